@@ -1,0 +1,39 @@
+# Every area of the tree is one static library whose sources are all the .cpp/.c files below its
+# folders, and one GoogleTest binary made of the files below its folder in tests/.
+
+# add_area_library(NAME DIRS dir... [LIBS lib...])
+function(add_area_library name)
+  cmake_parse_arguments(AREA "" "" "DIRS;LIBS" ${ARGN})
+  set(sources)
+  foreach(dir IN LISTS AREA_DIRS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+         ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
+    list(APPEND sources ${found})
+  endforeach()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${AREA_LIBS})
+endfunction()
+
+# add_area_tests(NAME DIRS dir... LIBS lib...): one test binary, registered with CTest.
+function(add_area_tests name)
+  if(NOT VANTORALS_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(AREA "" "" "DIRS;LIBS" ${ARGN})
+  set(sources)
+  foreach(dir IN LISTS AREA_DIRS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${AREA_LIBS} test_support GTest::gtest GTest::gmock)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+    PROPERTIES ENVIRONMENT
+      "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;VANTORALS_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures")
+endfunction()

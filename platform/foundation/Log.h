@@ -1,0 +1,16 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace platform {
+
+/// Writes one line (a newline is added) to the log: stderr unless a sink is installed.
+void logMessage(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+/// Routes log lines to a function (tests capture them); an empty sink restores stderr.
+/// Returns the previous sink.
+using LogSink = std::function<void(const std::string& line)>;
+LogSink setLogSink(LogSink sink);
+
+}  // namespace platform

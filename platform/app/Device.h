@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "platform/foundation/Geometry.h"
+
+namespace platform {
+
+/// The device the program runs as: a tablet with a 1024x768 landscape screen at scale 1, system
+/// version "4.2". Tests may change the profile to exercise the other paths.
+enum class UserInterfaceIdiom { Phone = 0, Pad = 1 };
+
+struct DeviceProfile {
+    UserInterfaceIdiom idiom = UserInterfaceIdiom::Pad;
+    std::string systemVersion = "4.2";
+    /// Screen size in points, as held in landscape.
+    CGSize screenSize{1024, 768};
+    float screenScale = 1;
+};
+
+class Device {
+public:
+    static const DeviceProfile& current();
+    /// Replaces the profile (tests); returns the previous one.
+    static DeviceProfile setCurrent(const DeviceProfile& profile);
+};
+
+}  // namespace platform

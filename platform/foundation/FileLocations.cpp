@@ -1,0 +1,77 @@
+#include "platform/foundation/FileLocations.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+std::mutex locationsMutex;
+std::string bundleOverride;
+std::string documentsOverride;
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::string executableFolder() {
+    std::error_code error;
+    const fs::path executable = fs::read_symlink("/proc/self/exe", error);
+    return error ? fs::current_path().string() : executable.parent_path().string();
+}
+}  // namespace
+
+std::string FileLocations::bundlePath() {
+    {
+        std::lock_guard lock(locationsMutex);
+        if (!bundleOverride.empty()) return bundleOverride;
+    }
+    const std::string fromEnvironment = environment("VANTORALS_BUNDLE");
+    if (!fromEnvironment.empty()) return fromEnvironment;
+    return (fs::path(executableFolder()) / "bundle").string();
+}
+
+void FileLocations::setBundlePath(const std::string& path) {
+    std::lock_guard lock(locationsMutex);
+    bundleOverride = path;
+}
+
+std::string FileLocations::documentsPath() {
+    {
+        std::lock_guard lock(locationsMutex);
+        if (!documentsOverride.empty()) return documentsOverride;
+    }
+    const std::string fromEnvironment = environment("VANTORALS_DOCUMENTS");
+    if (!fromEnvironment.empty()) return fromEnvironment;
+    std::string dataHome = environment("XDG_DATA_HOME");
+    if (dataHome.empty()) dataHome = environment("HOME") + "/.local/share";
+    return dataHome + "/vantorals";
+}
+
+void FileLocations::setDocumentsPath(const std::string& path) {
+    std::lock_guard lock(locationsMutex);
+    documentsOverride = path;
+}
+
+std::string FileLocations::pathForResource(const std::string& name, const std::string& type,
+                                           const std::string& directory) {
+    if (name.empty()) return "";
+    fs::path path = fs::path(bundlePath());
+    if (!directory.empty()) path /= directory;
+    path /= type.empty() ? name : name + "." + type;
+    std::error_code error;
+    return fs::is_regular_file(path, error) ? path.string() : "";
+}
+
+bool FileLocations::fileExists(const std::string& path) {
+    std::error_code error;
+    return !path.empty() && fs::exists(path, error);
+}
+
+}  // namespace platform

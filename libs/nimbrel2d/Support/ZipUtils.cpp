@@ -1,0 +1,167 @@
+#include "libs/nimbrel2d/Support/ZipUtils.h"
+
+#include <zlib.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/foundation/Assert.h"
+
+namespace nimbrel2d {
+
+namespace {
+constexpr size_t kMemoryInflateStart = 256 * 1024;
+constexpr unsigned kGZipReadStart = 512 * 1024;
+constexpr size_t kCCZHeaderLength = 16;
+
+// Grows a malloc'd buffer to newSize; on failure the old buffer is freed and nullptr comes back.
+unsigned char* grow(unsigned char* buffer, size_t newSize) {
+    auto* grown = static_cast<unsigned char*>(std::realloc(buffer, newSize));
+    if (!grown) std::free(buffer);
+    return grown;
+}
+
+uint32_t bigEndian32(const unsigned char* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+uint16_t bigEndian16(const unsigned char* p) { return uint16_t(p[0] << 8 | p[1]); }
+}  // namespace
+
+int ccLoadFileIntoMemory(const char* filename, unsigned char** out) {
+    PF_ASSERT(out != nullptr, "out");
+    *out = nullptr;
+    FILE* file = std::fopen(filename, "rb");
+    if (!file) return -1;
+    long size = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
+    unsigned char* buffer = nullptr;
+    if (size >= 0 && size <= ccMaxInflatedLength && std::fseek(file, 0, SEEK_SET) == 0) {
+        // One spare byte so an empty file still comes back as a buffer to free.
+        buffer = static_cast<unsigned char*>(std::malloc(size_t(size) + 1));
+        if (buffer && std::fread(buffer, 1, size_t(size), file) != size_t(size)) {
+            std::free(buffer);
+            buffer = nullptr;
+        }
+    }
+    std::fclose(file);
+    if (!buffer) return -1;
+    *out = buffer;
+    return int(size);
+}
+
+int ccInflateMemory(const unsigned char* in, unsigned int inLength, unsigned char** out) {
+    PF_ASSERT(out != nullptr, "out");
+    *out = nullptr;
+    size_t bufferSize = kMemoryInflateStart;
+    auto* buffer = static_cast<unsigned char*>(std::malloc(bufferSize));
+    if (!buffer) return 0;
+
+    z_stream stream{};
+    stream.next_in = const_cast<Bytef*>(in);
+    stream.avail_in = inLength;
+    stream.next_out = buffer;
+    stream.avail_out = uInt(bufferSize);
+    if (inflateInit2(&stream, 15 + 32) != Z_OK) {
+        std::free(buffer);
+        return 0;
+    }
+    for (;;) {
+        const int status = inflate(&stream, Z_NO_FLUSH);
+        if (status == Z_STREAM_END) break;
+        // Z_BUF_ERROR means no progress was possible: the input ended inside the stream.
+        const bool full = status == Z_OK && stream.avail_out == 0;
+        if (!full || bufferSize * 2 > size_t(ccMaxInflatedLength)) {
+            inflateEnd(&stream);
+            std::free(buffer);
+            return 0;
+        }
+        buffer = grow(buffer, bufferSize * 2);
+        if (!buffer) {
+            inflateEnd(&stream);
+            return 0;
+        }
+        stream.next_out = buffer + bufferSize;
+        stream.avail_out = uInt(bufferSize);
+        bufferSize *= 2;
+    }
+    const size_t length = bufferSize - stream.avail_out;
+    if (inflateEnd(&stream) != Z_OK) {
+        std::free(buffer);
+        return 0;
+    }
+    *out = buffer;
+    return int(length);
+}
+
+int ccInflateGZipFile(const char* path, unsigned char** out) {
+    PF_ASSERT(out != nullptr, "out");
+    *out = nullptr;
+    gzFile file = gzopen(path, "rb");
+    if (!file) return -1;
+
+    unsigned readSize = kGZipReadStart;
+    size_t bufferSize = readSize;
+    size_t offset = 0;
+    auto* buffer = static_cast<unsigned char*>(std::malloc(bufferSize));
+    while (buffer) {
+        const int got = gzread(file, buffer + offset, readSize);
+        if (got < 0) break;
+        offset += size_t(got);
+        if (unsigned(got) < readSize) {
+            // A short read is the end of the data, or a file cut short: only the end is success.
+            int error = Z_OK;
+            gzerror(file, &error);
+            if (error == Z_OK) {
+                gzclose(file);
+                *out = buffer;
+                return int(offset);
+            }
+            break;
+        }
+        readSize *= 2;
+        if (bufferSize + readSize > size_t(ccMaxInflatedLength)) break;
+        bufferSize += readSize;
+        buffer = grow(buffer, bufferSize);
+        if (!buffer) {
+            gzclose(file);
+            return -1;
+        }
+    }
+    std::free(buffer);
+    gzclose(file);
+    return -1;
+}
+
+int ccInflateCCZFile(const char* path, unsigned char** out) {
+    PF_ASSERT(out != nullptr, "out");
+    *out = nullptr;
+    unsigned char* compressed = nullptr;
+    const int fileLength = ccLoadFileIntoMemory(path, &compressed);
+    if (fileLength < 0) return -1;
+
+    int result = -1;
+    const size_t headerLength = kCCZHeaderLength;
+    if (size_t(fileLength) >= headerLength && std::memcmp(compressed, "CCZ!", 4) == 0 &&
+        bigEndian16(compressed + 4) == 0 && bigEndian16(compressed + 6) <= 2) {
+        const uint32_t declaredLength = bigEndian32(compressed + 12);
+        // The declared length only sizes the buffer; the result is what zlib really wrote.
+        if (declaredLength <= uint32_t(ccMaxInflatedLength)) {
+            auto* buffer = static_cast<unsigned char*>(std::malloc(size_t(declaredLength) + 1));
+            uLongf inflated = declaredLength;
+            if (buffer && uncompress(buffer, &inflated, compressed + headerLength,
+                                     uLong(fileLength - headerLength)) == Z_OK) {
+                *out = buffer;
+                result = int(inflated);
+            } else {
+                std::free(buffer);
+            }
+        }
+    }
+    std::free(compressed);
+    return result;
+}
+
+}  // namespace nimbrel2d

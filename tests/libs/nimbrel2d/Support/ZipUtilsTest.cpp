@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "libs/nimbrel2d/Support/ZipUtils.h"
+#include "tests/libs/nimbrel2d/Support/TempFolder.h"
+#include "tests/support/Expect.h"
+
+namespace nimbrel2d {
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+// What the functions hand back, freed the way their callers must free it.
+struct Result {
+    int length;
+    std::unique_ptr<unsigned char, decltype(&std::free)> buffer{nullptr, &std::free};
+    Bytes bytes() const { return buffer ? Bytes(buffer.get(), buffer.get() + length) : Bytes{}; }
+};
+
+template <class Function, class... Args>
+Result call(Function function, Args... args) {
+    unsigned char* out = reinterpret_cast<unsigned char*>(1);  // must be overwritten
+    Result result{function(args..., &out)};
+    result.buffer.reset(out);
+    return result;
+}
+
+Bytes pattern(size_t size) {
+    Bytes bytes(size);
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<unsigned char>((i * 7 + i / 251) & 0xFF);
+    return bytes;
+}
+
+// Deflates bytes (repeated `times` times) into a zlib (window bits 15) or gzip (31) stream.
+Bytes deflateStream(const Bytes& bytes, int windowBits, size_t times = 1) {
+    z_stream stream{};
+    EXPECT_EQ(Z_OK,
+              deflateInit2(&stream, 9, Z_DEFLATED, windowBits, 9, times > 1 ? Z_RLE : Z_DEFAULT_STRATEGY));
+    Bytes out;
+    unsigned char chunk[1 << 16];
+    for (size_t i = 0; i < times; ++i) {
+        stream.next_in = const_cast<Bytef*>(bytes.data());
+        stream.avail_in = uInt(bytes.size());
+        const int flush = i + 1 == times ? Z_FINISH : Z_NO_FLUSH;
+        int status;
+        do {
+            stream.next_out = chunk;
+            stream.avail_out = sizeof chunk;
+            status = deflate(&stream, flush);
+            out.insert(out.end(), chunk, chunk + (sizeof chunk - stream.avail_out));
+        } while (stream.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
+    }
+    deflateEnd(&stream);
+    return out;
+}
+
+Bytes ccz(uint16_t type, uint16_t version, uint32_t length, const Bytes& body,
+          const char* signature = "CCZ!") {
+    Bytes file(signature, signature + 4);
+    for (uint32_t value : {uint32_t(type) << 16 | version, 0u, length})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            file.push_back(static_cast<unsigned char>(value >> shift));
+    file.insert(file.end(), body.begin(), body.end());
+    return file;
+}
+
+TEST(ccLoadFileIntoMemory, ReadsWholeFilesOrNothing) {
+    testing_support::TempFolder folder;
+    const Bytes content = pattern(70000);
+    const Result whole = call(ccLoadFileIntoMemory, folder.write("data.bin", content).c_str());
+    EXPECT_EQ(70000, whole.length);
+    EXPECT_EQ(content, whole.bytes());
+
+    const Result empty = call(ccLoadFileIntoMemory, folder.write("empty.bin", {}).c_str());
+    EXPECT_EQ(0, empty.length);
+    EXPECT_NE(nullptr, empty.buffer);
+
+    for (const std::string& path : {(folder.path() / "missing").string(), folder.path().string()}) {
+        const Result failed = call(ccLoadFileIntoMemory, path.c_str());
+        EXPECT_EQ(-1, failed.length) << path;
+        EXPECT_EQ(nullptr, failed.buffer) << path;
+    }
+}
+
+TEST(ZipUtils, AMissingOutPointerIsAProgrammingError) {
+    const unsigned char in[1] = {0};
+    EXPECT_ASSERTION(ccLoadFileIntoMemory("/dev/null", nullptr), "out");
+    EXPECT_ASSERTION(ccInflateMemory(in, 1, nullptr), "out");
+    EXPECT_ASSERTION(ccInflateGZipFile("/dev/null", nullptr), "out");
+    EXPECT_ASSERTION(ccInflateCCZFile("/dev/null", nullptr), "out");
+}
+
+TEST(ccInflateMemory, InflatesZlibAndGzipStreams) {
+    // Over 256 KB, so the output buffer has to grow.
+    const Bytes data = pattern(700 * 1024);
+    for (int windowBits : {15, 31}) {
+        const Bytes stream = deflateStream(data, windowBits);
+        const Result result = call(ccInflateMemory, stream.data(), unsigned(stream.size()));
+        EXPECT_EQ(int(data.size()), result.length) << windowBits;
+        EXPECT_EQ(data, result.bytes()) << windowBits;
+    }
+}
+
+TEST(ccInflateMemory, FailsOnAnythingButOneWholeStream) {
+    const Bytes stream = deflateStream(pattern(300 * 1024), 31);
+    Bytes corrupt = stream;
+    corrupt[corrupt.size() / 2] ^= 0xFF;
+    Bytes badChecksum = stream;
+    badChecksum[badChecksum.size() - 6] ^= 0x01;  // the gzip trailer's CRC
+    Bytes withDictionary;
+    {
+        z_stream z{};
+        deflateInit(&z, 9);
+        const unsigned char dictionary[] = "dictionary";
+        deflateSetDictionary(&z, dictionary, sizeof dictionary);
+        unsigned char in[] = "dictionary dictionary", out[128];
+        z.next_in = in;
+        z.avail_in = sizeof in;
+        z.next_out = out;
+        z.avail_out = sizeof out;
+        deflate(&z, Z_FINISH);
+        withDictionary.assign(out, out + (sizeof out - z.avail_out));
+        deflateEnd(&z);
+    }
+    const struct {
+        const char* name;
+        Bytes in;
+    } cases[] = {
+        {"cut short", Bytes(stream.begin(), stream.begin() + stream.size() / 2)},
+        {"corrupt", corrupt},
+        {"bad checksum", badChecksum},
+        {"needs a dictionary", withDictionary},
+        {"not compressed", pattern(100)},
+        {"empty", {}},
+    };
+    for (const auto& c : cases) {
+        const Result result = call(ccInflateMemory, c.in.data(), unsigned(c.in.size()));
+        EXPECT_EQ(0, result.length) << c.name;
+        EXPECT_EQ(nullptr, result.buffer) << c.name;
+    }
+}
+
+TEST(ZipUtils, RefusesOutputBeyondTheLimit) {
+    const Bytes zeros(1 << 20);
+    const Bytes bomb = deflateStream(zeros, 31, size_t(ccMaxInflatedLength) / zeros.size() + 1);
+    const Result inMemory = call(ccInflateMemory, bomb.data(), unsigned(bomb.size()));
+    EXPECT_EQ(0, inMemory.length);
+    EXPECT_EQ(nullptr, inMemory.buffer);
+
+    testing_support::TempFolder folder;
+    const Result fromFile = call(ccInflateGZipFile, folder.write("bomb.gz", bomb).c_str());
+    EXPECT_EQ(-1, fromFile.length);
+    EXPECT_EQ(nullptr, fromFile.buffer);
+}
+
+TEST(ccInflateGZipFile, InflatesGzipFiles) {
+    testing_support::TempFolder folder;
+    // Needs three reads: 512 KB, then 1 MB, then the rest.
+    const Bytes data = pattern(2 * 1024 * 1024);
+    const Result result = call(ccInflateGZipFile, folder.write("data.gz", deflateStream(data, 31)).c_str());
+    EXPECT_EQ(int(data.size()), result.length);
+    EXPECT_EQ(data, result.bytes());
+
+    const Result empty = call(ccInflateGZipFile, folder.write("empty.gz", deflateStream({}, 31)).c_str());
+    EXPECT_EQ(0, empty.length);
+}
+
+TEST(ccInflateGZipFile, FailsOnMissingOrCutShortFiles) {
+    testing_support::TempFolder folder;
+    const Bytes stream = deflateStream(pattern(600 * 1024), 31);
+    const std::string cut = folder.write("cut.gz", Bytes(stream.begin(), stream.end() - 100));
+    for (const std::string& path : {cut, (folder.path() / "missing.gz").string()}) {
+        const Result result = call(ccInflateGZipFile, path.c_str());
+        EXPECT_EQ(-1, result.length) << path;
+        EXPECT_EQ(nullptr, result.buffer) << path;
+    }
+}
+
+TEST(ccInflateCCZFile, ChecksTheHeaderAndReturnsWhatWasInflated) {
+    const Bytes data = pattern(5000);
+    const Bytes body = deflateStream(data, 15);
+    const uint32_t size = uint32_t(data.size());
+    const struct {
+        const char* name;
+        Bytes file;
+        int expected;
+    } cases[] = {
+        {"valid", ccz(0, 0, size, body), int(size)},
+        {"version 2", ccz(0, 2, size, body), int(size)},
+        // The header's length is only an upper bound: the result is what zlib produced.
+        {"length too large", ccz(0, 0, size + 1000, body), int(size)},
+        {"length too small", ccz(0, 0, size - 1, body), -1},
+        {"absurd length", ccz(0, 0, 0xFFFFFFFFu, body), -1},
+        {"version 3", ccz(0, 3, size, body), -1},
+        {"compression type 1", ccz(1, 0, size, body), -1},
+        {"other signature", ccz(0, 0, size, body, "CCZ?"), -1},
+        {"body cut short", ccz(0, 0, size, Bytes(body.begin(), body.end() - 10)), -1},
+        {"header only", ccz(0, 0, size, {}), -1},
+        {"shorter than a header", Bytes{'C', 'C', 'Z', '!', 0, 0}, -1},
+    };
+    testing_support::TempFolder folder;
+    for (const auto& c : cases) {
+        const Result result = call(ccInflateCCZFile, folder.write("file.ccz", c.file).c_str());
+        EXPECT_EQ(c.expected, result.length) << c.name;
+        if (c.expected < 0) {
+            EXPECT_EQ(nullptr, result.buffer) << c.name;
+        } else {
+            EXPECT_EQ(data, result.bytes()) << c.name;
+        }
+    }
+    EXPECT_EQ(-1, call(ccInflateCCZFile, (folder.path() / "missing.ccz").c_str()).length);
+}
+
+}  // namespace
+}  // namespace nimbrel2d

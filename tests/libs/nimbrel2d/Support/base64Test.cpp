@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "libs/nimbrel2d/Support/base64.h"
+#include "platform/foundation/Log.h"
+#include "tests/support/Expect.h"
+
+namespace nimbrel2d {
+namespace {
+
+struct Decoded {
+    int length;
+    bool hasBuffer;
+    std::string bytes;
+    std::vector<std::string> log;
+};
+
+Decoded decode(const std::string& text) {
+    Decoded result;
+    auto previous = platform::setLogSink([&](const std::string& line) { result.log.push_back(line); });
+    unsigned char* out = nullptr;
+    result.length =
+        base64Decode(reinterpret_cast<const unsigned char*>(text.data()), unsigned(text.size()), &out);
+    platform::setLogSink(previous);
+    result.hasBuffer = out != nullptr;
+    if (out) result.bytes.assign(reinterpret_cast<char*>(out), size_t(result.length));
+    std::free(out);
+    return result;
+}
+
+std::string encode(const std::string& bytes) {
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const size_t n = std::min<size_t>(3, bytes.size() - i);
+        unsigned group = 0;
+        for (size_t k = 0; k < 3; ++k)
+            group = group << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0);
+        for (size_t k = 0; k < 4; ++k) text += k <= n ? alphabet[(group >> (18 - 6 * k)) & 63] : '=';
+    }
+    return text;
+}
+
+TEST(base64Decode, DecodesGroupsAndPadding) {
+    const struct {
+        const char* in;
+        std::string out;
+    } cases[] = {
+        {"TWFu", "Man"},
+        {"TWFuTWE=", "ManMa"},
+        {"TWFuTQ==", "ManM"},
+        {"TWFuTW", "Man"},  // an unfinished group without padding is dropped
+        {"TW Fu\r\n", "Man"},
+        {"TWFu=TWFu", "Man"},  // "=" ends the input
+        {"", ""},
+        {"====", ""},
+        {"AP8A", std::string("\0\xFF\0", 3)},
+    };
+    for (const auto& c : cases) {
+        const Decoded d = decode(c.in);
+        EXPECT_EQ(int(c.out.size()), d.length) << c.in;
+        EXPECT_EQ(c.out, d.bytes) << c.in;
+        EXPECT_TRUE(d.hasBuffer) << c.in;
+        EXPECT_TRUE(d.log.empty()) << c.in;
+    }
+}
+
+TEST(base64Decode, IgnoresLineBreaks) {
+    std::string bytes;
+    for (int i = 0; i < 1000; ++i) bytes += static_cast<char>(i * 31 % 256);
+    const std::string text = encode(bytes);
+    std::string wrapped;
+    for (size_t i = 0; i < text.size(); i += 76) wrapped += text.substr(i, 76) + "\n";
+    EXPECT_EQ(bytes, decode(text).bytes);
+    EXPECT_EQ(bytes, decode(wrapped).bytes);
+}
+
+TEST(base64Decode, OneCharacterBeforePaddingIsAnError) {
+    const Decoded d = decode("TWFuT=");
+    EXPECT_EQ(0, d.length);
+    EXPECT_FALSE(d.hasBuffer);
+    EXPECT_EQ((std::vector<std::string>{"base64Decode: encoding incomplete: at least 2 bits missing",
+                                        "Base64Utils: error decoding"}),
+              d.log);
+}
+
+TEST(base64Decode, AMissingOutPointerIsAProgrammingError) {
+    EXPECT_ASSERTION(base64Decode(reinterpret_cast<const unsigned char*>("TWFu"), 4, nullptr), "out");
+}
+
+}  // namespace
+}  // namespace nimbrel2d

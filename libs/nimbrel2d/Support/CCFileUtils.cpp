@@ -1,5 +1,7 @@
 #include "libs/nimbrel2d/Support/CCFileUtils.h"
 
+#include <string_view>
+
 #include "libs/nimbrel2d/ccMacros.h"
 #include "platform/app/Device.h"
 #include "platform/foundation/Assert.h"
@@ -8,8 +10,8 @@
 namespace nimbrel2d {
 
 namespace {
-constexpr const char* kHDSuffix = "-hd";
-constexpr const char* kIPadSuffix = "-ipad";
+constexpr std::string_view kHDSuffix = "-hd";
+constexpr std::string_view kIPadSuffix = "-ipad";
 
 // A path cut where a variant suffix goes: folder + name, then the extension with its dot. Compressed
 // containers keep their inner extension with them ("sheet" + ".pvr.ccz"); a name without an inner
@@ -38,17 +40,12 @@ NameParts splitName(const std::string& path) {
     return {path.substr(0, dot), path.substr(dot)};
 }
 
-bool endsWith(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() &&
-           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 // The path itself when it already names that variant; the variant's path when such a file exists;
 // "" otherwise.
-std::string existingVariant(const std::string& path, const std::string& suffix) {
+std::string existingVariant(const std::string& path, std::string_view suffix) {
     const NameParts parts = splitName(path);
-    if (endsWith(parts.stem, suffix)) return path;
-    const std::string candidate = parts.stem + suffix + parts.extension;
+    if (parts.stem.ends_with(suffix)) return path;
+    const std::string candidate = parts.stem + std::string(suffix) + parts.extension;
     return platform::FileLocations::fileExists(candidate) ? candidate : "";
 }
 }  // namespace
@@ -81,8 +78,8 @@ std::string CCFileUtils::getDoubleResolutionImage(const std::string& path) {
 std::string ccRemoveHDSuffixFromFile(const std::string& path) {
     if (CC_CONTENT_SCALE_FACTOR() != 2) return path;
     const NameParts parts = splitName(path);
-    const std::string suffix = kHDSuffix;
-    if (!endsWith(parts.stem, suffix)) return path;
+    const std::string_view suffix = kHDSuffix;
+    if (!parts.stem.ends_with(suffix)) return path;
     return parts.stem.substr(0, parts.stem.size() - suffix.size()) + parts.extension;
 }
 

@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 #include "platform/foundation/AutoreleasePool.h"
 #include "platform/foundation/Ref.h"
@@ -25,7 +27,7 @@ protected:
         file.height = 1;
         file.rows = {{1, 2, 3, 4, 5, 6, 7, 8}};
         png_ = testing::writePng(file);
-        jpeg_ = testing::writeJpeg(8, 8, Bytes(8 * 8 * 3, 90), false, 90);
+        jpeg_ = testing::writeJpeg(8, 8, Bytes(8 * 8 * 3, 90), testing::JpegSamples::RGB, 90);
     }
     void TearDown() override { fs::remove_all(folder_); }
 
@@ -66,6 +68,32 @@ TEST_F(ImageTest, UnreadableInputMakesNoImage) {
     auto* image = new Image;
     EXPECT_FALSE(image->initWithData(garbage));
     image->release();
+}
+
+TEST_F(ImageTest, DecodesOnSeveralThreadsAtOnce) {
+    // The texture loader decodes on its own threads.
+    const Bytes corrupt(jpeg_.begin(), jpeg_.end() - 10);
+    std::vector<Bytes> results(8);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        threads.emplace_back([&, i] {
+            AutoreleasePool pool;
+            for (int round = 0; round < 20; ++round) {
+                Image* image = Image::imageWithData(i % 2 ? png_ : jpeg_);
+                if (!image || Image::imageWithData(corrupt)) return;
+                results[i].assign(image->raster().rgba.get(),
+                                  image->raster().rgba.get() + image->raster().byteCount());
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    Ref<Image> png = Image::imageWithData(png_);
+    Ref<Image> jpeg = Image::imageWithData(jpeg_);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const ImageRaster& expected = (i % 2 ? png : jpeg)->raster();
+        EXPECT_EQ(Bytes(expected.rgba.get(), expected.rgba.get() + expected.byteCount()), results[i])
+            << "thread " << i;
+    }
 }
 
 TEST_F(ImageTest, FactoriesHandTheImageToThePool) {

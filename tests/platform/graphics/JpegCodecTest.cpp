@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
 #include "platform/foundation/Ref.h"
 #include "platform/graphics/JpegCodec.h"
+#include "platform/graphics/PngCodec.h"
 #include "tests/platform/graphics/TestImages.h"
 
 namespace platform {
@@ -39,8 +41,8 @@ void expectNear(std::array<std::uint8_t, 3> expected, const std::uint8_t* pixel,
 TEST(JpegCodecTest, ColourJpegsDecodeOpaqueWithinTolerance) {
     for (const bool progressive : {false, true}) {
         SCOPED_TRACE(progressive ? "progressive" : "baseline");
-        Image* image =
-            Image::imageWithData(testing::writeJpeg(4 * kBlock, kBlock, blocksRgb(), false, 95, progressive));
+        Image* image = Image::imageWithData(
+            testing::writeJpeg(4 * kBlock, kBlock, blocksRgb(), testing::JpegSamples::RGB, 95, progressive));
         ASSERT_NE(nullptr, image);
         EXPECT_EQ(4 * kBlock, image->width());
         EXPECT_EQ(kBlock, image->height());
@@ -59,7 +61,8 @@ TEST(JpegCodecTest, GreyJpegDecodesToEqualComponents) {
     for (unsigned y = 0; y < kBlock; ++y) {
         for (unsigned x = 0; x < 2 * kBlock; ++x) grey.push_back(x < kBlock ? 40 : 200);
     }
-    Image* image = Image::imageWithData(testing::writeJpeg(2 * kBlock, kBlock, grey, true, 95));
+    Image* image =
+        Image::imageWithData(testing::writeJpeg(2 * kBlock, kBlock, grey, testing::JpegSamples::Grey, 95));
     ASSERT_NE(nullptr, image);
     EXPECT_EQ(ImageColorSpace::Gray, image->colorSpace());
     EXPECT_EQ(ImageAlphaInfo::None, image->alphaInfo());
@@ -71,7 +74,7 @@ TEST(JpegCodecTest, GreyJpegDecodesToEqualComponents) {
 }
 
 TEST(JpegCodecTest, EveryTruncationAndCorruptionIsRefused) {
-    const Bytes jpeg = testing::writeJpeg(4 * kBlock, kBlock, blocksRgb(), false, 90);
+    const Bytes jpeg = testing::writeJpeg(4 * kBlock, kBlock, blocksRgb(), testing::JpegSamples::RGB, 90);
     ASSERT_NE(nullptr, Image::imageWithData(jpeg));
     for (std::size_t length = 0; length < jpeg.size(); ++length) {
         EXPECT_EQ(nullptr, Image::imageWithData(std::span(jpeg.data(), length)))
@@ -85,6 +88,27 @@ TEST(JpegCodecTest, EveryTruncationAndCorruptionIsRefused) {
     Bytes scrambled = jpeg;
     for (std::size_t i = scrambled.size() - 40; i < scrambled.size() - 2; ++i) scrambled[i] = 0xFF;
     EXPECT_EQ(nullptr, Image::imageWithData(scrambled));
+}
+
+TEST(JpegCodecTest, CmykJpegIsRefused) {
+    const Bytes jpeg =
+        testing::writeJpeg(kBlock, kBlock, Bytes(kBlock * kBlock * 4, 60), testing::JpegSamples::CMYK, 90);
+    ASSERT_FALSE(jpeg.empty());
+    EXPECT_EQ(nullptr, Image::imageWithData(jpeg));
+}
+
+TEST(JpegCodecTest, ReencodedAsPngStaysAnOpaqueEightBitPicture) {
+    Ref<Image> jpeg = Image::imageWithData(
+        testing::writeJpeg(4 * kBlock, kBlock, blocksRgb(), testing::JpegSamples::RGB, 95));
+    ASSERT_NE(nullptr, jpeg.get());
+    Ref<Image> png = Image::imageWithData(encodePng(*jpeg));
+    ASSERT_NE(nullptr, png.get());
+    EXPECT_EQ(ImageAlphaInfo::None, png->alphaInfo());
+    EXPECT_EQ(8u, png->bitsPerComponent());
+    EXPECT_NE(ImageColorSpace::None, png->colorSpace());
+    const ImageRaster& before = jpeg->raster();
+    const ImageRaster& after = png->raster();
+    EXPECT_TRUE(std::equal(before.rgba.get(), before.rgba.get() + before.byteCount(), after.rgba.get()));
 }
 
 TEST(JpegCodecTest, EncodesOverBlackAtTheRequestedQuality) {

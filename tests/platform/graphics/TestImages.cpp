@@ -57,15 +57,17 @@ struct JpegError {
 }
 
 bool compress(jpeg_compress_struct* info, JpegError* error, unsigned char** out, unsigned long* size,
-              unsigned width, unsigned height, const Bytes* samples, bool grey, int quality,
+              unsigned width, unsigned height, const Bytes* samples, JpegSamples kind, int quality,
               bool progressive) {
     if (setjmp(error->jump)) return false;
     jpeg_create_compress(info);
     jpeg_mem_dest(info, out, size);
     info->image_width = width;
     info->image_height = height;
-    info->input_components = grey ? 1 : 3;
-    info->in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    info->input_components = kind == JpegSamples::Grey ? 1 : kind == JpegSamples::RGB ? 3 : 4;
+    info->in_color_space = kind == JpegSamples::Grey  ? JCS_GRAYSCALE
+                           : kind == JpegSamples::RGB ? JCS_RGB
+                                                      : JCS_CMYK;
     jpeg_set_defaults(info);
     jpeg_set_quality(info, quality, TRUE);
     if (progressive) jpeg_simple_progression(info);
@@ -80,7 +82,7 @@ bool compress(jpeg_compress_struct* info, JpegError* error, unsigned char** out,
 }
 }  // namespace
 
-Bytes writeJpeg(unsigned width, unsigned height, const Bytes& samples, bool grey, int quality,
+Bytes writeJpeg(unsigned width, unsigned height, const Bytes& samples, JpegSamples kind, int quality,
                 bool progressive) {
     jpeg_compress_struct info{};
     JpegError error{};
@@ -89,7 +91,7 @@ Bytes writeJpeg(unsigned width, unsigned height, const Bytes& samples, bool grey
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     Bytes out;
-    if (compress(&info, &error, &buffer, &size, width, height, &samples, grey, quality, progressive)) {
+    if (compress(&info, &error, &buffer, &size, width, height, &samples, kind, quality, progressive)) {
         out.assign(buffer, buffer + size);
     }
     jpeg_destroy_compress(&info);

@@ -25,8 +25,9 @@ struct PngFile {
 };
 Bytes writePng(const PngFile& file);
 
-/// A JPEG written directly with libjpeg from RGB (3 bytes a pixel) or grey (1 byte) samples.
-Bytes writeJpeg(unsigned width, unsigned height, const Bytes& samples, bool grey, int quality,
+/// A JPEG written directly with libjpeg from samples of 1 (grey), 3 (RGB) or 4 (CMYK) bytes a pixel.
+enum class JpegSamples { Grey, RGB, CMYK };
+Bytes writeJpeg(unsigned width, unsigned height, const Bytes& samples, JpegSamples kind, int quality,
                 bool progressive = false);
 
 /// 8-bit RGBA of a PNG read directly with libpng, for cross-checks.

@@ -37,33 +37,24 @@ void appendToVector(png_structp png, png_bytep data, png_size_t length) {
 
 void flushNothing(png_structp) {}
 
-class ReadStructs {
+/// Owns libpng's structures for one read or one write.
+template <bool kWrite>
+class PngStructs {
 public:
-    ReadStructs() {
-        png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpOnError, ignoreWarning);
+    PngStructs() {
+        png_ = kWrite ? png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpOnError, ignoreWarning)
+                      : png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpOnError, ignoreWarning);
         if (png_) info_ = png_create_info_struct(png_);
     }
-    ~ReadStructs() { png_destroy_read_struct(&png_, &info_, nullptr); }
-    ReadStructs(const ReadStructs&) = delete;
-    ReadStructs& operator=(const ReadStructs&) = delete;
-    bool valid() const { return png_ && info_; }
-    png_structp png() const { return png_; }
-    png_infop info() const { return info_; }
-
-private:
-    png_structp png_ = nullptr;
-    png_infop info_ = nullptr;
-};
-
-class WriteStructs {
-public:
-    WriteStructs() {
-        png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpOnError, ignoreWarning);
-        if (png_) info_ = png_create_info_struct(png_);
+    ~PngStructs() {
+        if constexpr (kWrite) {
+            png_destroy_write_struct(&png_, &info_);
+        } else {
+            png_destroy_read_struct(&png_, &info_, nullptr);
+        }
     }
-    ~WriteStructs() { png_destroy_write_struct(&png_, &info_); }
-    WriteStructs(const WriteStructs&) = delete;
-    WriteStructs& operator=(const WriteStructs&) = delete;
+    PngStructs(const PngStructs&) = delete;
+    PngStructs& operator=(const PngStructs&) = delete;
     bool valid() const { return png_ && info_; }
     png_structp png() const { return png_; }
     png_infop info() const { return info_; }
@@ -129,7 +120,7 @@ bool looksLikePng(std::span<const std::uint8_t> bytes) {
 }
 
 std::optional<ImageRaster> decodePng(std::span<const std::uint8_t> bytes) {
-    ReadStructs structs;
+    PngStructs<false> structs;
     if (!structs.valid()) return std::nullopt;
     MemoryInput input{bytes.data(), bytes.size(), 0};
     png_set_read_fn(structs.png(), &input, readFromMemory);
@@ -161,7 +152,7 @@ std::vector<std::uint8_t> encodePng(const Image& image) {
     const int colorType = isOpaque(raster.alphaInfo) ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA;
 
     std::vector<std::uint8_t> encoded;
-    WriteStructs structs;
+    PngStructs<true> structs;
     if (!structs.valid()) return {};
     png_set_write_fn(structs.png(), &encoded, appendToVector, flushNothing);
     if (!writeRows(structs.png(), structs.info(), &raster, colorType, rows.data())) return {};

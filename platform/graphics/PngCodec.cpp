@@ -1,0 +1,162 @@
+#include "platform/graphics/PngCodec.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstring>
+
+#include "platform/graphics/PixelMath.h"
+
+// libpng reports errors by longjmp. Every function below that calls setjmp keeps only plain locals
+// and works on objects owned by its caller, so the jump skips no destructor.
+
+namespace platform {
+
+namespace {
+
+[[noreturn]] void jumpOnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void ignoreWarning(png_structp, png_const_charp) {}
+
+struct MemoryInput {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t offset;
+};
+
+void readFromMemory(png_structp png, png_bytep out, png_size_t length) {
+    auto* input = static_cast<MemoryInput*>(png_get_io_ptr(png));
+    if (input->size - input->offset < length) png_error(png, "truncated");
+    std::memcpy(out, input->data + input->offset, length);
+    input->offset += length;
+}
+
+void appendToVector(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+void flushNothing(png_structp) {}
+
+/// Owns libpng's structures for one read or one write.
+template <bool kWrite>
+class PngStructs {
+public:
+    PngStructs() {
+        png_ = kWrite ? png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpOnError, ignoreWarning)
+                      : png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpOnError, ignoreWarning);
+        if (png_) info_ = png_create_info_struct(png_);
+    }
+    ~PngStructs() {
+        if constexpr (kWrite) {
+            png_destroy_write_struct(&png_, &info_);
+        } else {
+            png_destroy_read_struct(&png_, &info_, nullptr);
+        }
+    }
+    PngStructs(const PngStructs&) = delete;
+    PngStructs& operator=(const PngStructs&) = delete;
+    bool valid() const { return png_ && info_; }
+    png_structp png() const { return png_; }
+    png_infop info() const { return info_; }
+
+private:
+    png_structp png_ = nullptr;
+    png_infop info_ = nullptr;
+};
+
+/// Reads the header into `header` and asks libpng for 8-bit RGBA rows whatever the file holds.
+bool readHeader(png_structp png, png_infop info, ImageRaster* header, png_uint_32* width,
+                png_uint_32* height) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_read_info(png, info);
+    *width = png_get_image_width(png, info);
+    *height = png_get_image_height(png, info);
+    const int colorType = png_get_color_type(png, info);
+    const bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    header->alphaInfo =
+        (colorType & PNG_COLOR_MASK_ALPHA) || transparency ? ImageAlphaInfo::Last : ImageAlphaInfo::None;
+    header->colorSpace = (colorType & PNG_COLOR_MASK_COLOR) ? ImageColorSpace::RGB : ImageColorSpace::Gray;
+    // A palette's entries are 8-bit colours whatever the depth of the indices.
+    header->bitsPerComponent = colorType == PNG_COLOR_TYPE_PALETTE ? 8 : png_get_bit_depth(png, info);
+
+    png_set_expand(png);
+    png_set_scale_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    return png_get_rowbytes(png, info) == std::size_t{*width} * 4;
+}
+
+/// Reads every row and the end of the file, so truncation anywhere refuses the image.
+bool readRows(png_structp png, png_bytepp rows) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_read_image(png, rows);
+    png_read_end(png, nullptr);
+    return true;
+}
+
+bool writeRows(png_structp png, png_infop info, const ImageRaster* raster, int colorType, png_bytepp rows) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_IHDR(png, info, raster->width, raster->height, 8, colorType, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    if (colorType == PNG_COLOR_TYPE_RGB) png_set_filler(png, 0, PNG_FILLER_AFTER);
+    png_write_image(png, rows);
+    png_write_end(png, nullptr);
+    return true;
+}
+
+std::vector<png_bytep> rowPointers(std::uint8_t* pixels, unsigned width, unsigned height) {
+    std::vector<png_bytep> rows(height);
+    for (unsigned y = 0; y < height; ++y) rows[y] = pixels + std::size_t{y} * width * 4;
+    return rows;
+}
+
+}  // namespace
+
+bool looksLikePng(std::span<const std::uint8_t> bytes) {
+    return bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0;
+}
+
+std::optional<ImageRaster> decodePng(std::span<const std::uint8_t> bytes) {
+    PngStructs<false> structs;
+    if (!structs.valid()) return std::nullopt;
+    MemoryInput input{bytes.data(), bytes.size(), 0};
+    png_set_read_fn(structs.png(), &input, readFromMemory);
+
+    ImageRaster raster;
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    if (!readHeader(structs.png(), structs.info(), &raster, &width, &height)) return std::nullopt;
+    if (!raster.allocate(width, height)) return std::nullopt;
+    std::vector<png_bytep> rows = rowPointers(raster.rgba.get(), width, height);
+    if (!readRows(structs.png(), rows.data())) return std::nullopt;
+    return raster;
+}
+
+std::vector<std::uint8_t> encodePng(const Image& image) {
+    const ImageRaster& raster = image.raster();
+    // PNG keeps straight colours.
+    std::vector<std::uint8_t> straight;
+    std::uint8_t* pixels = raster.rgba.get();
+    if (raster.isPremultiplied()) {
+        straight.assign(pixels, pixels + raster.byteCount());
+        for (std::size_t i = 0; i < straight.size(); i += 4) {
+            for (int c = 0; c < 3; ++c)
+                straight[i + c] = pixel::unpremultiply(straight[i + c], straight[i + 3]);
+        }
+        pixels = straight.data();
+    }
+    std::vector<png_bytep> rows = rowPointers(pixels, raster.width, raster.height);
+    const int colorType = isOpaque(raster.alphaInfo) ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA;
+
+    std::vector<std::uint8_t> encoded;
+    PngStructs<true> structs;
+    if (!structs.valid()) return {};
+    png_set_write_fn(structs.png(), &encoded, appendToVector, flushNothing);
+    if (!writeRows(structs.png(), structs.info(), &raster, colorType, rows.data())) return {};
+    return encoded;
+}
+
+}  // namespace platform

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "platform/graphics/Image.h"
+
+namespace platform {
+
+bool looksLikePng(std::span<const std::uint8_t> bytes);
+
+/// Any PNG (grey, palette, 16-bit, interlaced, with or without transparency) as 8-bit RGBA;
+/// nothing for malformed or truncated data.
+std::optional<ImageRaster> decodePng(std::span<const std::uint8_t> bytes);
+
+/// PNG with straight alpha (RGB when the image is opaque); empty if encoding failed.
+std::vector<std::uint8_t> encodePng(const Image& image);
+
+}  // namespace platform

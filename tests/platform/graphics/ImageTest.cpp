@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/AutoreleasePool.h"
+#include "platform/foundation/Ref.h"
+#include "platform/graphics/Image.h"
+#include "tests/platform/graphics/TestImages.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Bytes;
+
+class ImageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("image-test-" + std::to_string(::getpid()));
+        fs::create_directories(folder_);
+        testing::PngFile file;
+        file.width = 2;
+        file.height = 1;
+        file.rows = {{1, 2, 3, 4, 5, 6, 7, 8}};
+        png_ = testing::writePng(file);
+        jpeg_ = testing::writeJpeg(8, 8, Bytes(8 * 8 * 3, 90), testing::JpegSamples::RGB, 90);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    std::string write(const std::string& name, const Bytes& bytes) {
+        const fs::path path = folder_ / name;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return path.string();
+    }
+
+    fs::path folder_;
+    Bytes png_;
+    Bytes jpeg_;
+};
+
+TEST_F(ImageTest, FilesAreRecognisedByContentNotByName) {
+    Image* png = Image::imageWithContentsOfFile(write("picture.jpg", png_));
+    ASSERT_NE(nullptr, png);
+    EXPECT_EQ(2u, png->width());
+    EXPECT_EQ(ImageAlphaInfo::Last, png->alphaInfo());
+    EXPECT_EQ((Bytes{1, 2, 3, 4, 5, 6, 7, 8}), Bytes(png->raster().rgba.get(), png->raster().rgba.get() + 8));
+
+    Image* jpeg = Image::imageWithContentsOfFile(write("photo.png", jpeg_));
+    ASSERT_NE(nullptr, jpeg);
+    EXPECT_EQ(8u, jpeg->width());
+    EXPECT_EQ(ImageAlphaInfo::None, jpeg->alphaInfo());
+}
+
+TEST_F(ImageTest, UnreadableInputMakesNoImage) {
+    EXPECT_EQ(nullptr, Image::imageWithContentsOfFile((folder_ / "missing.png").string()));
+    EXPECT_EQ(nullptr, Image::imageWithContentsOfFile(folder_.string()));
+    EXPECT_EQ(nullptr, Image::imageWithContentsOfFile(write("empty.png", {})));
+    EXPECT_EQ(nullptr, Image::imageWithData({}));
+    const Bytes garbage{'G', 'I', 'F', '8', '9', 'a', 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    EXPECT_EQ(nullptr, Image::imageWithData(garbage));
+
+    // An owning initialiser refuses the same way and its object can be released.
+    auto* image = new Image;
+    EXPECT_FALSE(image->initWithData(garbage));
+    image->release();
+}
+
+TEST_F(ImageTest, DecodesOnSeveralThreadsAtOnce) {
+    // The texture loader decodes on its own threads.
+    const Bytes corrupt(jpeg_.begin(), jpeg_.end() - 10);
+    std::vector<Bytes> results(8);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        threads.emplace_back([&, i] {
+            AutoreleasePool pool;
+            for (int round = 0; round < 20; ++round) {
+                Image* image = Image::imageWithData(i % 2 ? png_ : jpeg_);
+                if (!image || Image::imageWithData(corrupt)) return;
+                results[i].assign(image->raster().rgba.get(),
+                                  image->raster().rgba.get() + image->raster().byteCount());
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    Ref<Image> png = Image::imageWithData(png_);
+    Ref<Image> jpeg = Image::imageWithData(jpeg_);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const ImageRaster& expected = (i % 2 ? png : jpeg)->raster();
+        EXPECT_EQ(Bytes(expected.rgba.get(), expected.rgba.get() + expected.byteCount()), results[i])
+            << "thread " << i;
+    }
+}
+
+TEST_F(ImageTest, FactoriesHandTheImageToThePool) {
+    Image* image = nullptr;
+    {
+        AutoreleasePool pool;
+        image = Image::imageWithData(png_);
+        ASSERT_NE(nullptr, image);
+        EXPECT_EQ(1u, image->retainCount());
+        image->retain();
+    }
+    EXPECT_EQ(1u, image->retainCount());
+    image->release();
+}
+
+TEST_F(ImageTest, BitmapsGiveTheAlphaInfoOfTheirLayout) {
+    struct Case {
+        BitmapLayout layout;
+        ImageAlphaInfo alphaInfo;
+        ImageColorSpace colorSpace;
+        Bytes pixels;
+        Bytes rgba;
+    };
+    const Case cases[] = {
+        {BitmapLayout::PremultipliedRGBA,
+         ImageAlphaInfo::PremultipliedLast,
+         ImageColorSpace::RGB,
+         {10, 20, 30, 40, 0, 0, 0, 0},
+         {10, 20, 30, 40, 0, 0, 0, 0}},
+        // Whatever the fourth byte held, the picture is opaque.
+        {BitmapLayout::RGBX,
+         ImageAlphaInfo::NoneSkipLast,
+         ImageColorSpace::RGB,
+         {10, 20, 30, 0, 40, 50, 60, 7},
+         {10, 20, 30, 255, 40, 50, 60, 255}},
+        {BitmapLayout::A8, ImageAlphaInfo::Only, ImageColorSpace::None, {9, 200}, {0, 0, 0, 9, 0, 0, 0, 200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.layout));
+        Image* image = Image::imageWithBitmap(c.pixels.data(), 2, 1, c.layout);
+        ASSERT_NE(nullptr, image);
+        EXPECT_EQ(c.alphaInfo, image->alphaInfo());
+        EXPECT_EQ(c.colorSpace, image->colorSpace());
+        EXPECT_EQ(8u, image->bitsPerComponent());
+        EXPECT_EQ(c.rgba, Bytes(image->raster().rgba.get(), image->raster().rgba.get() + 8));
+    }
+    const Bytes pixels(4, 0);
+    EXPECT_EQ(nullptr, Image::imageWithBitmap(pixels.data(), 0, 1, BitmapLayout::RGBX));
+    EXPECT_EQ(nullptr, Image::imageWithBitmap(nullptr, 1, 1, BitmapLayout::RGBX));
+}
+
+}  // namespace
+}  // namespace platform

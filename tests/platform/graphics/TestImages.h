@@ -1,0 +1,36 @@
+#pragma once
+
+#include <png.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::testing {
+
+using Bytes = std::vector<std::uint8_t>;
+
+/// A PNG written directly with libpng, rows given as they are stored in the file.
+struct PngFile {
+    unsigned width = 0;
+    unsigned height = 0;
+    int colorType = PNG_COLOR_TYPE_RGBA;
+    int bitDepth = 8;
+    bool interlaced = false;
+    std::vector<png_color> palette;
+    Bytes paletteAlpha;                     // tRNS of a palette image
+    std::optional<png_color_16> keyColour;  // tRNS of a grey or RGB image
+    std::vector<Bytes> rows;
+};
+Bytes writePng(const PngFile& file);
+
+/// A JPEG written directly with libjpeg from samples of 1 (grey), 3 (RGB) or 4 (CMYK) bytes a pixel.
+enum class JpegSamples { Grey, RGB, CMYK };
+Bytes writeJpeg(unsigned width, unsigned height, const Bytes& samples, JpegSamples kind, int quality,
+                bool progressive = false);
+
+/// 8-bit RGBA of a PNG read directly with libpng, for cross-checks.
+std::optional<Bytes> readPngAsRgba(const Bytes& png, unsigned* width, unsigned* height);
+
+}  // namespace platform::testing

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <string>
 #include <unistd.h>
 
 namespace platform {
@@ -42,6 +45,36 @@ TEST_F(FileLocationsTest, OverridesWinAndCanBeCleared) {
     EXPECT_EQ("/tmp/docs-here", FileLocations::documentsPath());
     FileLocations::setDocumentsPath("");
     EXPECT_NE("/tmp/docs-here", FileLocations::documentsPath());
+}
+
+/// Sets an environment variable for one scope and restores it afterwards.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~ScopedEnvironment() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(PreferencesLocation, FollowsTheConfigFolderUnlessSet) {
+    {
+        ScopedEnvironment config("XDG_CONFIG_HOME", "/tmp/config-home");
+        EXPECT_EQ("/tmp/config-home/vantorals/preferences.plist", FileLocations::preferencesPath());
+    }
+    {
+        ScopedEnvironment config("XDG_CONFIG_HOME", nullptr);
+        ScopedEnvironment home("HOME", "/home/player");
+        EXPECT_EQ("/home/player/.config/vantorals/preferences.plist", FileLocations::preferencesPath());
+        FileLocations::setPreferencesPath("/tmp/prefs.plist");
+        EXPECT_EQ("/tmp/prefs.plist", FileLocations::preferencesPath());
+        FileLocations::setPreferencesPath("");
+        EXPECT_EQ("/home/player/.config/vantorals/preferences.plist", FileLocations::preferencesPath());
+    }
 }
 
 }  // namespace

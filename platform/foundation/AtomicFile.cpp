@@ -38,18 +38,21 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
     const fs::path target(path);
     std::error_code folderError;
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), folderError);
-    if (folderError) return fail(error, format("cannot create the folder of %s: %s", path.c_str(),
-                                              folderError.message().c_str()));
+    if (folderError)
+        return fail(
+            error, format("cannot create the folder of %s: %s", path.c_str(), folderError.message().c_str()));
 
     std::string temporary = path + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return fail(error, format("cannot create a file beside %s: %s", path.c_str(), std::strerror(errno)));
+    if (fd < 0)
+        return fail(error, format("cannot create a file beside %s: %s", path.c_str(), std::strerror(errno)));
     const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
     const int writeErrno = errno;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed) {
         ::unlink(temporary.c_str());
-        return fail(error, format("cannot write %s: %s", path.c_str(), std::strerror(written ? errno : writeErrno)));
+        return fail(error,
+                    format("cannot write %s: %s", path.c_str(), std::strerror(written ? errno : writeErrno)));
     }
     // mkstemp makes the file private; a state file gets the ordinary permissions.
     ::chmod(temporary.c_str(), 0644);

@@ -35,7 +35,8 @@ public:
     static NotificationCenter& defaultCenter();
 
     /// No name: every notification of the sender; no sender (nullptr): that name from any sender.
-    void addObserver(const void* observer, std::optional<std::string> name, Object* sender, Callback callback);
+    void addObserver(const void* observer, std::optional<std::string> name, Object* sender,
+                     Callback callback);
     /// Every registration of the observer.
     void removeObserver(const void* observer);
     /// The observer's registrations that match: no name or no sender matches every name or sender.

@@ -19,7 +19,8 @@ Preferences::Preferences(std::string path) : path_(std::move(path)) {}
 
 Preferences& Preferences::standard() {
     std::lock_guard lock(standardMutex);
-    if (!standardPreferences) standardPreferences = std::make_unique<Preferences>(FileLocations::preferencesPath());
+    if (!standardPreferences)
+        standardPreferences = std::make_unique<Preferences>(FileLocations::preferencesPath());
     return *standardPreferences;
 }
 
@@ -67,8 +68,8 @@ void Preferences::setObject(const std::string& key, Value value) {
     }
     std::string reason;
     if (!PropertyList::toData(value, PropertyList::Format::Binary, &reason))
-        raise(kInvalidArgumentException, "Attempt to insert non-property list object for key %s (%s)", key.c_str(),
-              reason.c_str());
+        raise(kInvalidArgumentException, "Attempt to insert non-property list object for key %s (%s)",
+              key.c_str(), reason.c_str());
     std::lock_guard lock(mutex_);
     loadIfNeeded();
     values_.set(key, std::move(value));

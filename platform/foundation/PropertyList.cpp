@@ -134,7 +134,8 @@ plist_t toNode(const Value& value, std::string* error) {
         }
         case Value::Type::Date: {
             const double seconds = std::floor(value.asDate().secondsSince2001);
-            if (!(seconds >= std::numeric_limits<int32_t>::min() && seconds <= std::numeric_limits<int32_t>::max())) {
+            if (!(seconds >= std::numeric_limits<int32_t>::min() &&
+                  seconds <= std::numeric_limits<int32_t>::max())) {
                 fail(error, "date out of the property-list range");
                 return nullptr;
             }

@@ -18,8 +18,8 @@ public:
     static std::optional<Value> fromData(std::string_view bytes, std::string* error = nullptr);
     static std::optional<Value> readFile(const std::string& path, std::string* error = nullptr);
 
-    /// Serialises a value (XML keeps dates to the whole second, as the format does). A value that has no property-list form (a null anywhere, a date beyond
-    /// the format's range) gives nullopt.
+    /// Serialises a value (XML keeps dates to the whole second, as the format does). A value that has no
+    /// property-list form (a null anywhere, a date beyond the format's range) gives nullopt.
     static std::optional<std::string> toData(const Value& value, Format format, std::string* error = nullptr);
     /// Writes the whole file atomically; on failure an existing file is left as it was.
     static bool writeFile(const Value& value, const std::string& path, Format format,

@@ -112,7 +112,8 @@ bool RunLoop::fireDueTimers(double now) {
         for (const auto& timer : timers_)
             if (timer->fireTime() <= now) due.push_back(timer);
     }
-    std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a->fireTime() < b->fireTime(); });
+    std::stable_sort(due.begin(), due.end(),
+                     [](const auto& a, const auto& b) { return a->fireTime() < b->fireTime(); });
     bool fired = false;
     for (const auto& timer : due) {
         // An earlier callback (or a nested pass) may have invalidated or already fired this one.

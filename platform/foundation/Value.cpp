@@ -104,8 +104,10 @@ double leadingNumber(const std::string& text, bool integerOnly) {
 template <class Int>
 Int clampedInteger(double number) {
     if (std::isnan(number)) return 0;
-    if (number <= static_cast<double>(std::numeric_limits<Int>::min())) return std::numeric_limits<Int>::min();
-    if (number >= static_cast<double>(std::numeric_limits<Int>::max())) return std::numeric_limits<Int>::max();
+    if (number <= static_cast<double>(std::numeric_limits<Int>::min()))
+        return std::numeric_limits<Int>::min();
+    if (number >= static_cast<double>(std::numeric_limits<Int>::max()))
+        return std::numeric_limits<Int>::max();
     return static_cast<Int>(number);
 }
 
@@ -123,10 +125,10 @@ const Value& Value::null() {
     return nullValue;
 }
 
-#define PF_VALUE_ACCESSOR(Result, name, Stored, typeName)                                   \
-    Result Value::name() const {                                                           \
-        PF_ASSERT(std::holds_alternative<Stored>(storage_), "Value is not " typeName);    \
-        return std::get<Stored>(storage_);                                                 \
+#define PF_VALUE_ACCESSOR(Result, name, Stored, typeName)                              \
+    Result Value::name() const {                                                       \
+        PF_ASSERT(std::holds_alternative<Stored>(storage_), "Value is not " typeName); \
+        return std::get<Stored>(storage_);                                             \
     }
 PF_VALUE_ACCESSOR(bool, asBoolean, bool, "a boolean")
 PF_VALUE_ACCESSOR(std::int64_t, asInteger, std::int64_t, "an integer")
@@ -196,7 +198,8 @@ bool Value::boolValue() const {
             while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
             if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
             while (i < text.size() && text[i] == '0') ++i;
-            return i < text.size() && (std::string_view("YyTt123456789").find(text[i]) != std::string_view::npos);
+            return i < text.size() &&
+                   (std::string_view("YyTt123456789").find(text[i]) != std::string_view::npos);
         }
         default:
             return false;

@@ -67,8 +67,7 @@ public:
     Value(std::nullptr_t) {}
     Value(bool value) : storage_(value) {}
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    Value(T value) : storage_(static_cast<std::int64_t>(value)) {}
+    requires(!std::same_as<T, bool>) Value(T value) : storage_(static_cast<std::int64_t>(value)) {}
     Value(double value) : storage_(value) {}
     Value(float value) : storage_(static_cast<double>(value)) {}
     Value(const char* value) : storage_(std::string(value)) {}

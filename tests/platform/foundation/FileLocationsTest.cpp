@@ -1,13 +1,13 @@
 #include "platform/foundation/FileLocations.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
-#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -33,7 +33,8 @@ protected:
 TEST_F(FileLocationsTest, FindsResourcesByNameTypeAndFolder) {
     EXPECT_EQ((root_ / "menu.plist").string(), FileLocations::pathForResource("menu.plist"));
     EXPECT_EQ((root_ / "menu.plist").string(), FileLocations::pathForResource("menu", "plist"));
-    EXPECT_EQ((root_ / "sounds" / "pop.wav").string(), FileLocations::pathForResource("pop.wav", "", "sounds"));
+    EXPECT_EQ((root_ / "sounds" / "pop.wav").string(),
+              FileLocations::pathForResource("pop.wav", "", "sounds"));
     EXPECT_EQ("", FileLocations::pathForResource("missing.png"));
     EXPECT_EQ("", FileLocations::pathForResource("sounds"));  // a folder is not a resource
     EXPECT_EQ("", FileLocations::pathForResource(""));

@@ -28,7 +28,8 @@ TEST(GeometryStrings, ReadsRectsLeniently) {
         {"{{nan,inf},{-inf,4}}", CGRectMake(4, 0, 0, 0)},  // words are not numbers
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(c.rect, CGRectFromString(c.text)) << c.text << " -> " << NSStringFromCGRect(CGRectFromString(c.text));
+        EXPECT_EQ(c.rect, CGRectFromString(c.text))
+            << c.text << " -> " << NSStringFromCGRect(CGRectFromString(c.text));
     }
 }
 

@@ -125,7 +125,8 @@ TEST_F(PreferencesTest, AFailedWriteIsLoggedAndKeepsTheChangesForTheNextOne) {
     ASSERT_EQ(1u, log_.size());
     EXPECT_EQ(0u, log_[0].rfind("Preferences: cannot save: cannot replace " + path_, 0)) << log_[0];
     EXPECT_TRUE(fs::is_directory(fs::path(path_) / "occupied"));
-    EXPECT_EQ(1, std::distance(fs::directory_iterator(fs::path(path_).parent_path()), fs::directory_iterator()));
+    EXPECT_EQ(1,
+              std::distance(fs::directory_iterator(fs::path(path_).parent_path()), fs::directory_iterator()));
 
     fs::remove_all(path_);
     ASSERT_TRUE(preferences.synchronize());
@@ -134,8 +135,9 @@ TEST_F(PreferencesTest, AFailedWriteIsLoggedAndKeepsTheChangesForTheNextOne) {
 
 TEST_F(PreferencesTest, RefusesValuesWithoutAPropertyListForm) {
     Preferences preferences(path_);
-    EXPECT_RAISES(preferences.setObject("bad", Value(Value::Array{Value()})), "NSInvalidArgumentException",
-                  "Attempt to insert non-property list object for key bad (a null value has no property-list form)");
+    EXPECT_RAISES(
+        preferences.setObject("bad", Value(Value::Array{Value()})), "NSInvalidArgumentException",
+        "Attempt to insert non-property list object for key bad (a null value has no property-list form)");
     EXPECT_TRUE(preferences.objectForKey("bad").isNull());
 }
 

@@ -127,7 +127,8 @@ TEST_F(PropertyListFileTest, AFailedWriteLeavesTheOldFileAlone) {
     ASSERT_TRUE(PropertyList::writeFile(Value(Value::Array{1}), file, PropertyList::Format::Xml));
     const std::string before = contents("keep.plist");
     std::string error;
-    EXPECT_FALSE(PropertyList::writeFile(Value(Value::Array{Value()}), file, PropertyList::Format::Xml, &error));
+    EXPECT_FALSE(
+        PropertyList::writeFile(Value(Value::Array{Value()}), file, PropertyList::Format::Xml, &error));
     EXPECT_EQ(before, contents("keep.plist"));
     EXPECT_EQ(1, std::distance(fs::directory_iterator(folder_), fs::directory_iterator()));
 }
@@ -136,7 +137,8 @@ TEST_F(PropertyListFileTest, WriteIntoAnUnwritablePlaceFails) {
     fs::create_directories(folder_);
     std::ofstream(path("plain")) << "a file, not a folder";
     std::string error;
-    EXPECT_FALSE(PropertyList::writeFile(Value(1), path("plain/inside.plist"), PropertyList::Format::Xml, &error));
+    EXPECT_FALSE(
+        PropertyList::writeFile(Value(1), path("plain/inside.plist"), PropertyList::Format::Xml, &error));
     EXPECT_NE(std::string::npos, error.find("plain"));
 }
 

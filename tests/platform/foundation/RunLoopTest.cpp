@@ -8,10 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/foundation/AutoreleasePool.h"
 #include "platform/foundation/ManualClock.h"
 #include "platform/foundation/Object.h"
-#include "platform/foundation/SystemClock.h"
 
 namespace platform {
 namespace {
@@ -22,7 +20,9 @@ protected:
     RunLoopTest() : clock_(std::make_shared<ManualClock>(100)), loop_(clock_) {}
 
     Timer::Callback record(std::string name) {
-        return [this, name](Timer&) { log_.push_back(name + "@" + std::to_string(clock_->now() - 100).substr(0, 4)); };
+        return [this, name](Timer&) {
+            log_.push_back(name + "@" + std::to_string(clock_->now() - 100).substr(0, 4));
+        };
     }
 
     std::shared_ptr<ManualClock> clock_;
@@ -51,7 +51,8 @@ TEST_F(RunLoopTest, RunForAdvancesAManualClockEventByEventWithoutSleeping) {
     auto repeating = loop_.scheduleTimer(0.25, true, record("tick"));
     loop_.scheduleTimer(0.6, false, record("once"));
     loop_.runFor(1);
-    EXPECT_EQ((std::vector<std::string>{"tick@0.25", "tick@0.50", "once@0.60", "tick@0.75", "tick@1.00"}), log_);
+    EXPECT_EQ((std::vector<std::string>{"tick@0.25", "tick@0.50", "once@0.60", "tick@0.75", "tick@1.00"}),
+              log_);
     EXPECT_DOUBLE_EQ(101, clock_->now());
     EXPECT_DOUBLE_EQ(101.25, repeating->fireTime());
     EXPECT_TRUE(repeating->isValid());

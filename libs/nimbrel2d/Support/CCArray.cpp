@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Assert.h"
 #include "platform/foundation/Exception.h"
+#include "platform/foundation/KeyedArchiver.h"
 
 namespace nimbrel2d {
 
@@ -132,6 +133,34 @@ ObjectList CCArray::getNSArray() const { return ObjectList(begin(), end()); }
 CCArray* CCArray::copy() const {
     auto* made = new CCArray;
     return ownedIfInitialised(made, made->initWithNSArray(getNSArray()));
+}
+
+namespace {
+constexpr const char* kCodingClassName = "CCArray";
+constexpr const char* kObjectsKey = "nsarray";
+
+// Unarchived arrays are rebuilt by class name, as every coded class is.
+[[maybe_unused]] const bool registeredForCoding = [] {
+    platform::KeyedUnarchiver::registerClass(kCodingClassName, [](platform::KeyedUnarchiver& decoder) {
+        auto* made = new CCArray;
+        return platform::Ref<Object>::adopt(ownedIfInitialised(made, made->initWithCoder(decoder)));
+    });
+    return true;
+}();
+}  // namespace
+
+std::string CCArray::codingClassName() const { return kCodingClassName; }
+
+void CCArray::encodeWithCoder(platform::KeyedArchiver& coder) const {
+    std::vector<const platform::Coding*> objects;
+    objects.reserve(count());
+    // An object that cannot be coded goes in as null, which fails the archive.
+    for (Object* object : *this) objects.push_back(dynamic_cast<const platform::Coding*>(object));
+    coder.encodeObjects(kObjectsKey, objects);
+}
+
+bool CCArray::initWithCoder(platform::KeyedUnarchiver& decoder) {
+    return initWithNSArray(decoder.decodeObjects(kObjectsKey));
 }
 
 }  // namespace nimbrel2d

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "libs/nimbrel2d/Support/ccCArray.h"
+#include "platform/foundation/Coding.h"
+#include "platform/foundation/KeyedUnarchiver.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Ref.h"
 
@@ -14,7 +16,7 @@ using ObjectList = std::vector<platform::Ref<platform::Object>>;
 /// An ordered array of retained objects, compared by identity, built for per-frame scans without
 /// allocation. Node children and batch descendants live in one. Iterating with range-for hands out
 /// the storage directly: the array must not change during such a loop.
-class CCArray : public platform::Object {
+class CCArray : public platform::Object, public platform::Coding {
 public:
     using Perform = void (platform::Object::*)();
     using PerformWithObject = void (platform::Object::*)(platform::Object*);
@@ -60,6 +62,12 @@ public:
     ObjectList getNSArray() const;
     /// A new array (owned by the caller) sharing the same objects, each retained once more.
     CCArray* copy() const;
+
+    /// Archived as the list of its objects under "nsarray", registered for unarchiving as "CCArray".
+    /// Every object held must be codable: one that is not makes the whole archive fail.
+    std::string codingClassName() const override;
+    void encodeWithCoder(platform::KeyedArchiver& coder) const override;
+    bool initWithCoder(platform::KeyedUnarchiver& decoder);
 
     platform::Object* const* begin() const { return data->items; }
     platform::Object* const* end() const { return data->items + data->objectCount; }

@@ -77,8 +77,8 @@ public:
     }
     /// Any other pointer would silently become a boolean.
     template <class T>
-        requires(!std::same_as<std::remove_cv_t<T>, char>)
-    Value(T*) = delete;
+    requires(!std::same_as<std::remove_cv_t<T>, char>) Value(T*)
+    = delete;
     Value(std::string_view value) : storage_(std::string(value)) {}
     Value(std::string value) : storage_(std::move(value)) {}
     Value(Data value) : storage_(std::move(value)) {}

@@ -246,6 +246,13 @@ TEST(RunLoopThreads, PerformAndWaitOnTheLoopThreadRunsAtOnceAndErrorsReachTheCal
     worker.join();
 }
 
+TEST(RunLoopThreads, TheMainLoopBelongsToTheMainThreadEvenWhenAnotherThreadTouchesItFirst) {
+    bool onLoopThread = true;
+    std::thread([&] { onLoopThread = RunLoop::main().isLoopThread(); }).join();
+    EXPECT_FALSE(onLoopThread);
+    EXPECT_TRUE(RunLoop::main().isLoopThread());
+}
+
 TEST(RunLoopThreads, ManyThreadsPostingAreAllServed) {
     RunLoop loop;
     std::atomic<int> ran = 0;

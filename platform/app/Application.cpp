@@ -16,25 +16,54 @@ Application& Application::sharedApplication() {
 
 void Application::raise(LifeCycleEvent event) {
     switch (event) {
-        case LifeCycleEvent::FinishedLaunching: state_ = ApplicationState::Inactive; break;
-        case LifeCycleEvent::WillResignActive: state_ = ApplicationState::Inactive; break;
-        case LifeCycleEvent::DidBecomeActive: state_ = ApplicationState::Active; break;
-        case LifeCycleEvent::DidEnterBackground: state_ = ApplicationState::Background; break;
-        case LifeCycleEvent::WillEnterForeground: state_ = ApplicationState::Inactive; break;
-        case LifeCycleEvent::WillTerminate: terminating_ = true; break;
+        case LifeCycleEvent::FinishedLaunching:
+            state_ = ApplicationState::Inactive;
+            break;
+        case LifeCycleEvent::WillResignActive:
+            state_ = ApplicationState::Inactive;
+            break;
+        case LifeCycleEvent::DidBecomeActive:
+            state_ = ApplicationState::Active;
+            break;
+        case LifeCycleEvent::DidEnterBackground:
+            state_ = ApplicationState::Background;
+            break;
+        case LifeCycleEvent::WillEnterForeground:
+            state_ = ApplicationState::Inactive;
+            break;
+        case LifeCycleEvent::WillTerminate:
+            terminating_ = true;
+            break;
         case LifeCycleEvent::DidReceiveMemoryWarning:
-        case LifeCycleEvent::SignificantTimeChange: break;
+        case LifeCycleEvent::SignificantTimeChange:
+            break;
     }
     if (!delegate_) return;
     switch (event) {
-        case LifeCycleEvent::FinishedLaunching: delegate_->applicationDidFinishLaunching(this); break;
-        case LifeCycleEvent::WillResignActive: delegate_->applicationWillResignActive(this); break;
-        case LifeCycleEvent::DidBecomeActive: delegate_->applicationDidBecomeActive(this); break;
-        case LifeCycleEvent::DidEnterBackground: delegate_->applicationDidEnterBackground(this); break;
-        case LifeCycleEvent::WillEnterForeground: delegate_->applicationWillEnterForeground(this); break;
-        case LifeCycleEvent::DidReceiveMemoryWarning: delegate_->applicationDidReceiveMemoryWarning(this); break;
-        case LifeCycleEvent::SignificantTimeChange: delegate_->applicationSignificantTimeChange(this); break;
-        case LifeCycleEvent::WillTerminate: delegate_->applicationWillTerminate(this); break;
+        case LifeCycleEvent::FinishedLaunching:
+            delegate_->applicationDidFinishLaunching(this);
+            break;
+        case LifeCycleEvent::WillResignActive:
+            delegate_->applicationWillResignActive(this);
+            break;
+        case LifeCycleEvent::DidBecomeActive:
+            delegate_->applicationDidBecomeActive(this);
+            break;
+        case LifeCycleEvent::DidEnterBackground:
+            delegate_->applicationDidEnterBackground(this);
+            break;
+        case LifeCycleEvent::WillEnterForeground:
+            delegate_->applicationWillEnterForeground(this);
+            break;
+        case LifeCycleEvent::DidReceiveMemoryWarning:
+            delegate_->applicationDidReceiveMemoryWarning(this);
+            break;
+        case LifeCycleEvent::SignificantTimeChange:
+            delegate_->applicationSignificantTimeChange(this);
+            break;
+        case LifeCycleEvent::WillTerminate:
+            delegate_->applicationWillTerminate(this);
+            break;
     }
 }
 
@@ -85,20 +114,37 @@ int Application::pumpEvents() {
             case SDL_APP_TERMINATING:
                 if (!terminating_) raise(LifeCycleEvent::WillTerminate);
                 break;
-            case SDL_APP_LOWMEMORY: raise(LifeCycleEvent::DidReceiveMemoryWarning); break;
-            case SDL_APP_WILLENTERBACKGROUND: resignActive(time); break;
-            case SDL_APP_DIDENTERBACKGROUND: enterBackground(time); break;
-            case SDL_APP_WILLENTERFOREGROUND: returnToForeground(); break;
-            case SDL_APP_DIDENTERFOREGROUND: becomeActive(); break;
+            case SDL_APP_LOWMEMORY:
+                raise(LifeCycleEvent::DidReceiveMemoryWarning);
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                resignActive(time);
+                break;
+            case SDL_APP_DIDENTERBACKGROUND:
+                enterBackground(time);
+                break;
+            case SDL_APP_WILLENTERFOREGROUND:
+                returnToForeground();
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                becomeActive();
+                break;
             case SDL_WINDOWEVENT:
                 switch (event.window.event) {
-                    case SDL_WINDOWEVENT_FOCUS_LOST: resignActive(time); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        resignActive(time);
+                        break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:
                         if (state_ == ApplicationState::Inactive) becomeActive();
                         break;
-                    case SDL_WINDOWEVENT_MINIMIZED: enterBackground(time); break;
-                    case SDL_WINDOWEVENT_RESTORED: becomeActive(); break;
-                    default: break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        enterBackground(time);
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        becomeActive();
+                        break;
+                    default:
+                        break;
                 }
                 if (Window* window = windowWithID(event.window.windowID)) window->handleEvent(event);
                 break;
@@ -114,7 +160,8 @@ int Application::pumpEvents() {
             case SDL_MOUSEMOTION:
                 if (Window* window = windowWithID(event.motion.windowID)) window->handleEvent(event);
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     return handled;

@@ -89,7 +89,8 @@ EAGLContext::~EAGLContext() {
 }
 
 bool EAGLContext::setCurrentContext(EAGLContext* context) {
-    int failed = context ? SDL_GL_MakeCurrent(context->surface_, context->context_) : SDL_GL_MakeCurrent(nullptr, nullptr);
+    int failed = context ? SDL_GL_MakeCurrent(context->surface_, context->context_)
+                         : SDL_GL_MakeCurrent(nullptr, nullptr);
     if (failed) {
         logMessage("EAGLContext: cannot make the context current: %s", SDL_GetError());
         return false;

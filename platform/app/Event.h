@@ -9,7 +9,8 @@ namespace platform {
 /// ones whose phase this event reports).
 class Event : public Object {
 public:
-    Event(double timestamp, TouchSet allTouches) : timestamp_(timestamp), allTouches_(std::move(allTouches)) {}
+    Event(double timestamp, TouchSet allTouches)
+        : timestamp_(timestamp), allTouches_(std::move(allTouches)) {}
 
     double timestamp() const { return timestamp_; }
     const TouchSet& allTouches() const { return allTouches_; }

@@ -21,10 +21,10 @@ Function driverFunction(const char* name) {
 
 }  // namespace platform
 
-#define PF_FORWARD_GL(ret, name, params, args)                                              \
-    extern "C" GL_API ret GL_APIENTRY name params {                                         \
+#define PF_FORWARD_GL(ret, name, params, args)                                                \
+    extern "C" GL_API ret GL_APIENTRY name params {                                           \
         static const auto driver = platform::driverFunction<ret(GL_APIENTRY*) params>(#name); \
-        return driver args;                                                                 \
+        return driver args;                                                                   \
     }
 
 PF_FORWARD_GL(GLboolean, glIsRenderbufferOES, (GLuint renderbuffer), (renderbuffer))
@@ -51,5 +51,6 @@ PF_FORWARD_GL(void, glGetFramebufferAttachmentParameterivOES,
               (GLenum target, GLenum attachment, GLenum pname, GLint* params),
               (target, attachment, pname, params))
 PF_FORWARD_GL(void, glGenerateMipmapOES, (GLenum target), (target))
-PF_FORWARD_GL(void, glDiscardFramebufferEXT, (GLenum target, GLsizei numAttachments, const GLenum* attachments),
+PF_FORWARD_GL(void, glDiscardFramebufferEXT,
+              (GLenum target, GLsizei numAttachments, const GLenum* attachments),
               (target, numAttachments, attachments))

@@ -16,7 +16,8 @@ constexpr float kMultiTapDistance = 20;
 }  // namespace
 
 TouchTracker::Active* TouchTracker::find(Contact contact) {
-    auto it = std::find_if(active_.begin(), active_.end(), [&](const Active& a) { return a.contact == contact; });
+    auto it =
+        std::find_if(active_.begin(), active_.end(), [&](const Active& a) { return a.contact == contact; });
     return it == active_.end() ? nullptr : &*it;
 }
 
@@ -25,8 +26,9 @@ bool TouchTracker::isDown(Contact contact) const {
 }
 
 unsigned TouchTracker::countTap(CGPoint location, double timestamp) const {
-    bool repeated = lastTapTime_ >= 0 && timestamp - lastTapTime_ <= kMultiTapInterval &&
-                    std::hypot(location.x - lastTapLocation_.x, location.y - lastTapLocation_.y) <= kMultiTapDistance;
+    bool repeated =
+        lastTapTime_ >= 0 && timestamp - lastTapTime_ <= kMultiTapInterval &&
+        std::hypot(location.x - lastTapLocation_.x, location.y - lastTapLocation_.y) <= kMultiTapDistance;
     return repeated ? lastTapCount_ + 1 : 1;
 }
 
@@ -91,11 +93,20 @@ void TouchTracker::deliver(TouchPhase phase, const TouchSet& changed, double tim
     for (const Active& active : active_) all.add(active.touch.get());
     auto event = makeRef<Event>(timestamp, std::move(all));
     switch (phase) {
-        case TouchPhase::Began: view->touchesBegan(changed, event.get()); break;
-        case TouchPhase::Moved: view->touchesMoved(changed, event.get()); break;
-        case TouchPhase::Ended: view->touchesEnded(changed, event.get()); break;
-        case TouchPhase::Cancelled: view->touchesCancelled(changed, event.get()); break;
-        case TouchPhase::Stationary: break;
+        case TouchPhase::Began:
+            view->touchesBegan(changed, event.get());
+            break;
+        case TouchPhase::Moved:
+            view->touchesMoved(changed, event.get());
+            break;
+        case TouchPhase::Ended:
+            view->touchesEnded(changed, event.get());
+            break;
+        case TouchPhase::Cancelled:
+            view->touchesCancelled(changed, event.get());
+            break;
+        case TouchPhase::Stationary:
+            break;
     }
 }
 

@@ -190,9 +190,12 @@ void Window::handleEvent(const SDL_Event& event) {
             TouchTracker::Contact contact{f.touchId, f.fingerId};
             CGPoint location = point(f.x * frame_.size.width, f.y * frame_.size.height);
             double time = secondsOf(f.timestamp);
-            if (event.type == SDL_FINGERDOWN) touches_->began(contact, location, time);
-            else if (event.type == SDL_FINGERMOTION) touches_->moved(contact, location, time);
-            else touches_->ended(contact, location, time);
+            if (event.type == SDL_FINGERDOWN)
+                touches_->began(contact, location, time);
+            else if (event.type == SDL_FINGERMOTION)
+                touches_->moved(contact, location, time);
+            else
+                touches_->ended(contact, location, time);
             break;
         }
         case SDL_MOUSEBUTTONDOWN:

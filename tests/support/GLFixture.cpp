@@ -53,7 +53,8 @@ void HeadlessGLTest::createSurface(int width, int height, const char* colorForma
     glGenRenderbuffersOES(1, &renderbuffer_);
     glBindFramebufferOES(GL_FRAMEBUFFER_OES, framebuffer_);
     glBindRenderbufferOES(GL_RENDERBUFFER_OES, renderbuffer_);
-    glFramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES, renderbuffer_);
+    glFramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES,
+                                 renderbuffer_);
     ASSERT_TRUE(context_->renderbufferStorageFromDrawable(GL_RENDERBUFFER_OES, layer_));
     ASSERT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE_OES), glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES));
     glViewport(0, 0, width, height);

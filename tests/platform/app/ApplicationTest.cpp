@@ -1,11 +1,10 @@
-#include "platform/app/Application.h"
-
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "platform/app/Application.h"
 #include "platform/app/Window.h"
 
 namespace platform {

@@ -1,9 +1,8 @@
-#include "platform/app/EAGLContext.h"
-
 #include <gtest/gtest.h>
 
 #include <thread>
 
+#include "platform/app/EAGLContext.h"
 #include "platform/app/EAGLSharegroup.h"
 #include "tests/support/GLFixture.h"
 

@@ -1,5 +1,3 @@
-#include "platform/app/Touch.h"
-
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -7,6 +5,7 @@
 
 #include "platform/app/Application.h"
 #include "platform/app/Event.h"
+#include "platform/app/Touch.h"
 #include "platform/app/TouchSet.h"
 #include "platform/app/View.h"
 #include "platform/app/Window.h"

@@ -14,6 +14,7 @@ namespace {
 std::mutex locationsMutex;
 std::string bundleOverride;
 std::string documentsOverride;
+std::string preferencesOverride;
 
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
@@ -57,6 +58,21 @@ std::string FileLocations::documentsPath() {
 void FileLocations::setDocumentsPath(const std::string& path) {
     std::lock_guard lock(locationsMutex);
     documentsOverride = path;
+}
+
+std::string FileLocations::preferencesPath() {
+    {
+        std::lock_guard lock(locationsMutex);
+        if (!preferencesOverride.empty()) return preferencesOverride;
+    }
+    std::string configHome = environment("XDG_CONFIG_HOME");
+    if (configHome.empty()) configHome = environment("HOME") + "/.config";
+    return configHome + "/vantorals/preferences.plist";
+}
+
+void FileLocations::setPreferencesPath(const std::string& path) {
+    std::lock_guard lock(locationsMutex);
+    preferencesOverride = path;
 }
 
 std::string FileLocations::pathForResource(const std::string& name, const std::string& type,

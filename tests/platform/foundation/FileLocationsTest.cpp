@@ -1,10 +1,13 @@
 #include "platform/foundation/FileLocations.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
+#include <optional>
+#include <string>
 
 namespace platform {
 namespace {
@@ -30,7 +33,8 @@ protected:
 TEST_F(FileLocationsTest, FindsResourcesByNameTypeAndFolder) {
     EXPECT_EQ((root_ / "menu.plist").string(), FileLocations::pathForResource("menu.plist"));
     EXPECT_EQ((root_ / "menu.plist").string(), FileLocations::pathForResource("menu", "plist"));
-    EXPECT_EQ((root_ / "sounds" / "pop.wav").string(), FileLocations::pathForResource("pop.wav", "", "sounds"));
+    EXPECT_EQ((root_ / "sounds" / "pop.wav").string(),
+              FileLocations::pathForResource("pop.wav", "", "sounds"));
     EXPECT_EQ("", FileLocations::pathForResource("missing.png"));
     EXPECT_EQ("", FileLocations::pathForResource("sounds"));  // a folder is not a resource
     EXPECT_EQ("", FileLocations::pathForResource(""));
@@ -42,6 +46,36 @@ TEST_F(FileLocationsTest, OverridesWinAndCanBeCleared) {
     EXPECT_EQ("/tmp/docs-here", FileLocations::documentsPath());
     FileLocations::setDocumentsPath("");
     EXPECT_NE("/tmp/docs-here", FileLocations::documentsPath());
+}
+
+/// Sets an environment variable for one scope and restores it afterwards.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~ScopedEnvironment() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(PreferencesLocation, FollowsTheConfigFolderUnlessSet) {
+    {
+        ScopedEnvironment config("XDG_CONFIG_HOME", "/tmp/config-home");
+        EXPECT_EQ("/tmp/config-home/vantorals/preferences.plist", FileLocations::preferencesPath());
+    }
+    {
+        ScopedEnvironment config("XDG_CONFIG_HOME", nullptr);
+        ScopedEnvironment home("HOME", "/home/player");
+        EXPECT_EQ("/home/player/.config/vantorals/preferences.plist", FileLocations::preferencesPath());
+        FileLocations::setPreferencesPath("/tmp/prefs.plist");
+        EXPECT_EQ("/tmp/prefs.plist", FileLocations::preferencesPath());
+        FileLocations::setPreferencesPath("");
+        EXPECT_EQ("/home/player/.config/vantorals/preferences.plist", FileLocations::preferencesPath());
+    }
 }
 
 }  // namespace

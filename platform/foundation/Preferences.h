@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Value.h"
+
+namespace platform {
+
+/// The user's preferences: values under string keys kept in one property-list file, read on first
+/// use and written whole by synchronize(). A file that cannot be read is logged and treated as
+/// empty, and it is left alone until the program changes something.
+class Preferences {
+public:
+    explicit Preferences(std::string path);
+    Preferences(const Preferences&) = delete;
+    Preferences& operator=(const Preferences&) = delete;
+
+    /// The shared preferences at FileLocations::preferencesPath(), created on first use.
+    static Preferences& standard();
+    /// Writes the shared preferences' changes and forgets them: the next standard() reads the
+    /// file again (from the path set then). References taken before are no longer valid.
+    static void resetStandard();
+
+    const std::string& path() const { return path_; }
+
+    /// The value under key, or null.
+    Value objectForKey(const std::string& key);
+    /// A string, or the text of a number or boolean ("1"); nullopt for anything else, missing
+    /// included (so it also tells whether a flag was ever saved).
+    std::optional<std::string> stringForKey(const std::string& key);
+    std::int64_t integerForKey(const std::string& key);
+    float floatForKey(const std::string& key);
+    double doubleForKey(const std::string& key);
+    bool boolForKey(const std::string& key);
+
+    /// Stores a value (null removes the key). A value with no property-list form raises
+    /// NSInvalidArgumentException.
+    void setObject(const std::string& key, Value value);
+    void removeObjectForKey(const std::string& key);
+
+    /// Writes the file atomically when something changed since the last write. Returns false
+    /// (and logs why) when the write failed; the changes are then kept for the next attempt.
+    bool synchronize();
+
+private:
+    void loadIfNeeded();
+
+    const std::string path_;
+    std::mutex mutex_;       // guards the values and the change counters
+    std::mutex writeMutex_;  // orders whole-file writes so an older snapshot never lands last
+    bool loaded_ = false;
+    Value::Dictionary values_;
+    std::uint64_t changes_ = 0;
+    std::uint64_t savedChanges_ = 0;
+};
+
+}  // namespace platform

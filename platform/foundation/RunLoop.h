@@ -1,0 +1,101 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/Clock.h"
+#include "platform/foundation/Timer.h"
+
+namespace platform {
+
+class RunLoop;
+
+/// Something the loop polls once per pass (the event pump, the frame driver).
+class RunLoopSource {
+public:
+    virtual ~RunLoopSource() = default;
+    virtual void poll(RunLoop& loop) = 0;
+    /// When the source next needs a pass, in the loop clock's seconds; nullopt when only an outside
+    /// event (a wakeUp) will need one.
+    virtual std::optional<double> nextWakeTime() const { return std::nullopt; }
+};
+
+/// The main loop: posted tasks, timers and polled sources, one pass at a time. Each pass fires the
+/// timers that are due (by due time, ties in scheduling order), runs the tasks posted before it
+/// began, polls every source and drains an autorelease pool. Tasks may be posted from any thread;
+/// timers and sources belong to the loop's thread. Between passes the loop waits on its clock
+/// until the next timer, source wake time or posted task.
+class RunLoop {
+public:
+    explicit RunLoop(std::shared_ptr<Clock> clock = nullptr);
+    ~RunLoop();
+    RunLoop(const RunLoop&) = delete;
+    RunLoop& operator=(const RunLoop&) = delete;
+
+    /// The program's main loop, whose thread is the process's main thread until it is run elsewhere.
+    static RunLoop& main();
+
+    /// Replaces the clock (nullptr: the system clock). Timers keep their due times.
+    void setClock(std::shared_ptr<Clock> clock);
+    const std::shared_ptr<Clock>& clock() const { return clock_; }
+
+    /// Runs a task on the loop's thread in a later pass; safe from any thread.
+    void perform(std::function<void()> task);
+    /// Runs a task on the loop's thread and waits for it to finish (on that thread: at once). An
+    /// exception of the task comes back to the caller; a loop destroyed before running it raises
+    /// std::future_error.
+    void performAndWait(std::function<void()> task);
+
+    /// A timer first due `interval` seconds from now. A repeating timer's interval is at least
+    /// 0.1 ms; when it falls several periods behind it fires once and moves to the next time of
+    /// its period grid after now.
+    std::shared_ptr<Timer> scheduleTimer(double interval, bool repeats, Timer::Callback callback);
+
+    void addSource(std::shared_ptr<RunLoopSource> source);
+    void removeSource(const RunLoopSource* source);
+
+    /// Ends the current wait early so the next pass starts; safe from any thread.
+    void wakeUp();
+
+    /// One pass, without waiting. True when a timer fired or a task ran.
+    bool runOnce();
+    /// Runs passes, waiting between them, until the condition holds (true) or `timeout` seconds
+    /// of the loop's clock have passed (false). The condition is checked first and after every
+    /// pass; the last pass is the first one to start at or after the deadline.
+    bool runUntil(const std::function<bool()>& condition, double timeout);
+    /// Runs passes for `seconds` of the loop's clock, timers due at the end included.
+    void runFor(double seconds);
+
+    /// Whether the caller is the thread that last ran the loop (or created it, before any run).
+    bool isLoopThread() const;
+
+private:
+    using Task = std::function<void()>;
+
+    bool fireDueTimers(double now);
+    bool runPostedTasks();
+    void pollSources();
+    /// The earliest time a timer or source needs a pass (infinity when none does).
+    double nextWakeTime();
+    void waitForWork(double until);
+    void notifyChange();
+
+    std::shared_ptr<Clock> clock_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    bool woken_ = false;
+    std::deque<Task> tasks_;
+    std::vector<std::shared_ptr<Timer>> timers_;
+    std::vector<std::shared_ptr<RunLoopSource>> sources_;
+    std::atomic<std::thread::id> thread_;
+};
+
+}  // namespace platform

@@ -1,0 +1,170 @@
+#include "platform/foundation/Preferences.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/PropertyList.h"
+#include "tests/support/Expect.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// A fresh preferences file path in a private folder, and the log lines written meanwhile.
+class PreferencesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("prefs-" + std::to_string(::getpid()));
+        fs::remove_all(folder_);
+        path_ = (folder_ / "config" / "preferences.plist").string();
+        previousSink_ = setLogSink([this](const std::string& line) { log_.push_back(line); });
+    }
+    void TearDown() override {
+        setLogSink(previousSink_);
+        FileLocations::setPreferencesPath("");
+        Preferences::resetStandard();
+        fs::remove_all(folder_);
+    }
+    void writeRaw(const std::string& bytes) {
+        fs::create_directories(fs::path(path_).parent_path());
+        std::ofstream(path_, std::ios::binary) << bytes;
+    }
+    std::string readRaw() const {
+        std::ifstream file(path_, std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    fs::path folder_;
+    std::string path_;
+    std::vector<std::string> log_;
+    LogSink previousSink_;
+};
+
+TEST_F(PreferencesTest, StoresValuesAndReadsThemLeniently) {
+    Preferences preferences(path_);
+    preferences.setObject("isSoundOn", true);
+    preferences.setObject("score", 1200);
+    preferences.setObject("volume", "0.75");
+    preferences.setObject("name", "Ana");
+
+    EXPECT_TRUE(preferences.boolForKey("isSoundOn"));
+    EXPECT_EQ(1200, preferences.integerForKey("score"));
+    EXPECT_FLOAT_EQ(0.75f, preferences.floatForKey("volume"));
+    EXPECT_DOUBLE_EQ(1200, preferences.doubleForKey("score"));
+    EXPECT_EQ("Ana", preferences.stringForKey("name"));
+    EXPECT_EQ("1200", preferences.stringForKey("score"));
+    EXPECT_EQ("1", preferences.stringForKey("isSoundOn"));  // a saved flag counts as present
+    EXPECT_EQ(std::nullopt, preferences.stringForKey("missing"));
+    EXPECT_FALSE(preferences.boolForKey("missing"));
+    EXPECT_EQ(0, preferences.integerForKey("missing"));
+    EXPECT_TRUE(preferences.objectForKey("missing").isNull());
+
+    preferences.setObject("list", Value(Value::Array{1, 2}));
+    EXPECT_EQ(std::nullopt, preferences.stringForKey("list"));
+    preferences.removeObjectForKey("score");
+    preferences.setObject("name", Value());
+    EXPECT_TRUE(preferences.objectForKey("score").isNull());
+    EXPECT_TRUE(preferences.objectForKey("name").isNull());
+}
+
+TEST_F(PreferencesTest, SynchronizeWritesTheWholeFileThatALaterRunReads) {
+    {
+        Preferences preferences(path_);
+        preferences.setObject("Rome1_isCompleted", true);
+        preferences.setObject("stars", Value(Value::Dictionary{{"Rome1", 3}}));
+        EXPECT_FALSE(fs::exists(path_));  // nothing is written before synchronize
+        ASSERT_TRUE(preferences.synchronize());
+    }
+    Preferences again(path_);
+    EXPECT_TRUE(again.boolForKey("Rome1_isCompleted"));
+    EXPECT_EQ(3, again.objectForKey("stars")["Rome1"].intValue());
+    EXPECT_TRUE(log_.empty());
+}
+
+TEST_F(PreferencesTest, ACorruptFileIsLoggedReadAsEmptyAndKeptUntilTheProgramWrites) {
+    writeRaw("<plist><dict><key>score</key><integer>9");
+    Preferences preferences(path_);
+    EXPECT_EQ(0, preferences.integerForKey("score"));
+    ASSERT_EQ(1u, log_.size());
+    EXPECT_EQ("Preferences: ignoring unreadable file " + path_ + ": malformed property list", log_[0]);
+
+    ASSERT_TRUE(preferences.synchronize());  // nothing changed: the file stays as it was
+    EXPECT_EQ("<plist><dict><key>score</key><integer>9", readRaw());
+
+    preferences.setObject("score", 10);
+    ASSERT_TRUE(preferences.synchronize());
+    EXPECT_EQ(10, Preferences(path_).integerForKey("score"));
+}
+
+TEST_F(PreferencesTest, AFileThatIsNotADictionaryIsIgnored) {
+    ASSERT_TRUE(PropertyList::writeFile(Value(Value::Array{1}), path_, PropertyList::Format::Xml));
+    Preferences preferences(path_);
+    EXPECT_TRUE(preferences.objectForKey("0").isNull());
+    ASSERT_EQ(1u, log_.size());
+    EXPECT_EQ("Preferences: ignoring unreadable file " + path_ + ": not a dictionary", log_[0]);
+}
+
+TEST_F(PreferencesTest, AFailedWriteIsLoggedAndKeepsTheChangesForTheNextOne) {
+    Preferences preferences(path_);
+    preferences.setObject("level", 5);
+    // A folder in the file's place cannot be replaced (not even by root).
+    fs::create_directories(fs::path(path_) / "occupied");
+    EXPECT_FALSE(preferences.synchronize());
+    ASSERT_EQ(1u, log_.size());
+    EXPECT_EQ(0u, log_[0].rfind("Preferences: cannot save: cannot replace " + path_, 0)) << log_[0];
+    EXPECT_TRUE(fs::is_directory(fs::path(path_) / "occupied"));
+    EXPECT_EQ(1,
+              std::distance(fs::directory_iterator(fs::path(path_).parent_path()), fs::directory_iterator()));
+
+    fs::remove_all(path_);
+    ASSERT_TRUE(preferences.synchronize());
+    EXPECT_EQ(5, Preferences(path_).integerForKey("level"));
+}
+
+TEST_F(PreferencesTest, RefusesValuesWithoutAPropertyListForm) {
+    Preferences preferences(path_);
+    EXPECT_RAISES(
+        preferences.setObject("bad", Value(Value::Array{Value()})), "NSInvalidArgumentException",
+        "Attempt to insert non-property list object for key bad (a null value has no property-list form)");
+    EXPECT_TRUE(preferences.objectForKey("bad").isNull());
+}
+
+TEST_F(PreferencesTest, ConcurrentChangesAndWritesLeaveAFileWithTheLastState) {
+    Preferences preferences(path_);
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 4; ++t)
+        writers.emplace_back([&preferences, t] {
+            for (int i = 0; i < 50; ++i) {
+                preferences.setObject("thread" + std::to_string(t), i);
+                preferences.synchronize();
+            }
+        });
+    for (auto& writer : writers) writer.join();
+    Preferences reread(path_);
+    for (int t = 0; t < 4; ++t) EXPECT_EQ(49, reread.integerForKey("thread" + std::to_string(t)));
+}
+
+TEST_F(PreferencesTest, StandardUsesTheConfiguredPathAndResetReloads) {
+    FileLocations::setPreferencesPath(path_);
+    Preferences::resetStandard();
+    EXPECT_EQ(path_, Preferences::standard().path());
+    EXPECT_EQ(&Preferences::standard(), &Preferences::standard());
+    Preferences::standard().setObject("isMusicOn", false);
+    Preferences::resetStandard();  // writes what changed
+    EXPECT_EQ("0", Preferences::standard().stringForKey("isMusicOn"));
+}
+
+}  // namespace
+}  // namespace platform

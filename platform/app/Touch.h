@@ -9,7 +9,7 @@ class View;
 class Window;
 class TouchTracker;
 
-enum class TouchPhase { Began = 0, Moved = 1, Stationary = 2, Ended = 3, Cancelled = 4 };
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
 /// One finger on the screen (the mouse counts as one finger): the same object from the moment
 /// the contact begins until it ends or is cancelled. Locations are in points, y down.

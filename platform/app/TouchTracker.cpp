@@ -21,10 +21,6 @@ TouchTracker::Active* TouchTracker::find(Contact contact) {
     return it == active_.end() ? nullptr : &*it;
 }
 
-bool TouchTracker::isDown(Contact contact) const {
-    return std::any_of(active_.begin(), active_.end(), [&](const Active& a) { return a.contact == contact; });
-}
-
 unsigned TouchTracker::countTap(CGPoint location, double timestamp) const {
     bool repeated =
         lastTapTime_ >= 0 && timestamp - lastTapTime_ <= kMultiTapInterval &&
@@ -104,8 +100,6 @@ void TouchTracker::deliver(TouchPhase phase, const TouchSet& changed, double tim
             break;
         case TouchPhase::Cancelled:
             view->touchesCancelled(changed, event.get());
-            break;
-        case TouchPhase::Stationary:
             break;
     }
 }

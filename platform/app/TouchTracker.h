@@ -31,7 +31,6 @@ public:
     void ended(Contact contact, CGPoint location, double timestamp);
     /// Cancels every contact still down (the window lost the user's attention).
     void cancelAll(double timestamp);
-    bool isDown(Contact contact) const;
 
 private:
     struct Active {

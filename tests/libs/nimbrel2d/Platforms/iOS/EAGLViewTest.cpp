@@ -209,3 +209,54 @@ TEST_F(EAGLViewTest, TouchesGoToTheDelegateOrNowhere) {
 
 }  // namespace
 }  // namespace nimbrel2d
+
+namespace nimbrel2d {
+namespace {
+
+// Views made and released by hand, to see what their teardown does to the current context.
+EAGLView* newView(CGRect frame) {
+    auto* view = new EAGLView;
+    return platform::ownedIfInitialised(view, view->initWithFrame(frame));
+}
+
+TEST(EAGLViewTeardown, ReleasingTheCurrentViewLeavesNoContextCurrent) {
+    EAGLView* view = newView(CGRectMake(0, 0, 16, 16));
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->context(), platform::EAGLContext::currentContext());
+    view->release();
+    EXPECT_EQ(nullptr, platform::EAGLContext::currentContext());
+}
+
+TEST(EAGLViewTeardown, ReleasingAnotherViewSparesTheCurrentOnesFramebuffer) {
+    EAGLView* first = newView(CGRectMake(0, 0, 16, 16));
+    EAGLView* second = newView(CGRectMake(0, 0, 16, 16));
+    ASSERT_TRUE(first && second);
+    // Separate contexts hand out the same names.
+    ASSERT_EQ(first->renderer()->defaultFrameBuffer(), second->renderer()->defaultFrameBuffer());
+    ASSERT_EQ(second->context(), platform::EAGLContext::currentContext());
+    first->release();
+    EXPECT_EQ(second->context(), platform::EAGLContext::currentContext());
+    EXPECT_TRUE(glIsFramebufferOES(second->renderer()->defaultFrameBuffer()));
+    EXPECT_TRUE(glIsRenderbufferOES(second->renderer()->colorRenderBuffer()));
+    EXPECT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE_OES), glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES));
+    second->release();
+}
+
+TEST(EAGLViewMultisampling, IsReportedUnavailableAndTheViewDrawsSingleSampled) {
+    std::vector<std::string> lines;
+    auto previous = platform::setLogSink([&](const std::string& line) { lines.push_back(line); });
+    Ref<EAGLView> view = EAGLView::viewWithFrame(CGRectMake(0, 0, 16, 16), platform::kEAGLColorFormatRGBA8, 0,
+                                                 false, nullptr, true, 4);
+    platform::setLogSink(previous);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(std::vector<std::string>{"nimbrel2d: 4 samples asked for, but multisampling is not available"},
+              lines);
+    EXPECT_EQ(0u, view->renderer()->msaaFrameBuffer());
+    EXPECT_EQ(0u, view->renderer()->msaaColorBuffer());
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_TRUE(colourNear(testsupport::readFramebuffer(16, 16).atGL(8, 8), RGBA{255, 255, 255, 255}));
+}
+
+}  // namespace
+}  // namespace nimbrel2d

@@ -2,11 +2,11 @@
 
 #include "platform/foundation/Geometry.h"
 #include "platform/foundation/Object.h"
+#include "platform/foundation/Ref.h"
 
 namespace platform {
 
 class View;
-class Window;
 class TouchTracker;
 
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
@@ -22,11 +22,12 @@ public:
     unsigned tapCount() const { return tapCount_; }
     /// Seconds since the program started, of the last change.
     double timestamp() const { return timestamp_; }
-    Window* window() const { return window_; }
+    /// The view the contact began in (the window's root view then).
+    View* view() const { return view_.get(); }
 
 private:
     friend class TouchTracker;
-    Window* window_ = nullptr;
+    Ref<View> view_;
     CGPoint location_;
     CGPoint previousLocation_;
     TouchPhase phase_ = TouchPhase::Began;

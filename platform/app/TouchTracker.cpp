@@ -32,7 +32,7 @@ void TouchTracker::began(Contact contact, CGPoint location, double timestamp, un
     // A contact that began twice lost its end somewhere: finish the old one first.
     if (Active* stale = find(contact)) ended(contact, stale->touch->location_, timestamp);
     auto touch = makeRef<Touch>();
-    touch->window_ = window_;
+    touch->view_ = window_->rootView();
     touch->location_ = touch->previousLocation_ = location;
     touch->phase_ = TouchPhase::Began;
     touch->tapCount_ = tapCount ? tapCount : countTap(location, timestamp);

@@ -53,6 +53,8 @@ protected:
         Application::sharedApplication().pumpEvents();
         view_->deliveries.clear();
     }
+    // The recorded touches hold their view: let go of them so the view can go.
+    void TearDown() override { view_->deliveries.clear(); }
 
     void finger(Uint32 type, SDL_FingerID id, float x, float y) {
         SDL_Event event{};
@@ -102,6 +104,7 @@ TEST_F(TouchTest, OneTouchObjectFollowsAContactThroughItsPhases) {
     EXPECT_EQ(TouchPhase::Ended, d[2].phase);
     EXPECT_EQ(d[0].touches[0], d[1].touches[0]);
     EXPECT_EQ(d[0].touches[0], d[2].touches[0]);
+    EXPECT_EQ(view_.get(), d[0].touches[0]->view());
     EXPECT_EQ(CGPointMake(10, 20), d[0].locations[0]);
     EXPECT_EQ(CGPointMake(10, 20), d[0].previous[0]);
     EXPECT_EQ(CGPointMake(30, 40), d[1].locations[0]);

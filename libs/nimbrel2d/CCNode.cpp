@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "libs/nimbrel2d/CCActionManager.h"
 #include "libs/nimbrel2d/CCDirector.h"
 #include "libs/nimbrel2d/CCScheduler.h"
 #include "libs/nimbrel2d/Support/TransformUtils.h"
@@ -277,6 +278,7 @@ void CCNode::onExit() {
 }
 
 void CCNode::cleanup() {
+    stopAllActions();
     unscheduleAllSelectors();
     forEachChild(children_, [](CCNode* child) { child->cleanup(); });
 }
@@ -423,8 +425,40 @@ void CCNode::scheduleUpdateWithPriority(int priority) {
 
 void CCNode::unscheduleUpdate() { CCScheduler::sharedScheduler()->unscheduleUpdateForTarget(this); }
 
-void CCNode::pauseSchedulerAndActions() { CCScheduler::sharedScheduler()->pauseTarget(this); }
+void CCNode::pauseSchedulerAndActions() {
+    CCScheduler::sharedScheduler()->pauseTarget(this);
+    CCActionManager::sharedManager()->pauseTarget(this);
+}
 
-void CCNode::resumeSchedulerAndActions() { CCScheduler::sharedScheduler()->resumeTarget(this); }
+void CCNode::resumeSchedulerAndActions() {
+    CCScheduler::sharedScheduler()->resumeTarget(this);
+    CCActionManager::sharedManager()->resumeTarget(this);
+}
+
+// ---- actions ----
+
+CCAction* CCNode::runAction(CCAction* action) {
+    PF_ASSERT(action, "Argument must be non-nil");
+    CCActionManager::sharedManager()->addAction(action, this, !isRunning_);
+    return action;
+}
+
+void CCNode::stopAllActions() { CCActionManager::sharedManager()->removeAllActionsFromTarget(this); }
+
+void CCNode::stopAction(CCAction* action) { CCActionManager::sharedManager()->removeAction(action); }
+
+void CCNode::stopActionByTag(int tag) {
+    PF_ASSERT(tag != kCCActionTagInvalid, "Invalid tag");
+    CCActionManager::sharedManager()->removeActionByTag(tag, this);
+}
+
+CCAction* CCNode::getActionByTag(int tag) {
+    PF_ASSERT(tag != kCCActionTagInvalid, "Invalid tag");
+    return CCActionManager::sharedManager()->getActionByTag(tag, this);
+}
+
+unsigned CCNode::numberOfRunningActions() {
+    return CCActionManager::sharedManager()->numberOfRunningActionsInTarget(this);
+}
 
 }  // namespace nimbrel2d

@@ -21,6 +21,8 @@ inline constexpr int kCCNodeTagInvalid = -1;
 /// geometry setter marks them dirty. Children are owned, sorted by ascending z-order, and children
 /// of equal z-order keep the order in which they got it. While the node is not running (outside
 /// onEnter ... onExit) what it schedules and runs is registered paused.
+class CCAction;
+
 class CCNode : public platform::Object {
 public:
     static CCNode* node();
@@ -135,6 +137,15 @@ public:
     void unscheduleUpdate();
     void pauseSchedulerAndActions();
     void resumeSchedulerAndActions();
+
+    // ---- actions ----
+    /// Starts the action at once; it advances from the next tick while the node runs.
+    CCAction* runAction(CCAction* action);
+    void stopAllActions();
+    void stopAction(CCAction* action);
+    void stopActionByTag(int tag);
+    CCAction* getActionByTag(int tag);
+    unsigned numberOfRunningActions();
 
 protected:
     ~CCNode() override;

@@ -121,6 +121,7 @@ void CCScheduler::scheduleSelector(SEL_SCHEDULE selector, Object* target, ccTime
 
 void CCScheduler::removeTimerAt(TimerElement& element, unsigned index) {
     // The tick holds its own reference to the running timer, so removing it here is safe.
+    Ref<CCTimer> removed = std::move(element.timers[index]);
     element.timers.erase(element.timers.begin() + index);
     // Keep the running walk on the next timer: unsigned wrap from 0 comes back to 0 on increment.
     if (element.timerIndex >= index) --element.timerIndex;

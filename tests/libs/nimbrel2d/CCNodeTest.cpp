@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "libs/nimbrel2d/CCActionManager.h"
 #include "libs/nimbrel2d/CCDirector.h"
 #include "libs/nimbrel2d/CCNode.h"
 #include "libs/nimbrel2d/CCScene.h"
@@ -60,6 +61,7 @@ protected:
     void TearDown() override {
         CCDirector::sharedDirector()->setContentScaleFactor(1);
         CCDirector::sharedDirector()->reshapeProjection(CGSizeZero);
+        CCActionManager::purgeSharedManager();
         CCScheduler::purgeSharedScheduler();
     }
     RecordingNode* make(const std::string& name) { return RecordingNode::make(name, log); }

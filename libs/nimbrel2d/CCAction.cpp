@@ -82,8 +82,8 @@ CCRepeatForever* CCRepeatForever::copy() const {
 // ---- CCSpeed ----
 
 CCSpeed* CCSpeed::actionWithAction(CCActionInterval* action, float speed) {
-    auto* action_ = new CCSpeed;
-    return autoreleaseIfInitialised(action_, action_->initWithAction(action, speed));
+    auto* result = new CCSpeed;
+    return autoreleaseIfInitialised(result, result->initWithAction(action, speed));
 }
 
 bool CCSpeed::initWithAction(CCActionInterval* action, float speed) {
@@ -158,7 +158,7 @@ bool CCFollow::initWithTarget(CCNode* followedNode, CGRect rect) {
 CCFollow::~CCFollow() = default;
 
 void CCFollow::step(ccTime) {
-    const CGPoint followed = followedNode_->position();
+    const CGPoint followed = followedNode_ ? followedNode_->position() : CGPointZero;
     const CGPoint centred{halfScreenSize_.x - followed.x, halfScreenSize_.y - followed.y};
     if (!boundarySet_) {
         target_->setPosition(centred);
@@ -170,7 +170,7 @@ void CCFollow::step(ccTime) {
     target_->setPosition({x, y});
 }
 
-bool CCFollow::isDone() const { return !followedNode_->isRunning(); }
+bool CCFollow::isDone() const { return !followedNode_ || !followedNode_->isRunning(); }
 
 void CCFollow::stop() {
     target_ = nullptr;

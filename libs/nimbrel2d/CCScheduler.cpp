@@ -197,7 +197,7 @@ void CCScheduler::unscheduleUpdateForTarget(const Object* target) {
     if (found == hashForUpdates_.end()) return;
     const UpdateLocation location = found->second;
     hashForUpdates_.erase(found);
-    if (updateWalkRunning_) {
+    if (updateWalkDepth_ > 0) {
         // The walk may already hold this entry as its next step: leave it linked, emptied, and
         // reclaim it when the walk is over.
         Ref<Object> released = std::move(location.entry->target);
@@ -240,7 +240,7 @@ void CCScheduler::resumeTarget(Object* target) {
 // ---- the frame ----
 
 void CCScheduler::runUpdates(ccTime dt) {
-    updateWalkRunning_ = true;
+    ++updateWalkDepth_;
     for (UpdateList* list : {&updatesNeg_, &updates0_, &updatesPos_}) {
         for (auto it = list->begin(); it != list->end();) {
             const auto next = std::next(it);
@@ -252,7 +252,7 @@ void CCScheduler::runUpdates(ccTime dt) {
             it = next;
         }
     }
-    updateWalkRunning_ = false;
+    if (--updateWalkDepth_ > 0) return;  // an outer walk still holds its place in the lists
     for (UpdateList* list : {&updatesNeg_, &updates0_, &updatesPos_}) {
         list->remove_if([](const UpdateEntry& entry) { return !entry.target; });
     }

@@ -118,7 +118,7 @@ private:
     TargetTable<TimerElement> hashForSelectors_;
     TimerElement* currentTarget_ = nullptr;
     bool currentTargetSalvaged_ = false;
-    bool updateWalkRunning_ = false;
+    int updateWalkDepth_ = 0;  // above 0 while update methods are being called
 };
 
 }  // namespace nimbrel2d

@@ -73,6 +73,12 @@ TEST_F(ActionTest, FollowKeepsTheNodeCentredWithinTheWorld) {
     copy->step(0);
     EXPECT_EQ((CGPoint{-1024, 0}), layer->position());
 
+    // Following nothing is done at once.
+    CCFollow* nothing = CCFollow::actionWithTarget(nullptr);
+    nothing->startWithTarget(layer);
+    nothing->step(0);
+    EXPECT_TRUE(nothing->isDone());
+
     layer->onExit();
     EXPECT_TRUE(copy->isDone());
     copy->stop();

@@ -153,6 +153,8 @@ void CCNode::setVisible(bool visible) { visible_ = visible; }
 
 void CCNode::setVertexZ(float z) { vertexZ_ = z * CC_CONTENT_SCALE_FACTOR(); }
 
+float CCNode::vertexZ() const { return vertexZ_ / CC_CONTENT_SCALE_FACTOR(); }
+
 CCCamera* CCNode::camera() {
     if (!camera_) {
         camera_ = Ref<CCCamera>::adopt(new CCCamera);

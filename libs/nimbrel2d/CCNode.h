@@ -56,8 +56,8 @@ public:
     virtual void setIsRelativeAnchorPoint(bool relative);
     bool visible() const { return visible_; }
     virtual void setVisible(bool visible);
-    /// Depth along z: set in points, kept and returned in pixels.
-    float vertexZ() const { return vertexZ_; }
+    /// Depth along z in points (kept in pixels).
+    float vertexZ() const;
     virtual void setVertexZ(float z);
     int zOrder() const { return zOrder_; }
     int tag() const { return tag_; }

@@ -127,7 +127,7 @@ TEST_F(NodeTest, PointsAndPixels) {
     n->setContentSizeInPixels({100, 50});
     EXPECT_EQ((CGSize{50, 25}), n->contentSize());
     n->setVertexZ(3);
-    EXPECT_EQ(6, n->vertexZ());
+    EXPECT_EQ(3, n->vertexZ());
     // A root node converts points to world points unchanged.
     expectPoint({13, 24}, n->convertToWorldSpace({10, 20}), "world");
     expectPoint({10, 20}, n->convertToNodeSpace({13, 24}), "node");

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <initializer_list>
+
+#include "libs/nimbrel2d/CCAction.h"
+
+namespace nimbrel2d {
+
+/// An action that lasts a given time. step() drops the time of the first step (the start state is
+/// shown on the step after startWithTarget) and then sends update() with elapsed / duration, capped at
+/// 1, so the end state is shown exactly on the step at which the duration is reached. A subclass
+/// implements update(), copy() and, where it has one, reverse().
+class CCActionInterval : public CCFiniteTimeAction {
+public:
+    /// Refused: an interval action needs a duration.
+    bool init() override;
+    /// A duration of 0 is stored as the float epsilon, so the progress is always defined.
+    virtual bool initWithDuration(ccTime duration);
+
+    ccTime elapsed() const { return elapsed_; }
+
+    void startWithTarget(CCNode* target) override;
+    bool isDone() const override;
+    void step(ccTime dt) override;
+    /// Asserts: a subclass that can be reversed says how.
+    CCActionInterval* reverse() override;
+    CCActionInterval* copy() const override = 0;
+
+protected:
+    ccTime elapsed_ = 0;
+    bool firstTick_ = true;
+};
+
+/// Two actions one after the other; longer lists nest from the left.
+class CCSequence : public CCActionInterval {
+public:
+    static CCSequence* actionOne(CCFiniteTimeAction* one, CCFiniteTimeAction* two);
+    /// The actions up to the first nullptr in order: nullptr for none, the action itself for one,
+    /// otherwise ((a1 then a2) then a3) ...
+    static CCFiniteTimeAction* actions(std::initializer_list<CCFiniteTimeAction*> actions);
+    bool initOne(CCFiniteTimeAction* one, CCFiniteTimeAction* two);
+
+    void startWithTarget(CCNode* target) override;
+    void stop() override;
+    void update(ccTime t) override;
+    CCSequence* reverse() override;
+    CCSequence* copy() const override;
+
+protected:
+    ~CCSequence() override;
+
+private:
+    platform::Ref<CCFiniteTimeAction> actions_[2];
+    ccTime split_ = 0;
+    int last_ = -1;
+};
+
+/// Two actions at the same time; the shorter is padded with a delay to the common length.
+class CCSpawn : public CCActionInterval {
+public:
+    static CCSpawn* actionOne(CCFiniteTimeAction* one, CCFiniteTimeAction* two);
+    /// Folds like CCSequence::actions.
+    static CCFiniteTimeAction* actions(std::initializer_list<CCFiniteTimeAction*> actions);
+    bool initOne(CCFiniteTimeAction* one, CCFiniteTimeAction* two);
+
+    void startWithTarget(CCNode* target) override;
+    void stop() override;
+    void update(ccTime t) override;
+    CCSpawn* reverse() override;
+    CCSpawn* copy() const override;
+
+protected:
+    ~CCSpawn() override;
+
+private:
+    platform::Ref<CCFiniteTimeAction> one_;
+    platform::Ref<CCFiniteTimeAction> two_;
+};
+
+/// An action a number of times; done when the last pass is complete.
+class CCRepeat : public CCActionInterval {
+public:
+    static CCRepeat* actionWithAction(CCFiniteTimeAction* action, unsigned times);
+    bool initWithAction(CCFiniteTimeAction* action, unsigned times);
+
+    void startWithTarget(CCNode* target) override;
+    void stop() override;
+    /// Completes every pass that the progress went past, so a long frame never drives the inner
+    /// action beyond its end.
+    void update(ccTime t) override;
+    bool isDone() const override;
+    CCRepeat* reverse() override;
+    CCRepeat* copy() const override;
+
+protected:
+    ~CCRepeat() override;
+
+private:
+    unsigned times_ = 0;
+    unsigned total_ = 0;
+    platform::Ref<CCFiniteTimeAction> other_;
+};
+
+/// Waits.
+class CCDelayTime : public CCActionInterval {
+public:
+    static CCDelayTime* actionWithDuration(ccTime duration);
+    void update(ccTime t) override;
+    CCDelayTime* reverse() override;
+    CCDelayTime* copy() const override;
+};
+
+/// Plays an action backwards in time.
+class CCReverseTime : public CCActionInterval {
+public:
+    static CCReverseTime* actionWithAction(CCFiniteTimeAction* action);
+    bool initWithAction(CCFiniteTimeAction* action);
+
+    void startWithTarget(CCNode* target) override;
+    void stop() override;
+    void update(ccTime t) override;
+    /// An autoreleased copy of the inner action; nullptr when that is an instant action (which has no
+    /// length to play).
+    CCActionInterval* reverse() override;
+    CCReverseTime* copy() const override;
+
+protected:
+    ~CCReverseTime() override;
+
+private:
+    platform::Ref<CCFiniteTimeAction> other_;
+};
+
+}  // namespace nimbrel2d

@@ -1,0 +1,172 @@
+#include "libs/nimbrel2d/CCActionManager.h"
+
+#include <algorithm>
+
+#include "libs/nimbrel2d/CCNode.h"
+#include "libs/nimbrel2d/CCScheduler.h"
+#include "platform/foundation/Assert.h"
+
+namespace nimbrel2d {
+
+using platform::Ref;
+
+namespace {
+CCActionManager* sharedManager_ = nullptr;
+}  // namespace
+
+CCActionManager* CCActionManager::sharedManager() {
+    if (!sharedManager_) {
+        sharedManager_ = new CCActionManager;
+        CCScheduler::sharedScheduler()->scheduleUpdateForTarget(sharedManager_, 0, false,
+                                                                schedule_selector(CCActionManager::update));
+    }
+    return sharedManager_;
+}
+
+void CCActionManager::purgeSharedManager() {
+    if (!sharedManager_) return;
+    CCScheduler::sharedScheduler()->unscheduleUpdateForTarget(sharedManager_);
+    sharedManager_->release();
+}
+
+CCActionManager::~CCActionManager() {
+    removeAllActions();
+    if (sharedManager_ == this) sharedManager_ = nullptr;
+}
+
+void CCActionManager::addAction(CCAction* action, CCNode* target, bool paused) {
+    PF_ASSERT(action, "Argument action must be non-nil");
+    PF_ASSERT(target, "Argument target must be non-nil");
+    Element* element = targets_.find(target);
+    if (element) {
+        const bool running = std::any_of(element->actions.begin(), element->actions.end(),
+                                         [action](const Ref<CCAction>& a) { return a.get() == action; });
+        PF_ASSERT(!running, "runAction: Action already running");
+    } else {
+        Element fresh;
+        fresh.target = target;
+        fresh.paused = paused;
+        element = &targets_.add(target, std::move(fresh));
+    }
+    element->actions.push_back(action);
+    action->startWithTarget(target);
+}
+
+void CCActionManager::deleteHashElement(Element& element) { targets_.erase(element.target.get()); }
+
+void CCActionManager::dropIfEmpty(Element& element) {
+    if (!element.actions.empty()) return;
+    if (&element == currentTarget_) {
+        currentTargetSalvaged_ = true;  // deleted when its turn is over
+    } else {
+        deleteHashElement(element);
+    }
+}
+
+void CCActionManager::removeActionAtIndex(unsigned index, Element& element) {
+    if (element.actions[index] == element.currentAction) element.currentActionSalvaged = true;
+    // Released after the list is consistent again: the action's end may release nodes and actions.
+    Ref<CCAction> removed = std::move(element.actions[index]);
+    element.actions.erase(element.actions.begin() + index);
+    // Keep the running walk on the next action: unsigned wrap from 0 comes back to 0 on increment.
+    if (element.actionIndex >= index) --element.actionIndex;
+    dropIfEmpty(element);
+}
+
+void CCActionManager::removeAction(CCAction* action) {
+    if (!action) return;
+    Element* element = targets_.find(action->originalTarget());
+    if (!element) return;
+    for (unsigned i = 0; i < element->actions.size(); ++i) {
+        if (element->actions[i] == action) {
+            removeActionAtIndex(i, *element);
+            return;
+        }
+    }
+}
+
+void CCActionManager::removeActionByTag(int tag, CCNode* target) {
+    PF_ASSERT(tag != kCCActionTagInvalid, "Invalid tag");
+    PF_ASSERT(target, "Target should be ! nil");
+    Element* element = targets_.find(target);
+    if (!element) return;
+    for (unsigned i = 0; i < element->actions.size(); ++i) {
+        CCAction* action = element->actions[i];
+        if (action->tag() == tag && action->originalTarget() == target) {
+            removeActionAtIndex(i, *element);
+            return;
+        }
+    }
+}
+
+void CCActionManager::removeAllActionsFromTarget(CCNode* target) {
+    if (!target) return;
+    Element* element = targets_.find(target);
+    if (!element) return;
+    if (element->currentAction) element->currentActionSalvaged = true;
+    std::vector<Ref<CCAction>> removed = std::move(element->actions);
+    element->actions.clear();
+    dropIfEmpty(*element);
+    while (!removed.empty()) removed.pop_back();  // released from the last to the first
+}
+
+void CCActionManager::removeAllActions() {
+    for (auto it = targets_.begin(); it != targets_.end();) {
+        CCNode* target = it->target.get();
+        ++it;
+        removeAllActionsFromTarget(target);
+    }
+}
+
+CCAction* CCActionManager::getActionByTag(int tag, CCNode* target) {
+    PF_ASSERT(tag != kCCActionTagInvalid, "Invalid tag");
+    Element* element = targets_.find(target);
+    if (!element) return nullptr;
+    for (const Ref<CCAction>& action : element->actions) {
+        if (action->tag() == tag) return action;
+    }
+    return nullptr;
+}
+
+unsigned CCActionManager::numberOfRunningActionsInTarget(CCNode* target) {
+    Element* element = targets_.find(target);
+    return element ? static_cast<unsigned>(element->actions.size()) : 0;
+}
+
+void CCActionManager::pauseTarget(CCNode* target) {
+    if (Element* element = targets_.find(target)) element->paused = true;
+}
+
+void CCActionManager::resumeTarget(CCNode* target) {
+    if (Element* element = targets_.find(target)) element->paused = false;
+}
+
+void CCActionManager::update(ccTime dt) {
+    for (auto it = targets_.begin(); it != targets_.end();) {
+        Element& element = *it;
+        currentTarget_ = &element;
+        currentTargetSalvaged_ = false;
+        if (!element.paused) {
+            for (element.actionIndex = 0; element.actionIndex < element.actions.size();
+                 ++element.actionIndex) {
+                // Held here: the step may remove the action (or its node) and drop every other reference.
+                Ref<CCAction> action = element.actions[element.actionIndex];
+                element.currentAction = action;
+                element.currentActionSalvaged = false;
+                action->step(dt);
+                if (!element.currentActionSalvaged && action->isDone()) {
+                    // stop() may remove the action itself; removing it again below then finds nothing.
+                    action->stop();
+                    removeAction(action);
+                }
+                element.currentAction = nullptr;
+            }
+        }
+        ++it;
+        currentTarget_ = nullptr;
+        if (currentTargetSalvaged_ && element.actions.empty()) deleteHashElement(element);
+    }
+    currentTarget_ = nullptr;
+}
+
+}  // namespace nimbrel2d

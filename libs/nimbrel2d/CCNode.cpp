@@ -1,0 +1,466 @@
+#include "libs/nimbrel2d/CCNode.h"
+
+#include <cstdint>
+
+#include "libs/nimbrel2d/CCActionManager.h"
+#include "libs/nimbrel2d/CCDirector.h"
+#include "libs/nimbrel2d/CCScheduler.h"
+#include "libs/nimbrel2d/Support/TransformUtils.h"
+#include "libs/nimbrel2d/ccMacros.h"
+#include "platform/foundation/Assert.h"
+#include "platform/foundation/Format.h"
+
+namespace nimbrel2d {
+
+using platform::Ref;
+
+namespace {
+
+CCNode* childAt(const CCArray* children, unsigned index) {
+    return static_cast<CCNode*>(children->objectAtIndex(index));
+}
+
+/// Calls f on each child in array order while the calls may add or remove children: the count is
+/// read again every step and the walk goes on after the current child wherever it now is.
+template <class F>
+void forEachChild(CCArray* children, F f) {
+    if (!children) return;
+    for (unsigned i = 0; i < children->count();) {
+        Ref<CCNode> child = childAt(children, i);
+        f(child.get());
+        const unsigned now = children->indexOfObject(child);
+        i = now == ccArrayNotFound ? i : now + 1;
+    }
+}
+
+CGPoint scaled(CGPoint p, float factor) { return {p.x * factor, p.y * factor}; }
+
+}  // namespace
+
+CCNode* CCNode::node() {
+    auto* n = new CCNode;
+    return autoreleaseIfInitialised(n, n->init());
+}
+
+bool CCNode::init() {
+    isRunning_ = false;
+    rotation_ = 0;
+    scaleX_ = scaleY_ = 1;
+    position_ = positionInPixels_ = CGPointZero;
+    anchorPointInPixels_ = anchorPoint_ = CGPointZero;
+    contentSize_ = contentSizeInPixels_ = CGSizeZero;
+    isRelativeAnchorPoint_ = true;
+    markTransformDirty();
+    vertexZ_ = 0;
+    grid_ = nullptr;
+    visible_ = true;
+    tag_ = kCCNodeTagInvalid;
+    zOrder_ = 0;
+    camera_ = nullptr;
+    children_ = nullptr;
+    parent_ = nullptr;
+    userData_ = nullptr;
+    return true;
+}
+
+CCNode::~CCNode() {
+    if (children_) {
+        for (platform::Object* child : *children_) static_cast<CCNode*>(child)->parent_ = nullptr;
+    }
+}
+
+std::string CCNode::description() const {
+    return platform::format("<%s = %08X | Tag = %i>", className().c_str(),
+                            static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)), tag_);
+}
+
+// ---- geometry ----
+
+void CCNode::markTransformDirty() { isTransformDirty_ = isInverseDirty_ = isTransformGLDirty_ = true; }
+
+void CCNode::updateAnchorPointInPixels() {
+    anchorPointInPixels_ = {contentSizeInPixels_.width * anchorPoint_.x,
+                            contentSizeInPixels_.height * anchorPoint_.y};
+}
+
+void CCNode::setRotation(float degreesClockwise) {
+    rotation_ = degreesClockwise;
+    markTransformDirty();
+}
+
+void CCNode::setScaleX(float scale) {
+    scaleX_ = scale;
+    markTransformDirty();
+}
+
+void CCNode::setScaleY(float scale) {
+    scaleY_ = scale;
+    markTransformDirty();
+}
+
+float CCNode::scale() const {
+    PF_ASSERT(scaleX_ == scaleY_, "CCNode#scale. ScaleX != ScaleY. Don't know which one to return");
+    return scaleX_;
+}
+
+void CCNode::setScale(float scale) {
+    scaleX_ = scaleY_ = scale;
+    markTransformDirty();
+}
+
+void CCNode::setPosition(CGPoint position) {
+    position_ = position;
+    positionInPixels_ = CC_CONTENT_SCALE_FACTOR() == 1 ? position : CC_POINT_POINTS_TO_PIXELS(position);
+    markTransformDirty();
+}
+
+void CCNode::setPositionInPixels(CGPoint position) {
+    positionInPixels_ = position;
+    position_ =
+        CC_CONTENT_SCALE_FACTOR() == 1 ? position : scaled(position, 1.0f / CC_CONTENT_SCALE_FACTOR());
+    markTransformDirty();
+}
+
+void CCNode::setAnchorPoint(CGPoint anchor) {
+    if (anchor == anchorPoint_) return;
+    anchorPoint_ = anchor;
+    updateAnchorPointInPixels();
+    markTransformDirty();
+}
+
+void CCNode::setContentSize(CGSize size) {
+    if (size == contentSize_) return;
+    contentSize_ = size;
+    contentSizeInPixels_ = CC_CONTENT_SCALE_FACTOR() == 1 ? size : CC_SIZE_POINTS_TO_PIXELS(size);
+    updateAnchorPointInPixels();
+    markTransformDirty();
+}
+
+void CCNode::setContentSizeInPixels(CGSize size) {
+    if (size == contentSizeInPixels_) return;
+    contentSizeInPixels_ = size;
+    contentSize_ = CC_CONTENT_SCALE_FACTOR() == 1 ? size : CC_SIZE_PIXELS_TO_POINTS(size);
+    updateAnchorPointInPixels();
+    markTransformDirty();
+}
+
+void CCNode::setIsRelativeAnchorPoint(bool relative) {
+    isRelativeAnchorPoint_ = relative;
+    markTransformDirty();
+}
+
+void CCNode::setVisible(bool visible) { visible_ = visible; }
+
+void CCNode::setVertexZ(float z) { vertexZ_ = z * CC_CONTENT_SCALE_FACTOR(); }
+
+float CCNode::vertexZ() const { return vertexZ_ / CC_CONTENT_SCALE_FACTOR(); }
+
+CCCamera* CCNode::camera() {
+    if (!camera_) {
+        camera_ = Ref<CCCamera>::adopt(new CCCamera);
+        camera_->init();
+    }
+    return camera_;
+}
+
+CGRect CCNode::boundingBoxInPixels() {
+    const CGRect rect{CGPointZero, contentSizeInPixels_};
+    return CGRectApplyAffineTransform(rect, nodeToParentTransform());
+}
+
+CGRect CCNode::boundingBox() { return CC_RECT_PIXELS_TO_POINTS(boundingBoxInPixels()); }
+
+// ---- children ----
+
+void CCNode::addChild(CCNode* child, int z, int tag) {
+    PF_ASSERT(child, "Argument must be non-nil");
+    PF_ASSERT(!child->parent_, "child already added. It can't be added again");
+    if (!children_) children_ = CCArray::arrayWithCapacity(4);
+    insertChild(child, z);
+    child->tag_ = tag;
+    child->parent_ = this;
+    if (isRunning_) {
+        child->onEnter();
+        child->onEnterTransitionDidFinish();
+    }
+}
+
+void CCNode::addChild(CCNode* child, int z) {
+    PF_ASSERT(child, "Argument must be non-nil");
+    addChild(child, z, child->tag_);
+}
+
+void CCNode::addChild(CCNode* child) {
+    PF_ASSERT(child, "Argument must be non-nil");
+    addChild(child, child->zOrder_, child->tag_);
+}
+
+void CCNode::insertChild(CCNode* child, int z) {
+    const unsigned count = children_->count();
+    if (count == 0 || childAt(children_, count - 1)->zOrder_ <= z) {
+        children_->addObject(child);
+    } else {
+        for (unsigned i = 0; i < count; ++i) {
+            if (childAt(children_, i)->zOrder_ > z) {
+                children_->insertObject(child, i);
+                break;
+            }
+        }
+    }
+    child->_setZOrder(z);
+}
+
+void CCNode::reorderChild(CCNode* child, int z) {
+    PF_ASSERT(child, "Child must be non-nil");
+    // A stranger would end up in this node's array without becoming its child.
+    PF_ASSERT(child->parent_ == this, "Child must be a child of this node");
+    Ref<CCNode> keep(child);
+    children_->removeObject(child);
+    insertChild(child, z);
+}
+
+CCNode* CCNode::getChildByTag(int tag) const {
+    PF_ASSERT(tag != kCCNodeTagInvalid, "Invalid tag");
+    if (!children_) return nullptr;
+    for (platform::Object* child : *children_) {
+        if (static_cast<CCNode*>(child)->tag_ == tag) return static_cast<CCNode*>(child);
+    }
+    return nullptr;
+}
+
+void CCNode::removeChild(CCNode* child, bool cleanup) {
+    if (!child || !children_ || !children_->containsObject(child)) return;
+    detachChild(child, cleanup);
+}
+
+void CCNode::removeChildByTag(int tag, bool cleanup) {
+    PF_ASSERT(tag != kCCNodeTagInvalid, "Invalid tag");
+    if (CCNode* child = getChildByTag(tag)) removeChild(child, cleanup);
+}
+
+void CCNode::removeFromParentAndCleanup(bool cleanup) {
+    if (parent_) parent_->removeChild(this, cleanup);
+}
+
+void CCNode::detachChild(CCNode* child, bool cleanup) {
+    Ref<CCNode> keep(child);
+    if (isRunning_) child->onExit();
+    if (cleanup) child->cleanup();
+    child->parent_ = nullptr;
+    children_->removeObject(child);
+}
+
+void CCNode::removeAllChildrenWithCleanup(bool cleanup) {
+    if (!children_) return;
+    forEachChild(children_, [&](CCNode* child) {
+        if (child->parent_ != this) return;
+        if (isRunning_) child->onExit();
+        if (cleanup) child->cleanup();
+        child->parent_ = nullptr;
+    });
+    children_->removeAllObjects();
+}
+
+// ---- life cycle ----
+
+void CCNode::onEnter() {
+    forEachChild(children_, [](CCNode* child) { child->onEnter(); });
+    resumeSchedulerAndActions();
+    isRunning_ = true;
+}
+
+void CCNode::onEnterTransitionDidFinish() {
+    forEachChild(children_, [](CCNode* child) { child->onEnterTransitionDidFinish(); });
+}
+
+void CCNode::onExit() {
+    pauseSchedulerAndActions();
+    isRunning_ = false;
+    forEachChild(children_, [](CCNode* child) { child->onExit(); });
+}
+
+void CCNode::cleanup() {
+    stopAllActions();
+    unscheduleAllSelectors();
+    forEachChild(children_, [](CCNode* child) { child->cleanup(); });
+}
+
+// ---- drawing ----
+
+void CCNode::draw() {}
+
+void CCNode::visit() {
+    if (!visible_) return;
+    glPushMatrix();
+    const bool gridActive = grid_ && grid_->active();
+    if (gridActive) {
+        grid_->beforeDraw();
+        transformAncestors();
+    }
+    transform();
+    if (children_) {
+        Ref<CCArray> children = children_;
+        unsigned i = 0;
+        for (; i < children->count() && childAt(children, i)->zOrder_ < 0; ++i) childAt(children, i)->visit();
+        draw();
+        for (; i < children->count(); ++i) childAt(children, i)->visit();
+    } else {
+        draw();
+    }
+    if (gridActive) grid_->afterDraw(this);
+    glPopMatrix();
+}
+
+void CCNode::transform() {
+    if (isTransformGLDirty_) {
+        CGAffineToGL(nodeToParentTransform(), transformGL_);
+        isTransformGLDirty_ = false;
+    }
+    glMultMatrixf(transformGL_);
+    if (vertexZ_ != 0) glTranslatef(0, 0, vertexZ_);
+    if (camera_ && !(grid_ && grid_->active())) {
+        const bool translate = anchorPointInPixels_ != CGPointZero;
+        if (translate) glTranslatef(anchorPointInPixels_.x, anchorPointInPixels_.y, 0);
+        camera_->locate();
+        if (translate) glTranslatef(-anchorPointInPixels_.x, -anchorPointInPixels_.y, 0);
+    }
+}
+
+void CCNode::transformAncestors() {
+    if (!parent_) return;
+    parent_->transformAncestors();
+    parent_->transform();
+}
+
+// ---- transforms and conversions ----
+
+CGAffineTransform CCNode::nodeToParentTransform() {
+    if (isTransformDirty_) {
+        CGAffineTransform t = CGAffineTransformIdentity;
+        const CGPoint anchor = anchorPointInPixels_;
+        if (!isRelativeAnchorPoint_ && anchor != CGPointZero)
+            t = CGAffineTransformTranslate(t, anchor.x, anchor.y);
+        if (positionInPixels_ != CGPointZero) {
+            t = CGAffineTransformTranslate(t, positionInPixels_.x, positionInPixels_.y);
+        }
+        if (rotation_ != 0) t = CGAffineTransformRotate(t, -0.017453292f * rotation_);
+        if (scaleX_ != 1 || scaleY_ != 1) t = CGAffineTransformScale(t, scaleX_, scaleY_);
+        if (anchor != CGPointZero) t = CGAffineTransformTranslate(t, -anchor.x, -anchor.y);
+        transform_ = t;
+        isTransformDirty_ = false;
+    }
+    return transform_;
+}
+
+CGAffineTransform CCNode::parentToNodeTransform() {
+    if (isInverseDirty_) {
+        inverse_ = CGAffineTransformInvert(nodeToParentTransform());
+        isInverseDirty_ = false;
+    }
+    return inverse_;
+}
+
+CGAffineTransform CCNode::nodeToWorldTransform() {
+    CGAffineTransform t = nodeToParentTransform();
+    for (CCNode* p = parent_; p; p = p->parent_) t = CGAffineTransformConcat(t, p->nodeToParentTransform());
+    return t;
+}
+
+CGAffineTransform CCNode::worldToNodeTransform() { return CGAffineTransformInvert(nodeToWorldTransform()); }
+
+CGPoint CCNode::convertToNodeSpace(CGPoint worldPoint) {
+    const float factor = CC_CONTENT_SCALE_FACTOR();
+    if (factor == 1) return CGPointApplyAffineTransform(worldPoint, worldToNodeTransform());
+    return scaled(CGPointApplyAffineTransform(scaled(worldPoint, factor), worldToNodeTransform()),
+                  1.0f / factor);
+}
+
+CGPoint CCNode::convertToWorldSpace(CGPoint nodePoint) {
+    const float factor = CC_CONTENT_SCALE_FACTOR();
+    if (factor == 1) return CGPointApplyAffineTransform(nodePoint, nodeToWorldTransform());
+    return scaled(CGPointApplyAffineTransform(scaled(nodePoint, factor), nodeToWorldTransform()),
+                  1.0f / factor);
+}
+
+CGPoint CCNode::convertToNodeSpaceAR(CGPoint worldPoint) {
+    const CGPoint nodePoint = convertToNodeSpace(worldPoint);
+    const CGPoint anchor = scaled(anchorPointInPixels_, 1.0f / CC_CONTENT_SCALE_FACTOR());
+    return {nodePoint.x - anchor.x, nodePoint.y - anchor.y};
+}
+
+CGPoint CCNode::convertToWorldSpaceAR(CGPoint nodePoint) {
+    const CGPoint anchor = scaled(anchorPointInPixels_, 1.0f / CC_CONTENT_SCALE_FACTOR());
+    return convertToWorldSpace({nodePoint.x + anchor.x, nodePoint.y + anchor.y});
+}
+
+CGPoint CCNode::convertToWindowSpace(CGPoint nodePoint) {
+    return CCDirector::sharedDirector()->convertToUI(convertToWorldSpace(nodePoint));
+}
+
+// ---- scheduler ----
+
+void CCNode::update(ccTime) {}
+
+void CCNode::schedule(SEL_SCHEDULE selector) { schedule(selector, 0); }
+
+void CCNode::schedule(SEL_SCHEDULE selector, ccTime interval) {
+    PF_ASSERT(selector, "Argument must be non-nil");
+    PF_ASSERT(interval >= 0, "Arguemnt must be positive");
+    CCScheduler::sharedScheduler()->scheduleSelector(selector, this, interval, !isRunning_);
+}
+
+void CCNode::unschedule(SEL_SCHEDULE selector) {
+    if (!selector) return;
+    CCScheduler::sharedScheduler()->unscheduleSelector(selector, this);
+}
+
+void CCNode::unscheduleAllSelectors() {
+    CCScheduler::sharedScheduler()->unscheduleAllSelectorsForTarget(this);
+}
+
+void CCNode::scheduleUpdate() { scheduleUpdateWithPriority(0); }
+
+void CCNode::scheduleUpdateWithPriority(int priority) {
+    CCScheduler::sharedScheduler()->scheduleUpdateForTarget(this, priority, !isRunning_,
+                                                            schedule_selector(CCNode::update));
+}
+
+void CCNode::unscheduleUpdate() { CCScheduler::sharedScheduler()->unscheduleUpdateForTarget(this); }
+
+void CCNode::pauseSchedulerAndActions() {
+    CCScheduler::sharedScheduler()->pauseTarget(this);
+    CCActionManager::sharedManager()->pauseTarget(this);
+}
+
+void CCNode::resumeSchedulerAndActions() {
+    CCScheduler::sharedScheduler()->resumeTarget(this);
+    CCActionManager::sharedManager()->resumeTarget(this);
+}
+
+// ---- actions ----
+
+CCAction* CCNode::runAction(CCAction* action) {
+    PF_ASSERT(action, "Argument must be non-nil");
+    CCActionManager::sharedManager()->addAction(action, this, !isRunning_);
+    return action;
+}
+
+void CCNode::stopAllActions() { CCActionManager::sharedManager()->removeAllActionsFromTarget(this); }
+
+void CCNode::stopAction(CCAction* action) { CCActionManager::sharedManager()->removeAction(action); }
+
+void CCNode::stopActionByTag(int tag) {
+    PF_ASSERT(tag != kCCActionTagInvalid, "Invalid tag");
+    CCActionManager::sharedManager()->removeActionByTag(tag, this);
+}
+
+CCAction* CCNode::getActionByTag(int tag) {
+    PF_ASSERT(tag != kCCActionTagInvalid, "Invalid tag");
+    return CCActionManager::sharedManager()->getActionByTag(tag, this);
+}
+
+unsigned CCNode::numberOfRunningActions() {
+    return CCActionManager::sharedManager()->numberOfRunningActionsInTarget(this);
+}
+
+}  // namespace nimbrel2d

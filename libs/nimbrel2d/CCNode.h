@@ -1,0 +1,190 @@
+#pragma once
+
+#include <GLES/gl.h>
+
+#include <string>
+
+#include "libs/nimbrel2d/CCCamera.h"
+#include "libs/nimbrel2d/CCGrid.h"
+#include "libs/nimbrel2d/CCSelectors.h"
+#include "libs/nimbrel2d/Support/CCArray.h"
+#include "libs/nimbrel2d/ccTypes.h"
+#include "platform/foundation/Ref.h"
+
+namespace nimbrel2d {
+
+/// The tag of a node or action that has none; tag look-ups refuse it.
+inline constexpr int kCCNodeTagInvalid = -1;
+
+/// Base of everything in the scene graph. Geometry is kept in points and in pixels (pixels = points
+/// × the content scale factor); the transforms are built from the pixel values and cached until a
+/// geometry setter marks them dirty. Children are owned, sorted by ascending z-order, and children
+/// of equal z-order keep the order in which they got it. While the node is not running (outside
+/// onEnter ... onExit) what it schedules and runs is registered paused.
+class CCAction;
+
+class CCNode : public platform::Object {
+public:
+    static CCNode* node();
+    virtual bool init();
+    /// "<Class = XXXXXXXX | Tag = n>".
+    std::string description() const override;
+
+    // ---- geometry ----
+    float rotation() const { return rotation_; }
+    virtual void setRotation(float degreesClockwise);
+    float scaleX() const { return scaleX_; }
+    virtual void setScaleX(float scale);
+    float scaleY() const { return scaleY_; }
+    virtual void setScaleY(float scale);
+    /// Asserts that both scales are equal.
+    float scale() const;
+    virtual void setScale(float scale);
+    CGPoint position() const { return position_; }
+    virtual void setPosition(CGPoint position);
+    CGPoint positionInPixels() const { return positionInPixels_; }
+    virtual void setPositionInPixels(CGPoint position);
+    CGPoint anchorPoint() const { return anchorPoint_; }
+    virtual void setAnchorPoint(CGPoint anchor);
+    CGPoint anchorPointInPixels() const { return anchorPointInPixels_; }
+    CGSize contentSize() const { return contentSize_; }
+    virtual void setContentSize(CGSize size);
+    CGSize contentSizeInPixels() const { return contentSizeInPixels_; }
+    virtual void setContentSizeInPixels(CGSize size);
+    /// YES: the position names where the anchor lies; NO: where the lower-left corner lies.
+    bool isRelativeAnchorPoint() const { return isRelativeAnchorPoint_; }
+    virtual void setIsRelativeAnchorPoint(bool relative);
+    bool visible() const { return visible_; }
+    virtual void setVisible(bool visible);
+    /// Depth along z in points (kept in pixels).
+    float vertexZ() const;
+    virtual void setVertexZ(float z);
+    int zOrder() const { return zOrder_; }
+    int tag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+    void* userData() const { return userData_; }
+    void setUserData(void* data) { userData_ = data; }
+    CCGridBase* grid() const { return grid_; }
+    void setGrid(CCGridBase* grid) { grid_ = grid; }
+    CCNode* parent() const { return parent_; }
+    void setParent(CCNode* parent) { parent_ = parent; }
+    /// nullptr until the first child is added.
+    CCArray* children() const { return children_; }
+    bool isRunning() const { return isRunning_; }
+    /// Created on first request.
+    CCCamera* camera();
+
+    /// The content rectangle's bounds in the parent's space.
+    CGRect boundingBox();
+    CGRect boundingBoxInPixels();
+
+    // ---- children ----
+    /// Asserts a non-nil child without a parent. A running node enters the child at once.
+    virtual void addChild(CCNode* child, int z, int tag);
+    void addChild(CCNode* child, int z);
+    void addChild(CCNode* child);
+    /// The first child with the tag, or nullptr.
+    CCNode* getChildByTag(int tag) const;
+    /// Nothing for nullptr or a node that is not a child.
+    virtual void removeChild(CCNode* child, bool cleanup);
+    void removeChildByTag(int tag, bool cleanup);
+    void removeFromParentAndCleanup(bool cleanup);
+    virtual void removeAllChildrenWithCleanup(bool cleanup);
+    /// Moves a child behind all siblings of its new z-order; asserts that it is a child.
+    virtual void reorderChild(CCNode* child, int z);
+
+    // ---- life cycle ----
+    /// Children first, then this node's timers and actions resume and it is running.
+    virtual void onEnter();
+    virtual void onEnterTransitionDidFinish();
+    /// This node pauses and stops running, then the children exit.
+    virtual void onExit();
+    /// Stops actions and timers for good, then the children's.
+    virtual void cleanup();
+
+    // ---- drawing ----
+    /// Draws this node's own content in its space; nothing here.
+    virtual void draw();
+    /// Draws the subtree: children with z < 0, this node, the other children.
+    virtual void visit();
+    /// Applies this node's transform to the current GL matrix.
+    virtual void transform();
+    /// Applies the ancestors' transforms, the root's first.
+    void transformAncestors();
+
+    // ---- transforms and conversions ----
+    CGAffineTransform nodeToParentTransform();
+    CGAffineTransform parentToNodeTransform();
+    CGAffineTransform nodeToWorldTransform();
+    CGAffineTransform worldToNodeTransform();
+    CGPoint convertToNodeSpace(CGPoint worldPoint);
+    CGPoint convertToWorldSpace(CGPoint nodePoint);
+    /// The same, with node points measured from the anchor point.
+    CGPoint convertToNodeSpaceAR(CGPoint worldPoint);
+    CGPoint convertToWorldSpaceAR(CGPoint nodePoint);
+    /// To the platform view's coordinates.
+    CGPoint convertToWindowSpace(CGPoint nodePoint);
+
+    // ---- scheduler ----
+    /// The per-frame method of scheduleUpdate; a subclass that schedules updates overrides it.
+    virtual void update(ccTime dt);
+    void schedule(SEL_SCHEDULE selector);
+    void schedule(SEL_SCHEDULE selector, ccTime interval);
+    void unschedule(SEL_SCHEDULE selector);
+    void unscheduleAllSelectors();
+    void scheduleUpdate();
+    void scheduleUpdateWithPriority(int priority);
+    void unscheduleUpdate();
+    void pauseSchedulerAndActions();
+    void resumeSchedulerAndActions();
+
+    // ---- actions ----
+    /// Starts the action at once; it advances from the next tick while the node runs.
+    CCAction* runAction(CCAction* action);
+    void stopAllActions();
+    void stopAction(CCAction* action);
+    void stopActionByTag(int tag);
+    CCAction* getActionByTag(int tag);
+    unsigned numberOfRunningActions();
+
+protected:
+    ~CCNode() override;
+
+    /// Only stores the z-order.
+    void _setZOrder(int z) { zOrder_ = z; }
+
+    // Subclasses (sprites, layers, batch nodes) read and write the geometry directly.
+    float rotation_ = 0;
+    float scaleX_ = 1, scaleY_ = 1;
+    CGPoint position_;
+    CGPoint positionInPixels_;
+    bool visible_ = true;
+    CGPoint anchorPointInPixels_;
+    CGPoint anchorPoint_;
+    bool isRelativeAnchorPoint_ = true;
+    CGSize contentSize_;
+    CGSize contentSizeInPixels_;
+    CGAffineTransform transform_;
+    CGAffineTransform inverse_;
+    GLfloat transformGL_[16] = {};
+    float vertexZ_ = 0;
+    platform::Ref<CCCamera> camera_;
+    platform::Ref<CCGridBase> grid_;
+    int zOrder_ = 0;
+    platform::Ref<CCArray> children_;
+    CCNode* parent_ = nullptr;
+    int tag_ = kCCNodeTagInvalid;
+    void* userData_ = nullptr;
+    bool isRunning_ = false;
+    bool isTransformDirty_ = true;
+    bool isInverseDirty_ = true;
+    bool isTransformGLDirty_ = true;
+
+private:
+    void insertChild(CCNode* child, int z);
+    void detachChild(CCNode* child, bool cleanup);
+    void markTransformDirty();
+    void updateAnchorPointInPixels();
+};
+
+}  // namespace nimbrel2d

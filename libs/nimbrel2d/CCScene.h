@@ -1,0 +1,14 @@
+#pragma once
+
+#include "libs/nimbrel2d/CCNode.h"
+
+namespace nimbrel2d {
+
+/// The root of a screen: sized to the window, anchored at its centre, positioned by its corner.
+class CCScene : public CCNode {
+public:
+    static CCScene* node();
+    bool init() override;
+};
+
+}  // namespace nimbrel2d

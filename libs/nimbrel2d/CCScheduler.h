@@ -1,0 +1,124 @@
+#pragma once
+
+#include <list>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "libs/nimbrel2d/CCSelectors.h"
+#include "libs/nimbrel2d/Support/TargetTable.h"
+#include "platform/foundation/Ref.h"
+
+namespace nimbrel2d {
+
+/// One interval selector of one target. The timer does not retain its target: the scheduler's record
+/// of the target does.
+class CCTimer : public platform::Object {
+public:
+    static CCTimer* timerWithTarget(platform::Object* target, SEL_SCHEDULE selector);
+    static CCTimer* timerWithTarget(platform::Object* target, SEL_SCHEDULE selector, ccTime interval);
+    bool initWithTarget(platform::Object* target, SEL_SCHEDULE selector);
+    bool initWithTarget(platform::Object* target, SEL_SCHEDULE selector, ccTime interval);
+
+    /// Advances by dt. The first call only starts the clock; once the time since the last firing
+    /// reaches the interval the selector gets that time and the count restarts from 0 (the excess
+    /// is dropped). Interval 0 fires on every call.
+    void update(ccTime dt);
+
+    ccTime interval() const { return interval_; }
+    void setInterval(ccTime interval) { interval_ = interval; }
+    SEL_SCHEDULE selector() const { return selector_; }
+
+    std::string description() const override;
+
+private:
+    platform::Object* target_ = nullptr;
+    ccTime elapsed_ = -1;
+    ccTime interval_ = 0;
+    SEL_SCHEDULE selector_ = nullptr;
+};
+
+/// The engine's frame dispatcher. Each tick calls the per-frame update methods (priority < 0, then 0,
+/// then > 0; equal priorities in registration order), then the interval timers, target by target in
+/// the order in which the targets got their first timer. Callbacks may schedule, unschedule, pause
+/// and resume anything, themselves included: the running timer, the running target and its record
+/// stay alive until their turn ends, and removed update entries are reclaimed after the update walk.
+class CCScheduler : public platform::Object {
+public:
+    static CCScheduler* sharedScheduler();
+    /// Releases the shared scheduler; the next sharedScheduler() makes a fresh, empty one.
+    static void purgeSharedScheduler();
+
+    ccTime timeScale() const { return timeScale_; }
+    void setTimeScale(ccTime scale) { timeScale_ = scale; }
+
+    void tick(ccTime dt);
+
+    /// Adds a timer, or changes the interval of the target's existing timer for this selector (its
+    /// accumulated time is kept). The target is retained while it has timers.
+    void scheduleSelector(SEL_SCHEDULE selector, platform::Object* target, ccTime interval, bool paused);
+    void unscheduleSelector(SEL_SCHEDULE selector, platform::Object* target);
+
+    /// Registers the target's per-frame update method. A target has at most one update entry: a
+    /// second registration while the first is in place is ignored.
+    void scheduleUpdateForTarget(platform::Object* target, int priority, bool paused, SEL_SCHEDULE update);
+    void unscheduleUpdateForTarget(const platform::Object* target);
+
+    /// Removes the target's timers and its update entry.
+    void unscheduleAllSelectorsForTarget(platform::Object* target);
+    void unscheduleAllSelectors();
+
+    /// Paused timers keep their accumulated time and go on from it when resumed.
+    void pauseTarget(platform::Object* target);
+    void resumeTarget(platform::Object* target);
+
+    /// Timers are owned by the scheduler; these refuse.
+    void scheduleTimer(CCTimer* timer);
+    void unscheduleTimer(CCTimer* timer);
+    void unscheduleAllTimers();
+
+protected:
+    ~CCScheduler() override;
+
+private:
+    CCScheduler() = default;
+
+    struct UpdateEntry {
+        platform::Ref<platform::Object> target;  // null once removed during the update walk
+        SEL_SCHEDULE update = nullptr;
+        int priority = 0;
+        bool paused = false;
+    };
+    using UpdateList = std::list<UpdateEntry>;
+    struct UpdateLocation {
+        UpdateList* list;
+        UpdateList::iterator entry;
+    };
+    struct TimerElement {
+        platform::Ref<platform::Object> target;
+        std::vector<platform::Ref<CCTimer>> timers;
+        unsigned timerIndex = 0;
+        bool paused = false;
+    };
+
+    void appendIn(UpdateList& list, platform::Object* target, bool paused, SEL_SCHEDULE update);
+    void priorityIn(UpdateList& list, platform::Object* target, int priority, bool paused,
+                    SEL_SCHEDULE update);
+    void addUpdateEntry(UpdateList& list, UpdateList::iterator entry);
+    void removeTimerElement(TimerElement& element);
+    void removeTimerAt(TimerElement& element, unsigned index);
+    void runUpdates(ccTime dt);
+    void runTimers(ccTime dt);
+
+    ccTime timeScale_ = 1.0f;
+    UpdateList updatesNeg_;
+    UpdateList updates0_;
+    UpdateList updatesPos_;
+    std::unordered_map<const platform::Object*, UpdateLocation> hashForUpdates_;
+    TargetTable<TimerElement> hashForSelectors_;
+    TimerElement* currentTarget_ = nullptr;
+    bool currentTargetSalvaged_ = false;
+    int updateWalkDepth_ = 0;  // above 0 while update methods are being called
+};
+
+}  // namespace nimbrel2d

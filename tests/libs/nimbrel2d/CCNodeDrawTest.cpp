@@ -1,6 +1,5 @@
 // The node's visit and transform against a real GL ES 1.1 context: each node reads back the model-view
 // matrix it is drawn with.
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,14 +9,13 @@
 #include "libs/nimbrel2d/CCGrid.h"
 #include "libs/nimbrel2d/CCNode.h"
 #include "libs/nimbrel2d/CCScheduler.h"
+#include "tests/support/GLFixture.h"
 
 namespace nimbrel2d {
 namespace {
 
 using platform::Ref;
 using Log = std::vector<std::string>;
-
-constexpr int kSize = 64;
 
 /// Records its draws and the model-view matrix it is drawn with.
 class Square : public CCNode {
@@ -60,45 +58,26 @@ private:
     Log& log_;
 };
 
-class NodeDrawTest : public testing::Test {
+class NodeDrawTest : public testsupport::HeadlessGLTest {
 protected:
-    static void SetUpTestSuite() {
-        ASSERT_EQ(0, SDL_Init(SDL_INIT_VIDEO)) << SDL_GetError();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-        window_ = SDL_CreateWindow("node", 0, 0, kSize, kSize, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(nullptr, window_) << SDL_GetError();
-        context_ = SDL_GL_CreateContext(window_);
-        ASSERT_NE(nullptr, context_) << SDL_GetError();
-    }
-    static void TearDownTestSuite() {
-        if (context_) SDL_GL_DeleteContext(context_);
-        if (window_) SDL_DestroyWindow(window_);
-        context_ = nullptr;
-        window_ = nullptr;
-        SDL_Quit();
-    }
     void SetUp() override {
-        ASSERT_NE(nullptr, context_);
-        ASSERT_EQ(0, SDL_GL_MakeCurrent(window_, context_)) << SDL_GetError();
-        glViewport(0, 0, kSize, kSize);
+        HeadlessGLTest::SetUp();
+        glViewport(0, 0, width_, height_);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
-        glOrthof(0, kSize, 0, kSize, -100, 100);
+        glOrthof(0, width_, 0, height_, -100, 100);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
     }
     void TearDown() override {
         CCActionManager::purgeSharedManager();
         CCScheduler::purgeSharedScheduler();
+        HeadlessGLTest::TearDown();
     }
 
     Square* square(const std::string& name, CGSize size) { return Square::make(name, size, log); }
 
     Log log;
-    static inline SDL_Window* window_ = nullptr;
-    static inline SDL_GLContext context_ = nullptr;
 };
 
 void expectPoint(CGPoint expected, CGPoint actual, const char* what) {

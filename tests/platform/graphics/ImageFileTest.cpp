@@ -73,11 +73,17 @@ TEST_F(ImageFileTest, WritesTheEncodedImageAndReplacesAnOldFile) {
     EXPECT_EQ(2u, entries());  // no temporary file left behind
 }
 
-TEST_F(ImageFileTest, AFailedWriteLeavesNothing) {
-    EXPECT_FALSE(writePngFile(*image_, (folder_ / "missing-folder" / "shot.png").string()));
+TEST_F(ImageFileTest, AFailedWriteLeavesNothingBehind) {
+    std::ofstream(folder_ / "blocker") << "a file, not a folder";
+    EXPECT_FALSE(writePngFile(*image_, (folder_ / "blocker" / "shot.png").string()));
     EXPECT_FALSE(writeJpegFile(*image_, folder_.string(), 0.5f));  // a folder cannot be replaced by a file
     EXPECT_TRUE(fs::is_directory(folder_));
-    EXPECT_EQ(0u, entries());
+    EXPECT_EQ(1u, entries());
+}
+
+TEST_F(ImageFileTest, MissingFoldersAreCreated) {
+    EXPECT_TRUE(writePngFile(*image_, (folder_ / "new-folder" / "shot.png").string()));
+    EXPECT_TRUE(fs::is_regular_file(folder_ / "new-folder" / "shot.png"));
 }
 
 }  // namespace

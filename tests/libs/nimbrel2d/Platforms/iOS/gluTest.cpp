@@ -1,41 +1,19 @@
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 
 #include "libs/nimbrel2d/Platforms/iOS/glu.h"
+#include "tests/support/GLFixture.h"
 
 namespace nimbrel2d {
 namespace {
 
 using Matrix = std::array<double, 16>;  // column-major, as GL keeps it
 
-// A hidden GL ES 1.1 context, so the functions multiply a real GL matrix that is read back.
-class GluTest : public testing::Test {
+// A real GL context, so the functions multiply a real GL matrix that is read back.
+class GluTest : public testsupport::HeadlessGLTest {
 protected:
-    static void SetUpTestSuite() {
-        ASSERT_EQ(0, SDL_Init(SDL_INIT_VIDEO)) << SDL_GetError();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-        window_ = SDL_CreateWindow("glu", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(nullptr, window_) << SDL_GetError();
-        context_ = SDL_GL_CreateContext(window_);
-        ASSERT_NE(nullptr, context_) << SDL_GetError();
-    }
-    static void TearDownTestSuite() {
-        if (context_) SDL_GL_DeleteContext(context_);
-        if (window_) SDL_DestroyWindow(window_);
-        context_ = nullptr;
-        window_ = nullptr;
-        SDL_Quit();
-    }
-    void SetUp() override {
-        ASSERT_NE(nullptr, context_);
-        ASSERT_EQ(0, SDL_GL_MakeCurrent(window_, context_)) << SDL_GetError();
-    }
-
     static Matrix current(GLenum which) {
         GLfloat m[16];
         glGetFloatv(which, m);
@@ -48,9 +26,6 @@ protected:
         for (int i = 0; i < 16; ++i)
             EXPECT_NEAR(expected[i], actual[i], 1e-4 * (1 + std::fabs(expected[i]))) << i;
     }
-
-    static inline SDL_Window* window_ = nullptr;
-    static inline SDL_GLContext context_ = nullptr;
 };
 
 Matrix multiply(const Matrix& a, const Matrix& b) {

@@ -61,6 +61,13 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
         ::unlink(temporary.c_str());
         return fail(error, format("cannot replace %s: %s", path.c_str(), std::strerror(renameErrno)));
     }
+    // Make the rename itself durable; the data is already on disk either way.
+    const std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
     return true;
 }
 

@@ -12,10 +12,14 @@
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/PropertyListNesting.h"
 
 namespace platform {
 
 namespace {
+
+/// Far beyond any real file, and shallow enough for libplist's recursive parser on any thread.
+constexpr std::size_t kMaximumNesting = 256;
 
 struct NodeDeleter {
     void operator()(plist_t node) const { plist_free(node); }
@@ -170,6 +174,10 @@ plist_t toNode(const Value& value, std::string* error) {
 std::optional<Value> PropertyList::fromData(std::string_view bytes, std::string* error) {
     if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max()) {
         fail(error, bytes.empty() ? "empty property list" : "property list too large");
+        return std::nullopt;
+    }
+    if (!propertyListNestingWithin(bytes, kMaximumNesting)) {
+        fail(error, "malformed or too deeply nested property list");
         return std::nullopt;
     }
     plist_t root = nullptr;

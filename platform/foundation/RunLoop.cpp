@@ -14,6 +14,8 @@ namespace platform {
 namespace {
 constexpr double kMinimumRepeatInterval = 0.0001;
 constexpr double kNever = std::numeric_limits<double>::infinity();
+// Static initialisation runs on the process's main thread, before any other thread exists.
+const std::thread::id processMainThread = std::this_thread::get_id();
 }  // namespace
 
 RunLoop::RunLoop(std::shared_ptr<Clock> clock) : thread_(std::this_thread::get_id()) {
@@ -29,8 +31,13 @@ RunLoop::~RunLoop() {
 }
 
 RunLoop& RunLoop::main() {
-    static RunLoop loop;
-    return loop;
+    // Never destroyed: timers and tasks may still reach it while statics are torn down at exit.
+    static RunLoop* const loop = [] {
+        auto* created = new RunLoop;
+        created->thread_ = processMainThread;
+        return created;
+    }();
+    return *loop;
 }
 
 void RunLoop::setClock(std::shared_ptr<Clock> clock) {

@@ -40,7 +40,7 @@ public:
     RunLoop(const RunLoop&) = delete;
     RunLoop& operator=(const RunLoop&) = delete;
 
-    /// The program's main loop, created on first use by the thread that uses it first.
+    /// The program's main loop, whose thread is the process's main thread until it is run elsewhere.
     static RunLoop& main();
 
     /// Replaces the clock (nullptr: the system clock). Timers keep their due times.
@@ -74,6 +74,7 @@ public:
     /// Runs passes for `seconds` of the loop's clock, timers due at the end included.
     void runFor(double seconds);
 
+    /// Whether the caller is the thread that last ran the loop (or created it, before any run).
     bool isLoopThread() const;
 
 private:

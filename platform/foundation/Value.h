@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <variant>
@@ -70,7 +71,14 @@ public:
     requires(!std::same_as<T, bool>) Value(T value) : storage_(static_cast<std::int64_t>(value)) {}
     Value(double value) : storage_(value) {}
     Value(float value) : storage_(static_cast<double>(value)) {}
-    Value(const char* value) : storage_(std::string(value)) {}
+    /// A null C string gives a null value.
+    Value(const char* value) {
+        if (value) storage_ = std::string(value);
+    }
+    /// Any other pointer would silently become a boolean.
+    template <class T>
+    requires(!std::same_as<std::remove_cv_t<T>, char>) Value(T*)
+    = delete;
     Value(std::string_view value) : storage_(std::string(value)) {}
     Value(std::string value) : storage_(std::move(value)) {}
     Value(Data value) : storage_(std::move(value)) {}

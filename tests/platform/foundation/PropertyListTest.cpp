@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -29,6 +31,34 @@ Value sample() {
 }
 
 class PropertyListTest : public testing::TestWithParam<PropertyList::Format> {};
+
+/// A binary list of n arrays, each holding the next `fanOut` times: built by hand, since no writer
+/// makes such a file on purpose.
+std::string hostileBinaryChain(std::uint32_t n, int fanOut = 1) {
+    auto bigEndian = [](std::string& out, std::uint64_t value, int size) {
+        for (int k = size - 1; k >= 0; --k) out += static_cast<char>((value >> (8 * k)) & 0xFF);
+    };
+    std::string data = "bplist00";
+    std::vector<std::uint64_t> offsets;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        offsets.push_back(data.size());
+        if (i + 1 < n) {
+            data += static_cast<char>(0xA0 | fanOut);
+            for (int k = 0; k < fanOut; ++k) bigEndian(data, i + 1, 4);
+        } else {
+            data += static_cast<char>(0xA0);
+        }
+    }
+    const std::uint64_t table = data.size();
+    for (std::uint64_t offset : offsets) bigEndian(data, offset, 4);
+    data += std::string(6, '\0');
+    data += static_cast<char>(4);
+    data += static_cast<char>(4);
+    bigEndian(data, n, 8);
+    bigEndian(data, 0, 8);
+    bigEndian(data, table, 8);
+    return data;
+}
 
 TEST_P(PropertyListTest, RoundTripsEveryKindInOrder) {
     const std::optional<std::string> data = PropertyList::toData(sample(), GetParam());
@@ -94,6 +124,45 @@ TEST(PropertyListReading, MalformedInputFailsWithAReason) {
         EXPECT_FALSE(PropertyList::fromData(bytes, &error));
         EXPECT_FALSE(error.empty());
     }
+}
+
+Value nested(int depth) {
+    Value value(Value::Array{});
+    for (int i = 1; i < depth; ++i) value = Value(Value::Array{std::move(value), Value::Dictionary{}});
+    return value;
+}
+
+TEST_P(PropertyListTest, AcceptsDeepNestingUpToTheLimit) {
+    const Value deep = nested(256);
+    const std::optional<Value> back = PropertyList::fromData(*PropertyList::toData(deep, GetParam()));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(deep, *back);
+}
+
+TEST_P(PropertyListTest, RefusesHostileNestingWithoutOverflowingTheStack) {
+    // Far deeper than the parser's recursion could take.
+    std::string error;
+    std::string bytes;
+    if (GetParam() == PropertyList::Format::Xml) {
+        for (int i = 0; i < 200000; ++i) bytes += "<array>";
+        bytes = "<plist>" + bytes;
+    } else {
+        bytes = hostileBinaryChain(200000);
+    }
+    EXPECT_FALSE(PropertyList::fromData(bytes, &error));
+    EXPECT_EQ("malformed or too deeply nested property list", error);
+    EXPECT_FALSE(PropertyList::fromData(*PropertyList::toData(nested(257), GetParam()), &error));
+}
+
+TEST(PropertyListReading, RefusesSharedArraysThatWouldExpandExponentially) {
+    // 60 arrays of 8 bytes each, every one holding the next twice: 2^60 nodes once copied out.
+    std::string error;
+    EXPECT_FALSE(PropertyList::fromData(hostileBinaryChain(60, 2), &error));
+    EXPECT_EQ("malformed or too deeply nested property list", error);
+    // A little sharing is fine.
+    const std::optional<Value> small = PropertyList::fromData(hostileBinaryChain(3, 2));
+    ASSERT_TRUE(small);
+    EXPECT_EQ(2u, small->asArray()[1].asArray().size());
 }
 
 class PropertyListFileTest : public testing::Test {

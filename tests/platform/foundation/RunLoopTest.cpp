@@ -205,6 +205,17 @@ TEST_F(RunLoopTest, EachPassDrainsItsOwnAutoreleasePool) {
     EXPECT_TRUE(destroyed);
 }
 
+TEST(RunLoopSystemClock, SleepsUntilTheNextTimerInsteadOfSpinning) {
+    RunLoop loop;
+    auto passes = std::make_shared<CountingSource>();
+    loop.addSource(passes);
+    bool fired = false;
+    loop.scheduleTimer(0.05, false, [&](Timer&) { fired = true; });
+    EXPECT_TRUE(loop.runUntil([&] { return fired; }, 30));
+    // One pass before the wait and one after it; a spinning loop would make thousands.
+    EXPECT_LT(passes->polls, 10);
+}
+
 TEST(RunLoopThreads, PerformAndWaitFromAnotherThreadRunsOnTheLoopThread) {
     RunLoop loop;  // the system clock: the loop really sleeps until work arrives
     std::thread::id ranOn;
@@ -233,6 +244,13 @@ TEST(RunLoopThreads, PerformAndWaitOnTheLoopThreadRunsAtOnceAndErrorsReachTheCal
     });
     EXPECT_TRUE(loop.runUntil([&] { return finished.load(); }, 30));
     worker.join();
+}
+
+TEST(RunLoopThreads, TheMainLoopBelongsToTheMainThreadEvenWhenAnotherThreadTouchesItFirst) {
+    bool onLoopThread = true;
+    std::thread([&] { onLoopThread = RunLoop::main().isLoopThread(); }).join();
+    EXPECT_FALSE(onLoopThread);
+    EXPECT_TRUE(RunLoop::main().isLoopThread());
 }
 
 TEST(RunLoopThreads, ManyThreadsPostingAreAllServed) {

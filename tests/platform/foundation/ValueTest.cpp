@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 #include "tests/support/Expect.h"
 
@@ -24,6 +25,15 @@ TEST(ValueTest, HoldsEachKindWithItsType) {
     EXPECT_EQ(12.5, Value(Value::Date{12.5}).asDate().secondsSince2001);
     EXPECT_EQ(Value::Type::Array, Value(Value::Array{1, "a"}).type());
     EXPECT_EQ(Value::Type::Dictionary, Value(Value::Dictionary{{"a", 1}}).type());
+}
+
+TEST(ValueTest, PointersDoNotTurnIntoBooleans) {
+    const char* missing = nullptr;
+    EXPECT_TRUE(Value(missing).isNull());
+    char text[] = "mutable";
+    EXPECT_EQ("mutable", Value(text).asString());
+    static_assert(!std::is_constructible_v<Value, int*>);
+    static_assert(!std::is_constructible_v<Value, const void*>);
 }
 
 TEST(ValueTest, ExactAccessorsAssertOnTheWrongKind) {

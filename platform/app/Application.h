@@ -1,0 +1,65 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/app/ApplicationDelegate.h"
+
+namespace platform {
+
+class Window;
+
+enum class LifeCycleEvent {
+    FinishedLaunching,
+    WillResignActive,
+    DidBecomeActive,
+    DidEnterBackground,
+    WillEnterForeground,
+    DidReceiveMemoryWarning,
+    SignificantTimeChange,
+    WillTerminate,
+};
+
+enum class ApplicationState { Active, Inactive, Background };
+
+/// The running program: its delegate, its windows and the system's events. The main loop calls
+/// pumpEvents() on each pass; it turns window, system and input events into life-cycle events for
+/// the delegate and touches for the windows' root views.
+class Application {
+public:
+    static Application& sharedApplication();
+
+    ApplicationDelegate* delegate() const { return delegate_; }
+    /// Not retained.
+    void setDelegate(ApplicationDelegate* delegate) { delegate_ = delegate; }
+
+    /// Delivers one life-cycle event to the delegate and moves the state accordingly (the program
+    /// raises FinishedLaunching then DidBecomeActive at start-up; tests raise any of them).
+    void raise(LifeCycleEvent event);
+    ApplicationState state() const { return state_; }
+    /// True once WillTerminate was delivered: the main loop should end.
+    bool isTerminating() const { return terminating_; }
+
+    /// Handles every pending system event; returns how many there were.
+    int pumpEvents();
+
+    Window* keyWindow() const { return keyWindow_; }
+
+private:
+    friend class Window;
+    Application() = default;
+    void registerWindow(Window* window);
+    void unregisterWindow(Window* window);
+    Window* windowWithID(unsigned id) const;
+    void resignActive(double timestamp);
+    void enterBackground(double timestamp);
+    void returnToForeground();
+    void becomeActive();
+
+    ApplicationDelegate* delegate_ = nullptr;
+    ApplicationState state_ = ApplicationState::Inactive;
+    bool terminating_ = false;
+    std::vector<Window*> windows_;
+    Window* keyWindow_ = nullptr;
+};
+
+}  // namespace platform

@@ -1,0 +1,19 @@
+#include "platform/app/Touch.h"
+
+#include "platform/app/View.h"
+
+namespace platform {
+
+namespace {
+CGPoint inView(CGPoint windowPoint, const View* view) {
+    if (!view) return windowPoint;
+    CGPoint origin = view->frame().origin;
+    return CGPointMake(windowPoint.x - origin.x, windowPoint.y - origin.y);
+}
+}  // namespace
+
+CGPoint Touch::locationInView(const View* view) const { return inView(location_, view); }
+
+CGPoint Touch::previousLocationInView(const View* view) const { return inView(previousLocation_, view); }
+
+}  // namespace platform

@@ -1,0 +1,107 @@
+#include "platform/app/TouchTracker.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/app/Event.h"
+#include "platform/app/View.h"
+#include "platform/app/Window.h"
+
+namespace platform {
+
+namespace {
+// Taps closer than this in time and space count as one multiple tap.
+constexpr double kMultiTapInterval = 0.5;
+constexpr float kMultiTapDistance = 20;
+}  // namespace
+
+TouchTracker::Active* TouchTracker::find(Contact contact) {
+    auto it =
+        std::find_if(active_.begin(), active_.end(), [&](const Active& a) { return a.contact == contact; });
+    return it == active_.end() ? nullptr : &*it;
+}
+
+unsigned TouchTracker::countTap(CGPoint location, double timestamp) const {
+    bool repeated =
+        lastTapTime_ >= 0 && timestamp - lastTapTime_ <= kMultiTapInterval &&
+        std::hypot(location.x - lastTapLocation_.x, location.y - lastTapLocation_.y) <= kMultiTapDistance;
+    return repeated ? lastTapCount_ + 1 : 1;
+}
+
+void TouchTracker::began(Contact contact, CGPoint location, double timestamp, unsigned tapCount) {
+    // A contact that began twice lost its end somewhere: finish the old one first.
+    if (Active* stale = find(contact)) ended(contact, stale->touch->location_, timestamp);
+    auto touch = makeRef<Touch>();
+    touch->view_ = window_->rootView();
+    touch->location_ = touch->previousLocation_ = location;
+    touch->phase_ = TouchPhase::Began;
+    touch->tapCount_ = tapCount ? tapCount : countTap(location, timestamp);
+    touch->timestamp_ = timestamp;
+    active_.push_back({contact, touch});
+    deliver(TouchPhase::Began, TouchSet{touch.get()}, timestamp);
+}
+
+void TouchTracker::moved(Contact contact, CGPoint location, double timestamp) {
+    Active* active = find(contact);
+    if (!active) return;
+    Touch* touch = active->touch.get();
+    touch->previousLocation_ = touch->location_;
+    touch->location_ = location;
+    touch->phase_ = TouchPhase::Moved;
+    touch->timestamp_ = timestamp;
+    deliver(TouchPhase::Moved, TouchSet{touch}, timestamp);
+}
+
+void TouchTracker::ended(Contact contact, CGPoint location, double timestamp) {
+    Active* active = find(contact);
+    if (!active) return;
+    Ref<Touch> touch = active->touch;
+    touch->previousLocation_ = touch->location_;
+    touch->location_ = location;
+    touch->phase_ = TouchPhase::Ended;
+    touch->timestamp_ = timestamp;
+    lastTapLocation_ = location;
+    lastTapTime_ = timestamp;
+    lastTapCount_ = touch->tapCount_;
+    deliver(TouchPhase::Ended, TouchSet{touch.get()}, timestamp);
+    std::erase_if(active_, [&](const Active& a) { return a.contact == contact; });
+}
+
+void TouchTracker::cancelAll(double timestamp) {
+    if (active_.empty()) return;
+    TouchSet cancelled;
+    for (Active& active : active_) {
+        active.touch->previousLocation_ = active.touch->location_;
+        active.touch->phase_ = TouchPhase::Cancelled;
+        active.touch->timestamp_ = timestamp;
+        cancelled.add(active.touch.get());
+    }
+    deliver(TouchPhase::Cancelled, cancelled, timestamp);
+    active_.clear();
+    lastTapTime_ = -1;
+}
+
+void TouchTracker::deliver(TouchPhase phase, const TouchSet& changed, double timestamp) {
+    // The responder may replace the window's root view while it handles the event.
+    Ref<View> view = window_->rootView();
+    if (!view || !view->isUserInteractionEnabled()) return;
+    TouchSet all;
+    for (const Active& active : active_) all.add(active.touch.get());
+    auto event = makeRef<Event>(timestamp, std::move(all));
+    switch (phase) {
+        case TouchPhase::Began:
+            view->touchesBegan(changed, event.get());
+            break;
+        case TouchPhase::Moved:
+            view->touchesMoved(changed, event.get());
+            break;
+        case TouchPhase::Ended:
+            view->touchesEnded(changed, event.get());
+            break;
+        case TouchPhase::Cancelled:
+            view->touchesCancelled(changed, event.get());
+            break;
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/app/Touch.h"
+#include "platform/foundation/Ref.h"
+
+namespace platform {
+
+class Window;
+class TouchSet;
+
+/// Turns a window's raw contacts (fingers keyed by device and finger id, and the mouse as one
+/// more finger) into Touch objects and hands each change to the window's root view. A contact keeps
+/// its Touch until it ends, even when the device reuses the finger id for a later contact.
+class TouchTracker {
+public:
+    struct Contact {
+        std::int64_t device;
+        std::int64_t finger;
+        bool operator==(const Contact&) const = default;
+    };
+    static constexpr Contact mouse{INT64_MIN, 0};
+
+    explicit TouchTracker(Window* window) : window_(window) {}
+
+    /// tapCount 0 counts taps here (quick repeated taps at the same place); otherwise it is given.
+    void began(Contact contact, CGPoint location, double timestamp, unsigned tapCount = 0);
+    void moved(Contact contact, CGPoint location, double timestamp);
+    void ended(Contact contact, CGPoint location, double timestamp);
+    /// Cancels every contact still down (the window lost the user's attention).
+    void cancelAll(double timestamp);
+
+private:
+    struct Active {
+        Contact contact;
+        Ref<Touch> touch;
+    };
+    Active* find(Contact contact);
+    void deliver(TouchPhase phase, const TouchSet& changed, double timestamp);
+    unsigned countTap(CGPoint location, double timestamp) const;
+
+    Window* window_;
+    std::vector<Active> active_;
+    CGPoint lastTapLocation_;
+    double lastTapTime_ = -1;
+    unsigned lastTapCount_ = 0;
+};
+
+}  // namespace platform

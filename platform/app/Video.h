@@ -1,0 +1,16 @@
+#pragma once
+
+// Internal to platform/app: the SDL video subsystem, set up once for OpenGL ES 1.1.
+struct SDL_Window;
+
+namespace platform::video {
+
+/// Starts SDL's video subsystem and sets the GL attributes every window and context share
+/// (ES 1.1, 8-bit RGBA, no depth: the engine draws into its own framebuffers). Idempotent;
+/// a failure is fatal (nothing can be drawn).
+void ensureInitialised();
+
+/// A window able to carry a GL context; hidden windows of 1x1 serve as a context's own surface.
+SDL_Window* createGLWindow(const char* title, int width, int height, bool hidden);
+
+}  // namespace platform::video

@@ -1,0 +1,221 @@
+#include "platform/app/Window.h"
+
+#include <SDL2/SDL.h>
+
+#include "platform/app/Application.h"
+#include "platform/app/OpenGLES.h"
+#include "platform/app/Screen.h"
+#include "platform/app/TouchTracker.h"
+#include "platform/app/Video.h"
+#include "platform/app/View.h"
+#include "platform/foundation/Log.h"
+
+namespace platform {
+
+namespace {
+int nextPowerOfTwo(int value) {
+    int pot = 1;
+    while (pot < value) pot <<= 1;
+    return pot;
+}
+
+double secondsOf(Uint32 sdlTimestamp) { return sdlTimestamp / 1000.0; }
+
+// Restores the calling thread's GL context and surface when it goes out of scope.
+class CurrentContextKeeper {
+public:
+    CurrentContextKeeper() : window_(SDL_GL_GetCurrentWindow()), context_(SDL_GL_GetCurrentContext()) {}
+    ~CurrentContextKeeper() { SDL_GL_MakeCurrent(window_, context_); }
+
+private:
+    SDL_Window* window_;
+    SDL_GLContext context_;
+};
+}  // namespace
+
+Window* Window::mainScreenWindow() { return windowWithFrame(Screen::bounds()); }
+
+Window* Window::windowWithFrame(CGRect frame) {
+    auto* window = new Window;
+    return autoreleaseIfInitialised(window, window->initWithFrame(frame));
+}
+
+bool Window::initWithFrame(CGRect frame) {
+    window_ = video::createGLWindow("Vantorals", static_cast<int>(frame.size.width),
+                                    static_cast<int>(frame.size.height), /*hidden=*/true);
+    if (!window_) {
+        logMessage("Window: cannot create a window: %s", SDL_GetError());
+        return false;
+    }
+    frame_ = frame;
+    touches_ = std::make_unique<TouchTracker>(this);
+    Application::sharedApplication().registerWindow(this);
+    return true;
+}
+
+Window::~Window() {
+    if (window_) Application::sharedApplication().unregisterWindow(this);
+    if (presenter_) {
+        {
+            CurrentContextKeeper keeper;
+            SDL_GL_MakeCurrent(window_, presenter_);
+            glDeleteTextures(1, &presentTexture_);
+        }
+        SDL_GL_DeleteContext(presenter_);
+    }
+    if (rootView_) rootView_->window_ = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+std::uint32_t Window::windowID() const { return SDL_GetWindowID(window_); }
+
+CGSize Window::pixelSize() const {
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+    return CGSizeMake(width, height);
+}
+
+void Window::setSize(CGSize size) {
+    SDL_SetWindowSize(window_, static_cast<int>(size.width), static_cast<int>(size.height));
+    resized();
+}
+
+void Window::resized() {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    if (frame_.size == CGSizeMake(width, height)) return;
+    frame_.size = CGSizeMake(width, height);
+    if (rootView_) rootView_->setFrame(bounds());
+}
+
+void Window::setRootView(View* view) {
+    if (rootView_ == view) return;
+    if (rootView_) rootView_->window_ = nullptr;
+    rootView_ = view;
+    if (!view) return;
+    view->window_ = this;
+    view->frame_ = bounds();
+    view->layoutSubviews();
+}
+
+void Window::makeKeyAndVisible() {
+    SDL_ShowWindow(window_);
+    Application::sharedApplication().keyWindow_ = this;
+}
+
+bool Window::makePresenterCurrent() {
+    if (!presenter_) {
+        // The presentation context shares nothing: it only ever draws one texture.
+        SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+        presenter_ = SDL_GL_CreateContext(window_);
+        if (!presenter_) {
+            logMessage("Window: cannot create a presentation context: %s", SDL_GetError());
+            return false;
+        }
+        SDL_GL_MakeCurrent(window_, presenter_);
+        glGenTextures(1, &presentTexture_);
+        glBindTexture(GL_TEXTURE_2D, presentTexture_);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+        glEnable(GL_TEXTURE_2D);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glClearColor(0, 0, 0, 1);
+        return true;
+    }
+    return SDL_GL_MakeCurrent(window_, presenter_) == 0;
+}
+
+bool Window::presentPixels(const std::uint8_t* rgba, int width, int height, CGRect frameInWindow) {
+    CurrentContextKeeper keeper;
+    if (!makePresenterCurrent()) return false;
+    if (width > textureWidth_ || height > textureHeight_) {
+        textureWidth_ = nextPowerOfTwo(width);
+        textureHeight_ = nextPowerOfTwo(height);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, textureWidth_, textureHeight_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+    }
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+
+    CGSize pixels = pixelSize();
+    glViewport(0, 0, static_cast<GLsizei>(pixels.width), static_cast<GLsizei>(pixels.height));
+    glClear(GL_COLOR_BUFFER_BIT);
+    // The view's rectangle in the surface's pixels, y up.
+    float sx = frame_.size.width > 0 ? pixels.width / frame_.size.width : 1;
+    float sy = frame_.size.height > 0 ? pixels.height / frame_.size.height : 1;
+    glViewport(static_cast<GLint>(frameInWindow.origin.x * sx),
+               static_cast<GLint>(pixels.height - (frameInWindow.origin.y + frameInWindow.size.height) * sy),
+               static_cast<GLsizei>(frameInWindow.size.width * sx),
+               static_cast<GLsizei>(frameInWindow.size.height * sy));
+    const GLfloat s = static_cast<GLfloat>(width) / textureWidth_;
+    const GLfloat t = static_cast<GLfloat>(height) / textureHeight_;
+    const GLfloat vertices[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    const GLfloat texCoords[] = {0, 0, s, 0, 0, t, s, t};
+    glVertexPointer(2, GL_FLOAT, 0, vertices);
+    glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    SDL_GL_SwapWindow(window_);
+    return true;
+}
+
+std::vector<std::uint8_t> Window::captureContents() {
+    CurrentContextKeeper keeper;
+    if (!makePresenterCurrent()) return {};
+    CGSize pixels = pixelSize();
+    int width = static_cast<int>(pixels.width), height = static_cast<int>(pixels.height);
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+}
+
+void Window::cancelTouches(double timestamp) { touches_->cancelAll(timestamp); }
+
+void Window::handleEvent(const SDL_Event& event) {
+    auto point = [](float x, float y) { return CGPointMake(x, y); };
+    switch (event.type) {
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                event.window.event == SDL_WINDOWEVENT_RESIZED)
+                resized();
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            const SDL_TouchFingerEvent& f = event.tfinger;
+            TouchTracker::Contact contact{f.touchId, f.fingerId};
+            CGPoint location = point(f.x * frame_.size.width, f.y * frame_.size.height);
+            double time = secondsOf(f.timestamp);
+            if (event.type == SDL_FINGERDOWN)
+                touches_->began(contact, location, time);
+            else if (event.type == SDL_FINGERMOTION)
+                touches_->moved(contact, location, time);
+            else
+                touches_->ended(contact, location, time);
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+            if (event.type == SDL_MOUSEBUTTONDOWN)
+                touches_->began(TouchTracker::mouse, point(event.button.x, event.button.y),
+                                secondsOf(event.button.timestamp), event.button.clicks);
+            else
+                touches_->ended(TouchTracker::mouse, point(event.button.x, event.button.y),
+                                secondsOf(event.button.timestamp));
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+            touches_->moved(TouchTracker::mouse, point(event.motion.x, event.motion.y),
+                            secondsOf(event.motion.timestamp));
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace platform

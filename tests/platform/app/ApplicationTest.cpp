@@ -1,0 +1,121 @@
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/app/Application.h"
+#include "platform/app/Window.h"
+
+namespace platform {
+namespace {
+
+class RecordingDelegate : public ApplicationDelegate {
+public:
+    std::vector<std::string> events;
+    void applicationDidFinishLaunching(Application*) override { events.push_back("launched"); }
+    void applicationWillResignActive(Application*) override { events.push_back("resign"); }
+    void applicationDidBecomeActive(Application*) override { events.push_back("active"); }
+    void applicationDidEnterBackground(Application*) override { events.push_back("background"); }
+    void applicationWillEnterForeground(Application*) override { events.push_back("foreground"); }
+    void applicationDidReceiveMemoryWarning(Application*) override { events.push_back("memory"); }
+    void applicationSignificantTimeChange(Application*) override { events.push_back("time"); }
+    void applicationWillTerminate(Application*) override { events.push_back("terminate"); }
+};
+
+class ApplicationTest : public testing::Test {
+protected:
+    void SetUp() override {
+        window_ = Window::windowWithFrame(CGRectMake(0, 0, 32, 32));
+        app().pumpEvents();  // whatever creating the window queued
+        app().raise(LifeCycleEvent::DidBecomeActive);
+        app().setDelegate(&delegate_);
+    }
+    void TearDown() override { app().setDelegate(nullptr); }
+
+    static Application& app() { return Application::sharedApplication(); }
+    void pushWindowEvent(Uint8 which) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = which;
+        event.window.windowID = window_->windowID();
+        SDL_PushEvent(&event);
+    }
+    static void pushEvent(Uint32 type) {
+        SDL_Event event{};
+        event.type = type;
+        SDL_PushEvent(&event);
+    }
+
+    RecordingDelegate delegate_;
+    Ref<Window> window_;
+};
+
+TEST_F(ApplicationTest, RaisedEventsReachTheDelegateAndMoveTheState) {
+    struct Case {
+        LifeCycleEvent event;
+        const char* delivered;
+        ApplicationState state;
+    };
+    const Case cases[] = {
+        {LifeCycleEvent::FinishedLaunching, "launched", ApplicationState::Inactive},
+        {LifeCycleEvent::DidBecomeActive, "active", ApplicationState::Active},
+        {LifeCycleEvent::DidReceiveMemoryWarning, "memory", ApplicationState::Active},
+        {LifeCycleEvent::SignificantTimeChange, "time", ApplicationState::Active},
+        {LifeCycleEvent::WillResignActive, "resign", ApplicationState::Inactive},
+        {LifeCycleEvent::DidEnterBackground, "background", ApplicationState::Background},
+        {LifeCycleEvent::WillEnterForeground, "foreground", ApplicationState::Inactive},
+    };
+    for (const Case& c : cases) {
+        delegate_.events.clear();
+        app().raise(c.event);
+        EXPECT_EQ(std::vector<std::string>{c.delivered}, delegate_.events) << c.delivered;
+        EXPECT_EQ(c.state, app().state()) << c.delivered;
+    }
+}
+
+TEST_F(ApplicationTest, AnEventWithoutDelegateOnlyMovesTheState) {
+    app().setDelegate(nullptr);
+    app().raise(LifeCycleEvent::WillResignActive);
+    EXPECT_EQ(ApplicationState::Inactive, app().state());
+    EXPECT_TRUE(delegate_.events.empty());
+}
+
+TEST_F(ApplicationTest, WindowEventsBecomeLifeCycleTransitionsInOrderAndOnce) {
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    pushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    pushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    app().pumpEvents();
+    EXPECT_EQ((std::vector<std::string>{"resign", "background", "foreground", "active"}), delegate_.events);
+    EXPECT_EQ(ApplicationState::Active, app().state());
+}
+
+TEST_F(ApplicationTest, MinimisingAnActiveApplicationResignsFirst) {
+    pushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    app().pumpEvents();
+    EXPECT_EQ((std::vector<std::string>{"resign", "background"}), delegate_.events);
+}
+
+TEST_F(ApplicationTest, SystemEventsBecomeMemoryWarningsAndBackgroundTransitions) {
+    pushEvent(SDL_APP_LOWMEMORY);
+    pushEvent(SDL_APP_WILLENTERBACKGROUND);
+    pushEvent(SDL_APP_DIDENTERBACKGROUND);
+    pushEvent(SDL_APP_WILLENTERFOREGROUND);
+    pushEvent(SDL_APP_DIDENTERFOREGROUND);
+    app().pumpEvents();
+    EXPECT_EQ((std::vector<std::string>{"memory", "resign", "background", "foreground", "active"}),
+              delegate_.events);
+}
+
+TEST_F(ApplicationTest, QuitTerminatesOnce) {
+    pushEvent(SDL_QUIT);
+    pushEvent(SDL_APP_TERMINATING);
+    app().pumpEvents();
+    EXPECT_EQ(std::vector<std::string>{"terminate"}, delegate_.events);
+    EXPECT_TRUE(app().isTerminating());
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,202 @@
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/app/Application.h"
+#include "platform/app/Event.h"
+#include "platform/app/Touch.h"
+#include "platform/app/TouchSet.h"
+#include "platform/app/View.h"
+#include "platform/app/Window.h"
+
+namespace platform {
+namespace {
+
+struct Delivery {
+    TouchPhase phase;
+    std::vector<Ref<Touch>> touches;
+    std::vector<CGPoint> locations;
+    std::vector<CGPoint> previous;
+    std::size_t allTouches;
+};
+
+class RecordingView : public View {
+public:
+    std::vector<Delivery> deliveries;
+    void touchesBegan(const TouchSet& t, Event* e) override { record(TouchPhase::Began, t, e); }
+    void touchesMoved(const TouchSet& t, Event* e) override { record(TouchPhase::Moved, t, e); }
+    void touchesEnded(const TouchSet& t, Event* e) override { record(TouchPhase::Ended, t, e); }
+    void touchesCancelled(const TouchSet& t, Event* e) override { record(TouchPhase::Cancelled, t, e); }
+
+private:
+    void record(TouchPhase phase, const TouchSet& touches, Event* event) {
+        Delivery d{phase, {}, {}, {}, event->allTouches().count()};
+        for (const Ref<Touch>& touch : touches) {
+            EXPECT_EQ(phase, touch->phase());
+            d.touches.push_back(touch);
+            d.locations.push_back(touch->locationInView(this));
+            d.previous.push_back(touch->previousLocationInView(this));
+        }
+        deliveries.push_back(std::move(d));
+    }
+};
+
+class TouchTest : public testing::Test {
+protected:
+    void SetUp() override {
+        window_ = Window::windowWithFrame(CGRectMake(0, 0, 256, 128));
+        view_ = Ref<RecordingView>::adopt(new RecordingView);
+        view_->initWithFrame(CGRectZero);
+        window_->setRootView(view_);
+        Application::sharedApplication().raise(LifeCycleEvent::DidBecomeActive);
+        Application::sharedApplication().pumpEvents();
+        view_->deliveries.clear();
+    }
+    // The recorded touches hold their view: let go of them so the view can go.
+    void TearDown() override { view_->deliveries.clear(); }
+
+    void finger(Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event event{};
+        event.type = type;
+        event.tfinger.touchId = 7;
+        event.tfinger.fingerId = id;
+        event.tfinger.x = x / 256;  // exact in binary, so locations compare exactly
+        event.tfinger.y = y / 128;
+        event.tfinger.windowID = window_->windowID();
+        SDL_PushEvent(&event);
+    }
+    void mouseButton(Uint32 type, int x, int y, Uint8 clicks = 1) {
+        SDL_Event event{};
+        event.type = type;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.clicks = clicks;
+        event.button.x = x;
+        event.button.y = y;
+        event.button.windowID = window_->windowID();
+        SDL_PushEvent(&event);
+    }
+    void mouseMotion(int x, int y) {
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.x = x;
+        event.motion.y = y;
+        event.motion.windowID = window_->windowID();
+        SDL_PushEvent(&event);
+    }
+    std::vector<Delivery>& pump() {
+        Application::sharedApplication().pumpEvents();
+        return view_->deliveries;
+    }
+
+    Ref<Window> window_;
+    Ref<RecordingView> view_;
+};
+
+TEST_F(TouchTest, OneTouchObjectFollowsAContactThroughItsPhases) {
+    finger(SDL_FINGERDOWN, 1, 10, 20);
+    finger(SDL_FINGERMOTION, 1, 30, 40);
+    finger(SDL_FINGERUP, 1, 35, 45);
+    auto& d = pump();
+    ASSERT_EQ(3u, d.size());
+    EXPECT_EQ(TouchPhase::Began, d[0].phase);
+    EXPECT_EQ(TouchPhase::Moved, d[1].phase);
+    EXPECT_EQ(TouchPhase::Ended, d[2].phase);
+    EXPECT_EQ(d[0].touches[0], d[1].touches[0]);
+    EXPECT_EQ(d[0].touches[0], d[2].touches[0]);
+    EXPECT_EQ(view_.get(), d[0].touches[0]->view());
+    EXPECT_EQ(CGPointMake(10, 20), d[0].locations[0]);
+    EXPECT_EQ(CGPointMake(10, 20), d[0].previous[0]);
+    EXPECT_EQ(CGPointMake(30, 40), d[1].locations[0]);
+    EXPECT_EQ(CGPointMake(10, 20), d[1].previous[0]);
+    EXPECT_EQ(CGPointMake(35, 45), d[2].locations[0]);
+    EXPECT_EQ(CGPointMake(30, 40), d[2].previous[0]);
+    // Queued events are stamped when queued.
+    EXPECT_LE(d[1].touches[0]->timestamp(), d[2].touches[0]->timestamp());
+}
+
+TEST_F(TouchTest, AReusedFingerIdIsANewTouch) {
+    finger(SDL_FINGERDOWN, 1, 10, 10);
+    finger(SDL_FINGERUP, 1, 10, 10);
+    finger(SDL_FINGERDOWN, 1, 150, 90);
+    auto& d = pump();
+    ASSERT_EQ(3u, d.size());
+    EXPECT_NE(d[0].touches[0], d[2].touches[0]);
+    EXPECT_EQ(TouchPhase::Ended, d[0].touches[0]->phase());  // the old touch keeps its last state
+}
+
+TEST_F(TouchTest, SimultaneousFingersAreSeparateTouchesEachInItsOwnEvent) {
+    finger(SDL_FINGERDOWN, 1, 10, 10);
+    finger(SDL_FINGERDOWN, 2, 100, 50);
+    finger(SDL_FINGERMOTION, 2, 110, 60);
+    finger(SDL_FINGERUP, 1, 12, 12);
+    auto& d = pump();
+    ASSERT_EQ(4u, d.size());
+    EXPECT_NE(d[0].touches[0], d[1].touches[0]);
+    EXPECT_EQ(d[1].touches[0], d[2].touches[0]);
+    EXPECT_EQ(d[0].touches[0], d[3].touches[0]);
+    EXPECT_EQ((std::vector<std::size_t>{1, 2, 2, 2}),
+              (std::vector<std::size_t>{d[0].allTouches, d[1].allTouches, d[2].allTouches, d[3].allTouches}));
+}
+
+TEST_F(TouchTest, TheMouseIsOneFingerWhileItsButtonIsDown) {
+    mouseMotion(5, 5);  // hovering is no touch
+    mouseButton(SDL_MOUSEBUTTONDOWN, 20, 30, 2);
+    mouseMotion(25, 35);
+    mouseButton(SDL_MOUSEBUTTONUP, 26, 36);
+    mouseMotion(50, 50);
+    auto& d = pump();
+    ASSERT_EQ(3u, d.size());
+    EXPECT_EQ(TouchPhase::Began, d[0].phase);
+    EXPECT_EQ(2u, d[0].touches[0]->tapCount());
+    EXPECT_EQ(CGPointMake(25, 35), d[1].locations[0]);
+    EXPECT_EQ(CGPointMake(20, 30), d[1].previous[0]);
+    EXPECT_EQ(TouchPhase::Ended, d[2].phase);
+    EXPECT_EQ(d[0].touches[0], d[2].touches[0]);
+}
+
+TEST_F(TouchTest, QuickTapsAtOnePlaceCountUp) {
+    finger(SDL_FINGERDOWN, 1, 50, 50);
+    finger(SDL_FINGERUP, 1, 50, 50);
+    finger(SDL_FINGERDOWN, 1, 52, 51);
+    finger(SDL_FINGERUP, 1, 52, 51);
+    finger(SDL_FINGERDOWN, 1, 150, 51);  // elsewhere
+    auto& d = pump();
+    ASSERT_EQ(5u, d.size());
+    EXPECT_EQ(1u, d[0].touches[0]->tapCount());
+    EXPECT_EQ(2u, d[2].touches[0]->tapCount());
+    EXPECT_EQ(1u, d[4].touches[0]->tapCount());
+}
+
+TEST_F(TouchTest, LosingFocusCancelsTouchesInProgress) {
+    finger(SDL_FINGERDOWN, 1, 10, 10);
+    finger(SDL_FINGERDOWN, 2, 20, 20);
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    focus.window.windowID = window_->windowID();
+    SDL_PushEvent(&focus);
+    finger(SDL_FINGERUP, 1, 10, 10);  // already cancelled: nothing more
+    auto& d = pump();
+    ASSERT_EQ(3u, d.size());
+    EXPECT_EQ(TouchPhase::Cancelled, d[2].phase);
+    EXPECT_EQ(2u, d[2].touches.size());
+}
+
+TEST_F(TouchTest, LocationsAreRelativeToTheAskingView) {
+    finger(SDL_FINGERDOWN, 1, 60, 70);
+    auto& d = pump();
+    ASSERT_EQ(1u, d.size());
+    Ref<View> other = View::viewWithFrame(CGRectMake(50, 40, 20, 20));
+    EXPECT_EQ(CGPointMake(10, 30), d[0].touches[0]->locationInView(other));
+    EXPECT_EQ(CGPointMake(60, 70), d[0].touches[0]->locationInView(nullptr));
+}
+
+TEST_F(TouchTest, AViewThatTakesNoInteractionGetsNoTouches) {
+    view_->setUserInteractionEnabled(false);
+    finger(SDL_FINGERDOWN, 1, 10, 10);
+    EXPECT_TRUE(pump().empty());
+}
+
+}  // namespace
+}  // namespace platform

@@ -76,6 +76,7 @@ struct CCTextureCache::AsyncRequest {
     Ref<platform::Object> target;
     SEL_TextureLoaded selector;
     std::string key;
+    Ref<EAGLContext> context;
     platform::RunLoop* mainLoop;
 };
 
@@ -217,8 +218,8 @@ std::string CCTextureCache::description() const {
 
 // ---- asynchronous loading ----
 
-EAGLContext* CCTextureCache::auxGLContext() {
-    std::lock_guard lock(contextLock_);
+Ref<EAGLContext> CCTextureCache::auxGLContext() {
+    std::lock_guard lock(auxContextLock_);
     if (!auxGLcontext_) {
         EAGLContext* current = EAGLContext::currentContext();
         if (current)
@@ -237,8 +238,7 @@ void CCTextureCache::addImageAsync(const std::string& path, platform::Object* ta
         return;
     }
     // Contexts are made on the main thread; the loader only makes its one current.
-    auxGLContext();
-    AsyncRequest request{target, selector, key, &platform::RunLoop::main()};
+    AsyncRequest request{target, selector, key, auxGLContext(), &platform::RunLoop::main()};
     std::thread([cache = Ref<CCTextureCache>(this), request = std::move(request)]() mutable {
         cache.leak()->addImageWithAsyncObject(std::move(request));
     }).detach();
@@ -248,12 +248,15 @@ void CCTextureCache::addImageWithAsyncObject(AsyncRequest request) {
     // Adopts the reference the thread was started with; it goes back with the completion so the
     // cache, and any texture it alone holds, is released on the main thread.
     auto self = Ref<CCTextureCache>::adopt(this);
-    platform::AutoreleasePool pool;
     Ref<CCTexture2D> texture;
     {
         std::lock_guard lock(contextLock_);
-        if (auxGLcontext_ && EAGLContext::setCurrentContext(auxGLcontext_)) {
-            texture = addImage(request.key);
+        if (request.context && EAGLContext::setCurrentContext(request.context)) {
+            {
+                // What the load autoreleased goes while its context is still current.
+                platform::AutoreleasePool pool;
+                texture = addImage(request.key);
+            }
             // The upload must be complete before the renderer's context samples the texture.
             glFinish();
             EAGLContext::setCurrentContext(nullptr);

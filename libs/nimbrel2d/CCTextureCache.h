@@ -82,13 +82,16 @@ private:
     /// Makes and caches the texture of an image file with dictLock_ held.
     CCTexture2D* loadImageLocked(const std::string& key);
     /// The loader's context, created on first need in the calling thread's share group.
-    platform::EAGLContext* auxGLContext();
+    platform::Ref<platform::EAGLContext> auxGLContext();
     void addImageWithAsyncObject(AsyncRequest request);
     std::vector<std::string> keys() const;
 
     std::map<std::string, platform::Ref<CCTexture2D>> textures_;
     mutable std::recursive_mutex dictLock_;
+    /// Held by a loader for the whole of its load: one load at a time on the one context.
     std::mutex contextLock_;
+    /// Held only to create or read auxGLcontext_, so a request never waits for a running load.
+    std::mutex auxContextLock_;
     platform::Ref<platform::EAGLContext> auxGLcontext_;
 };
 

@@ -1,5 +1,6 @@
 #include "libs/nimbrel2d/CCTexture2D.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -23,8 +24,9 @@ using platform::ImageColorSpace;
 
 namespace {
 
-CCTexture2DPixelFormat defaultAlphaPixelFormat_ = kCCTexture2DPixelFormat_Default;
-bool PVRHaveAlphaPremultiplied_ = false;
+// Set on the main thread, read by the texture cache's loader threads too.
+std::atomic<CCTexture2DPixelFormat> defaultAlphaPixelFormat_{kCCTexture2DPixelFormat_Default};
+std::atomic<bool> PVRHaveAlphaPremultiplied_{false};
 
 struct GLPixelFormat {
     GLenum format;

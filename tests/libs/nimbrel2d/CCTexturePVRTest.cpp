@@ -239,12 +239,15 @@ TEST_F(CCTexturePVRTest, BGRAFollowsTheConfiguration) {
     Bytes data;
     for (int i = 0; i < 4; ++i) data.insert(data.end(), {255, 0, 0, 255});  // blue in BGRA order
     const std::string path = write("bgra.pvr", pvrFile({2, 2, 0x1A, 16}, data));
-    const bool supported = CCConfiguration::sharedConfiguration()->supportsBGRA8888();
     {
         testing_support::ConfigurationClaims claims(false, false);
         EXPECT_FALSE(textureFromFile(path));
     }
-    if (!supported) GTEST_SKIP() << "this GL takes no BGRA textures";
+    CCConfiguration* configuration = CCConfiguration::sharedConfiguration();
+    if (!configuration->checkForGLExtension("GL_EXT_texture_format_BGRA8888") &&
+        !configuration->supportsBGRA8888())
+        GTEST_SKIP() << "this GL takes no BGRA textures";
+    testing_support::ConfigurationClaims claims(false, true);
     const Ref<CCTexture2D> texture = textureFromFile(path);
     ASSERT_TRUE(texture);
     texture->drawInRect(CGRectMake(0, 0, 2, 2));

@@ -95,7 +95,9 @@ CCTextureCache::~CCTextureCache() {
     if (sharedTextureCache_ == this) sharedTextureCache_ = nullptr;
 }
 
-CCTexture2D* CCTextureCache::addImage(const std::string& path) {
+CCTexture2D* CCTextureCache::addImage(const std::string& path) { return addImageRetained(path); }
+
+Ref<CCTexture2D> CCTextureCache::addImageRetained(const std::string& path) {
     PF_ASSERT(!path.empty(), "TextureCache: fileimage MUST not be nill");
     std::lock_guard lock(dictLock_);
     const std::string key = ccRemoveHDSuffixFromFile(path);
@@ -255,7 +257,8 @@ void CCTextureCache::addImageWithAsyncObject(AsyncRequest request) {
             {
                 // What the load autoreleased goes while its context is still current.
                 platform::AutoreleasePool pool;
-                texture = addImage(request.key);
+                // Retained under the lock: the main thread may drop the cache's reference at once.
+                texture = addImageRetained(request.key);
             }
             // The upload must be complete before the renderer's context samples the texture.
             glFinish();

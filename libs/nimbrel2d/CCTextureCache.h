@@ -77,6 +77,8 @@ protected:
 private:
     struct AsyncRequest;
 
+    /// addImage, with the caller's own reference taken before the lock is let go.
+    platform::Ref<CCTexture2D> addImageRetained(const std::string& path);
     /// addPVRImage with dictLock_ held.
     CCTexture2D* addPVRImageLocked(const std::string& key);
     /// Makes and caches the texture of an image file with dictLock_ held.

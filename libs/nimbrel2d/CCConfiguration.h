@@ -22,6 +22,10 @@ public:
     /// Major version in bits 24-31, minor in 16-23, patch in 8-15.
     unsigned OSVersion() const { return OSVersion_; }
 
+    /// Overrides what the GL reported, for tests that stand in for a GL with other texture formats.
+    void setSupportsPVRTC(bool supports) { supportsPVRTC_ = supports; }
+    void setSupportsBGRA8888(bool supports) { supportsBGRA8888_ = supports; }
+
     /// Whether the GL extension list holds exactly this name.
     bool checkForGLExtension(const std::string& searchName) const;
 

@@ -1,6 +1,7 @@
 #include "platform/graphics/Image.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -46,6 +47,11 @@ std::optional<std::vector<std::uint8_t>> readFile(const std::string& path) {
 }
 
 }  // namespace
+
+std::uint64_t Image::nextUniqueID() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 Image* Image::imageWithContentsOfFile(const std::string& path) {
     auto* image = new Image;

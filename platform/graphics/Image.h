@@ -71,12 +71,18 @@ public:
     unsigned bitsPerComponent() const { return raster_.bitsPerComponent; }
     ImageColorSpace colorSpace() const { return raster_.colorSpace; }
     const ImageRaster& raster() const { return raster_; }
+    /// A number no other image of this run has: a key for a picture that has no file name (an
+    /// address would be reused by a later image).
+    std::uint64_t uniqueID() const { return uniqueID_; }
 
 protected:
     ~Image() override = default;
 
 private:
+    static std::uint64_t nextUniqueID();
+
     ImageRaster raster_;
+    std::uint64_t uniqueID_ = nextUniqueID();
 };
 
 }  // namespace platform

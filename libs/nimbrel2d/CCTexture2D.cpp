@@ -1,0 +1,264 @@
+#include "libs/nimbrel2d/CCTexture2D.h"
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "libs/nimbrel2d/CCConfiguration.h"
+#include "libs/nimbrel2d/CCTexturePVR.h"
+#include "libs/nimbrel2d/Support/ccUtils.h"
+#include "libs/nimbrel2d/ccMacros.h"
+#include "platform/foundation/Assert.h"
+#include "platform/foundation/Exception.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/Ref.h"
+#include "platform/graphics/BitmapContext.h"
+
+namespace nimbrel2d {
+
+using platform::BitmapContext;
+using platform::BitmapLayout;
+using platform::Image;
+using platform::ImageAlphaInfo;
+using platform::ImageColorSpace;
+
+namespace {
+
+// Set on the main thread, read by the texture cache's loader threads too.
+std::atomic<CCTexture2DPixelFormat> defaultAlphaPixelFormat_{kCCTexture2DPixelFormat_Default};
+std::atomic<bool> PVRHaveAlphaPremultiplied_{false};
+
+struct GLPixelFormat {
+    GLenum format;
+    GLenum type;
+};
+
+// GL format (= internal format) and type of each upload format; nothing for Automatic or unknown.
+const GLPixelFormat* glPixelFormat(CCTexture2DPixelFormat format) {
+    static const GLPixelFormat table[] = {
+        {GL_RGBA, GL_UNSIGNED_BYTE},           // RGBA8888
+        {GL_RGB, GL_UNSIGNED_SHORT_5_6_5},     // RGB565
+        {GL_ALPHA, GL_UNSIGNED_BYTE},          // A8
+        {GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4},  // RGBA4444
+        {GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1},  // RGB5A1
+    };
+    if (format < kCCTexture2DPixelFormat_RGBA8888 || format > kCCTexture2DPixelFormat_RGB5A1) return nullptr;
+    return &table[format - kCCTexture2DPixelFormat_RGBA8888];
+}
+
+bool isSixteenBit(CCTexture2DPixelFormat format) {
+    return format == kCCTexture2DPixelFormat_RGB565 || format == kCCTexture2DPixelFormat_RGBA4444 ||
+           format == kCCTexture2DPixelFormat_RGB5A1;
+}
+
+bool hasAlpha(const Image& image) { return !platform::isOpaque(image.alphaInfo()); }
+
+CCTexture2DPixelFormat formatForImage(const Image& image) {
+    if (image.colorSpace() == ImageColorSpace::None) return kCCTexture2DPixelFormat_A8;
+    if (hasAlpha(image) || image.bitsPerComponent() >= 8) return defaultAlphaPixelFormat_;
+    return kCCTexture2DPixelFormat_RGB565;
+}
+
+// The layout the image is drawn in for a format: premultiplied only when there is alpha to keep.
+BitmapLayout layoutForFormat(CCTexture2DPixelFormat format, bool imageHasAlpha) {
+    switch (format) {
+        case kCCTexture2DPixelFormat_RGBA8888:
+        case kCCTexture2DPixelFormat_RGBA4444:
+        case kCCTexture2DPixelFormat_RGB5A1:
+            return imageHasAlpha ? BitmapLayout::PremultipliedRGBA : BitmapLayout::RGBX;
+        case kCCTexture2DPixelFormat_RGB565:
+            return BitmapLayout::RGBX;
+        case kCCTexture2DPixelFormat_A8:
+            return BitmapLayout::A8;
+        default:
+            platform::raise(platform::kInternalInconsistencyException, "Invalid pixel format");
+    }
+}
+
+}  // namespace
+
+std::uint16_t ccPixel16FromRGBA8888(CCTexture2DPixelFormat format, const std::uint8_t* rgba) {
+    const unsigned r = rgba[0], g = rgba[1], b = rgba[2], a = rgba[3];
+    switch (format) {
+        case kCCTexture2DPixelFormat_RGB565:
+            return std::uint16_t((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
+        case kCCTexture2DPixelFormat_RGBA4444:
+            return std::uint16_t((r >> 4) << 12 | (g >> 4) << 8 | (b >> 4) << 4 | (a >> 4));
+        case kCCTexture2DPixelFormat_RGB5A1:
+            return std::uint16_t((r >> 3) << 11 | (g >> 3) << 6 | (b >> 3) << 1 | (a >> 7));
+        default:
+            PF_ASSERT(false, "Not a 16-bit pixel format: %d", int(format));
+    }
+}
+
+CCTexture2D::~CCTexture2D() {
+    if (name_) glDeleteTextures(1, &name_);
+}
+
+bool CCTexture2D::initWithData(const void* data, CCTexture2DPixelFormat pixelFormat, unsigned pixelsWide,
+                               unsigned pixelsHigh, CGSize contentSize) {
+    // Checked before a GL name exists, so a refused format leaves nothing behind.
+    const GLPixelFormat* gl = glPixelFormat(pixelFormat);
+    if (!gl) platform::raise(platform::kInternalInconsistencyException, "%s", "");
+
+    glGenTextures(1, &name_);
+    glBindTexture(GL_TEXTURE_2D, name_);
+    width_ = pixelsWide;
+    height_ = pixelsHigh;
+    setAntiAliasTexParameters();
+    const ccTightlyPackedRows packedRows;
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(gl->format), GLsizei(pixelsWide), GLsizei(pixelsHigh), 0, gl->format,
+                 gl->type, data);
+
+    size_ = contentSize;
+    format_ = pixelFormat;
+    maxS_ = contentSize.width / float(pixelsWide);
+    maxT_ = contentSize.height / float(pixelsHigh);
+    hasPremultipliedAlpha_ = false;
+    return true;
+}
+
+bool CCTexture2D::initWithImage(Image* uiImage) {
+    if (!uiImage || uiImage->width() == 0 || uiImage->height() == 0) return false;
+    const unsigned imageWide = uiImage->width();
+    const unsigned imageHigh = uiImage->height();
+    const unsigned POTWide = ccNextPOT(imageWide);
+    const unsigned POTHigh = ccNextPOT(imageHigh);
+    const unsigned maxTextureSize = unsigned(CCConfiguration::sharedConfiguration()->maxTextureSize());
+    if (POTWide > maxTextureSize || POTHigh > maxTextureSize) return false;
+
+    const CCTexture2DPixelFormat pixelFormat = formatForImage(*uiImage);
+    const BitmapLayout layout = layoutForFormat(pixelFormat, hasAlpha(*uiImage));
+
+    const std::size_t pixelCount = std::size_t{POTWide} * POTHigh;
+    std::vector<std::uint8_t> pixels(pixelCount * platform::bytesPerPixel(layout));
+    BitmapContext context(pixels.data(), POTWide, POTHigh, layout);
+    context.clear();
+    context.drawImage(*uiImage);
+
+    const CGSize imageSize{float(imageWide), float(imageHigh)};
+    if (isSixteenBit(pixelFormat)) {
+        std::vector<std::uint16_t> converted(pixelCount);
+        for (std::size_t i = 0; i < pixelCount; ++i)
+            converted[i] = ccPixel16FromRGBA8888(pixelFormat, &pixels[i * 4]);
+        std::vector<std::uint8_t>().swap(pixels);  // the 32-bit buffer is not needed any more
+        initWithData(converted.data(), pixelFormat, POTWide, POTHigh, imageSize);
+    } else {
+        initWithData(pixels.data(), pixelFormat, POTWide, POTHigh, imageSize);
+    }
+    hasPremultipliedAlpha_ = layout == BitmapLayout::PremultipliedRGBA;
+    return true;
+}
+
+void CCTexture2D::adoptName(GLuint name, unsigned width, unsigned height) {
+    name_ = name;
+    width_ = width;
+    height_ = height;
+    size_ = CGSize{float(width), float(height)};
+    maxS_ = maxT_ = 1.0f;
+    hasPremultipliedAlpha_ = PVRHaveAlphaPremultiplied_;
+}
+
+bool CCTexture2D::initWithPVRFile(const std::string& file) {
+    auto pvr = platform::Ref<CCTexturePVR>::adopt(new CCTexturePVR);
+    if (!pvr->initWithContentsOfFile(file)) return false;
+    pvr->setRetainName(true);
+    adoptName(pvr->name(), pvr->width(), pvr->height());
+    setAntiAliasTexParameters();
+    return true;
+}
+
+bool CCTexture2D::initWithPVRTCData(const void* data, int level, int bpp, bool hasAlpha, int length) {
+    if (!CCConfiguration::sharedConfiguration()->supportsPVRTC()) return false;
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    adoptName(name, unsigned(length), unsigned(length));
+    setAntiAliasTexParameters();
+
+    GLsizei imageSize = GLsizei(bpp * length * length / 8);
+    if (imageSize < 32) imageSize = 32;
+    const GLenum internalFormat =
+        hasAlpha ? (bpp == 4 ? GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG : GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG)
+                 : (bpp == 4 ? GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG : GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glCompressedTexImage2D(GL_TEXTURE_2D, level, internalFormat, length, length, 0, imageSize, data);
+    // A GL that cannot take the data leaves an empty texture: that is no texture.
+    return glGetError() == GL_NO_ERROR;
+}
+
+void CCTexture2D::PVRImagesHavePremultipliedAlpha(bool haveAlphaPremultiplied) {
+    PVRHaveAlphaPremultiplied_ = haveAlphaPremultiplied;
+}
+
+CGSize CCTexture2D::contentSize() const { return CC_SIZE_PIXELS_TO_POINTS(size_); }
+
+void CCTexture2D::drawAtPoint(CGPoint point) {
+    const GLfloat coordinates[] = {0.0f, maxT_, maxS_, maxT_, 0.0f, 0.0f, maxS_, 0.0f};
+    const GLfloat width = GLfloat(width_) * maxS_;
+    const GLfloat height = GLfloat(height_) * maxT_;
+    const GLfloat vertices[] = {
+        point.x,         point.y,          0.0f,  // bottom left
+        width + point.x, point.y,          0.0f,  // bottom right
+        point.x,         height + point.y, 0.0f,  // top left
+        width + point.x, height + point.y, 0.0f,  // top right
+    };
+    glBindTexture(GL_TEXTURE_2D, name_);
+    glVertexPointer(3, GL_FLOAT, 0, vertices);
+    glTexCoordPointer(2, GL_FLOAT, 0, coordinates);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+void CCTexture2D::drawInRect(CGRect rect) {
+    const GLfloat coordinates[] = {0.0f, maxT_, maxS_, maxT_, 0.0f, 0.0f, maxS_, 0.0f};
+    const GLfloat left = rect.origin.x, bottom = rect.origin.y;
+    const GLfloat right = left + rect.size.width, top = bottom + rect.size.height;
+    const GLfloat vertices[] = {left, bottom, right, bottom, left, top, right, top};
+    glBindTexture(GL_TEXTURE_2D, name_);
+    glVertexPointer(2, GL_FLOAT, 0, vertices);
+    glTexCoordPointer(2, GL_FLOAT, 0, coordinates);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+void CCTexture2D::setTexParameters(const ccTexParams* texParams) {
+    PF_ASSERT((width_ == ccNextPOT(width_) && height_ == ccNextPOT(height_)) ||
+                  (texParams->wrapS == GL_CLAMP_TO_EDGE && texParams->wrapT == GL_CLAMP_TO_EDGE),
+              "GL_CLAMP_TO_EDGE should be used in NPOT textures");
+    glBindTexture(GL_TEXTURE_2D, name_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLint(texParams->minFilter));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLint(texParams->magFilter));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GLint(texParams->wrapS));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GLint(texParams->wrapT));
+}
+
+void CCTexture2D::setAntiAliasTexParameters() {
+    const ccTexParams texParams = {GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE};
+    setTexParameters(&texParams);
+}
+
+void CCTexture2D::setAliasTexParameters() {
+    const ccTexParams texParams = {GL_NEAREST, GL_NEAREST, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE};
+    setTexParameters(&texParams);
+}
+
+void CCTexture2D::generateMipmap() {
+    PF_ASSERT(width_ == ccNextPOT(width_) && height_ == ccNextPOT(height_),
+              "Mimpap texture only works in POT textures");
+    glBindTexture(GL_TEXTURE_2D, name_);
+    glGenerateMipmapOES(GL_TEXTURE_2D);
+}
+
+void CCTexture2D::setDefaultAlphaPixelFormat(CCTexture2DPixelFormat format) {
+    defaultAlphaPixelFormat_ = format;
+}
+
+CCTexture2DPixelFormat CCTexture2D::defaultAlphaPixelFormat() { return defaultAlphaPixelFormat_; }
+
+std::string CCTexture2D::description() const {
+    return platform::format("<%s = %08X | Name = %i | Dimensions = %ix%i | Coordinates = (%.2f, %.2f)>",
+                            className().c_str(), static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)),
+                            int(name_), int(width_), int(height_), double(maxS_), double(maxT_));
+}
+
+}  // namespace nimbrel2d

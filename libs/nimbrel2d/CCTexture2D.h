@@ -1,0 +1,132 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "libs/nimbrel2d/ccTypes.h"
+#include "platform/app/OpenGLES.h"
+#include "platform/graphics/Image.h"
+
+namespace nimbrel2d {
+
+/// Pixel formats a texture can be uploaded in (the values are fixed: files and settings store them).
+enum CCTexture2DPixelFormat : int {
+    kCCTexture2DPixelFormat_Automatic = 0,  // not accepted for upload; textures from PVR files keep it
+    kCCTexture2DPixelFormat_RGBA8888 = 1,
+    kCCTexture2DPixelFormat_RGB565 = 2,
+    kCCTexture2DPixelFormat_A8 = 3,
+    kCCTexture2DPixelFormat_RGBA4444 = 4,
+    kCCTexture2DPixelFormat_RGB5A1 = 5,
+    kCCTexture2DPixelFormat_Default = kCCTexture2DPixelFormat_RGBA8888,
+};
+
+/// The 16-bit pixel of one RGBA8888 pixel (bytes r, g, b, a) in RGB565, RGBA4444 or RGB5A1: the
+/// conversion an image goes through when a 16-bit format is chosen for it.
+std::uint16_t ccPixel16FromRGBA8888(CCTexture2DPixelFormat format, const std::uint8_t* rgba);
+
+/// While it lives, the GL reads uploaded pixel rows tightly packed, as the engine's buffers and the
+/// levels of texture files are (rows of a one- or two-byte-wide texture would otherwise be read as
+/// padded to four bytes, past the end of the data); the previous alignment comes back after.
+class ccTightlyPackedRows {
+public:
+    ccTightlyPackedRows() {
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &saved_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    }
+    ~ccTightlyPackedRows() { glPixelStorei(GL_UNPACK_ALIGNMENT, saved_); }
+    ccTightlyPackedRows(const ccTightlyPackedRows&) = delete;
+    ccTightlyPackedRows& operator=(const ccTightlyPackedRows&) = delete;
+
+private:
+    GLint saved_ = 4;
+};
+
+/// GL sampling parameters: minifying filter, magnifying filter, wrap along S, wrap along T.
+struct ccTexParams {
+    GLuint minFilter;
+    GLuint magFilter;
+    GLuint wrapS;
+    GLuint wrapT;
+};
+
+/// One GL texture with its pixel format, its power-of-two size and the part of it that holds the
+/// picture. Every operation issues GL calls: run it where a context of the renderer's share group
+/// is current. No pixels are kept after upload.
+class CCTexture2D : public platform::Object {
+public:
+    CCTexture2D() = default;
+
+    /// Uploads a buffer of pixelsWide x pixelsHigh pixels in `pixelFormat` (its first row at texture
+    /// coordinate t = 0); the buffer stays the caller's and may be null (contents undefined).
+    /// contentSize is the part holding the picture, in pixels. A format outside 1-5 raises
+    /// NSInternalInconsistencyException with an empty reason.
+    bool initWithData(const void* data, CCTexture2DPixelFormat pixelFormat, unsigned pixelsWide,
+                      unsigned pixelsHigh, CGSize contentSize);
+
+    /// The picture in the first rows and columns of a power-of-two texture, its top row first. The
+    /// format follows the image: a mask becomes A8, an image with alpha or 8-bit components the
+    /// class default, any other RGB565. False (no texture) when the rounded size is beyond the
+    /// GL's maximum. A default format outside 1-5 raises NSInternalInconsistencyException
+    /// "Invalid pixel format".
+    bool initWithImage(platform::Image* uiImage);
+
+    /// A texture from a PVR file (plain, ".ccz" or ".gz"), all its levels uploaded.
+    bool initWithPVRFile(const std::string& file);
+    /// One level of raw PVRTC data (no header) of a square `length` pixels a side; false when the
+    /// GL takes no PVRTC.
+    bool initWithPVRTCData(const void* data, int level, int bpp, bool hasAlpha, int length);
+    /// Whether textures made from PVR data are flagged premultiplied (initially not).
+    static void PVRImagesHavePremultipliedAlpha(bool haveAlphaPremultiplied);
+
+    /// Draw the content with its bottom-left corner at `point` (GL units) or stretched over `rect`.
+    /// The caller has enabled the vertex and texture-coordinate arrays and 2D texturing.
+    void drawAtPoint(CGPoint point);
+    void drawInRect(CGRect rect);
+
+    /// Binds the texture and sets its filters and wraps. A non-power-of-two texture must clamp.
+    void setTexParameters(const ccTexParams* texParams);
+    /// Linear filters, clamped: the parameters of every new texture.
+    void setAntiAliasTexParameters();
+    /// Nearest filters, clamped.
+    void setAliasTexParameters();
+    /// Builds the mipmap levels of a power-of-two texture; the filters are left as they are.
+    void generateMipmap();
+
+    /// The format images with alpha or 8-bit components take (initially RGBA8888).
+    static void setDefaultAlphaPixelFormat(CCTexture2DPixelFormat format);
+    static CCTexture2DPixelFormat defaultAlphaPixelFormat();
+
+    GLuint name() const { return name_; }
+    CGSize contentSizeInPixels() const { return size_; }
+    /// The content size in points.
+    CGSize contentSize() const;
+    unsigned pixelsWide() const { return width_; }
+    unsigned pixelsHigh() const { return height_; }
+    CCTexture2DPixelFormat pixelFormat() const { return format_; }
+    GLfloat maxS() const { return maxS_; }
+    GLfloat maxT() const { return maxT_; }
+    void setMaxS(GLfloat maxS) { maxS_ = maxS; }
+    void setMaxT(GLfloat maxT) { maxT_ = maxT; }
+    bool hasPremultipliedAlpha() const { return hasPremultipliedAlpha_; }
+
+    std::string description() const override;
+
+protected:
+    ~CCTexture2D() override;
+
+private:
+    /// Takes over a GL texture made elsewhere (PVR data): square texture coordinates, no format.
+    void adoptName(GLuint name, unsigned width, unsigned height);
+
+    GLuint name_ = 0;
+    CGSize size_{};
+    unsigned width_ = 0;
+    unsigned height_ = 0;
+    CCTexture2DPixelFormat format_ = kCCTexture2DPixelFormat_Automatic;
+    GLfloat maxS_ = 0;
+    GLfloat maxT_ = 0;
+    bool hasPremultipliedAlpha_ = false;
+};
+
+}  // namespace nimbrel2d

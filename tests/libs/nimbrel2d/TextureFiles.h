@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Ref.h"
+#include "platform/graphics/Image.h"
+
+namespace nimbrel2d::testing_support {
+
+using Bytes = std::vector<unsigned char>;
+
+struct Colour {
+    std::uint8_t r = 0, g = 0, b = 0, a = 0;
+};
+
+/// A picture of width x height whose pixel (x, y), y = 0 the top row, has straight colour fill(x, y).
+using Fill = std::function<Colour(unsigned x, unsigned y)>;
+
+/// An image with alpha (drawn premultiplied, as a bitmap with alpha is) or an opaque one.
+platform::Ref<platform::Image> makeImage(unsigned width, unsigned height, const Fill& fill, bool withAlpha);
+/// The image as a PNG file (straight alpha; RGB when opaque) and as an opaque JPEG file.
+Bytes pngFile(unsigned width, unsigned height, const Fill& fill, bool withAlpha);
+Bytes jpegFile(unsigned width, unsigned height, const Fill& fill);
+
+/// A picture of four solid quadrants, the same ones in every test so read-backs know what to expect.
+Colour quadrant(unsigned x, unsigned y, unsigned width, unsigned height);
+inline constexpr Colour kTopLeft{255, 0, 0, 255};
+inline constexpr Colour kTopRight{0, 255, 0, 255};
+inline constexpr Colour kBottomLeft{0, 0, 255, 255};
+inline constexpr Colour kBottomRight{255, 255, 0, 255};
+
+/// A version-2 PVR file: the 52-byte header, then `data`.
+struct PvrHeader {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint32_t formatCode = 0;
+    std::uint32_t dataLength = 0;
+    std::uint32_t alphaMask = 0;
+    const char* tag = "PVR!";
+};
+Bytes pvrFile(const PvrHeader& header, const Bytes& data);
+/// Uncompressed RGBA8888 (code 0x12) or RGB565 (code 0x13) levels of the quadrant picture, level 0
+/// first, each level `levels` halving down to 1 x 1 pixel; the header's data length covers them.
+Bytes pvrQuadrantsRGBA8888(unsigned side, unsigned levels);
+Bytes pvrQuadrantsRGB565(unsigned side);
+
+/// Containers: CCZ (zlib body) and gzip.
+Bytes cczContainer(const Bytes& content, const char* signature = "CCZ!");
+Bytes gzipContainer(const Bytes& content);
+
+}  // namespace nimbrel2d::testing_support

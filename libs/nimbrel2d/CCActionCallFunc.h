@@ -29,8 +29,6 @@ public:
     std::string description() const override;
     CCCallFunc* copy() const override;
 
-    platform::Object* targetCallback() const { return targetCallback_; }
-
 protected:
     ~CCCallFunc() override;
 
@@ -87,8 +85,6 @@ public:
                                          platform::Object* object, const std::string& selectorName = {});
     bool initWithTarget(platform::Object* target, SEL_CallFuncO selector, platform::Object* object,
                         const std::string& selectorName = {});
-
-    platform::Object* object() const { return object_; }
 
     void execute() override;
     CCCallFuncO* copy() const override;

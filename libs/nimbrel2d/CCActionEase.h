@@ -23,8 +23,6 @@ public:
     /// Wraps a copy of the inner action.
     CCActionEase* copy() const override;
 
-    CCActionInterval* inner() const { return other_; }
-
 protected:
     ~CCActionEase() override;
 

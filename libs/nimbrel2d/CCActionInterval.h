@@ -28,7 +28,7 @@ public:
     /// Refused: an interval action needs a duration.
     bool init() override;
     /// A duration of 0 is stored as the float epsilon, so the progress is always defined.
-    virtual bool initWithDuration(ccTime duration);
+    bool initWithDuration(ccTime duration);
 
     ccTime elapsed() const { return elapsed_; }
 

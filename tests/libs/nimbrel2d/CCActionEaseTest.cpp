@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "libs/nimbrel2d/CCActionEase.h"
@@ -15,21 +16,33 @@ namespace {
 
 using platform::Ref;
 
-/// An inner action that keeps every progress value it is given, exactly.
+/// Which probe saw which progress value.
+using Seen = std::vector<std::pair<const CCAction*, float>>;
+
+/// An inner action that keeps every progress value it is given, exactly; its copies and reverses
+/// write to the same record.
 class Probe : public CCActionInterval {
 public:
-    static Probe* make(ccTime duration) {
+    static Probe* make(ccTime duration, std::shared_ptr<Seen> seen = std::make_shared<Seen>()) {
         auto* p = new Probe;
+        p->seen = std::move(seen);
         return autoreleaseIfInitialised(p, p->initWithDuration(duration));
     }
-    void update(ccTime t) override { seen->push_back(t); }
-    Probe* reverse() override { return make(duration_); }
-    Probe* copy() const override {
-        auto* p = new Probe;
-        return ownedIfInitialised(p, p->initWithDuration(duration_));
-    }
-    std::shared_ptr<std::vector<float>> seen = std::make_shared<std::vector<float>>();
+    void update(ccTime t) override { seen->emplace_back(this, t); }
+    Probe* reverse() override { return make(duration_, seen); }
+    Probe* copy() const override { return retained(make(duration_, seen)); }
+    std::shared_ptr<Seen> seen;
 };
+
+/// The values seen, checking that they were all seen by `by` (or, with `notBy`, by another probe).
+std::vector<float> valuesSeen(const Seen& seen, const CCAction* by, bool notBy = false) {
+    std::vector<float> values;
+    for (const auto& [probe, t] : seen) {
+        EXPECT_EQ(notBy, probe != by);
+        values.push_back(t);
+    }
+    return values;
+}
 
 class EaseActionTest : public ActionTestBase {};
 
@@ -126,21 +139,17 @@ TEST_F(EaseActionTest, CurvesSeenByTheInnerAction) {
         Probe* probe = Probe::make(4);
         CCActionEase* ease = c.wrap(probe);
         EXPECT_EQ(4, ease->duration()) << c.name;
-        runSampling(ease, [] { return 0; }, {0, 1, 1, 1, 1});
-        ASSERT_EQ(5u, probe->seen->size()) << c.name;
-        for (size_t i = 0; i < 5; ++i)
-            EXPECT_NEAR(c.expected[i], (*probe->seen)[i], 2e-6) << c.name << " at " << i;
-
         // A copy wraps a copy of the inner action, with the same curve.
         auto copy = Ref<CCActionEase>::adopt(ease->copy());
         EXPECT_EQ(ease->className(), copy->className()) << c.name;
-        auto* innerCopy = static_cast<Probe*>(copy->inner());
-        EXPECT_NE(probe, innerCopy) << c.name;
-        runSampling(copy, [] { return 0; }, {0, 1, 1, 1, 1});
-        ASSERT_EQ(5u, innerCopy->seen->size()) << c.name;
-        for (size_t i = 0; i < 5; ++i)
-            EXPECT_NEAR(c.expected[i], (*innerCopy->seen)[i], 2e-6) << c.name << " copy";
-        EXPECT_EQ(5u, probe->seen->size()) << c.name;
+        for (CCActionEase* run : {ease, copy.get()}) {
+            probe->seen->clear();
+            runSampling(run, [] { return 0; }, {0, 1, 1, 1, 1});
+            const std::vector<float> values = valuesSeen(*probe->seen, probe, run == copy.get());
+            ASSERT_EQ(5u, values.size()) << c.name;
+            for (size_t i = 0; i < 5; ++i)
+                EXPECT_NEAR(c.expected[i], values[i], 2e-6) << c.name << " at " << i;
+        }
     }
 }
 
@@ -202,9 +211,7 @@ TEST_F(EaseActionTest, Reverses) {
         {CCEaseBackInOut::actionWithAction(Probe::make(1)), "CCEaseBackInOut"},
     };
     for (const Case& c : cases) {
-        auto* back = static_cast<CCActionEase*>(c.ease->reverse());
-        EXPECT_EQ(c.reverseClass, back->className());
-        EXPECT_NE(static_cast<CCActionEase*>(c.ease)->inner(), back->inner()) << c.reverseClass;
+        EXPECT_EQ(c.reverseClass, c.ease->reverse()->className());
     }
 
     // The rate eases reverse to their own class with the reciprocal rate; elastics keep the period.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "libs/nimbrel2d/ccTypes.h"
 #include "platform/foundation/Object.h"
@@ -13,6 +14,14 @@ class CCActionInterval;
 
 /// The tag of an action that has none; tag look-ups refuse it.
 inline constexpr int kCCActionTagInvalid = -1;
+
+/// Two-phase construction of a T through one of its initialisers, for copies (the caller owns the
+/// result; autorelease it for a class factory). nullptr when the initialiser refuses.
+template <class T, class Base, class... Params, class... Args>
+T* ownedAction(bool (Base::*init)(Params...), Args&&... args) {
+    auto* action = new T;
+    return platform::ownedIfInitialised(action, (action->*init)(std::forward<Args>(args)...));
+}
 
 /// Base of every action: a small object that changes a node over time.
 ///

@@ -6,6 +6,19 @@
 
 namespace nimbrel2d {
 
+/// Two-phase construction with one of T's initWithDuration overloads, for copies (the caller owns the
+/// result) and class factories (autoreleased). nullptr when the initialiser refuses.
+template <class T, class... Args>
+T* ownedWithDuration(const Args&... args) {
+    auto* action = new T;
+    return platform::ownedIfInitialised(action, action->initWithDuration(args...));
+}
+
+template <class T, class... Args>
+T* autoreleasedWithDuration(const Args&... args) {
+    return platform::autoreleased(ownedWithDuration<T>(args...));
+}
+
 /// An action that lasts a given time. step() drops the time of the first step (the start state is
 /// shown on the step after startWithTarget) and then sends update() with elapsed / duration, capped at
 /// 1, so the end state is shown exactly on the step at which the duration is reached. A subclass
@@ -15,7 +28,7 @@ public:
     /// Refused: an interval action needs a duration.
     bool init() override;
     /// A duration of 0 is stored as the float epsilon, so the progress is always defined.
-    virtual bool initWithDuration(ccTime duration);
+    bool initWithDuration(ccTime duration);
 
     ccTime elapsed() const { return elapsed_; }
 

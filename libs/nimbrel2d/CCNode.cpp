@@ -1,6 +1,7 @@
 #include "libs/nimbrel2d/CCNode.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "libs/nimbrel2d/CCActionManager.h"
 #include "libs/nimbrel2d/CCDirector.h"
@@ -8,6 +9,7 @@
 #include "libs/nimbrel2d/Support/TransformUtils.h"
 #include "libs/nimbrel2d/ccMacros.h"
 #include "platform/foundation/Assert.h"
+#include "platform/foundation/Exception.h"
 #include "platform/foundation/Format.h"
 
 namespace nimbrel2d {
@@ -461,6 +463,26 @@ CCAction* CCNode::getActionByTag(int tag) {
 
 unsigned CCNode::numberOfRunningActions() {
     return CCActionManager::sharedManager()->numberOfRunningActionsInTarget(this);
+}
+
+// ---- key-value setting ----
+
+void CCNode::setValueForKey(float value, const std::string& key) {
+    using Setter = void (CCNode::*)(float);
+    static const std::pair<const char*, Setter> kSetters[] = {
+        {"rotation", &CCNode::setRotation}, {"scale", &CCNode::setScale},     {"scaleX", &CCNode::setScaleX},
+        {"scaleY", &CCNode::setScaleY},     {"vertexZ", &CCNode::setVertexZ},
+    };
+    for (const auto& [name, setter] : kSetters) {
+        if (key == name) {
+            (this->*setter)(value);
+            return;
+        }
+    }
+    platform::raise("NSUnknownKeyException",
+                    "[<%s %p> setValue:forUndefinedKey:]: this class is not key value coding-compliant for "
+                    "the key %s.",
+                    className().c_str(), static_cast<const void*>(this), key.c_str());
 }
 
 }  // namespace nimbrel2d

@@ -147,6 +147,12 @@ public:
     CCAction* getActionByTag(int tag);
     unsigned numberOfRunningActions();
 
+    // ---- key-value setting ----
+    /// Sets a float property by name (for CCActionTween): "rotation", "scale", "scaleX", "scaleY" and
+    /// "vertexZ" here; a subclass adds its own names and passes the rest on. An unknown name raises
+    /// "NSUnknownKeyException".
+    virtual void setValueForKey(float value, const std::string& key);
+
 protected:
     ~CCNode() override;
 

@@ -89,6 +89,7 @@ private:
 class ActionTestBase : public testing::Test {
 protected:
     void TearDown() override {
+        if (node->isRunning()) node->onExit();
         CCActionManager::purgeSharedManager();
         CCScheduler::purgeSharedScheduler();
         CCDirector::sharedDirector()->reshapeProjection(CGSizeZero);
@@ -100,6 +101,20 @@ protected:
         for (ccTime t : progress) action->update(t);
     }
     void tick(ccTime dt) { CCScheduler::sharedScheduler()->tick(dt); }
+    /// Runs the action on the running node through the manager and the scheduler, one tick per step,
+    /// and returns what `read` sees after each tick. The first tick shows the start (its time is
+    /// dropped), so the steps {0, 1, 1} show a 2 s action at t 0, 0.5 and 1.
+    template <class Read>
+    auto runSampling(CCAction* action, Read read, std::initializer_list<ccTime> steps = {0, 1, 1}) {
+        std::vector<decltype(read())> seen;
+        if (!node->isRunning()) node->onEnter();
+        node->runAction(action);
+        for (ccTime dt : steps) {
+            tick(dt);
+            seen.push_back(read());
+        }
+        return seen;
+    }
     Log take() { return std::exchange(log, {}); }
 
     Log log;

@@ -1,0 +1,42 @@
+#include "libs/nimbrel2d/CCActionVisibility.h"
+
+#include "libs/nimbrel2d/CCNode.h"
+
+namespace nimbrel2d {
+
+CCShow* CCShow::action() { return platform::autoreleased(ownedAction<CCShow>(&CCShow::init)); }
+
+void CCShow::startWithTarget(CCNode* target) {
+    CCActionInstant::startWithTarget(target);
+    target->setVisible(true);
+}
+
+CCFiniteTimeAction* CCShow::reverse() { return CCHide::action(); }
+
+CCShow* CCShow::copy() const { return ownedAction<CCShow>(&CCShow::init); }
+
+CCHide* CCHide::action() { return platform::autoreleased(ownedAction<CCHide>(&CCHide::init)); }
+
+void CCHide::startWithTarget(CCNode* target) {
+    CCActionInstant::startWithTarget(target);
+    target->setVisible(false);
+}
+
+CCFiniteTimeAction* CCHide::reverse() { return CCShow::action(); }
+
+CCHide* CCHide::copy() const { return ownedAction<CCHide>(&CCHide::init); }
+
+CCToggleVisibility* CCToggleVisibility::action() {
+    return platform::autoreleased(ownedAction<CCToggleVisibility>(&CCToggleVisibility::init));
+}
+
+void CCToggleVisibility::startWithTarget(CCNode* target) {
+    CCActionInstant::startWithTarget(target);
+    target->setVisible(!target->visible());
+}
+
+CCToggleVisibility* CCToggleVisibility::copy() const {
+    return ownedAction<CCToggleVisibility>(&CCToggleVisibility::init);
+}
+
+}  // namespace nimbrel2d

@@ -1,8 +1,17 @@
 #include "libs/nimbrel2d/CCDirector.h"
 
-#include <cstdint>
+#include <GLES/gl.h>
+#include <unistd.h>
 
-#include "libs/nimbrel2d/ccMacros.h"
+#include "libs/nimbrel2d/CCActionManager.h"
+#include "libs/nimbrel2d/CCConfiguration.h"
+#include "libs/nimbrel2d/CCScene.h"
+#include "libs/nimbrel2d/CCScheduler.h"
+#include "libs/nimbrel2d/Platforms/iOS/CCDirectorIOS.h"
+#include "libs/nimbrel2d/Platforms/iOS/EAGLView.h"
+#include "platform/app/Device.h"
+#include "platform/foundation/Assert.h"
+#include "platform/foundation/RunLoop.h"
 
 namespace nimbrel2d {
 
@@ -11,35 +20,238 @@ CCDirector* sharedDirector_ = nullptr;
 }  // namespace
 
 CCDirector* CCDirector::sharedDirector() {
-    if (!sharedDirector_) sharedDirector_ = new CCDirector;
+    if (!sharedDirector_) CCDirectorTimer::create();
     return sharedDirector_;
+}
+
+bool CCDirector::setDirectorType(int type) {
+    CCDirector* (*create)() = nullptr;
+    switch (type) {
+        case kCCDirectorTypeNSTimer:
+            create = CCDirectorTimer::create;
+            break;
+        case kCCDirectorTypeMainLoop:
+            create = CCDirectorFast::create;
+            break;
+        case kCCDirectorTypeThreadMainLoop:
+            create = CCDirectorFastThreaded::create;
+            break;
+        case kCCDirectorTypeDisplayLink:
+            if (CCConfiguration::versionFromString(platform::Device::current().systemVersion) <
+                CCConfiguration::versionFromString("3.1"))
+                return false;
+            create = CCDirectorDisplayLink::create;
+            break;
+        default:
+            PF_ASSERT(false, "Unknown director type");
+            return false;
+    }
+    if (!sharedDirector_) create();
+    return true;
+}
+
+CCDirector* CCDirector::installShared(CCDirector* director) {
+    PF_ASSERT(sharedDirector_ == nullptr, "Attempted to allocate a second instance of a singleton.");
+    sharedDirector_ = director;
+    director->init();
+    return director;
+}
+
+bool CCDirector::init() {
+    runningThread_ = std::this_thread::get_id();
+    scenesStack_.reserve(10);
+    return true;
 }
 
 CCDirector::~CCDirector() {
     if (sharedDirector_ == this) sharedDirector_ = nullptr;
 }
 
-void CCDirector::reshapeProjection(CGSize sizeInPoints) {
-    winSizeInPoints_ = sizeInPoints;
-    winSizeInPixels_ = CC_SIZE_POINTS_TO_PIXELS(sizeInPoints);
+// Scenes
+
+void CCDirector::runWithScene(CCScene* scene) {
+    PF_ASSERT(scene != nullptr, "Argument must be non-nil");
+    PF_ASSERT(runningScene_ == nullptr,
+              "You can't run an scene if another Scene is running. Use replaceScene or pushScene instead");
+    pushScene(scene);
+    startAnimation();
 }
 
-float CCDirector::contentScaleFactor() const { return __ccContentScaleFactor; }
-
-void CCDirector::setContentScaleFactor(float scale) {
-    if (scale == __ccContentScaleFactor) return;
-    __ccContentScaleFactor = scale;
-    winSizeInPixels_ = CC_SIZE_POINTS_TO_PIXELS(winSizeInPoints_);
+void CCDirector::pushScene(CCScene* scene) {
+    PF_ASSERT(scene != nullptr, "Argument must be non-nil");
+    sendCleanupToScene_ = false;
+    scenesStack_.emplace_back(scene);
+    nextScene_ = scene;
 }
 
-CGPoint CCDirector::convertToGL(CGPoint uiPoint) const {
-    return {uiPoint.x, winSizeInPoints_.height - uiPoint.y};
+void CCDirector::replaceScene(CCScene* scene) {
+    PF_ASSERT(scene != nullptr, "Argument must be non-nil");
+    // Replacing needs a scene to replace: the stack is empty before runWithScene and after end.
+    PF_ASSERT(!scenesStack_.empty(), "A running Scene is needed");
+    sendCleanupToScene_ = true;
+    scenesStack_.back() = scene;
+    nextScene_ = scene;
 }
 
-CGPoint CCDirector::convertToUI(CGPoint glPoint) const {
-    const float y = static_cast<float>(static_cast<int32_t>(winSizeInPoints_.height - glPoint.y));
-    const float inverse = 1.0f / __ccContentScaleFactor;
-    return {glPoint.x * inverse, y * inverse};
+void CCDirector::popScene() {
+    PF_ASSERT(runningScene_ != nullptr, "A running Scene is needed");
+    scenesStack_.pop_back();
+    if (scenesStack_.empty()) {
+        end();
+    } else {
+        sendCleanupToScene_ = true;
+        nextScene_ = scenesStack_.back().get();
+    }
 }
+
+void CCDirector::end() {
+    if (runningScene_) {
+        runningScene_->onExit();
+        runningScene_->cleanup();
+    }
+    runningScene_ = nullptr;
+    nextScene_ = nullptr;
+    scenesStack_.clear();
+    stopAnimation();
+    projectionDelegateOwner_ = nullptr;
+    projectionDelegate_ = nullptr;
+
+    purgeBitmapFontConfigurations();
+    purgeAnimationAndSpriteFrameCaches();
+    // The action manager unregisters from the scheduler as it goes, so it goes first.
+    CCActionManager::purgeSharedManager();
+    CCScheduler::purgeSharedScheduler();
+    purgeTextureCache();
+
+    openGLView_ = nullptr;
+}
+
+void CCDirector::purgeCachedData() {
+    purgeBitmapFontConfigurations();
+    purgeTextureCache();
+}
+
+// Frames
+
+void CCDirector::markFrameStart() { lastUpdate_ = platform::RunLoop::main().clock()->now(); }
+
+void CCDirector::calculateDeltaTime() {
+    const double now = platform::RunLoop::main().clock()->now();
+    if (nextDeltaTimeZero_) {
+        dt = 0;
+        nextDeltaTimeZero_ = false;
+    } else {
+        dt = static_cast<ccTime>(now - lastUpdate_);
+        if (dt < 0) dt = 0;  // a clock set back never gives a negative frame
+    }
+    lastUpdate_ = now;
+}
+
+void CCDirector::setNextScene() {
+    const bool runningIsTransition = runningScene_ && runningScene_->isTransitionScene();
+    const bool newIsTransition = nextScene_->isTransitionScene();
+
+    // A transition exits and enters the scenes it joins itself.
+    if (!newIsTransition && runningScene_) {
+        runningScene_->onExit();
+        if (sendCleanupToScene_) runningScene_->cleanup();
+    }
+    runningScene_ = nextScene_;
+    nextScene_ = nullptr;
+    if (!runningIsTransition) {
+        runningScene_->onEnter();
+        runningScene_->onEnterTransitionDidFinish();
+    }
+}
+
+void CCDirector::showFPS() {
+    ++frames_;
+    accumDt_ += dt;
+    if (accumDt_ > 0.1f) {
+        frameRate_ = frames_ / accumDt_;
+        frames_ = 0;
+        accumDt_ = 0;
+    }
+    // The readout label is drawn here once labels exist.
+}
+
+void CCDirector::pause() {
+    if (isPaused_) return;
+    oldAnimationInterval_ = animationInterval_;
+    // Keep the picture up, at a rate that saves power.
+    setAnimationInterval(1.0 / 4);
+    isPaused_ = true;
+}
+
+void CCDirector::resume() {
+    if (!isPaused_) return;
+    setAnimationInterval(oldAnimationInterval_);
+    markFrameStart();
+    isPaused_ = false;
+    dt = 0;
+}
+
+// View, sizes and projection
+
+void CCDirector::setOpenGLView(EAGLView* view) {
+    PF_ASSERT(view != nullptr, "OpenGLView must be non-nil");
+    if (view == openGLView_.get()) return;
+    openGLView_ = view;
+    winSizeInPoints_ = winSizeInPixels_ = view->bounds().size;
+    setGLDefaultValues();
+}
+
+float CCDirector::getZEye() const { return winSizeInPixels_.height / 1.1566f; }
+
+void CCDirector::setProjectionDelegate(platform::Object* owner, CCProjectionProtocol* delegate) {
+    projectionDelegateOwner_ = owner;
+    projectionDelegate_ = delegate;
+}
+
+void CCDirector::reshapeProjection(CGSize size) {
+    winSizeInPoints_ = winSizeInPixels_ = size;
+    setProjection(projection_);
+}
+
+void CCDirector::setAlphaBlending(bool on) {
+    if (on) {
+        glEnable(GL_BLEND);
+        glBlendFunc(CC_BLEND_SRC, CC_BLEND_DST);
+    } else {
+        glDisable(GL_BLEND);
+    }
+}
+
+void CCDirector::setDepthTest(bool on) {
+    if (on) {
+        glClearDepthf(1.0f);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+}
+
+void CCDirector::setGLDefaultValues() {
+    PF_ASSERT(openGLView_ != nullptr, "openGLView_ must be initialized");
+    setAlphaBlending(true);
+    setDepthTest(true);
+    setProjection(projection_);
+    glClearColor(0, 0, 0, 1);
+}
+
+void CCDirector::setNotificationNode(CCNode* node) { notificationNode_ = node; }
+
+double CCDirector::getAvailableBytes() {
+    const long pages = sysconf(_SC_AVPHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages < 0 || pageSize < 0) return 2147483647.0;
+    return static_cast<double>(pages) * static_cast<double>(pageSize);
+}
+
+double CCDirector::getAvailableKiloBytes() { return getAvailableBytes() * (1.0 / 1024); }
+
+double CCDirector::getAvailableMegaBytes() { return getAvailableKiloBytes() * (1.0 / 1024); }
 
 }  // namespace nimbrel2d

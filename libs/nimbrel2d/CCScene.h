@@ -9,6 +9,8 @@ class CCScene : public CCNode {
 public:
     static CCScene* node();
     bool init() override;
+    /// Transitions enter and exit the scenes they join themselves; the director leaves them alone.
+    virtual bool isTransitionScene() const { return false; }
 };
 
 }  // namespace nimbrel2d

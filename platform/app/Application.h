@@ -44,6 +44,11 @@ public:
 
     Window* keyWindow() const { return keyWindow_; }
 
+    /// The status bar's orientation (the device orientation numbers, 1 to 4). Only stored: the
+    /// screen here never rotates.
+    int statusBarOrientation() const { return statusBarOrientation_; }
+    void setStatusBarOrientation(int orientation, bool /*animated*/) { statusBarOrientation_ = orientation; }
+
 private:
     friend class Window;
     Application() = default;
@@ -60,6 +65,7 @@ private:
     bool terminating_ = false;
     std::vector<Window*> windows_;
     Window* keyWindow_ = nullptr;
+    int statusBarOrientation_ = 1;
 };
 
 }  // namespace platform

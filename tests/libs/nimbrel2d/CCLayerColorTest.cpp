@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "libs/nimbrel2d/CCDirector.h"
+#include "libs/nimbrel2d/Platforms/iOS/CCDirectorIOS.h"
 #include "libs/nimbrel2d/CCLayerColor.h"
 #include "tests/libs/nimbrel2d/DrawStateFixture.h"
 
@@ -23,7 +23,7 @@ std::vector<int> colours(const CCLayerColor* layer) {
 class LayerColorTest : public testing::Test {
 protected:
     void TearDown() override {
-        CCDirector::sharedDirector()->setContentScaleFactor(1);
+        CCDirectorIOS::sharedDirector()->setContentScaleFactor(1);
         CCDirector::sharedDirector()->reshapeProjection(CGSizeZero);
     }
 };
@@ -39,7 +39,7 @@ TEST_F(LayerColorTest, TheRectangleIsKeptInPixels) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scale);
-        CCDirector::sharedDirector()->setContentScaleFactor(c.scale);
+        CCDirectorIOS::sharedDirector()->setContentScaleFactor(c.scale);
         // The game's name for the class.
         CCColorLayer* layer = CCColorLayer::layerWithColor(ccc4(1, 2, 3, 4), 100, 50);
         EXPECT_EQ(c.corners, vertices(layer));
@@ -134,7 +134,7 @@ TEST_F(LayerColorDrawTest, TheBlendFunctionIsSetOnlyWhenNeededAndPutBack) {
 }
 
 TEST_F(LayerColorDrawTest, AtScaleTwoTheLayerCoversTwiceThePixels) {
-    CCDirector::sharedDirector()->setContentScaleFactor(2);
+    CCDirectorIOS::sharedDirector()->setContentScaleFactor(2);
     CCLayerColor* layer = CCLayerColor::layerWithColor(ccc4(255, 255, 255, 255), 10, 10);
     layer->visit();
     EXPECT_TRUE(colourNear(readPixels().atGL(19, 19), {255, 255, 255, 255}));

@@ -9,6 +9,7 @@
 #include "libs/nimbrel2d/CCNode.h"
 #include "libs/nimbrel2d/CCScene.h"
 #include "libs/nimbrel2d/CCScheduler.h"
+#include "libs/nimbrel2d/Platforms/iOS/CCDirectorIOS.h"
 #include "tests/support/Expect.h"
 
 namespace nimbrel2d {
@@ -59,7 +60,7 @@ private:
 class NodeTest : public testing::Test {
 protected:
     void TearDown() override {
-        CCDirector::sharedDirector()->setContentScaleFactor(1);
+        CCDirectorIOS::sharedDirector()->setContentScaleFactor(1);
         CCDirector::sharedDirector()->reshapeProjection(CGSizeZero);
         CCActionManager::purgeSharedManager();
         CCScheduler::purgeSharedScheduler();
@@ -98,7 +99,7 @@ TEST_F(NodeTest, TransformTable) {
         {"scale factor 2, non-relative", 2, false, 0, 1, {0, 0}, {100, 50}},
     };
     for (const Case& c : cases) {
-        CCDirector::sharedDirector()->setContentScaleFactor(c.scaleFactor);
+        CCDirectorIOS::sharedDirector()->setContentScaleFactor(c.scaleFactor);
         CCNode* root = CCNode::node();
         CCNode* n = CCNode::node();
         root->addChild(n);
@@ -118,7 +119,7 @@ TEST_F(NodeTest, TransformTable) {
 }
 
 TEST_F(NodeTest, PointsAndPixels) {
-    CCDirector::sharedDirector()->setContentScaleFactor(2);
+    CCDirectorIOS::sharedDirector()->setContentScaleFactor(2);
     CCNode* n = CCNode::node();
     n->setPosition({10, 20});
     EXPECT_EQ((CGPoint{20, 40}), n->positionInPixels());
@@ -353,7 +354,7 @@ TEST_F(NodeTest, SceneFillsTheWindowAroundItsCentre) {
 }
 
 TEST_F(NodeTest, CameraKeepsPixelsAndReportsPoints) {
-    CCDirector::sharedDirector()->setContentScaleFactor(2);
+    CCDirectorIOS::sharedDirector()->setContentScaleFactor(2);
     CCNode* n = CCNode::node();
     CCCamera* camera = n->camera();
     EXPECT_EQ(camera, n->camera());

@@ -1,19 +1,12 @@
 #include "libs/nimbrel2d/Platforms/iOS/EAGLView.h"
 
 #include "libs/nimbrel2d/CCConfiguration.h"
+#include "libs/nimbrel2d/CCDirector.h"
 #include "libs/nimbrel2d/Platforms/iOS/ES1Renderer.h"
 #include "platform/app/OpenGLES.h"
+#include "platform/foundation/RunLoop.h"
 
 namespace nimbrel2d {
-
-namespace {
-EAGLView::DirectorLayoutHook& directorLayoutHook() {
-    static EAGLView::DirectorLayoutHook hook;
-    return hook;
-}
-}  // namespace
-
-void EAGLView::setDirectorLayoutHook(DirectorLayoutHook hook) { directorLayoutHook() = std::move(hook); }
 
 EAGLView* EAGLView::viewWithFrame(CGRect frame) {
     return viewWithFrame(frame, platform::kEAGLColorFormatRGB565, 0, false, nullptr, false, 0);
@@ -74,7 +67,9 @@ void EAGLView::layoutSubviews() {
     if (!renderer_) return;              // still being set up
     renderer_->resizeFromLayer(layer_);  // a failure is logged by the renderer
     size_ = renderer_->backingSize();
-    if (directorLayoutHook()) directorLayoutHook()(this, size_);
+    CCDirector* director = CCDirector::sharedDirector();
+    director->reshapeProjection(size_);
+    platform::RunLoop::main().performAndWait([director] { director->drawScene(); });
 }
 
 void EAGLView::swapBuffers() {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "libs/nimbrel2d/Platforms/iOS/EAGLTouchDelegate.h"
@@ -28,7 +27,9 @@ public:
 
     /// Presents the frame drawn since the last one.
     void swapBuffers();
-    /// Resizes the framebuffers to the view, then lets the director reshape and draw one frame.
+    /// Resizes the framebuffers to the view, then has the director reshape its projection and draw
+    /// one frame at once (on the main thread, waiting for it), so a resized view never shows an
+    /// empty frame.
     void layoutSubviews() override;
 
     void touchesBegan(const TouchSet& touches, Event* event) override;
@@ -52,12 +53,6 @@ public:
     void setMultiSampling(bool multiSampling) { multiSampling_ = multiSampling; }
     ESRenderer* renderer() const { return renderer_.get(); }
     EAGLLayer* layer() const { return layer_.get(); }
-
-    /// The director's part of a layout pass: reshape the projection to the surface size, then draw
-    /// one frame on the main thread and wait for it (reshapeProjection, drawScene). Installed by
-    /// the director; no hook, no frame.
-    using DirectorLayoutHook = std::function<void(EAGLView* view, CGSize surfaceSize)>;
-    static void setDirectorLayoutHook(DirectorLayoutHook hook);
 
 protected:
     ~EAGLView() override;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "libs/nimbrel2d/CCDirector.h"
+#include "libs/nimbrel2d/CCNode.h"
 #include "libs/nimbrel2d/Platforms/iOS/EAGLView.h"
 #include "libs/nimbrel2d/Platforms/iOS/ES1Renderer.h"
 #include "platform/app/Application.h"
@@ -33,16 +35,22 @@ GLint renderbufferParameter(GLenum name) {
     return value;
 }
 
+/// Counts the director's frames and the window size each was drawn at.
+class FrameCounter : public CCNode {
+public:
+    std::vector<CGSize> frames;
+    void visit() override { frames.push_back(CCDirector::sharedDirector()->winSizeInPixels()); }
+};
+
 class EAGLViewTest : public testing::Test {
 protected:
     void SetUp() override {
-        EAGLView::setDirectorLayoutHook([this](EAGLView* view, CGSize size) {
-            EXPECT_EQ(view_.get(), view);
-            layouts_.push_back(size);
-        });
+        counter_ = Ref<FrameCounter>::adopt(new FrameCounter);
+        ASSERT_TRUE(counter_->init());
+        CCDirector::sharedDirector()->setNotificationNode(counter_);
     }
     void TearDown() override {
-        EAGLView::setDirectorLayoutHook(nullptr);
+        CCDirector::sharedDirector()->release();
         view_ = nullptr;
         window_ = nullptr;
     }
@@ -57,7 +65,7 @@ protected:
 
     Ref<Window> window_;
     Ref<EAGLView> view_;
-    std::vector<CGSize> layouts_;
+    Ref<FrameCounter> counter_;
 };
 
 TEST_F(EAGLViewTest, AViewOfFrameIsRGB565WithoutDepth) {
@@ -96,15 +104,15 @@ TEST_F(EAGLViewTest, ADepthFormatAddsADepthBuffer) {
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 }
 
-TEST_F(EAGLViewTest, LayoutResizesTheSurfaceThenCallsTheDirector) {
+TEST_F(EAGLViewTest, LayoutResizesTheSurfaceThenTheDirectorDrawsOneFrame) {
     open(64, 48);
-    ASSERT_EQ(1u, layouts_.size());
-    EXPECT_EQ(CGSizeMake(64, 48), layouts_[0]);
+    ASSERT_EQ(1u, counter_->frames.size());
+    EXPECT_EQ(CGSizeMake(64, 48), counter_->frames[0]);
     EXPECT_EQ(CGSizeMake(64, 48), view_->surfaceSize());
 
     window_->setSize(CGSizeMake(100, 60));
-    ASSERT_EQ(2u, layouts_.size());
-    EXPECT_EQ(CGSizeMake(100, 60), layouts_[1]);
+    ASSERT_EQ(2u, counter_->frames.size());
+    EXPECT_EQ(CGSizeMake(100, 60), counter_->frames[1]);
     EXPECT_EQ(CGSizeMake(100, 60), view_->renderer()->backingSize());
     EXPECT_EQ(100, renderbufferParameter(GL_RENDERBUFFER_WIDTH_OES));
     EXPECT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE_OES), glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES));
@@ -117,11 +125,11 @@ TEST_F(EAGLViewTest, LayoutResizesTheSurfaceThenCallsTheDirector) {
 
 TEST_F(EAGLViewTest, AResizeFromTheSystemLaysOutOnce) {
     open(64, 48);
-    layouts_.clear();
+    counter_->frames.clear();
     SDL_SetWindowSize(SDL_GetWindowFromID(window_->windowID()), 80, 50);
     platform::Application::sharedApplication().pumpEvents();
-    ASSERT_EQ(1u, layouts_.size());
-    EXPECT_EQ(CGSizeMake(80, 50), layouts_[0]);
+    ASSERT_EQ(1u, counter_->frames.size());
+    EXPECT_EQ(CGSizeMake(80, 50), counter_->frames[0]);
 }
 
 TEST_F(EAGLViewTest, AFramebufferThatCannotBeCompletedIsLogged) {

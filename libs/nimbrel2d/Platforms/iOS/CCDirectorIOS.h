@@ -1,0 +1,133 @@
+#pragma once
+
+#include <memory>
+#include <thread>
+
+#include "libs/nimbrel2d/CCDirector.h"
+
+namespace platform {
+class DisplayLink;
+class Timer;
+}  // namespace platform
+
+namespace nimbrel2d {
+
+/// Device orientations (the platform's numbers).
+enum {
+    kCCDeviceOrientationPortrait = 1,
+    kCCDeviceOrientationPortraitUpsideDown = 2,
+    kCCDeviceOrientationLandscapeLeft = 3,
+    kCCDeviceOrientationLandscapeRight = 4,
+};
+
+/// The director on the tablet platform: it draws the frames, rotates them to the device
+/// orientation and scales points to pixels. Its subclasses differ only in what calls drawScene.
+class CCDirectorIOS : public CCDirector {
+public:
+    static CCDirectorIOS* sharedDirector() {
+        return static_cast<CCDirectorIOS*>(CCDirector::sharedDirector());
+    }
+
+    /// One frame: delta time, scheduler tick, clear, scene switch, the scene and the notification
+    /// node drawn in the device orientation, then presented.
+    void drawScene() override;
+    void setProjection(int projection) override;
+    void reshapeProjection(CGSize size) override;
+    void setOpenGLView(EAGLView* view) override;
+
+    CGSize winSize() const override;
+    CGSize winSizeInPixels() const override;
+    /// View points (y down) to GL points (y up) in the device orientation, and back; both in points.
+    CGPoint convertToGL(CGPoint uiPoint) const override;
+    CGPoint convertToUI(CGPoint glPoint) const override;
+
+    int deviceOrientation() const { return deviceOrientation_; }
+    /// Also sets the status bar's orientation; an unknown value is logged and kept (no rotation).
+    void setDeviceOrientation(int orientation);
+    /// Rotates the model-view matrix to the device orientation.
+    void applyOrientation();
+
+    /// Asks for 2 pixels per point (or 1); false when the screen cannot show it.
+    bool enableRetinaDisplay(bool enabled);
+    float contentScaleFactor() const;
+    void setContentScaleFactor(float scale);
+    void updateContentScaleFactor();
+    bool isContentScaleSupported() const { return isContentScaleSupported_; }
+
+protected:
+    bool init() override;
+
+    int deviceOrientation_ = kCCDeviceOrientationPortrait;
+    bool isContentScaleSupported_ = false;
+};
+
+/// Draws from a repeating timer of the main run loop.
+class CCDirectorTimer : public CCDirectorIOS {
+public:
+    static CCDirector* create();
+    void startAnimation() override;
+    void stopAnimation() override;
+    void setAnimationInterval(double seconds) override;
+
+protected:
+    ~CCDirectorTimer() override;
+
+private:
+    std::shared_ptr<platform::Timer> animationTimer_;
+};
+
+/// Draws as fast as it can from a loop that keeps the main run loop's sources served between frames.
+class CCDirectorFast : public CCDirectorIOS {
+public:
+    static CCDirector* create();
+    void startAnimation() override;
+    void stopAnimation() override;
+    /// Not supported: the rate is as fast as drawing goes.
+    void setAnimationInterval(double seconds) override;
+
+private:
+    void mainLoop();
+
+    bool isRunning_ = false;
+};
+
+/// Draws from a thread of its own that asks the main thread for one frame at a time and waits.
+class CCDirectorFastThreaded : public CCDirectorIOS {
+public:
+    static CCDirector* create();
+    /// Starts the thread (a running one is stopped first).
+    void startAnimation() override;
+    /// Stops the thread and waits for it to end.
+    void stopAnimation() override;
+    /// Not supported: the rate is as fast as drawing goes.
+    void setAnimationInterval(double seconds) override;
+
+protected:
+    ~CCDirectorFastThreaded() override;
+
+private:
+    struct FrameRequests;
+
+    std::shared_ptr<FrameRequests> requests_;
+    std::thread thread_;
+};
+
+/// Draws on every frameInterval-th refresh of the 60 Hz screen (the display link).
+class CCDirectorDisplayLink : public CCDirectorIOS {
+public:
+    static CCDirector* create();
+    /// Starts the link (a running one is stopped first, so there is never a second).
+    void startAnimation() override;
+    void stopAnimation() override;
+    void setAnimationInterval(double seconds) override;
+    /// Refreshes between frames of the running link, 0 when stopped.
+    int frameInterval() const;
+
+protected:
+    ~CCDirectorDisplayLink() override;
+
+private:
+    std::shared_ptr<platform::DisplayLink> displayLink_;
+};
+
+}  // namespace nimbrel2d

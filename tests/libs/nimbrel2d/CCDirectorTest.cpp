@@ -1,0 +1,396 @@
+// The director with a real GL view and renderer, on the main run loop driven by a manual clock.
+#include <gtest/gtest.h>
+
+#include "libs/nimbrel2d/CCActionInterval.h"
+#include "libs/nimbrel2d/CCActionManager.h"
+#include "libs/nimbrel2d/CCDirector.h"
+#include "libs/nimbrel2d/CCScheduler.h"
+#include "platform/foundation/AutoreleasePool.h"
+#include "tests/libs/nimbrel2d/DirectorFixture.h"
+#include "tests/support/Expect.h"
+#include "tests/support/GLFixture.h"
+
+namespace nimbrel2d {
+namespace {
+
+using platform::Ref;
+using testsupport::colourNear;
+using testsupport::Pixels;
+using testsupport::RGBA;
+
+/// Draws an opaque red square of `side` points from its origin, with the director's draw state.
+class RedSquare : public CCNode {
+public:
+    static RedSquare* make(float side) {
+        auto* node = new RedSquare;
+        node->side_ = side;
+        return autoreleaseIfInitialised(node, node->init());
+    }
+    void draw() override {
+        const GLfloat vertices[] = {0, 0, side_, 0, 0, side_, side_, side_};
+        const GLubyte colours[] = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
+        // Untextured: switch off what the director leaves on, and put it back.
+        glDisable(GL_TEXTURE_2D);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glVertexPointer(2, GL_FLOAT, 0, vertices);
+        glColorPointer(4, GL_UNSIGNED_BYTE, 0, colours);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glEnable(GL_TEXTURE_2D);
+    }
+
+private:
+    float side_ = 0;
+};
+
+/// Reads what the view's framebuffer holds now.
+Pixels readView(EAGLView* view, int width, int height) {
+    glBindFramebufferOES(GL_FRAMEBUFFER_OES, view->renderer()->defaultFrameBuffer());
+    return testsupport::readFramebuffer(width, height);
+}
+
+TEST_F(DirectorTest, DrawsTheRunningSceneThroughTheViewInEachProjectionAndOrientation) {
+    const RGBA red{255, 0, 0, 255}, black{0, 0, 0, 255};
+    struct Case {
+        const char* name;
+        int projection;
+        int orientation;
+        // A point inside the square (8,8)-(24,24) of the scene and one outside, in GL pixels.
+        int insideX, insideY, outsideX, outsideY;
+    };
+    const Case cases[] = {
+        {"perspective, portrait", kCCDirectorProjection3D, kCCDeviceOrientationPortrait, 16, 16, 30, 16},
+        {"orthographic, portrait", kCCDirectorProjection2D, kCCDeviceOrientationPortrait, 9, 23, 25, 16},
+        // Upside down: (x, y) shows at (W - x, H - y).
+        {"orthographic, upside down", kCCDirectorProjection2D, kCCDeviceOrientationPortraitUpsideDown, 48, 32,
+         16, 16},
+        // Landscape left: (x, y) shows at (y, H - x).
+        {"orthographic, landscape left", kCCDirectorProjection2D, kCCDeviceOrientationLandscapeLeft, 16, 32,
+         16, 16},
+        // Landscape right: (x, y) shows at (W - y, x).
+        {"orthographic, landscape right", kCCDirectorProjection2D, kCCDeviceOrientationLandscapeRight, 48, 16,
+         16, 16},
+    };
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        director()->setProjection(c.projection);
+        director()->setDeviceOrientation(c.orientation);
+        CCScene* scene = CCScene::node();
+        RedSquare* square = RedSquare::make(16);
+        square->setPosition({8, 8});
+        scene->addChild(square);
+        if (director()->runningScene())
+            director()->replaceScene(scene);
+        else
+            director()->runWithScene(scene);
+        director()->drawScene();
+
+        const Pixels pixels = readView(view, kWidth, kHeight);
+        EXPECT_TRUE(colourNear(pixels.atGL(c.insideX, c.insideY), red));
+        EXPECT_TRUE(colourNear(pixels.atGL(c.outsideX, c.outsideY), black));
+        // What the view presented is what the window shows.
+        const Pixels shown(kWidth, kHeight, window->captureContents());
+        EXPECT_TRUE(colourNear(shown.atGL(c.insideX, c.insideY), red));
+        EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    }
+}
+
+TEST_F(DirectorTest, LeavesTheDrawStateEveryNodeMayAssume) {
+    open();
+    struct Probe : CCNode {
+        std::vector<bool> states;
+        GLint blend[2] = {};
+        void draw() override {
+            for (GLenum s : {GL_VERTEX_ARRAY, GL_COLOR_ARRAY, GL_TEXTURE_COORD_ARRAY, GL_TEXTURE_2D, GL_BLEND,
+                             GL_DEPTH_TEST})
+                states.push_back(glIsEnabled(s));
+            glGetIntegerv(GL_BLEND_SRC, &blend[0]);
+            glGetIntegerv(GL_BLEND_DST, &blend[1]);
+        }
+    };
+    auto probe = Ref<Probe>::adopt(new Probe);
+    ASSERT_TRUE(probe->init());
+    CCScene* scene = CCScene::node();
+    scene->addChild(probe);
+    director()->runWithScene(scene);
+    director()->drawScene();
+    EXPECT_EQ(std::vector<bool>(6, true), probe->states);
+    EXPECT_EQ(GL_ONE, probe->blend[0]);
+    EXPECT_EQ(GL_ONE_MINUS_SRC_ALPHA, probe->blend[1]);
+    // Outside the frame the arrays are off again.
+    EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+}
+
+TEST_F(DirectorTest, AResizedViewReshapesAndDrawsOneFrameAtOnce) {
+    open();
+    director()->runWithScene(scene("A"));
+    director()->drawScene();
+    take();
+
+    window->setSize(CGSizeMake(80, 60));
+    EXPECT_EQ((Log{"A draw"}), take());  // without a pass of the loop
+    EXPECT_EQ(CGSizeMake(80, 60), director()->winSize());
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(80, viewport[2]);
+    EXPECT_EQ(60, viewport[3]);
+}
+
+// Scene sequences
+
+TEST_F(DirectorTest, TheFirstSceneIsEnteredAndDrawnInTheFirstFrame) {
+    open();
+    director()->runWithScene(scene("A"));
+    EXPECT_EQ(nullptr, director()->runningScene());
+    EXPECT_TRUE(log.empty());
+    runFrames(1);
+    EXPECT_EQ((Log{"A enter", "A entered", "A draw"}), take());
+}
+
+TEST_F(DirectorTest, AReplaceFromATouchWaitsForTheNextFrame) {
+    open();
+    RecordingScene* a = scene("A");
+    director()->runWithScene(a);
+    runFrames(1);
+    take();
+
+    director()->replaceScene(scene("B"));  // as a touch handler would, between frames
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(a, director()->runningScene());
+    runFrames(1);
+    EXPECT_EQ((Log{"A exit", "A cleanup", "B enter", "B entered", "B draw"}), take());
+}
+
+TEST_F(DirectorTest, AReplaceFromAnUpdateTakesEffectBeforeThatFrameIsDrawn) {
+    open();
+    RecordingScene* a = scene("A");
+    RecordingScene* b = scene("B");
+    a->onUpdate = [&](ccTime) {
+        log.push_back("A update");
+        director()->replaceScene(b);
+    };
+    director()->runWithScene(a);
+    runFrames(1);  // A enters; its update is not yet scheduled when the first tick runs
+    take();
+    runFrames(1);
+    EXPECT_EQ((Log{"A update", "A exit", "A cleanup", "B enter", "B entered", "B draw"}), take());
+    EXPECT_EQ(b, director()->runningScene());
+}
+
+TEST_F(DirectorTest, APushedSceneSparesTheOneBelowUntilItIsPopped) {
+    open();
+    director()->runWithScene(scene("A"));
+    runFrames(1);
+    take();
+
+    director()->pushScene(scene("B"));
+    EXPECT_FALSE(director()->sendCleanupToScene());
+    runFrames(1);
+    EXPECT_EQ((Log{"A exit", "B enter", "B entered", "B draw"}), take());
+
+    director()->popScene();
+    EXPECT_TRUE(director()->sendCleanupToScene());
+    runFrames(1);
+    EXPECT_EQ((Log{"B exit", "B cleanup", "A enter", "A entered", "A draw"}), take());
+}
+
+TEST_F(DirectorTest, PoppingTheLastSceneEndsTheDirector) {
+    open();
+    director()->runWithScene(scene("A"));
+    runFrames(1);
+    take();
+
+    director()->popScene();
+    EXPECT_EQ((Log{"A exit", "A cleanup"}), take());
+    EXPECT_EQ(nullptr, director()->runningScene());
+    EXPECT_EQ(nullptr, director()->openGLView());
+    runFor(1);
+    EXPECT_TRUE(log.empty());  // the driver stopped
+    EXPECT_ASSERTION(director()->popScene(), "A running Scene is needed");
+}
+
+TEST_F(DirectorTest, TransitionsEnterAndExitTheScenesTheyJoinThemselves) {
+    open();
+    director()->runWithScene(scene("A"));
+    runFrames(1);
+    take();
+
+    director()->replaceScene(RecordingScene::make<FakeTransition>("T", log));
+    runFrames(1);
+    EXPECT_EQ((Log{"T enter", "T entered", "T draw"}), take());  // A gets nothing from the director
+
+    director()->replaceScene(scene("B"));
+    runFrames(1);
+    EXPECT_EQ((Log{"T exit", "T cleanup", "B draw"}), take());  // B gets nothing from the director
+}
+
+TEST_F(DirectorTest, SceneCallsOutOfOrderFailTheirAssertions) {
+    open();
+    EXPECT_ASSERTION(director()->replaceScene(scene("A")), "A running Scene is needed");
+    EXPECT_ASSERTION(director()->runWithScene(nullptr), "Argument must be non-nil");
+    EXPECT_ASSERTION(director()->pushScene(nullptr), "Argument must be non-nil");
+    director()->runWithScene(scene("A"));
+    EXPECT_ASSERTION(director()->replaceScene(nullptr), "Argument must be non-nil");
+    runFrames(1);
+    EXPECT_ASSERTION(
+        director()->runWithScene(scene("B")),
+        "You can't run an scene if another Scene is running. Use replaceScene or pushScene instead");
+    EXPECT_ASSERTION(director()->setOpenGLView(nullptr), "OpenGLView must be non-nil");
+}
+
+TEST_F(DirectorTest, EndReleasesTheScenesAndPurgesTheRegistries) {
+    open();
+    Ref<RecordingScene> a;
+    {
+        platform::AutoreleasePool pool;
+        a = scene("A");
+    }
+    director()->runWithScene(a);
+    runFrames(1);
+    // An action on a node outside the scene: the purged action manager lets go of it.
+    auto loose = Ref<CCNode>::adopt(new CCNode);
+    ASSERT_TRUE(loose->init());
+    loose->onEnter();
+    loose->runAction(CCDelayTime::actionWithDuration(5));
+    EXPECT_LT(1u, loose->retainCount());
+
+    director()->end();
+    EXPECT_EQ(1u, a->retainCount());
+    EXPECT_EQ(1u, loose->retainCount());
+    EXPECT_EQ(nullptr, director()->openGLView());
+
+    // The director stays: a new view and scene start again.
+    take();
+    open();
+    director()->runWithScene(scene("B"));
+    runFrames(1);
+    EXPECT_EQ((Log{"B enter", "B entered", "B draw"}), take());
+}
+
+TEST_F(DirectorTest, TheNotificationNodeIsVisitedAfterTheScene) {
+    open();
+    RecordingScene* overlay = scene("N");
+    overlay->onEnter();
+    director()->setNotificationNode(overlay);
+    director()->runWithScene(scene("A"));
+    take();
+    director()->drawScene();
+    EXPECT_EQ((Log{"A enter", "A entered", "A draw", "N draw"}), take());
+}
+
+// Frame time
+
+TEST_F(DirectorTest, DeltaTimeFollowsTheClock) {
+    open();
+    RecordingScene* a = scene("A");
+    director()->runWithScene(a);
+    director()->drawScene();  // entered: updates run from the next frame
+
+    clock->advance(0.1);
+    director()->drawScene();
+    clock->advance(0.25);
+    director()->setNextDeltaTimeZero(true);
+    director()->drawScene();
+    clock->advance(0.05);
+    director()->drawScene();
+    clock->set(clock->now() - 2);  // set back
+    director()->drawScene();
+    clock->advance(3);  // a stall: not clamped
+    director()->drawScene();
+
+    ASSERT_EQ(5u, a->updates.size());
+    EXPECT_NEAR(0.1, a->updates[0], 1e-6);
+    EXPECT_EQ(0, a->updates[1]);
+    EXPECT_FALSE(director()->nextDeltaTimeZero());
+    EXPECT_NEAR(0.05, a->updates[2], 1e-6);
+    EXPECT_EQ(0, a->updates[3]);
+    EXPECT_NEAR(3, a->updates[4], 1e-6);
+}
+
+TEST_F(DirectorTest, TheFirstFrameIsMeasuredFromTheStart) {
+    open();
+    clock->advance(7);  // time before the driver starts does not count
+    RecordingScene* a = scene("A");
+    director()->runWithScene(a);
+    runFrames(2);
+    ASSERT_EQ(1u, a->updates.size());
+    EXPECT_NEAR(1.0 / 60, a->updates[0], 1e-4);
+}
+
+TEST_F(DirectorTest, PausingStopsTicksAndSlowsFramesUntilResumed) {
+    open();
+    RecordingScene* a = scene("A");
+    director()->runWithScene(a);
+    runFrames(1);
+    take();
+
+    director()->pause();
+    director()->pause();  // a second pause must not save the paused interval
+    EXPECT_TRUE(director()->isPaused());
+    EXPECT_EQ(0.25, director()->animationInterval());
+    runFor(1);
+    EXPECT_EQ(Log(4, "A draw"), take());  // 4 frames a second
+    EXPECT_TRUE(a->updates.empty());
+
+    clock->advance(10);
+    director()->resume();
+    EXPECT_FALSE(director()->isPaused());
+    EXPECT_DOUBLE_EQ(1.0 / 60, director()->animationInterval());
+    runFrames(1);
+    ASSERT_EQ(1u, a->updates.size());
+    EXPECT_NEAR(1.0 / 60, a->updates[0], 1e-4);  // measured from the resume
+
+    director()->resume();  // not paused: nothing
+    EXPECT_DOUBLE_EQ(1.0 / 60, director()->animationInterval());
+}
+
+TEST_F(DirectorTest, TheFrameRateIsMeasuredWhileTheReadoutIsShown) {
+    open();
+    director()->setDisplayFPS(true);
+    director()->runWithScene(scene("A"));
+    runFor(0.5);
+    EXPECT_NEAR(60, director()->frameRate(), 1);
+    EXPECT_GT(CCDirector::getAvailableMegaBytes(), 0);
+    EXPECT_DOUBLE_EQ(CCDirector::getAvailableBytes() / 1024 / 1024, CCDirector::getAvailableMegaBytes());
+}
+
+// Projections
+
+TEST_F(DirectorTest, ProjectionsSetTheMatricesOrAskTheDelegate) {
+    open();
+    GLfloat m[16];
+
+    director()->setProjection(kCCDirectorProjection2D);
+    glGetFloatv(GL_PROJECTION_MATRIX, m);
+    EXPECT_FLOAT_EQ(2.0f / kWidth, m[0]);
+    EXPECT_FLOAT_EQ(2.0f / kHeight, m[5]);
+    EXPECT_FLOAT_EQ(-1.0f / 1024, m[10]);
+
+    director()->setProjection(kCCDirectorProjection3D);
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    EXPECT_NEAR(-kHeight / 1.1566f, m[14], 1e-3);  // the eye's distance
+    EXPECT_FLOAT_EQ(kHeight / 1.1566f, director()->getZEye());
+
+    struct Custom : platform::Object, CCProjectionProtocol {
+        int updates = 0;
+        void updateProjection() override { ++updates; }
+    };
+    auto custom = Ref<Custom>::adopt(new Custom);
+    director()->setProjectionDelegate(custom.get());
+    EXPECT_EQ(2u, custom->retainCount());
+    director()->setProjection(kCCDirectorProjectionCustom);
+    EXPECT_EQ(1, custom->updates);
+    EXPECT_EQ(kCCDirectorProjectionCustom, director()->projection());
+
+    director()->setProjection(9);  // stored, nothing else
+    EXPECT_EQ(9, director()->projection());
+    EXPECT_EQ(1, custom->updates);
+
+    director()->end();
+    EXPECT_EQ(1u, custom->retainCount());
+}
+
+}  // namespace
+}  // namespace nimbrel2d

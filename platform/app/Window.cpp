@@ -113,6 +113,8 @@ bool Window::makePresenterCurrent() {
             return false;
         }
         SDL_GL_MakeCurrent(window_, presenter_);
+        // Frames are paced by the frame driver's clock: a swap must never wait for the display.
+        SDL_GL_SetSwapInterval(0);
         glGenTextures(1, &presentTexture_);
         glBindTexture(GL_TEXTURE_2D, presentTexture_);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);

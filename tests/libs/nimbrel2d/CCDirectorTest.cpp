@@ -227,6 +227,9 @@ TEST_F(DirectorTest, TransitionsEnterAndExitTheScenesTheyJoinThemselves) {
 }
 
 TEST_F(DirectorTest, SceneCallsOutOfOrderFailTheirAssertions) {
+    EXPECT_ASSERTION(director()->setOpenGLView(nullptr),
+                     "OpenGLView must be non-nil");  // even without a view
+    EXPECT_ASSERTION(director()->setGLDefaultValues(), "openGLView_ must be initialized");
     open();
     EXPECT_ASSERTION(director()->replaceScene(scene("A")), "A running Scene is needed");
     EXPECT_ASSERTION(director()->runWithScene(nullptr), "Argument must be non-nil");

@@ -118,7 +118,7 @@ void CCDirectorIOS::reshapeProjection(CGSize size) {
 }
 
 void CCDirectorIOS::setOpenGLView(EAGLView* view) {
-    if (view == openGLView_.get()) return;
+    if (view && view == openGLView_.get()) return;  // nil still fails the base's assertion
     CCDirector::setOpenGLView(view);
     winSizeInPixels_ = CC_SIZE_POINTS_TO_PIXELS(winSizeInPoints_);
     if (__ccContentScaleFactor != 1) {

@@ -8,6 +8,7 @@
 #include "libs/nimbrel2d/CCScheduler.h"
 #include "libs/nimbrel2d/Support/TransformUtils.h"
 #include "libs/nimbrel2d/ccMacros.h"
+#include "platform/app/Touch.h"
 #include "platform/foundation/Assert.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Format.h"
@@ -397,6 +398,20 @@ CGPoint CCNode::convertToWorldSpaceAR(CGPoint nodePoint) {
 
 CGPoint CCNode::convertToWindowSpace(CGPoint nodePoint) {
     return CCDirector::sharedDirector()->convertToUI(convertToWorldSpace(nodePoint));
+}
+
+namespace {
+CGPoint touchLocationInGL(const platform::Touch* touch) {
+    return CCDirector::sharedDirector()->convertToGL(touch->locationInView(touch->view()));
+}
+}  // namespace
+
+CGPoint CCNode::convertTouchToNodeSpace(const platform::Touch* touch) {
+    return convertToNodeSpace(touchLocationInGL(touch));
+}
+
+CGPoint CCNode::convertTouchToNodeSpaceAR(const platform::Touch* touch) {
+    return convertToNodeSpaceAR(touchLocationInGL(touch));
 }
 
 // ---- scheduler ----

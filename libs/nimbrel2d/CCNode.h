@@ -11,6 +11,10 @@
 #include "libs/nimbrel2d/ccTypes.h"
 #include "platform/foundation/Ref.h"
 
+namespace platform {
+class Touch;
+}
+
 namespace nimbrel2d {
 
 /// The tag of a node or action that has none; tag look-ups refuse it.
@@ -124,6 +128,9 @@ public:
     CGPoint convertToWorldSpaceAR(CGPoint nodePoint);
     /// To the platform view's coordinates.
     CGPoint convertToWindowSpace(CGPoint nodePoint);
+    /// Where a touch lies in this node's space: its location in its own view, made a GL point.
+    CGPoint convertTouchToNodeSpace(const platform::Touch* touch);
+    CGPoint convertTouchToNodeSpaceAR(const platform::Touch* touch);
 
     // ---- scheduler ----
     /// The per-frame method of scheduleUpdate; a subclass that schedules updates overrides it.

@@ -4,7 +4,7 @@
 
 #include "libs/nimbrel2d/CCDrawingPrimitives.h"
 #include "libs/nimbrel2d/ccMacros.h"
-#include "tests/support/GLFixture.h"
+#include "tests/libs/nimbrel2d/DrawStateFixture.h"
 
 namespace nimbrel2d {
 namespace {
@@ -15,34 +15,8 @@ using testsupport::RGBA;
 constexpr RGBA kWhite{255, 255, 255, 255};
 constexpr RGBA kBlack{0, 0, 0, 255};
 
-// The director's draw state: pixel ortho projection, the three client arrays and texturing on.
-class CCDrawCircleTest : public testsupport::HeadlessGLTest {
+class CCDrawCircleTest : public test::DrawStateTest {
 protected:
-    void SetUp() override {
-        HeadlessGLTest::SetUp();
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrthof(0, width_, 0, height_, -1, 1);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_COLOR_ARRAY);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glEnable(GL_TEXTURE_2D);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glColor4f(1, 1, 1, 1);
-    }
-    void TearDown() override {
-        __ccContentScaleFactor = 1;
-        HeadlessGLTest::TearDown();
-    }
-    void expectDrawStateRestored() {
-        EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
-        EXPECT_TRUE(glIsEnabled(GL_COLOR_ARRAY));
-        EXPECT_TRUE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
-        EXPECT_TRUE(glIsEnabled(GL_VERTEX_ARRAY));
-    }
     // The pixel at `distance` from (cx, cy) in direction `degrees`.
     RGBA at(float cx, float cy, float distance, float degrees) {
         float rad = CC_DEGREES_TO_RADIANS(degrees);

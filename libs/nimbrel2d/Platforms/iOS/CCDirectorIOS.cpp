@@ -9,6 +9,7 @@
 
 #include "libs/nimbrel2d/CCScene.h"
 #include "libs/nimbrel2d/CCScheduler.h"
+#include "libs/nimbrel2d/Platforms/iOS/CCTouchDispatcher.h"
 #include "libs/nimbrel2d/Platforms/iOS/EAGLView.h"
 #include "libs/nimbrel2d/Platforms/iOS/glu.h"
 #include "libs/nimbrel2d/ccMacros.h"
@@ -124,6 +125,14 @@ void CCDirectorIOS::setOpenGLView(EAGLView* view) {
         updateContentScaleFactor();
         setProjection(projection_);
     }
+    CCTouchDispatcher* dispatcher = CCTouchDispatcher::sharedDispatcher();
+    view->setTouchDelegate(dispatcher);
+    dispatcher->setDispatchEvents(true);
+}
+
+void CCDirectorIOS::end() {
+    CCTouchDispatcher::sharedDispatcher()->removeAllDelegates();
+    CCDirector::end();
 }
 
 CGSize CCDirectorIOS::winSize() const {

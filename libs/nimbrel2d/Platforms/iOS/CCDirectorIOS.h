@@ -33,7 +33,10 @@ public:
     void drawScene() override;
     void setProjection(int projection) override;
     void reshapeProjection(CGSize size) override;
+    /// Also makes the shared touch dispatcher the view's touch delegate and switches dispatch on.
     void setOpenGLView(EAGLView* view) override;
+    /// Removes every touch delegate first.
+    void end() override;
 
     CGSize winSize() const override;
     CGSize winSizeInPixels() const override;

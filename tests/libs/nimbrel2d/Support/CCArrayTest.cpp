@@ -109,6 +109,8 @@ TEST_F(CCArrayTest, InsertionAtTheCountAppendsAndBeyondItAsserts) {
 TEST_F(CCArrayTest, OutOfRangeAccessIsRefused) {
     CCArray* array = CCArray::arrayWithNSArray({a});
     EXPECT_RAISES(array->objectAtIndex(1), "NSRangeException", "index out of range in objectAtIndex(1)");
+    // The reason carries the count, not the index asked for.
+    EXPECT_RAISES(array->objectAtIndex(5), "NSRangeException", "index out of range in objectAtIndex(1)");
     EXPECT_ASSERTION(array->removeObjectAtIndex(1), "Invalid index. Out of bounds");
     EXPECT_ASSERTION(array->fastRemoveObjectAtIndex(3), "Invalid index. Out of bounds");
     array->removeLastObject();

@@ -76,7 +76,7 @@ protected:
     ~CCArray() override;
 
 private:
-    ccCArray* data = nullptr;
+    ccArray* data = nullptr;
 };
 
 }  // namespace nimbrel2d

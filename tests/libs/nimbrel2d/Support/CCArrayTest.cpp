@@ -59,6 +59,33 @@ TEST_F(CCArrayTest, HoldsOneRetainPerSlotAndRemovesTheFirstOccurrence) {
     EXPECT_EQ(1u, b->retainCount());
 }
 
+// Records the order in which the array lets go of its objects.
+class Mortal : public Object {
+public:
+    Mortal(std::vector<int>& deaths, int id) : deaths_(deaths), id_(id) {}
+
+protected:
+    ~Mortal() override { deaths_.push_back(id_); }
+
+private:
+    std::vector<int>& deaths_;
+    int id_;
+};
+
+TEST_F(CCArrayTest, RemoveAllReleasesFromTheLastToTheFirstAndKeepsTheSlots) {
+    std::vector<int> deaths;
+    CCArray* array = CCArray::arrayWithCapacity(3);
+    for (int id : {1, 2, 3}) {
+        auto* mortal = new Mortal(deaths, id);
+        array->addObject(mortal);
+        mortal->release();
+    }
+    array->removeAllObjects();
+    EXPECT_EQ((std::vector<int>{3, 2, 1}), deaths);
+    EXPECT_EQ(0u, array->count());
+    EXPECT_EQ(3u, array->capacity());
+}
+
 TEST_F(CCArrayTest, OrderedAndFastRemovals) {
     CCArray* ordered = CCArray::arrayWithNSArray({a, b, c});
     ordered->removeObjectAtIndex(0);
@@ -82,6 +109,8 @@ TEST_F(CCArrayTest, InsertionAtTheCountAppendsAndBeyondItAsserts) {
 TEST_F(CCArrayTest, OutOfRangeAccessIsRefused) {
     CCArray* array = CCArray::arrayWithNSArray({a});
     EXPECT_RAISES(array->objectAtIndex(1), "NSRangeException", "index out of range in objectAtIndex(1)");
+    // The reason carries the count, not the index asked for.
+    EXPECT_RAISES(array->objectAtIndex(5), "NSRangeException", "index out of range in objectAtIndex(1)");
     EXPECT_ASSERTION(array->removeObjectAtIndex(1), "Invalid index. Out of bounds");
     EXPECT_ASSERTION(array->fastRemoveObjectAtIndex(3), "Invalid index. Out of bounds");
     array->removeLastObject();

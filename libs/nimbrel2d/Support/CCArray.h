@@ -76,7 +76,7 @@ protected:
     ~CCArray() override;
 
 private:
-    ccArray* data = nullptr;
+    ccCArray* data = nullptr;
 };
 
 }  // namespace nimbrel2d

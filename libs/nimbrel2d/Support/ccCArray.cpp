@@ -9,23 +9,23 @@ namespace nimbrel2d {
 
 using platform::Object;
 
-ccArray* ccArrayNew(uint32_t capacity) {
+ccCArray* ccArrayNew(uint32_t capacity) {
     if (capacity == 0) capacity = 1;
-    auto* array = new ccArray;
+    auto* array = new ccCArray;
     array->slotCount = capacity;
     array->items = static_cast<Object**>(std::calloc(capacity, sizeof(Object*)));
     PF_ASSERT(array->items, "Out of memory");
     return array;
 }
 
-void ccArrayFree(ccArray* array) {
+void ccArrayFree(ccCArray* array) {
     if (!array) return;
     ccArrayRemoveAllObjects(array);
     std::free(array->items);
     delete array;
 }
 
-void ccArrayEnsureExtraCapacity(ccArray* array, uint32_t extra) {
+void ccArrayEnsureExtraCapacity(ccCArray* array, uint32_t extra) {
     const uint64_t needed = uint64_t(array->objectCount) + extra;
     if (array->slotCount >= needed) return;
     uint64_t slots = array->slotCount;
@@ -37,13 +37,13 @@ void ccArrayEnsureExtraCapacity(ccArray* array, uint32_t extra) {
     array->slotCount = static_cast<uint32_t>(slots);
 }
 
-void ccArrayAppendObject(ccArray* array, Object* object) {
+void ccArrayAppendObject(ccCArray* array, Object* object) {
     PF_ASSERT(object, "Argument must be non-nil");
     ccArrayEnsureExtraCapacity(array, 1);
     array->items[array->objectCount++] = object->retain();
 }
 
-void ccArrayInsertObjectAtIndex(ccArray* array, Object* object, uint32_t index) {
+void ccArrayInsertObjectAtIndex(ccCArray* array, Object* object, uint32_t index) {
     PF_ASSERT(index <= array->objectCount, "Invalid index. Out of bounds");
     PF_ASSERT(object, "Argument must be non-nil");
     ccArrayEnsureExtraCapacity(array, 1);
@@ -53,17 +53,17 @@ void ccArrayInsertObjectAtIndex(ccArray* array, Object* object, uint32_t index) 
     array->objectCount++;
 }
 
-uint32_t ccArrayGetIndexOfObject(const ccArray* array, const Object* object) {
+uint32_t ccArrayGetIndexOfObject(const ccCArray* array, const Object* object) {
     for (uint32_t i = 0; i < array->objectCount; ++i)
         if (array->items[i] == object) return i;
     return ccArrayNotFound;
 }
 
-bool ccArrayContainsObject(const ccArray* array, const Object* object) {
+bool ccArrayContainsObject(const ccCArray* array, const Object* object) {
     return ccArrayGetIndexOfObject(array, object) != ccArrayNotFound;
 }
 
-void ccArrayRemoveObjectAtIndex(ccArray* array, uint32_t index) {
+void ccArrayRemoveObjectAtIndex(ccCArray* array, uint32_t index) {
     PF_ASSERT(index < array->objectCount, "Invalid index. Out of bounds");
     Object* removed = array->items[index];
     array->objectCount--;
@@ -73,7 +73,7 @@ void ccArrayRemoveObjectAtIndex(ccArray* array, uint32_t index) {
     removed->release();
 }
 
-void ccArrayFastRemoveObjectAtIndex(ccArray* array, uint32_t index) {
+void ccArrayFastRemoveObjectAtIndex(ccCArray* array, uint32_t index) {
     PF_ASSERT(index < array->objectCount, "Invalid index. Out of bounds");
     Object* removed = array->items[index];
     const uint32_t last = --array->objectCount;
@@ -81,17 +81,17 @@ void ccArrayFastRemoveObjectAtIndex(ccArray* array, uint32_t index) {
     removed->release();
 }
 
-void ccArrayRemoveObject(ccArray* array, const Object* object) {
+void ccArrayRemoveObject(ccCArray* array, const Object* object) {
     const uint32_t index = ccArrayGetIndexOfObject(array, object);
     if (index != ccArrayNotFound) ccArrayRemoveObjectAtIndex(array, index);
 }
 
-void ccArrayFastRemoveObject(ccArray* array, const Object* object) {
+void ccArrayFastRemoveObject(ccCArray* array, const Object* object) {
     const uint32_t index = ccArrayGetIndexOfObject(array, object);
     if (index != ccArrayNotFound) ccArrayFastRemoveObjectAtIndex(array, index);
 }
 
-void ccArrayRemoveAllObjects(ccArray* array) {
+void ccArrayRemoveAllObjects(ccCArray* array) {
     while (array->objectCount > 0) array->items[--array->objectCount]->release();
 }
 

@@ -275,5 +275,27 @@ TEST_F(CCTexturePVRTest, GivesItsTextureAwayOnlyWhenTold) {
     EXPECT_FALSE(CCTexturePVR::pvrTextureWithContentsOfURL("http://localhost" + path));
 }
 
+TEST_F(CCTexturePVRTest, ReadsTheFileAFileURLNames) {
+    const std::string folder = folder_.path().string();
+    write("a b.pvr", testing_support::pvrQuadrantsRGBA8888(4, 1));
+    const struct {
+        std::string url;
+        bool loads;
+    } cases[] = {
+        {"file://" + folder + "/a%20b.pvr", true},
+        {"file://localhost" + folder + "/a%20b.pvr", true},
+        {"FILE://" + folder + "/a b.pvr", true},
+        {"file://" + folder + "/a%20b.pvr?version=2#top", true},
+        {"file://" + folder + "/a%2", false},
+        {"file://" + folder + "/a%20b.pvr%00", false},
+        {"file://elsewhere" + folder + "/a%20b.pvr", false},
+        {"file:" + folder + "/a%20b.pvr", false},
+        {"http://localhost" + folder + "/a%20b.pvr", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.loads, CCTexturePVR::pvrTextureWithContentsOfURL(c.url) != nullptr) << c.url;
+    }
+}
+
 }  // namespace
 }  // namespace nimbrel2d

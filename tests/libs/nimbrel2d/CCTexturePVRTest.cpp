@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -232,6 +233,20 @@ TEST_F(CCTexturePVRTest, PVRTCNeedsTheGLToTakeIt) {
         EXPECT_FALSE(textureFromFile(path));
         auto raw = Ref<CCTexture2D>::adopt(new CCTexture2D);
         EXPECT_FALSE(raw->initWithPVRTCData(level.data(), 0, 4, true, 8));
+    }
+}
+
+// A side whose level the GL's sizes cannot count is refused before the GL sees it.
+TEST_F(CCTexturePVRTest, PVRTCLevelsTooBigToDescribeAreRefused) {
+    EXPECT_EQ(32u, ccPVRTCLevelLength(2, 8));
+    EXPECT_EQ(2048u, ccPVRTCLevelLength(4, 64));
+    EXPECT_EQ(std::uint64_t{1} << 31, ccPVRTCLevelLength(4, 65536));
+    testing_support::ConfigurationClaims claims(true, false);
+    const Bytes level(32, 0x55);
+    for (const int side : {65536, 1 << 30, std::numeric_limits<int>::max()}) {
+        auto raw = Ref<CCTexture2D>::adopt(new CCTexture2D);
+        EXPECT_FALSE(raw->initWithPVRTCData(level.data(), 0, 4, true, side)) << side;
+        EXPECT_EQ(0u, raw->name()) << side;
     }
 }
 

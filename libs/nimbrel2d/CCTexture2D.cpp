@@ -1,7 +1,9 @@
 #include "libs/nimbrel2d/CCTexture2D.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "libs/nimbrel2d/CCConfiguration.h"
@@ -91,6 +93,10 @@ std::uint16_t ccPixel16FromRGBA8888(CCTexture2DPixelFormat format, const std::ui
     }
 }
 
+std::uint64_t ccPVRTCLevelLength(unsigned bpp, unsigned length) {
+    return std::max<std::uint64_t>(std::uint64_t{bpp} * length * length / 8, 32);
+}
+
 CCTexture2D::~CCTexture2D() {
     if (name_) glDeleteTextures(1, &name_);
 }
@@ -170,20 +176,20 @@ bool CCTexture2D::initWithPVRFile(const std::string& file) {
 
 bool CCTexture2D::initWithPVRTCData(const void* data, int level, int bpp, bool hasAlpha, int length) {
     if (!CCConfiguration::sharedConfiguration()->supportsPVRTC()) return false;
+    const std::uint64_t imageSize = ccPVRTCLevelLength(unsigned(bpp), unsigned(length));
+    if (imageSize > std::uint64_t(std::numeric_limits<GLsizei>::max())) return false;
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
     adoptName(name, unsigned(length), unsigned(length));
     setAntiAliasTexParameters();
 
-    GLsizei imageSize = GLsizei(bpp * length * length / 8);
-    if (imageSize < 32) imageSize = 32;
     const GLenum internalFormat =
         hasAlpha ? (bpp == 4 ? GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG : GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG)
                  : (bpp == 4 ? GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG : GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG);
     while (glGetError() != GL_NO_ERROR) {
     }
-    glCompressedTexImage2D(GL_TEXTURE_2D, level, internalFormat, length, length, 0, imageSize, data);
+    glCompressedTexImage2D(GL_TEXTURE_2D, level, internalFormat, length, length, 0, GLsizei(imageSize), data);
     // A GL that cannot take the data leaves an empty texture: that is no texture.
     return glGetError() == GL_NO_ERROR;
 }

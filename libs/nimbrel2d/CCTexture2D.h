@@ -25,6 +25,10 @@ enum CCTexture2DPixelFormat : int {
 /// conversion an image goes through when a 16-bit format is chosen for it.
 std::uint16_t ccPixel16FromRGBA8888(CCTexture2DPixelFormat format, const std::uint8_t* rgba);
 
+/// Bytes of one level of PVRTC data of a square `length` pixels a side at `bpp` (2 or 4) bits a
+/// pixel, at least 32: counted in 64 bits, which hold it for any side an int can give.
+std::uint64_t ccPVRTCLevelLength(unsigned bpp, unsigned length);
+
 /// While it lives, the GL reads uploaded pixel rows tightly packed, as the engine's buffers and the
 /// levels of texture files are (rows of a one- or two-byte-wide texture would otherwise be read as
 /// padded to four bytes, past the end of the data); the previous alignment comes back after.
@@ -74,7 +78,7 @@ public:
     /// A texture from a PVR file (plain, ".ccz" or ".gz"), all its levels uploaded.
     bool initWithPVRFile(const std::string& file);
     /// One level of raw PVRTC data (no header) of a square `length` pixels a side; false when the
-    /// GL takes no PVRTC.
+    /// GL takes no PVRTC or the level is too big to hand to it.
     bool initWithPVRTCData(const void* data, int level, int bpp, bool hasAlpha, int length);
     /// Whether textures made from PVR data are flagged premultiplied (initially not).
     static void PVRImagesHavePremultipliedAlpha(bool haveAlphaPremultiplied);

@@ -141,9 +141,8 @@ CCTexture2D* CCTextureCache::addPVRTCImage(const std::string& path, int bpp, boo
     unsigned char* data = nullptr;
     const int length = ccLoadFileIntoMemory(CCFileUtils::fullPathFromRelativePath(key).c_str(), &data);
     // The GL reads a whole level of the side given: a shorter file is refused, not read past.
-    const std::int64_t levelLength = std::max<std::int64_t>(std::int64_t{bpp} * width * width / 8, 32);
     Ref<CCTexture2D> texture;
-    if (length >= 0 && width > 0 && levelLength <= length) {
+    if (length >= 0 && width > 0 && ccPVRTCLevelLength(unsigned(bpp), unsigned(width)) <= unsigned(length)) {
         texture = Ref<CCTexture2D>::adopt(new CCTexture2D);
         if (texture->initWithPVRTCData(data, 0, bpp, hasAlpha, width))
             textures_.emplace(key, texture);

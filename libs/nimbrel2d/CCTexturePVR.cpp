@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 #include "libs/nimbrel2d/CCConfiguration.h"
 #include "libs/nimbrel2d/CCTexture2D.h"
@@ -53,6 +55,45 @@ bool hasSuffix(const std::string& text, const char* suffix) {
     return text.size() >= length && text.compare(text.size() - length, length, suffix) == 0;
 }
 
+std::string lowerCased(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    c = char(std::tolower(static_cast<unsigned char>(c)));
+    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
+
+/// The file path a "file:" URL names: its host empty or "localhost", its query and fragment
+/// dropped, its percent escapes decoded. Nothing for any other URL, or for an escape that is
+/// malformed or stands for a NUL byte (no path holds one).
+std::optional<std::string> pathOfFileURL(const std::string& url) {
+    static constexpr std::string_view kScheme = "file://";
+    if (lowerCased(url.substr(0, kScheme.size())) != kScheme) return std::nullopt;
+    const std::string_view rest = std::string_view(url).substr(kScheme.size());
+    const std::size_t slash = rest.find('/');
+    if (slash == std::string_view::npos) return std::nullopt;
+    const std::string host(rest.substr(0, slash));
+    if (!host.empty() && lowerCased(host) != "localhost") return std::nullopt;
+    const std::string_view encoded = rest.substr(slash, rest.find_first_of("?#") - slash);
+    std::string path;
+    for (std::size_t i = 0; i < encoded.size(); ++i) {
+        if (encoded[i] != '%') {
+            path += encoded[i];
+            continue;
+        }
+        const int high = i + 2 < encoded.size() ? hexDigit(encoded[i + 1]) : -1;
+        const int low = high >= 0 ? hexDigit(encoded[i + 2]) : -1;
+        if (low < 0 || (high == 0 && low == 0)) return std::nullopt;
+        path += char(high << 4 | low);
+        i += 2;
+    }
+    return path;
+}
+
 }  // namespace
 
 CCTexturePVR* CCTexturePVR::pvrTextureWithContentsOfFile(const std::string& path) {
@@ -70,15 +111,12 @@ CCTexturePVR::~CCTexturePVR() {
 }
 
 bool CCTexturePVR::initWithContentsOfURL(const std::string& url) {
-    static constexpr const char kFileScheme[] = "file://";
-    if (url.rfind(kFileScheme, 0) != 0) return false;
-    return initWithContentsOfFile(url.substr(sizeof kFileScheme - 1));
+    const std::optional<std::string> path = pathOfFileURL(url);
+    return path && initWithContentsOfFile(*path);
 }
 
 bool CCTexturePVR::initWithContentsOfFile(const std::string& path) {
-    std::string lowerCase = path;
-    std::transform(lowerCase.begin(), lowerCase.end(), lowerCase.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
+    const std::string lowerCase = lowerCased(path);
     unsigned char* data = nullptr;
     int length;
     if (hasSuffix(lowerCase, ".ccz"))

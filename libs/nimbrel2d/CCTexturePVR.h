@@ -28,7 +28,8 @@ public:
 
     /// Autoreleased loader of the file, or nullptr when the file is unreadable or refused.
     static CCTexturePVR* pvrTextureWithContentsOfFile(const std::string& path);
-    /// The same for a "file://" URL; any other URL gives nullptr.
+    /// The same for a "file://" URL (host empty or "localhost", percent escapes decoded); any other
+    /// URL gives nullptr.
     static CCTexturePVR* pvrTextureWithContentsOfURL(const std::string& url);
 
     /// The container is chosen by the lower-cased path's suffix: ".ccz", ".gz", else plain.

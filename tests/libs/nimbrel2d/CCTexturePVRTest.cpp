@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -235,6 +236,20 @@ TEST_F(CCTexturePVRTest, PVRTCNeedsTheGLToTakeIt) {
     }
 }
 
+// A side whose level the GL's sizes cannot count is refused before the GL sees it.
+TEST_F(CCTexturePVRTest, PVRTCLevelsTooBigToDescribeAreRefused) {
+    EXPECT_EQ(32u, ccPVRTCLevelLength(2, 8));
+    EXPECT_EQ(2048u, ccPVRTCLevelLength(4, 64));
+    EXPECT_EQ(std::uint64_t{1} << 31, ccPVRTCLevelLength(4, 65536));
+    testing_support::ConfigurationClaims claims(true, false);
+    const Bytes level(32, 0x55);
+    for (const int side : {65536, 1 << 30, std::numeric_limits<int>::max()}) {
+        auto raw = Ref<CCTexture2D>::adopt(new CCTexture2D);
+        EXPECT_FALSE(raw->initWithPVRTCData(level.data(), 0, 4, true, side)) << side;
+        EXPECT_EQ(0u, raw->name()) << side;
+    }
+}
+
 TEST_F(CCTexturePVRTest, BGRAFollowsTheConfiguration) {
     Bytes data;
     for (int i = 0; i < 4; ++i) data.insert(data.end(), {255, 0, 0, 255});  // blue in BGRA order
@@ -273,6 +288,28 @@ TEST_F(CCTexturePVRTest, GivesItsTextureAwayOnlyWhenTold) {
     EXPECT_TRUE(glIsTexture(name));
     glDeleteTextures(1, &name);
     EXPECT_FALSE(CCTexturePVR::pvrTextureWithContentsOfURL("http://localhost" + path));
+}
+
+TEST_F(CCTexturePVRTest, ReadsTheFileAFileURLNames) {
+    const std::string folder = folder_.path().string();
+    write("a b.pvr", testing_support::pvrQuadrantsRGBA8888(4, 1));
+    const struct {
+        std::string url;
+        bool loads;
+    } cases[] = {
+        {"file://" + folder + "/a%20b.pvr", true},
+        {"file://localhost" + folder + "/a%20b.pvr", true},
+        {"FILE://" + folder + "/a b.pvr", true},
+        {"file://" + folder + "/a%20b.pvr?version=2#top", true},
+        {"file://" + folder + "/a%2", false},
+        {"file://" + folder + "/a%20b.pvr%00", false},
+        {"file://elsewhere" + folder + "/a%20b.pvr", false},
+        {"file:" + folder + "/a%20b.pvr", false},
+        {"http://localhost" + folder + "/a%20b.pvr", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.loads, CCTexturePVR::pvrTextureWithContentsOfURL(c.url) != nullptr) << c.url;
+    }
 }
 
 }  // namespace

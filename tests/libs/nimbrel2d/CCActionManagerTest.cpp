@@ -167,6 +167,29 @@ TEST_F(ActionManagerTest, ActionsAddedDuringTheTickRunInIt) {
     other->onExit();
 }
 
+TEST_F(ActionManagerTest, APurgeDuringAStepHandsOutAFreshManagerAtOnce) {
+    node->onEnter();
+    CCActionManager* purged = CCActionManager::sharedManager();
+    CCActionManager* fresh = nullptr;
+    Recorder* purger = rec("purger", 1);
+    purger->onUpdate = [&](Recorder* r) {
+        r->onUpdate = nullptr;
+        CCActionManager::purgeSharedManager();
+        fresh = CCActionManager::sharedManager();
+        node->runAction(rec("later", 1));
+    };
+    node->runAction(purger);
+    take();
+    tick(0.1f);
+    EXPECT_NE(purged, fresh);
+    EXPECT_EQ(fresh, CCActionManager::sharedManager());
+    // The action run after the purge belongs to the fresh manager and goes on there.
+    tick(0.1f);
+    EXPECT_EQ(1u, node->numberOfRunningActions());
+    EXPECT_EQ((Log{"purger 0", "later start", "later 0"}), take());
+    node->onExit();
+}
+
 TEST_F(ActionManagerTest, ManagerRunsAmongPriorityZeroUpdatesAndPurges) {
     node->onEnter();
     node->runAction(rec("r", 1));

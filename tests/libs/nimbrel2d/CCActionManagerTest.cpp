@@ -70,6 +70,19 @@ TEST_F(ActionManagerTest, TagsStopOnlyTheFirstAndRemovedActionsGetNoStop) {
     node->onExit();
 }
 
+TEST_F(ActionManagerTest, AnActionIsListedBeforeItStarts) {
+    // An action that stops its node's actions as it starts takes itself along.
+    node->onEnter();
+    Recorder* wiper = rec("wiper", 1);
+    wiper->onStart = [this](Recorder*) { node->stopAllActions(); };
+    node->runAction(rec("older", 1));
+    node->runAction(wiper);
+    EXPECT_EQ(0u, node->numberOfRunningActions());
+    tick(0.1f);
+    EXPECT_EQ((Log{"older start", "wiper start"}), take());
+    node->onExit();
+}
+
 TEST_F(ActionManagerTest, AnActionRemovingItselfDuringItsStep) {
     node->onEnter();
     int before = 0;
@@ -137,7 +150,11 @@ TEST_F(ActionManagerTest, AnActionWhoseStopRemovesItselfIsFreed) {
     {
         platform::AutoreleasePool pool;
         Recorder* r = rec("r", 0);
-        r->onStop = [this](Recorder* self) { node->stopAction(self); };
+        r->onStop = [this](Recorder* self) {
+            // Still in the list while it stops.
+            EXPECT_EQ(1u, node->numberOfRunningActions());
+            node->stopAction(self);
+        };
         node->runAction(r);
         before = Recorder::alive;
     }

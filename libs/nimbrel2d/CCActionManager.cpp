@@ -1,6 +1,7 @@
 #include "libs/nimbrel2d/CCActionManager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "libs/nimbrel2d/CCNode.h"
 #include "libs/nimbrel2d/CCScheduler.h"
@@ -26,7 +27,9 @@ CCActionManager* CCActionManager::sharedManager() {
 void CCActionManager::purgeSharedManager() {
     if (!sharedManager_) return;
     CCScheduler::sharedScheduler()->unscheduleUpdateForTarget(sharedManager_);
-    sharedManager_->release();
+    // Cleared first: a purge from inside an action's step lets this manager finish its walk, while
+    // actions run from then on go to a fresh one.
+    std::exchange(sharedManager_, nullptr)->release();
 }
 
 CCActionManager::~CCActionManager() {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "platform/foundation/Assert.h"
 #include "platform/foundation/Format.h"
@@ -73,7 +74,9 @@ CCScheduler* CCScheduler::sharedScheduler() {
 }
 
 void CCScheduler::purgeSharedScheduler() {
-    if (sharedScheduler_) sharedScheduler_->release();
+    // Cleared first: a purge from inside a tick lets the running scheduler finish that tick, while
+    // whatever is scheduled from then on goes to a fresh one.
+    if (CCScheduler* purged = std::exchange(sharedScheduler_, nullptr)) purged->release();
 }
 
 CCScheduler::~CCScheduler() {

@@ -20,8 +20,7 @@ namespace nimbrel2d::test {
 
 using Log = std::vector<std::string>;
 
-/// An interval action that records its start, updates and stop, and can run a hook from its update
-/// and its stop.
+/// An interval action that records its start, updates and stop, and can run a hook from each.
 class Recorder : public CCActionInterval {
 public:
     static Recorder* make(const std::string& name, ccTime duration, Log& log) {
@@ -31,6 +30,7 @@ public:
     void startWithTarget(CCNode* target) override {
         CCActionInterval::startWithTarget(target);
         log_.push_back(name_ + " start");
+        if (onStart) onStart(this);
     }
     void update(ccTime t) override {
         log_.push_back(platform::format("%s %g", name_.c_str(), t));
@@ -47,7 +47,7 @@ public:
         return ownedIfInitialised(r, r->initWithDuration(duration_));
     }
 
-    std::function<void(Recorder*)> onUpdate, onStop;
+    std::function<void(Recorder*)> onStart, onUpdate, onStop;
     static inline int alive = 0;
 
 protected:

@@ -70,6 +70,19 @@ TEST_F(ActionManagerTest, TagsStopOnlyTheFirstAndRemovedActionsGetNoStop) {
     node->onExit();
 }
 
+TEST_F(ActionManagerTest, AnActionIsListedBeforeItStarts) {
+    // An action that stops its node's actions as it starts takes itself along.
+    node->onEnter();
+    Recorder* wiper = rec("wiper", 1);
+    wiper->onStart = [this](Recorder*) { node->stopAllActions(); };
+    node->runAction(rec("older", 1));
+    node->runAction(wiper);
+    EXPECT_EQ(0u, node->numberOfRunningActions());
+    tick(0.1f);
+    EXPECT_EQ((Log{"older start", "wiper start"}), take());
+    node->onExit();
+}
+
 TEST_F(ActionManagerTest, AnActionRemovingItselfDuringItsStep) {
     node->onEnter();
     int before = 0;
@@ -137,7 +150,11 @@ TEST_F(ActionManagerTest, AnActionWhoseStopRemovesItselfIsFreed) {
     {
         platform::AutoreleasePool pool;
         Recorder* r = rec("r", 0);
-        r->onStop = [this](Recorder* self) { node->stopAction(self); };
+        r->onStop = [this](Recorder* self) {
+            // Still in the list while it stops.
+            EXPECT_EQ(1u, node->numberOfRunningActions());
+            node->stopAction(self);
+        };
         node->runAction(r);
         before = Recorder::alive;
     }
@@ -165,6 +182,29 @@ TEST_F(ActionManagerTest, ActionsAddedDuringTheTickRunInIt) {
     EXPECT_EQ((Log{"spawner 0", "same node start", "new node start", "same node 0", "new node 0"}), take());
     node->onExit();
     other->onExit();
+}
+
+TEST_F(ActionManagerTest, APurgeDuringAStepHandsOutAFreshManagerAtOnce) {
+    node->onEnter();
+    CCActionManager* purged = CCActionManager::sharedManager();
+    CCActionManager* fresh = nullptr;
+    Recorder* purger = rec("purger", 1);
+    purger->onUpdate = [&](Recorder* r) {
+        r->onUpdate = nullptr;
+        CCActionManager::purgeSharedManager();
+        fresh = CCActionManager::sharedManager();
+        node->runAction(rec("later", 1));
+    };
+    node->runAction(purger);
+    take();
+    tick(0.1f);
+    EXPECT_NE(purged, fresh);
+    EXPECT_EQ(fresh, CCActionManager::sharedManager());
+    // The action run after the purge belongs to the fresh manager and goes on there.
+    tick(0.1f);
+    EXPECT_EQ(1u, node->numberOfRunningActions());
+    EXPECT_EQ((Log{"purger 0", "later start", "later 0"}), take());
+    node->onExit();
 }
 
 TEST_F(ActionManagerTest, ManagerRunsAmongPriorityZeroUpdatesAndPurges) {

@@ -52,6 +52,7 @@ TEST_F(ActionTest, FollowKeepsTheNodeCentredWithinTheWorld) {
         {{0, 0, 2048, 768}, {2000, 400}, {-1024, 0}},     // and at the right edge
         {{0, 0, 2048, 1536}, {1024, 768}, {-512, -384}},  // free in the middle
         {{0, 0, 512, 384}, {300, 300}, {7, 7}},           // smaller than the screen: nothing moves
+        {{0, 0, 512, 1536}, {100, 1000}, {256, -616}},    // narrower only: centred across, free along
     };
     for (const Case& c : cases) {
         CCFollow* bounded = CCFollow::actionWithTarget(hero, c.world);

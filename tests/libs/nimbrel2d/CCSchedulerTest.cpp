@@ -224,6 +224,31 @@ TEST_F(SchedulerTest, UnscheduleAllReleasesEveryTargetAndPurgeStartsAfresh) {
 
 // ---- callbacks that change the registries while the tick walks them ----
 
+TEST_F(SchedulerTest, APurgeDuringATickHandsOutAFreshSchedulerAtOnce) {
+    auto a = probe("a");
+    auto b = probe("b");
+    CCScheduler* purged = scheduler;
+    CCScheduler* fresh = nullptr;
+    a->onUpdate = [&] {
+        if (fresh) return;
+        CCScheduler::purgeSharedScheduler();
+        fresh = CCScheduler::sharedScheduler();
+        fresh->scheduleUpdateForTarget(b, 0, false, kUpdate);
+    };
+    scheduler->scheduleUpdateForTarget(a, 0, false, kUpdate);
+    ticks(1, 0.1f);
+    scheduler = CCScheduler::sharedScheduler();
+    EXPECT_NE(purged, fresh);
+    EXPECT_EQ(fresh, scheduler);
+    // The purged scheduler finished its tick and let go of its targets; the fresh one keeps its own.
+    EXPECT_EQ(1u, a->retainCount());
+    EXPECT_EQ(2u, b->retainCount());
+    log.clear();
+    ticks(1, 0.1f);
+    EXPECT_EQ((std::vector<std::string>{"b.update"}), names());
+}
+
+
 TEST_F(SchedulerTest, ATimerUnschedulingItselfLetsItsSiblingsRun) {
     auto a = probe("a");
     auto b = probe("b");

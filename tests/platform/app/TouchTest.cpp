@@ -9,6 +9,7 @@
 #include "platform/app/TouchSet.h"
 #include "platform/app/View.h"
 #include "platform/app/Window.h"
+#include "tests/support/SystemEvents.h"
 
 namespace platform {
 namespace {
@@ -57,33 +58,13 @@ protected:
     void TearDown() override { view_->deliveries.clear(); }
 
     void finger(Uint32 type, SDL_FingerID id, float x, float y) {
-        SDL_Event event{};
-        event.type = type;
-        event.tfinger.touchId = 7;
-        event.tfinger.fingerId = id;
-        event.tfinger.x = x / 256;  // exact in binary, so locations compare exactly
-        event.tfinger.y = y / 128;
-        event.tfinger.windowID = window_->windowID();
-        SDL_PushEvent(&event);
+        // Fractions exact in binary, so locations compare exactly.
+        testsupport::pushFinger(window_->windowID(), type, 7, id, x / 256, y / 128);
     }
     void mouseButton(Uint32 type, int x, int y, Uint8 clicks = 1) {
-        SDL_Event event{};
-        event.type = type;
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.clicks = clicks;
-        event.button.x = x;
-        event.button.y = y;
-        event.button.windowID = window_->windowID();
-        SDL_PushEvent(&event);
+        testsupport::pushMouseButton(window_->windowID(), type, x, y, clicks);
     }
-    void mouseMotion(int x, int y) {
-        SDL_Event event{};
-        event.type = SDL_MOUSEMOTION;
-        event.motion.x = x;
-        event.motion.y = y;
-        event.motion.windowID = window_->windowID();
-        SDL_PushEvent(&event);
-    }
+    void mouseMotion(int x, int y) { testsupport::pushMouseMotion(window_->windowID(), x, y); }
     std::vector<Delivery>& pump() {
         Application::sharedApplication().pumpEvents();
         return view_->deliveries;

@@ -9,6 +9,7 @@
 #include "platform/app/Application.h"
 #include "platform/foundation/Format.h"
 #include "tests/libs/nimbrel2d/DirectorFixture.h"
+#include "tests/support/SystemEvents.h"
 
 namespace nimbrel2d {
 namespace {
@@ -43,32 +44,11 @@ private:
 class DirectorTouchTest : public DirectorTest {
 protected:
     void mouseButton(Uint32 type, int x, int y) {
-        SDL_Event event{};
-        event.type = type;
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.clicks = 1;
-        event.button.x = x;
-        event.button.y = y;
-        event.button.windowID = window->windowID();
-        SDL_PushEvent(&event);
+        testsupport::pushMouseButton(window->windowID(), type, x, y);
     }
-    void mouseMotion(int x, int y) {
-        SDL_Event event{};
-        event.type = SDL_MOUSEMOTION;
-        event.motion.x = x;
-        event.motion.y = y;
-        event.motion.windowID = window->windowID();
-        SDL_PushEvent(&event);
-    }
+    void mouseMotion(int x, int y) { testsupport::pushMouseMotion(window->windowID(), x, y); }
     void finger(Uint32 type, float x, float y) {
-        SDL_Event event{};
-        event.type = type;
-        event.tfinger.touchId = 3;
-        event.tfinger.fingerId = 1;
-        event.tfinger.x = x / kWidth;
-        event.tfinger.y = y / kHeight;
-        event.tfinger.windowID = window->windowID();
-        SDL_PushEvent(&event);
+        testsupport::pushFinger(window->windowID(), type, 3, 1, x / kWidth, y / kHeight);
     }
     void pumpEvents() { platform::Application::sharedApplication().pumpEvents(); }
 };

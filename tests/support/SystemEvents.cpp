@@ -1,0 +1,37 @@
+#include "tests/support/SystemEvents.h"
+
+namespace testsupport {
+
+void pushMouseButton(Uint32 windowID, Uint32 type, int x, int y, Uint8 clicks) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.clicks = clicks;
+    event.button.x = x;
+    event.button.y = y;
+    event.button.windowID = windowID;
+    SDL_PushEvent(&event);
+}
+
+void pushMouseMotion(Uint32 windowID, int x, int y) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = x;
+    event.motion.y = y;
+    event.motion.windowID = windowID;
+    SDL_PushEvent(&event);
+}
+
+void pushFinger(Uint32 windowID, Uint32 type, SDL_TouchID touchId, SDL_FingerID fingerId, float fractionX,
+                float fractionY) {
+    SDL_Event event{};
+    event.type = type;
+    event.tfinger.touchId = touchId;
+    event.tfinger.fingerId = fingerId;
+    event.tfinger.x = fractionX;
+    event.tfinger.y = fractionY;
+    event.tfinger.windowID = windowID;
+    SDL_PushEvent(&event);
+}
+
+}  // namespace testsupport

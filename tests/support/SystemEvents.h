@@ -1,0 +1,15 @@
+#pragma once
+
+#include <SDL2/SDL.h>
+
+namespace testsupport {
+
+/// Queue input as the window system delivers it, for the application's event pump to read.
+/// `type` is the SDL event type (SDL_MOUSEBUTTONDOWN/UP, SDL_FINGERDOWN/MOTION/UP).
+void pushMouseButton(Uint32 windowID, Uint32 type, int x, int y, Uint8 clicks = 1);
+void pushMouseMotion(Uint32 windowID, int x, int y);
+/// Finger positions are fractions of the window's size, as SDL reports them.
+void pushFinger(Uint32 windowID, Uint32 type, SDL_TouchID touchId, SDL_FingerID fingerId, float fractionX,
+                float fractionY);
+
+}  // namespace testsupport

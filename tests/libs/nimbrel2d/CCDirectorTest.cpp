@@ -5,8 +5,10 @@
 #include "libs/nimbrel2d/CCActionManager.h"
 #include "libs/nimbrel2d/CCDirector.h"
 #include "libs/nimbrel2d/CCScheduler.h"
+#include "libs/nimbrel2d/CCTextureCache.h"
 #include "platform/foundation/AutoreleasePool.h"
 #include "tests/libs/nimbrel2d/DirectorFixture.h"
+#include "tests/libs/nimbrel2d/TextureFiles.h"
 #include "tests/support/Expect.h"
 #include "tests/support/GLFixture.h"
 
@@ -270,6 +272,30 @@ TEST_F(DirectorTest, EndReleasesTheScenesAndPurgesTheRegistries) {
     director()->runWithScene(scene("B"));
     runFrames(1);
     EXPECT_EQ((Log{"B enter", "B entered", "B draw"}), take());
+}
+
+TEST_F(DirectorTest, EndAndAMemoryWarningPurgeTheTextureCache) {
+    open();
+    const struct {
+        const char* name;
+        void (CCDirector::*purge)();
+    } cases[] = {{"memory warning", &CCDirector::purgeCachedData}, {"end", &CCDirector::end}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ref<CCTexture2D> texture;
+        {
+            platform::AutoreleasePool pool;
+            auto image = testing_support::makeImage(
+                2, 2, [](unsigned, unsigned) { return testing_support::Colour{255, 0, 0, 255}; }, true);
+            texture = CCTextureCache::sharedTextureCache()->addCGImage(image.get(), std::string("red"));
+        }
+        ASSERT_TRUE(texture);
+        EXPECT_EQ(2u, texture->retainCount());  // the cache holds it
+
+        (director()->*c.purge)();
+        EXPECT_EQ(1u, texture->retainCount());
+        EXPECT_EQ(nullptr, CCTextureCache::sharedTextureCache()->textureForKey("red"));
+    }
 }
 
 TEST_F(DirectorTest, TheNotificationNodeIsVisitedAfterTheScene) {

@@ -251,6 +251,11 @@ TEST_F(DirectorTest, ConversionsStayInPointsAtScaleTwo) {
 
 TEST_F(DirectorTest, RetinaDisplayNeedsAScreenOfScaleTwo) {
     {
+        ScopedDevice device(deviceWith("4.2", 2));
+        EXPECT_FALSE(director()->enableRetinaDisplay(true));  // no view to show it yet
+        EXPECT_EQ(1, director()->contentScaleFactor());
+    }
+    {
         ScopedDevice device(deviceWith("4.2", 1));
         open();
         EXPECT_FALSE(director()->enableRetinaDisplay(true));

@@ -125,6 +125,41 @@ TEST_F(DirectorTest, LeavesTheDrawStateEveryNodeMayAssume) {
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
 }
 
+TEST_F(DirectorTest, GLDefaultsBlendPremultipliedAndTestDepthUntilSwitchedOff) {
+    open();
+    // Other settings, as some drawing may leave them: the defaults replace them.
+    glClearColor(1, 1, 1, 0.5f);
+    glClearDepthf(0.25f);
+    glDepthFunc(GL_ALWAYS);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_FASTEST);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    director()->setGLDefaultValues();
+
+    GLfloat clear[4], depth = 0;
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    EXPECT_EQ((std::vector<GLfloat>{0, 0, 0, 1}), std::vector<GLfloat>(clear, clear + 4));
+    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &depth);
+    EXPECT_EQ(1.0f, depth);
+    GLint value = 0;
+    glGetIntegerv(GL_DEPTH_FUNC, &value);
+    EXPECT_EQ(GL_LEQUAL, value);
+    glGetIntegerv(GL_PERSPECTIVE_CORRECTION_HINT, &value);
+    EXPECT_EQ(GL_NICEST, value);
+    glGetIntegerv(GL_BLEND_SRC, &value);
+    EXPECT_EQ(GL_ONE, value);
+    glGetIntegerv(GL_BLEND_DST, &value);
+    EXPECT_EQ(GL_ONE_MINUS_SRC_ALPHA, value);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+
+    director()->setAlphaBlending(false);
+    director()->setDepthTest(false);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+}
+
 TEST_F(DirectorTest, AResizedViewReshapesAndDrawsOneFrameAtOnce) {
     open();
     director()->runWithScene(scene("A"));

@@ -278,5 +278,18 @@ TEST_F(DirectorTest, RetinaDisplayNeedsAScreenOfScaleTwo) {
     EXPECT_EQ(1, director()->contentScaleFactor());
 }
 
+TEST_F(DirectorTest, OnAScreenOfScaleTwoTheViewHasOnePixelAPointUntilRetinaIsEnabled) {
+    ScopedDevice device(deviceWith("4.2", 2));
+    open();
+    EXPECT_EQ(1, view->contentScaleFactor());
+    EXPECT_EQ(CGSizeMake(kWidth, kHeight), view->surfaceSize());
+    EXPECT_EQ(view->surfaceSize(), director()->winSizeInPixels());
+
+    ASSERT_TRUE(director()->enableRetinaDisplay(true));
+    view->layoutSubviews();
+    EXPECT_EQ(CGSizeMake(2 * kWidth, 2 * kHeight), view->surfaceSize());
+    EXPECT_EQ(view->surfaceSize(), director()->winSizeInPixels());
+}
+
 }  // namespace
 }  // namespace nimbrel2d

@@ -320,8 +320,8 @@ TEST_F(DirectorTest, EndAndAMemoryWarningPurgeTheTextureCache) {
         Ref<CCTexture2D> texture;
         {
             platform::AutoreleasePool pool;
-            auto image = testing_support::makeImage(
-                2, 2, [](unsigned, unsigned) { return testing_support::Colour{255, 0, 0, 255}; }, true);
+            const auto red = [](unsigned, unsigned) { return testing_support::Colour{255, 0, 0, 255}; };
+            auto image = testing_support::makeImage(2, 2, red, true);
             texture = CCTextureCache::sharedTextureCache()->addCGImage(image.get(), std::string("red"));
         }
         ASSERT_TRUE(texture);

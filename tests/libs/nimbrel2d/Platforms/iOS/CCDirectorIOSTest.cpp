@@ -177,6 +177,13 @@ TEST_F(DirectorTest, TheThreadedDriverStopsItsThreadAndStartsOnlyOne) {
     ASSERT_TRUE(CCDirector::setDirectorType(kCCDirectorTypeThreadMainLoop));
     platform::RunLoop::main().setClock(platform::SystemClock::shared());  // a real thread, real time
     open();
+    std::vector<std::string> lines;
+    auto previousSink = platform::setLogSink([&](const std::string& line) { lines.push_back(line); });
+    director()->setAnimationInterval(1.0 / 30);
+    platform::setLogSink(previousSink);
+    EXPECT_EQ((std::vector<std::string>{"FastDirector doesn't support setAnimationInterval, yet"}), lines);
+    EXPECT_DOUBLE_EQ(1.0 / 60, director()->animationInterval());
+
     director()->runWithScene(CCScene::node());
     runFrames(3);
 

@@ -7,6 +7,7 @@
 #include "libs/nimbrel2d/CCConfiguration.h"
 #include "libs/nimbrel2d/CCScene.h"
 #include "libs/nimbrel2d/CCScheduler.h"
+#include "libs/nimbrel2d/CCTextureCache.h"
 #include "libs/nimbrel2d/Platforms/iOS/CCDirectorIOS.h"
 #include "libs/nimbrel2d/Platforms/iOS/EAGLView.h"
 #include "platform/app/Device.h"
@@ -121,14 +122,14 @@ void CCDirector::end() {
     // The action manager unregisters from the scheduler as it goes, so it goes first.
     CCActionManager::purgeSharedManager();
     CCScheduler::purgeSharedScheduler();
-    purgeTextureCache();
+    CCTextureCache::purgeSharedTextureCache();
 
     openGLView_ = nullptr;
 }
 
 void CCDirector::purgeCachedData() {
     purgeBitmapFontConfigurations();
-    purgeTextureCache();
+    CCTextureCache::purgeSharedTextureCache();
 }
 
 // Frames

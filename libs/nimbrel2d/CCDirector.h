@@ -164,10 +164,9 @@ protected:
 
 private:
     // Caches of later engine parts purge here once they exist: the bitmap-font configurations, the
-    // animation and sprite-frame caches before the scheduler; the texture cache after it.
+    // animation and sprite-frame caches before the scheduler.
     void purgeBitmapFontConfigurations() {}
     void purgeAnimationAndSpriteFrameCaches() {}
-    void purgeTextureCache() {}
 };
 
 }  // namespace nimbrel2d

@@ -1,6 +1,8 @@
 #include "libs/nimbrel2d/CCDrawingPrimitives.h"
 
 #include <cmath>
+#include <cstddef>
+#include <limits>
 #include <memory>
 #include <new>
 
@@ -10,10 +12,11 @@
 namespace nimbrel2d {
 
 void ccDrawCircle(CGPoint center, float radius, float angle, unsigned segments, bool drawLineToCenter) {
-    // The step is a full turn divided by the segments: zero segments have no circle to draw.
-    if (segments == 0) return;
+    // The step is a full turn divided by the segments: zero segments have no circle to draw. A fan
+    // of more points than a draw can count is refused before its size is worked out.
+    if (segments == 0 || segments > std::numeric_limits<GLsizei>::max() - 2u) return;
     const unsigned additionalSegment = drawLineToCenter ? 1 : 0;
-    std::unique_ptr<GLfloat[]> vertices(new (std::nothrow) GLfloat[2 * (segments + 2)]());
+    std::unique_ptr<GLfloat[]> vertices(new (std::nothrow) GLfloat[2 * (std::size_t{segments} + 2)]());
     if (!vertices) return;
 
     const float scale = CC_CONTENT_SCALE_FACTOR();

@@ -5,8 +5,10 @@
 #include "libs/nimbrel2d/CCActionManager.h"
 #include "libs/nimbrel2d/CCDirector.h"
 #include "libs/nimbrel2d/CCScheduler.h"
+#include "libs/nimbrel2d/CCTextureCache.h"
 #include "platform/foundation/AutoreleasePool.h"
 #include "tests/libs/nimbrel2d/DirectorFixture.h"
+#include "tests/libs/nimbrel2d/TextureFiles.h"
 #include "tests/support/Expect.h"
 #include "tests/support/GLFixture.h"
 
@@ -121,6 +123,41 @@ TEST_F(DirectorTest, LeavesTheDrawStateEveryNodeMayAssume) {
     // Outside the frame the arrays are off again.
     EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+}
+
+TEST_F(DirectorTest, GLDefaultsBlendPremultipliedAndTestDepthUntilSwitchedOff) {
+    open();
+    // Other settings, as some drawing may leave them: the defaults replace them.
+    glClearColor(1, 1, 1, 0.5f);
+    glClearDepthf(0.25f);
+    glDepthFunc(GL_ALWAYS);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_FASTEST);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    director()->setGLDefaultValues();
+
+    GLfloat clear[4], depth = 0;
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    EXPECT_EQ((std::vector<GLfloat>{0, 0, 0, 1}), std::vector<GLfloat>(clear, clear + 4));
+    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &depth);
+    EXPECT_EQ(1.0f, depth);
+    GLint value = 0;
+    glGetIntegerv(GL_DEPTH_FUNC, &value);
+    EXPECT_EQ(GL_LEQUAL, value);
+    glGetIntegerv(GL_PERSPECTIVE_CORRECTION_HINT, &value);
+    EXPECT_EQ(GL_NICEST, value);
+    glGetIntegerv(GL_BLEND_SRC, &value);
+    EXPECT_EQ(GL_ONE, value);
+    glGetIntegerv(GL_BLEND_DST, &value);
+    EXPECT_EQ(GL_ONE_MINUS_SRC_ALPHA, value);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+
+    director()->setAlphaBlending(false);
+    director()->setDepthTest(false);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
 }
 
 TEST_F(DirectorTest, AResizedViewReshapesAndDrawsOneFrameAtOnce) {
@@ -270,6 +307,30 @@ TEST_F(DirectorTest, EndReleasesTheScenesAndPurgesTheRegistries) {
     director()->runWithScene(scene("B"));
     runFrames(1);
     EXPECT_EQ((Log{"B enter", "B entered", "B draw"}), take());
+}
+
+TEST_F(DirectorTest, EndAndAMemoryWarningPurgeTheTextureCache) {
+    open();
+    const struct {
+        const char* name;
+        void (CCDirector::*purge)();
+    } cases[] = {{"memory warning", &CCDirector::purgeCachedData}, {"end", &CCDirector::end}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ref<CCTexture2D> texture;
+        {
+            platform::AutoreleasePool pool;
+            const auto red = [](unsigned, unsigned) { return testing_support::Colour{255, 0, 0, 255}; };
+            auto image = testing_support::makeImage(2, 2, red, true);
+            texture = CCTextureCache::sharedTextureCache()->addCGImage(image.get(), std::string("red"));
+        }
+        ASSERT_TRUE(texture);
+        EXPECT_EQ(2u, texture->retainCount());  // the cache holds it
+
+        (director()->*c.purge)();
+        EXPECT_EQ(1u, texture->retainCount());
+        EXPECT_EQ(nullptr, CCTextureCache::sharedTextureCache()->textureForKey("red"));
+    }
 }
 
 TEST_F(DirectorTest, TheNotificationNodeIsVisitedAfterTheScene) {

@@ -58,18 +58,23 @@ TEST_F(CCDrawCircleTest, PointsAreScaledToPixels) {
     EXPECT_TRUE(colourNear(at(32, 32, 22, 0), kBlack));
 }
 
-TEST_F(CCDrawCircleTest, ZeroSegmentsDrawNothingAndLeaveTheStateAlone) {
-    const GLfloat callersVertices[2] = {0, 0};
-    glVertexPointer(2, GL_FLOAT, 0, callersVertices);
-    ccDrawCircle(CGPointMake(32, 32), 24, 0, 0, true);
-    GLvoid* vertexPointer = nullptr;
-    glGetPointerv(GL_VERTEX_ARRAY_POINTER, &vertexPointer);
-    EXPECT_EQ(static_cast<const void*>(callersVertices), vertexPointer);  // no vertices were sent
-    testsupport::Pixels pixels = readPixels();
-    for (int y = 0; y < height_; y += 4)
-        for (int x = 0; x < width_; x += 4)
-            ASSERT_TRUE(colourNear(pixels.atGL(x, y), kBlack)) << x << "," << y;
-    expectDrawStateRestored();
+TEST_F(CCDrawCircleTest, SegmentCountsWithoutACircleDrawNothingAndLeaveTheStateAlone) {
+    // No segments: no step round the circle. More than a GL draw can count: no room for the points.
+    for (unsigned segments : {0u, 0x7FFFFFFEu, 0xFFFFFFFEu, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(segments);
+        const GLfloat callersVertices[2] = {0, 0};
+        glVertexPointer(2, GL_FLOAT, 0, callersVertices);
+        ccDrawCircle(CGPointMake(32, 32), 24, 0, segments, true);
+        GLvoid* vertexPointer = nullptr;
+        glGetPointerv(GL_VERTEX_ARRAY_POINTER, &vertexPointer);
+        EXPECT_EQ(static_cast<const void*>(callersVertices), vertexPointer);  // no vertices were sent
+        testsupport::Pixels pixels = readPixels();
+        for (int y = 0; y < height_; y += 4)
+            for (int x = 0; x < width_; x += 4)
+                ASSERT_TRUE(colourNear(pixels.atGL(x, y), kBlack)) << x << "," << y;
+        expectDrawStateRestored();
+        EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    }
 }
 
 }  // namespace

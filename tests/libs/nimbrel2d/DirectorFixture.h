@@ -10,6 +10,7 @@
 #include "libs/nimbrel2d/CCScene.h"
 #include "libs/nimbrel2d/Platforms/iOS/CCDirectorIOS.h"
 #include "libs/nimbrel2d/Platforms/iOS/EAGLView.h"
+#include "libs/nimbrel2d/ccMacros.h"
 #include "platform/app/Window.h"
 #include "platform/foundation/ManualClock.h"
 #include "platform/foundation/Ref.h"
@@ -97,6 +98,7 @@ protected:
         view = nullptr;
         window = nullptr;
         platform::RunLoop::main().setClock(nullptr);
+        __ccContentScaleFactor = 1;  // process-wide: later tests start from 1
     }
 
     /// A window whose root view is the director's GL view.

@@ -213,6 +213,7 @@ void CCDirectorIOS::applyOrientation() {
 bool CCDirectorIOS::enableRetinaDisplay(bool enabled) {
     const float target = enabled ? 2 : 1;
     if (__ccContentScaleFactor == target) return true;
+    if (!openGLView_) return false;  // no view to show the scale
     if (platform::Screen::scale() == 1) return false;
     setContentScaleFactor(target);
     return true;

@@ -38,6 +38,9 @@ bool EAGLView::initWithFrame(CGRect frame, const std::string& format) {
 bool EAGLView::initWithFrame(CGRect frame, const std::string& format, GLuint depth, bool retained,
                              EAGLSharegroup* sharegroup, bool multisampling, unsigned samples) {
     if (!View::initWithFrame(frame)) return false;
+    // A GL view draws one pixel a point, whatever the screen, until the director asks for more:
+    // otherwise the surface would outgrow the director's pixel size.
+    setContentScaleFactor(1);
     layer_ = EAGLLayer::layerForView(this);
     pixelformat_ = format;
     depthFormat_ = depth;

@@ -177,6 +177,13 @@ TEST_F(DirectorTest, TheThreadedDriverStopsItsThreadAndStartsOnlyOne) {
     ASSERT_TRUE(CCDirector::setDirectorType(kCCDirectorTypeThreadMainLoop));
     platform::RunLoop::main().setClock(platform::SystemClock::shared());  // a real thread, real time
     open();
+    std::vector<std::string> lines;
+    auto previousSink = platform::setLogSink([&](const std::string& line) { lines.push_back(line); });
+    director()->setAnimationInterval(1.0 / 30);
+    platform::setLogSink(previousSink);
+    EXPECT_EQ((std::vector<std::string>{"FastDirector doesn't support setAnimationInterval, yet"}), lines);
+    EXPECT_DOUBLE_EQ(1.0 / 60, director()->animationInterval());
+
     director()->runWithScene(CCScene::node());
     runFrames(3);
 
@@ -251,6 +258,11 @@ TEST_F(DirectorTest, ConversionsStayInPointsAtScaleTwo) {
 
 TEST_F(DirectorTest, RetinaDisplayNeedsAScreenOfScaleTwo) {
     {
+        ScopedDevice device(deviceWith("4.2", 2));
+        EXPECT_FALSE(director()->enableRetinaDisplay(true));  // no view to show it yet
+        EXPECT_EQ(1, director()->contentScaleFactor());
+    }
+    {
         ScopedDevice device(deviceWith("4.2", 1));
         open();
         EXPECT_FALSE(director()->enableRetinaDisplay(true));
@@ -271,6 +283,19 @@ TEST_F(DirectorTest, RetinaDisplayNeedsAScreenOfScaleTwo) {
 
     EXPECT_TRUE(director()->enableRetinaDisplay(false));
     EXPECT_EQ(1, director()->contentScaleFactor());
+}
+
+TEST_F(DirectorTest, OnAScreenOfScaleTwoTheViewHasOnePixelAPointUntilRetinaIsEnabled) {
+    ScopedDevice device(deviceWith("4.2", 2));
+    open();
+    EXPECT_EQ(1, view->contentScaleFactor());
+    EXPECT_EQ(CGSizeMake(kWidth, kHeight), view->surfaceSize());
+    EXPECT_EQ(view->surfaceSize(), director()->winSizeInPixels());
+
+    ASSERT_TRUE(director()->enableRetinaDisplay(true));
+    view->layoutSubviews();
+    EXPECT_EQ(CGSizeMake(2 * kWidth, 2 * kHeight), view->surfaceSize());
+    EXPECT_EQ(view->surfaceSize(), director()->winSizeInPixels());
 }
 
 }  // namespace

@@ -144,6 +144,17 @@ TEST_F(EAGLViewTest, AFramebufferThatCannotBeCompletedIsLogged) {
               lines[0]);
 }
 
+TEST_F(EAGLViewTest, AGLErrorPendingAtAResizeIsPrintedWithTheMethod) {
+    open(32, 32);
+    glEnable(0xFFFF);  // not a capability: GL_INVALID_ENUM
+    std::vector<std::string> lines;
+    auto previous = platform::setLogSink([&](const std::string& line) { lines.push_back(line); });
+    view_->layoutSubviews();
+    platform::setLogSink(previous);
+    EXPECT_EQ((std::vector<std::string>{"OpenGL error 0x0500 in -[ES1Renderer resizeFromLayer:]"}), lines);
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());  // reading it cleared it
+}
+
 TEST_F(EAGLViewTest, SwapBuffersShowsTheFrameInTheWindow) {
     open(64, 48);
     glViewport(0, 0, 64, 48);

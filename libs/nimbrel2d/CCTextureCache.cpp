@@ -1,16 +1,14 @@
 #include "libs/nimbrel2d/CCTextureCache.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <thread>
 #include <utility>
 
 #include "libs/nimbrel2d/CCConfiguration.h"
 #include "libs/nimbrel2d/Support/CCFileUtils.h"
 #include "libs/nimbrel2d/Support/ZipUtils.h"
+#include "libs/nimbrel2d/Support/ccUtils.h"
 #include "platform/foundation/Assert.h"
 #include "platform/foundation/AutoreleasePool.h"
 #include "platform/foundation/Format.h"
@@ -30,24 +28,13 @@ CCTextureCache* sharedTextureCache_ = nullptr;
 
 constexpr unsigned kFirstOSVersionWithPngReencoding = 0x04000000;
 
-std::string lowerCased(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
-}
-
-bool hasSuffix(const std::string& text, const char* suffix) {
-    const std::size_t length = std::strlen(suffix);
-    return text.size() >= length && text.compare(text.size() - length, length, suffix) == 0;
-}
-
 bool isPVRPath(const std::string& lowerCasePath) {
-    return hasSuffix(lowerCasePath, ".pvr") || hasSuffix(lowerCasePath, ".pvr.gz") ||
-           hasSuffix(lowerCasePath, ".pvr.ccz");
+    return lowerCasePath.ends_with(".pvr") || lowerCasePath.ends_with(".pvr.gz") ||
+           lowerCasePath.ends_with(".pvr.ccz");
 }
 
 bool isJpegPath(const std::string& lowerCasePath) {
-    return hasSuffix(lowerCasePath, ".jpg") || hasSuffix(lowerCasePath, ".jpeg");
+    return lowerCasePath.ends_with(".jpg") || lowerCasePath.ends_with(".jpeg");
 }
 
 Ref<Image> imageFromFile(const std::string& path) {
@@ -102,13 +89,13 @@ Ref<CCTexture2D> CCTextureCache::addImageRetained(const std::string& path) {
     std::lock_guard lock(dictLock_);
     const std::string key = ccRemoveHDSuffixFromFile(path);
     if (auto found = textures_.find(key); found != textures_.end()) return found->second;
-    if (isPVRPath(lowerCased(key))) return addPVRImageLocked(key);
+    if (isPVRPath(ccLowerCased(key))) return addPVRImageLocked(key);
     return loadImageLocked(key);
 }
 
 CCTexture2D* CCTextureCache::loadImageLocked(const std::string& key) {
     Ref<Image> image = imageFromFile(CCFileUtils::fullPathFromRelativePath(key));
-    if (image && isJpegPath(lowerCased(key)) &&
+    if (image && isJpegPath(ccLowerCased(key)) &&
         CCConfiguration::sharedConfiguration()->OSVersion() >= kFirstOSVersionWithPngReencoding)
         image = imageReencodedAsPng(*image);
     if (!image) return nullptr;

@@ -50,17 +50,6 @@ std::uint32_t littleEndian32(const unsigned char* p) {
            std::uint32_t(p[3]) << 24;
 }
 
-bool hasSuffix(const std::string& text, const char* suffix) {
-    const std::size_t length = std::strlen(suffix);
-    return text.size() >= length && text.compare(text.size() - length, length, suffix) == 0;
-}
-
-std::string lowerCased(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
-}
-
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -72,12 +61,12 @@ int hexDigit(char c) {
 /// malformed or stands for a NUL byte (no path holds one).
 std::optional<std::string> pathOfFileURL(const std::string& url) {
     static constexpr std::string_view kScheme = "file://";
-    if (lowerCased(url.substr(0, kScheme.size())) != kScheme) return std::nullopt;
+    if (ccLowerCased(url.substr(0, kScheme.size())) != kScheme) return std::nullopt;
     const std::string_view rest = std::string_view(url).substr(kScheme.size());
     const std::size_t slash = rest.find('/');
     if (slash == std::string_view::npos) return std::nullopt;
     const std::string host(rest.substr(0, slash));
-    if (!host.empty() && lowerCased(host) != "localhost") return std::nullopt;
+    if (!host.empty() && ccLowerCased(host) != "localhost") return std::nullopt;
     const std::string_view encoded = rest.substr(slash, rest.find_first_of("?#") - slash);
     std::string path;
     for (std::size_t i = 0; i < encoded.size(); ++i) {
@@ -116,12 +105,12 @@ bool CCTexturePVR::initWithContentsOfURL(const std::string& url) {
 }
 
 bool CCTexturePVR::initWithContentsOfFile(const std::string& path) {
-    const std::string lowerCase = lowerCased(path);
+    const std::string lowerCase = ccLowerCased(path);
     unsigned char* data = nullptr;
     int length;
-    if (hasSuffix(lowerCase, ".ccz"))
+    if (lowerCase.ends_with(".ccz"))
         length = ccInflateCCZFile(path.c_str(), &data);
-    else if (hasSuffix(lowerCase, ".gz"))
+    else if (lowerCase.ends_with(".gz"))
         length = ccInflateGZipFile(path.c_str(), &data);
     else
         length = ccLoadFileIntoMemory(path.c_str(), &data);

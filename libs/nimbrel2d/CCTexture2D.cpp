@@ -8,6 +8,7 @@
 
 #include "libs/nimbrel2d/CCConfiguration.h"
 #include "libs/nimbrel2d/CCTexturePVR.h"
+#include "libs/nimbrel2d/Support/ccGLErrors.h"
 #include "libs/nimbrel2d/Support/ccUtils.h"
 #include "libs/nimbrel2d/ccMacros.h"
 #include "platform/foundation/Assert.h"
@@ -187,8 +188,7 @@ bool CCTexture2D::initWithPVRTCData(const void* data, int level, int bpp, bool h
     const GLenum internalFormat =
         hasAlpha ? (bpp == 4 ? GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG : GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG)
                  : (bpp == 4 ? GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG : GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG);
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    ccClearGLErrors();
     glCompressedTexImage2D(GL_TEXTURE_2D, level, internalFormat, length, length, 0, GLsizei(imageSize), data);
     // A GL that cannot take the data leaves an empty texture: that is no texture.
     return glGetError() == GL_NO_ERROR;

@@ -10,6 +10,7 @@
 #include "libs/nimbrel2d/CCConfiguration.h"
 #include "libs/nimbrel2d/CCTexture2D.h"
 #include "libs/nimbrel2d/Support/ZipUtils.h"
+#include "libs/nimbrel2d/Support/ccGLErrors.h"
 #include "libs/nimbrel2d/Support/ccUtils.h"
 
 namespace nimbrel2d {
@@ -199,8 +200,7 @@ bool CCTexturePVR::createGLTexture() {
     glBindTexture(GL_TEXTURE_2D, name_);
 
     const ccTightlyPackedRows packedRows;
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    ccClearGLErrors();
 
     unsigned w = width_, h = height_;
     for (int level = 0; level < numberOfMipmaps_; ++level) {

@@ -10,4 +10,9 @@ void ccPrintGLError(const char* method) {
     if (error != GL_NO_ERROR) platform::logMessage("OpenGL error 0x%04X in %s", error, method);
 }
 
+void ccClearGLErrors() {
+    while (glGetError() != GL_NO_ERROR) {
+    }
+}
+
 }  // namespace nimbrel2d

@@ -56,26 +56,6 @@ void putLittleEndian32(Bytes& bytes, std::uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<unsigned char>(value >> shift));
 }
 
-void putBigEndian32(Bytes& bytes, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<unsigned char>(value >> shift));
-}
-
-Bytes deflated(const Bytes& content, int windowBits) {
-    z_stream stream{};
-    if (deflateInit2(&stream, 9, Z_DEFLATED, windowBits, 9, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw std::runtime_error("deflateInit2");
-    Bytes out(deflateBound(&stream, uLong(content.size())) + 32);
-    stream.next_in = const_cast<Bytef*>(content.data());
-    stream.avail_in = uInt(content.size());
-    stream.next_out = out.data();
-    stream.avail_out = uInt(out.size());
-    const int status = deflate(&stream, Z_FINISH);
-    deflateEnd(&stream);
-    if (status != Z_STREAM_END) throw std::runtime_error("deflate");
-    out.resize(out.size() - stream.avail_out);
-    return out;
-}
-
 // Levels of the quadrant picture, the level's top row first, each pixel written by `put`.
 template <class Put>
 Bytes quadrantLevels(unsigned side, unsigned levels, Put put) {
@@ -120,16 +100,43 @@ Bytes pvrQuadrantsRGB565(unsigned side) {
     return pvrFile({side, side, 0x13, std::uint32_t(data.size()), 0}, data);
 }
 
-Bytes cczContainer(const Bytes& content, const char* signature) {
+Bytes deflateStream(const Bytes& content, int windowBits, std::size_t times) {
+    z_stream stream{};
+    // Run-length matching keeps many repetitions quick to deflate.
+    if (deflateInit2(&stream, 9, Z_DEFLATED, windowBits, 9, times > 1 ? Z_RLE : Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("deflateInit2");
+    Bytes out;
+    unsigned char chunk[1 << 16];
+    for (std::size_t i = 0; i < times; ++i) {
+        stream.next_in = const_cast<Bytef*>(content.data());
+        stream.avail_in = uInt(content.size());
+        const int flush = i + 1 == times ? Z_FINISH : Z_NO_FLUSH;
+        int status;
+        do {
+            stream.next_out = chunk;
+            stream.avail_out = sizeof chunk;
+            status = deflate(&stream, flush);
+            out.insert(out.end(), chunk, chunk + (sizeof chunk - stream.avail_out));
+        } while (stream.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
+    }
+    deflateEnd(&stream);
+    return out;
+}
+
+Bytes cczFile(std::uint16_t type, std::uint16_t version, std::uint32_t length, const Bytes& body,
+              const char* signature) {
     Bytes file(signature, signature + 4);
-    putBigEndian32(file, 0x00000002);  // compression 0 (zlib), version 2
-    putBigEndian32(file, 0);           // reserved
-    putBigEndian32(file, std::uint32_t(content.size()));
-    const Bytes body = deflated(content, 15);
+    for (const std::uint32_t value : {std::uint32_t(type) << 16 | version, 0u, length})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            file.push_back(static_cast<unsigned char>(value >> shift));
     file.insert(file.end(), body.begin(), body.end());
     return file;
 }
 
-Bytes gzipContainer(const Bytes& content) { return deflated(content, 15 + 16); }
+Bytes cczContainer(const Bytes& content) {
+    return cczFile(0, 2, std::uint32_t(content.size()), deflateStream(content, 15));
+}
+
+Bytes gzipContainer(const Bytes& content) { return deflateStream(content, 15 + 16); }
 
 }  // namespace nimbrel2d::testing_support

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -47,8 +48,14 @@ Bytes pvrFile(const PvrHeader& header, const Bytes& data);
 Bytes pvrQuadrantsRGBA8888(unsigned side, unsigned levels);
 Bytes pvrQuadrantsRGB565(unsigned side);
 
-/// Containers: CCZ (zlib body) and gzip.
-Bytes cczContainer(const Bytes& content, const char* signature = "CCZ!");
+/// `content`, repeated `times` times, deflated into a zlib (window bits 15) or gzip (15 + 16) stream.
+Bytes deflateStream(const Bytes& content, int windowBits, std::size_t times = 1);
+/// A CCZ file: the 16-byte big-endian header (signature, compression type, version, a reserved word,
+/// the inflated length) followed by `body` as it is.
+Bytes cczFile(std::uint16_t type, std::uint16_t version, std::uint32_t length, const Bytes& body,
+              const char* signature = "CCZ!");
+/// Containers of `content`: CCZ (version 2, zlib body) and gzip.
+Bytes cczContainer(const Bytes& content);
 Bytes gzipContainer(const Bytes& content);
 
 }  // namespace nimbrel2d::testing_support

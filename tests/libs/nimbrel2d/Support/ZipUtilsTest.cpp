@@ -7,12 +7,15 @@
 
 #include "libs/nimbrel2d/Support/ZipUtils.h"
 #include "tests/libs/nimbrel2d/Support/TempFolder.h"
+#include "tests/libs/nimbrel2d/TextureFiles.h"
 #include "tests/support/Expect.h"
 
 namespace nimbrel2d {
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using testing_support::Bytes;
+using testing_support::cczFile;
+using testing_support::deflateStream;
 
 // What the functions hand back, freed the way their callers must free it.
 struct Result {
@@ -33,39 +36,6 @@ Bytes pattern(size_t size) {
     Bytes bytes(size);
     for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<unsigned char>((i * 7 + i / 251) & 0xFF);
     return bytes;
-}
-
-// Deflates bytes (repeated `times` times) into a zlib (window bits 15) or gzip (31) stream.
-Bytes deflateStream(const Bytes& bytes, int windowBits, size_t times = 1) {
-    z_stream stream{};
-    EXPECT_EQ(Z_OK,
-              deflateInit2(&stream, 9, Z_DEFLATED, windowBits, 9, times > 1 ? Z_RLE : Z_DEFAULT_STRATEGY));
-    Bytes out;
-    unsigned char chunk[1 << 16];
-    for (size_t i = 0; i < times; ++i) {
-        stream.next_in = const_cast<Bytef*>(bytes.data());
-        stream.avail_in = uInt(bytes.size());
-        const int flush = i + 1 == times ? Z_FINISH : Z_NO_FLUSH;
-        int status;
-        do {
-            stream.next_out = chunk;
-            stream.avail_out = sizeof chunk;
-            status = deflate(&stream, flush);
-            out.insert(out.end(), chunk, chunk + (sizeof chunk - stream.avail_out));
-        } while (stream.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
-    }
-    deflateEnd(&stream);
-    return out;
-}
-
-Bytes ccz(uint16_t type, uint16_t version, uint32_t length, const Bytes& body,
-          const char* signature = "CCZ!") {
-    Bytes file(signature, signature + 4);
-    for (uint32_t value : {uint32_t(type) << 16 | version, 0u, length})
-        for (int shift = 24; shift >= 0; shift -= 8)
-            file.push_back(static_cast<unsigned char>(value >> shift));
-    file.insert(file.end(), body.begin(), body.end());
-    return file;
 }
 
 TEST(ccLoadFileIntoMemory, ReadsWholeFilesOrNothing) {
@@ -189,17 +159,17 @@ TEST(ccInflateCCZFile, ChecksTheHeaderAndReturnsWhatWasInflated) {
         Bytes file;
         int expected;
     } cases[] = {
-        {"valid", ccz(0, 0, size, body), int(size)},
-        {"version 2", ccz(0, 2, size, body), int(size)},
+        {"valid", cczFile(0, 0, size, body), int(size)},
+        {"version 2", cczFile(0, 2, size, body), int(size)},
         // The header's length is only an upper bound: the result is what zlib produced.
-        {"length too large", ccz(0, 0, size + 1000, body), int(size)},
-        {"length too small", ccz(0, 0, size - 1, body), -1},
-        {"absurd length", ccz(0, 0, 0xFFFFFFFFu, body), -1},
-        {"version 3", ccz(0, 3, size, body), -1},
-        {"compression type 1", ccz(1, 0, size, body), -1},
-        {"other signature", ccz(0, 0, size, body, "CCZ?"), -1},
-        {"body cut short", ccz(0, 0, size, Bytes(body.begin(), body.end() - 10)), -1},
-        {"header only", ccz(0, 0, size, {}), -1},
+        {"length too large", cczFile(0, 0, size + 1000, body), int(size)},
+        {"length too small", cczFile(0, 0, size - 1, body), -1},
+        {"absurd length", cczFile(0, 0, 0xFFFFFFFFu, body), -1},
+        {"version 3", cczFile(0, 3, size, body), -1},
+        {"compression type 1", cczFile(1, 0, size, body), -1},
+        {"other signature", cczFile(0, 0, size, body, "CCZ?"), -1},
+        {"body cut short", cczFile(0, 0, size, Bytes(body.begin(), body.end() - 10)), -1},
+        {"header only", cczFile(0, 0, size, {}), -1},
         {"shorter than a header", Bytes{'C', 'C', 'Z', '!', 0, 0}, -1},
     };
     testing_support::TempFolder folder;

@@ -89,7 +89,8 @@ using CCTexture2DImageTest = testing_support::TextureDrawTest;
 
 // Which format an image takes, whether it is premultiplied, and that its colours survive upload.
 TEST_F(CCTexture2DImageTest, ChoosesTheFormatFromTheImage) {
-    const Colour halfRed{255, 0, 0, 128};
+    const auto halfRed = [](unsigned, unsigned) { return Colour{255, 0, 0, 128}; };
+    const Ref<Image> halfRedImage = testing_support::makeImage(4, 4, halfRed, true);
     struct Case {
         const char* name;
         Ref<Image> image;
@@ -102,32 +103,28 @@ TEST_F(CCTexture2DImageTest, ChoosesTheFormatFromTheImage) {
     const std::uint8_t maskByte = 200;
     const Case cases[] = {
         {"alpha",
-         testing_support::makeImage(
-             4, 4, [&](unsigned, unsigned) { return halfRed; }, true),
+         halfRedImage,
          kCCTexture2DPixelFormat_RGBA8888,
          kCCTexture2DPixelFormat_RGBA8888,
          true,
          {128, 0, 0, 128},
          1},
         {"alpha in 4444",
-         testing_support::makeImage(
-             4, 4, [&](unsigned, unsigned) { return halfRed; }, true),
+         halfRedImage,
          kCCTexture2DPixelFormat_RGBA4444,
          kCCTexture2DPixelFormat_RGBA4444,
          true,
          {136, 0, 0, 136},
          1},
         {"alpha in 5551",
-         testing_support::makeImage(
-             4, 4, [&](unsigned, unsigned) { return halfRed; }, true),
+         halfRedImage,
          kCCTexture2DPixelFormat_RGB5A1,
          kCCTexture2DPixelFormat_RGB5A1,
          true,
          {132, 0, 0, 255},
          1},
         {"alpha in 565 drops it",
-         testing_support::makeImage(
-             4, 4, [&](unsigned, unsigned) { return halfRed; }, true),
+         halfRedImage,
          kCCTexture2DPixelFormat_RGB565,
          kCCTexture2DPixelFormat_RGB565,
          false,

@@ -1,6 +1,5 @@
 #include "libs/nimbrel2d/Support/TGAlib.h"
 
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <utility>

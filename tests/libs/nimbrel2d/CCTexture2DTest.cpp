@@ -19,7 +19,6 @@ namespace {
 using platform::Image;
 using platform::Ref;
 using testing_support::Colour;
-using testing_support::rgba;
 using testsupport::colourNear;
 using testsupport::RGBA;
 
@@ -190,13 +189,10 @@ TEST_F(CCTexture2DImageTest, OpaquePngAndJpegKeepTheirColoursUnderAlphaBlending)
         EXPECT_FALSE(texture->hasPremultipliedAlpha());
         clear({255, 255, 255, 255});
         const auto pixels = drawAtOrigin(texture);
-        EXPECT_TRUE(colourNear(pictureAt(pixels, 3, 3, 16), rgba(testing_support::kTopLeft), file.tolerance));
-        EXPECT_TRUE(
-            colourNear(pictureAt(pixels, 12, 3, 16), rgba(testing_support::kTopRight), file.tolerance));
-        EXPECT_TRUE(
-            colourNear(pictureAt(pixels, 3, 12, 16), rgba(testing_support::kBottomLeft), file.tolerance));
-        EXPECT_TRUE(
-            colourNear(pictureAt(pixels, 12, 12, 16), rgba(testing_support::kBottomRight), file.tolerance));
+        EXPECT_TRUE(colourNear(pictureAt(pixels, 3, 3, 16), testing_support::kTopLeft, file.tolerance));
+        EXPECT_TRUE(colourNear(pictureAt(pixels, 12, 3, 16), testing_support::kTopRight, file.tolerance));
+        EXPECT_TRUE(colourNear(pictureAt(pixels, 3, 12, 16), testing_support::kBottomLeft, file.tolerance));
+        EXPECT_TRUE(colourNear(pictureAt(pixels, 12, 12, 16), testing_support::kBottomRight, file.tolerance));
     }
 }
 
@@ -237,15 +233,15 @@ TEST_F(CCTexture2DImageTest, DrawsTheContentOnlyAndInARectangle) {
         textureFromImage(imageFromBytes(testing_support::pngFile(6, 6, fill, false)));
     ASSERT_TRUE(texture);
     auto pixels = drawAtOrigin(texture);
-    EXPECT_EQ(rgba(testing_support::kTopRight), pictureAt(pixels, 5, 0, 6));
+    EXPECT_EQ(testing_support::kTopRight, pictureAt(pixels, 5, 0, 6));
     EXPECT_EQ((RGBA{0, 0, 0, 0}), pixels.atGL(6, 0));  // the padding is not drawn
     EXPECT_EQ((RGBA{0, 0, 0, 0}), pixels.atGL(0, 6));
 
     clear({0, 0, 0, 0});
     texture->drawInRect(CGRectMake(10, 20, 12, 12));
     pixels = readPixels();
-    EXPECT_EQ(rgba(testing_support::kBottomLeft), pixels.atGL(10, 20));
-    EXPECT_EQ(rgba(testing_support::kTopRight), pixels.atGL(21, 31));
+    EXPECT_EQ(testing_support::kBottomLeft, pixels.atGL(10, 20));
+    EXPECT_EQ(testing_support::kTopRight, pixels.atGL(21, 31));
     EXPECT_EQ((RGBA{0, 0, 0, 0}), pixels.atGL(22, 31));
 }
 

@@ -25,7 +25,6 @@ namespace {
 using platform::Ref;
 using testing_support::Bytes;
 using testing_support::Colour;
-using testing_support::rgba;
 
 const auto kQuadrants = [](unsigned x, unsigned y) { return testing_support::quadrant(x, y, 8, 8); };
 
@@ -77,9 +76,9 @@ protected:
         clear({0, 0, 0, 0});
         const auto pixels = drawAtOrigin(texture);
         EXPECT_TRUE(
-            testsupport::colourNear(pictureAt(pixels, 1, 1, 8), rgba(testing_support::kTopLeft), tolerance));
-        EXPECT_TRUE(testsupport::colourNear(pictureAt(pixels, 6, 6, 8), rgba(testing_support::kBottomRight),
-                                            tolerance));
+            testsupport::colourNear(pictureAt(pixels, 1, 1, 8), testing_support::kTopLeft, tolerance));
+        EXPECT_TRUE(
+            testsupport::colourNear(pictureAt(pixels, 6, 6, 8), testing_support::kBottomRight, tolerance));
     }
 
     void runMainLoopUntil(const std::function<bool()>& condition) {

@@ -22,7 +22,6 @@ using platform::Ref;
 using testing_support::Bytes;
 using testing_support::pvrFile;
 using testing_support::PvrHeader;
-using testing_support::rgba;
 using testsupport::colourNear;
 using testsupport::RGBA;
 
@@ -116,10 +115,10 @@ protected:
     void expectQuadrants(CCTexture2D* texture, int tolerance) {
         clear({0, 0, 0, 0});
         const auto pixels = drawAtOrigin(texture);
-        EXPECT_TRUE(colourNear(pictureAt(pixels, 1, 1, 8), rgba(testing_support::kTopLeft), tolerance));
-        EXPECT_TRUE(colourNear(pictureAt(pixels, 6, 1, 8), rgba(testing_support::kTopRight), tolerance));
-        EXPECT_TRUE(colourNear(pictureAt(pixels, 1, 6, 8), rgba(testing_support::kBottomLeft), tolerance));
-        EXPECT_TRUE(colourNear(pictureAt(pixels, 6, 6, 8), rgba(testing_support::kBottomRight), tolerance));
+        EXPECT_TRUE(colourNear(pictureAt(pixels, 1, 1, 8), testing_support::kTopLeft, tolerance));
+        EXPECT_TRUE(colourNear(pictureAt(pixels, 6, 1, 8), testing_support::kTopRight, tolerance));
+        EXPECT_TRUE(colourNear(pictureAt(pixels, 1, 6, 8), testing_support::kBottomLeft, tolerance));
+        EXPECT_TRUE(colourNear(pictureAt(pixels, 6, 6, 8), testing_support::kBottomRight, tolerance));
     }
 
     testing_support::TempFolder folder_;

@@ -6,8 +6,6 @@
 
 namespace nimbrel2d::testing_support {
 
-inline testsupport::RGBA rgba(Colour c) { return {c.r, c.g, c.b, c.a}; }
-
 /// A headless surface set up as the director leaves it for a node's draw: pixel coordinates with the
 /// origin bottom-left, 2D texturing and the vertex and texture-coordinate arrays on, no blending.
 class TextureDrawTest : public testsupport::HeadlessGLTest {

@@ -8,14 +8,14 @@
 
 #include "platform/foundation/Ref.h"
 #include "platform/graphics/Image.h"
+#include "tests/support/GLFixture.h"
 
 namespace nimbrel2d::testing_support {
 
 using Bytes = std::vector<unsigned char>;
 
-struct Colour {
-    std::uint8_t r = 0, g = 0, b = 0, a = 0;
-};
+/// A straight (not premultiplied) colour, the same record the GL read-backs give.
+using Colour = testsupport::RGBA;
 
 /// A picture of width x height whose pixel (x, y), y = 0 the top row, has straight colour fill(x, y).
 using Fill = std::function<Colour(unsigned x, unsigned y)>;

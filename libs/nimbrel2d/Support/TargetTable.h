@@ -46,11 +46,6 @@ public:
         order_.erase(position);
     }
 
-    iterator positionOf(const platform::Object* target) {
-        auto found = index_.find(target);
-        return found == index_.end() ? order_.end() : found->second;
-    }
-
 private:
     std::list<Record> order_;
     std::unordered_map<const platform::Object*, iterator> index_;

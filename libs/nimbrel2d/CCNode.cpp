@@ -346,7 +346,7 @@ CGAffineTransform CCNode::nodeToParentTransform() {
         if (positionInPixels_ != CGPointZero) {
             t = CGAffineTransformTranslate(t, positionInPixels_.x, positionInPixels_.y);
         }
-        if (rotation_ != 0) t = CGAffineTransformRotate(t, -0.017453292f * rotation_);
+        if (rotation_ != 0) t = CGAffineTransformRotate(t, -CC_DEGREES_TO_RADIANS(rotation_));
         if (scaleX_ != 1 || scaleY_ != 1) t = CGAffineTransformScale(t, scaleX_, scaleY_);
         if (anchor != CGPointZero) t = CGAffineTransformTranslate(t, -anchor.x, -anchor.y);
         transform_ = t;

@@ -31,7 +31,9 @@ void forEachChild(CCArray* children, F f) {
     for (unsigned i = 0; i < children->count();) {
         Ref<CCNode> child = childAt(children, i);
         f(child.get());
-        const unsigned now = children->indexOfObject(child);
+        // Usually the child is still where it was: search the array only when the call moved it.
+        const bool unmoved = i < children->count() && childAt(children, i) == child;
+        const unsigned now = unmoved ? i : children->indexOfObject(child);
         i = now == ccArrayNotFound ? i : now + 1;
     }
 }

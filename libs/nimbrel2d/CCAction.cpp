@@ -172,11 +172,6 @@ void CCFollow::step(ccTime) {
 
 bool CCFollow::isDone() const { return !followedNode_ || !followedNode_->isRunning(); }
 
-void CCFollow::stop() {
-    target_ = nullptr;
-    CCAction::stop();
-}
-
 CCFollow* CCFollow::copy() const {
     auto* follow = new CCFollow;
     const bool initialised = boundarySet_ ? follow->initWithTarget(followedNode_, worldBoundary_)

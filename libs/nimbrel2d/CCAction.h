@@ -144,7 +144,6 @@ public:
 
     void step(ccTime dt) override;
     bool isDone() const override;
-    void stop() override;
     /// Follows the same node within the same boundary; the tag is copied too.
     CCFollow* copy() const override;
 

@@ -5,12 +5,12 @@
 
 #include "libs/nimbrel2d/CCCamera.h"
 #include "libs/nimbrel2d/CCNode.h"
+#include "libs/nimbrel2d/ccMacros.h"
 
 namespace nimbrel2d {
 
 namespace {
 
-constexpr float kRadiansPerDegree = 0.017453292f;
 constexpr float kPi = 3.1415927f;
 
 }  // namespace
@@ -48,15 +48,15 @@ bool CCOrbitCamera::initWithDuration(ccTime duration, float radius, float deltaR
     deltaAngleZ_ = deltaAngleZ;
     angleX_ = angleX;
     deltaAngleX_ = deltaAngleX;
-    radDeltaZ_ = deltaAngleZ * kRadiansPerDegree;
-    radDeltaX_ = deltaAngleX * kRadiansPerDegree;
+    radDeltaZ_ = CC_DEGREES_TO_RADIANS(deltaAngleZ);
+    radDeltaX_ = CC_DEGREES_TO_RADIANS(deltaAngleX);
     return true;
 }
 
 void CCOrbitCamera::startWithTarget(CCNode* target) {
     CCActionCamera::startWithTarget(target);
-    radZ_ = angleZ_ * kRadiansPerDegree;
-    radX_ = angleX_ * kRadiansPerDegree;
+    radZ_ = CC_DEGREES_TO_RADIANS(angleZ_);
+    radX_ = CC_DEGREES_TO_RADIANS(angleX_);
 }
 
 void CCOrbitCamera::update(ccTime t) {

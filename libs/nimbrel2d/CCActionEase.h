@@ -29,11 +29,12 @@ protected:
     /// The reshaping of this class.
     virtual float ease(ccTime t);
 
-    /// A new wrapper of class T around `action`, autoreleased.
-    template <class T>
-    static T* wrapping(CCActionInterval* action) {
+    /// A new wrapper of class T around `action` and T's further construction values (a rate, a
+    /// period), autoreleased.
+    template <class T, class... Extra>
+    static T* wrapping(CCActionInterval* action, Extra... extra) {
         auto* ease = new T;
-        return platform::autoreleaseIfInitialised(ease, ease->initWithAction(action));
+        return platform::autoreleaseIfInitialised(ease, ease->initWithAction(action, extra...));
     }
 
     platform::Ref<CCActionInterval> other_;
@@ -52,13 +53,6 @@ public:
     CCEaseRateAction* copy() const override;
 
 protected:
-    /// A new wrapper of class T around the action with a rate.
-    template <class T>
-    static T* wrapping(CCActionInterval* action, float rate) {
-        auto* ease = new T;
-        return platform::autoreleaseIfInitialised(ease, ease->initWithAction(action, rate));
-    }
-
     float rate_ = 0;
 };
 
@@ -178,12 +172,6 @@ public:
     CCEaseElastic* copy() const override;
 
 protected:
-    /// A new wrapper of class T around the action with a period.
-    template <class T>
-    static T* wrapping(CCActionInterval* action, float period) {
-        auto* ease = new T;
-        return platform::autoreleaseIfInitialised(ease, ease->initWithAction(action, period));
-    }
     float period_ = kDefaultPeriod;
 };
 

@@ -55,15 +55,9 @@ void CCActionManager::addAction(CCAction* action, CCNode* target, bool paused) {
     action->startWithTarget(target);
 }
 
-void CCActionManager::deleteHashElement(Element& element) { targets_.erase(element.target.get()); }
-
 void CCActionManager::dropIfEmpty(Element& element) {
-    if (!element.actions.empty()) return;
-    if (&element == currentTarget_) {
-        currentTargetSalvaged_ = true;  // deleted when its turn is over
-    } else {
-        deleteHashElement(element);
-    }
+    // The element being stepped is deleted when its turn is over.
+    if (element.actions.empty()) targets_.erase(element.target.get());
 }
 
 void CCActionManager::removeActionAtIndex(unsigned index, Element& element) {
@@ -145,11 +139,9 @@ void CCActionManager::resumeTarget(CCNode* target) {
 }
 
 void CCActionManager::update(ccTime dt) {
-    for (auto it = targets_.begin(); it != targets_.end();) {
-        Element& element = *it;
-        currentTarget_ = &element;
-        currentTargetSalvaged_ = false;
-        if (!element.paused) {
+    targets_.walk(
+        [&](Element& element) {
+            if (element.paused) return;
             for (element.actionIndex = 0; element.actionIndex < element.actions.size();
                  ++element.actionIndex) {
                 // Held here: the step may remove the action (or its node) and drop every other reference.
@@ -164,12 +156,8 @@ void CCActionManager::update(ccTime dt) {
                 }
                 element.currentAction = nullptr;
             }
-        }
-        ++it;
-        currentTarget_ = nullptr;
-        if (currentTargetSalvaged_ && element.actions.empty()) deleteHashElement(element);
-    }
-    currentTarget_ = nullptr;
+        },
+        [](const Element& element) { return element.actions.empty(); });
 }
 
 }  // namespace nimbrel2d

@@ -58,13 +58,10 @@ private:
     };
 
     void removeActionAtIndex(unsigned index, Element& element);
-    void deleteHashElement(Element& element);
-    /// Deletes an element that lost its last action, or marks it when it is the one being stepped.
+    /// Deletes an element that lost its last action.
     void dropIfEmpty(Element& element);
 
     TargetTable<Element> targets_;
-    Element* currentTarget_ = nullptr;
-    bool currentTargetSalvaged_ = false;
 };
 
 }  // namespace nimbrel2d

@@ -31,12 +31,12 @@ void forEachChild(CCArray* children, F f) {
     for (unsigned i = 0; i < children->count();) {
         Ref<CCNode> child = childAt(children, i);
         f(child.get());
-        const unsigned now = children->indexOfObject(child);
+        // Usually the child is still where it was: search the array only when the call moved it.
+        const bool unmoved = i < children->count() && childAt(children, i) == child;
+        const unsigned now = unmoved ? i : children->indexOfObject(child);
         i = now == ccArrayNotFound ? i : now + 1;
     }
 }
-
-CGPoint scaled(CGPoint p, float factor) { return {p.x * factor, p.y * factor}; }
 
 }  // namespace
 
@@ -119,8 +119,7 @@ void CCNode::setPosition(CGPoint position) {
 
 void CCNode::setPositionInPixels(CGPoint position) {
     positionInPixels_ = position;
-    position_ =
-        CC_CONTENT_SCALE_FACTOR() == 1 ? position : scaled(position, 1.0f / CC_CONTENT_SCALE_FACTOR());
+    position_ = CC_CONTENT_SCALE_FACTOR() == 1 ? position : CC_POINT_PIXELS_TO_POINTS(position);
     markTransformDirty();
 }
 
@@ -346,7 +345,7 @@ CGAffineTransform CCNode::nodeToParentTransform() {
         if (positionInPixels_ != CGPointZero) {
             t = CGAffineTransformTranslate(t, positionInPixels_.x, positionInPixels_.y);
         }
-        if (rotation_ != 0) t = CGAffineTransformRotate(t, -0.017453292f * rotation_);
+        if (rotation_ != 0) t = CGAffineTransformRotate(t, -CC_DEGREES_TO_RADIANS(rotation_));
         if (scaleX_ != 1 || scaleY_ != 1) t = CGAffineTransformScale(t, scaleX_, scaleY_);
         if (anchor != CGPointZero) t = CGAffineTransformTranslate(t, -anchor.x, -anchor.y);
         transform_ = t;
@@ -372,27 +371,26 @@ CGAffineTransform CCNode::nodeToWorldTransform() {
 CGAffineTransform CCNode::worldToNodeTransform() { return CGAffineTransformInvert(nodeToWorldTransform()); }
 
 CGPoint CCNode::convertToNodeSpace(CGPoint worldPoint) {
-    const float factor = CC_CONTENT_SCALE_FACTOR();
-    if (factor == 1) return CGPointApplyAffineTransform(worldPoint, worldToNodeTransform());
-    return scaled(CGPointApplyAffineTransform(scaled(worldPoint, factor), worldToNodeTransform()),
-                  1.0f / factor);
+    if (CC_CONTENT_SCALE_FACTOR() == 1)
+        return CGPointApplyAffineTransform(worldPoint, worldToNodeTransform());
+    return CC_POINT_PIXELS_TO_POINTS(
+        CGPointApplyAffineTransform(CC_POINT_POINTS_TO_PIXELS(worldPoint), worldToNodeTransform()));
 }
 
 CGPoint CCNode::convertToWorldSpace(CGPoint nodePoint) {
-    const float factor = CC_CONTENT_SCALE_FACTOR();
-    if (factor == 1) return CGPointApplyAffineTransform(nodePoint, nodeToWorldTransform());
-    return scaled(CGPointApplyAffineTransform(scaled(nodePoint, factor), nodeToWorldTransform()),
-                  1.0f / factor);
+    if (CC_CONTENT_SCALE_FACTOR() == 1) return CGPointApplyAffineTransform(nodePoint, nodeToWorldTransform());
+    return CC_POINT_PIXELS_TO_POINTS(
+        CGPointApplyAffineTransform(CC_POINT_POINTS_TO_PIXELS(nodePoint), nodeToWorldTransform()));
 }
 
 CGPoint CCNode::convertToNodeSpaceAR(CGPoint worldPoint) {
     const CGPoint nodePoint = convertToNodeSpace(worldPoint);
-    const CGPoint anchor = scaled(anchorPointInPixels_, 1.0f / CC_CONTENT_SCALE_FACTOR());
+    const CGPoint anchor = CC_POINT_PIXELS_TO_POINTS(anchorPointInPixels_);
     return {nodePoint.x - anchor.x, nodePoint.y - anchor.y};
 }
 
 CGPoint CCNode::convertToWorldSpaceAR(CGPoint nodePoint) {
-    const CGPoint anchor = scaled(anchorPointInPixels_, 1.0f / CC_CONTENT_SCALE_FACTOR());
+    const CGPoint anchor = CC_POINT_PIXELS_TO_POINTS(anchorPointInPixels_);
     return convertToWorldSpace({nodePoint.x + anchor.x, nodePoint.y + anchor.y});
 }
 

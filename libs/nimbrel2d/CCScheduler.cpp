@@ -131,11 +131,8 @@ void CCScheduler::removeTimerAt(TimerElement& element, unsigned index) {
 }
 
 void CCScheduler::removeTimerElement(TimerElement& element) {
-    if (&element == currentTarget_) {
-        currentTargetSalvaged_ = true;  // freed once its turn is over
-    } else {
-        hashForSelectors_.erase(element.target.get());
-    }
+    // The element whose timers are running is freed once its turn is over.
+    hashForSelectors_.erase(element.target.get());
 }
 
 void CCScheduler::unscheduleSelector(SEL_SCHEDULE selector, Object* target) {
@@ -262,22 +259,16 @@ void CCScheduler::runUpdates(ccTime dt) {
 }
 
 void CCScheduler::runTimers(ccTime dt) {
-    for (auto it = hashForSelectors_.begin(); it != hashForSelectors_.end();) {
-        TimerElement& element = *it;
-        currentTarget_ = &element;
-        currentTargetSalvaged_ = false;
-        if (!element.paused) {
+    hashForSelectors_.walk(
+        [dt](TimerElement& element) {
+            if (element.paused) return;
             for (element.timerIndex = 0; element.timerIndex < element.timers.size(); ++element.timerIndex) {
                 // Held here so that unscheduling it from its own call cannot free it mid-call.
                 Ref<CCTimer> timer = element.timers[element.timerIndex];
                 timer->update(dt);
             }
-        }
-        ++it;
-        currentTarget_ = nullptr;
-        if (currentTargetSalvaged_ && element.timers.empty()) hashForSelectors_.erase(element.target.get());
-    }
-    currentTarget_ = nullptr;
+        },
+        [](const TimerElement& element) { return element.timers.empty(); });
 }
 
 void CCScheduler::tick(ccTime dt) {

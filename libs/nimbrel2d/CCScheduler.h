@@ -116,8 +116,6 @@ private:
     UpdateList updatesPos_;
     std::unordered_map<const platform::Object*, UpdateLocation> hashForUpdates_;
     TargetTable<TimerElement> hashForSelectors_;
-    TimerElement* currentTarget_ = nullptr;
-    bool currentTargetSalvaged_ = false;
     int updateWalkDepth_ = 0;  // above 0 while update methods are being called
 };
 

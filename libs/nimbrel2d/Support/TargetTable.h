@@ -12,7 +12,8 @@ namespace nimbrel2d {
 /// Per-target records of the scheduler and the action manager: found by the target's identity (the
 /// whole pointer) in constant time and walked in the order in which the targets were first added.
 /// Records never move, so a walk may hold one across calls that add or erase other records; a target
-/// added again after its record was erased goes to the end of the order.
+/// added again after its record was erased goes to the end of the order. Erasing the record that
+/// walk() is visiting waits until its visit is over.
 template <class Record>
 class TargetTable {
 public:
@@ -36,24 +37,42 @@ public:
     }
 
     /// Removes the target's record. The record is destroyed after it left the table, so whatever its
-    /// destruction releases may use the table again.
+    /// destruction releases may use the table again. The record being visited stays (and is found)
+    /// until its visit is over.
     void erase(const platform::Object* target) {
         auto found = index_.find(target);
         if (found == index_.end()) return;
         const iterator position = found->second;
+        if (&*position == visiting_) {
+            visitingErased_ = target;
+            return;
+        }
         index_.erase(found);
         Record doomed = std::move(*position);
         order_.erase(position);
     }
 
-    iterator positionOf(const platform::Object* target) {
-        auto found = index_.find(target);
-        return found == index_.end() ? order_.end() : found->second;
+    /// Calls visit(record) on every record in order, those added meanwhile included. A visited record
+    /// erased during its visit goes once the visit is over, unless `idle(record)` is false by then
+    /// (the visit gave it new work).
+    template <class Visit, class Idle>
+    void walk(Visit visit, Idle idle) {
+        for (iterator it = order_.begin(); it != order_.end();) {
+            Record& record = *it;
+            visiting_ = &record;
+            visitingErased_ = nullptr;
+            visit(record);
+            ++it;
+            visiting_ = nullptr;
+            if (visitingErased_ && idle(record)) erase(visitingErased_);
+        }
     }
 
 private:
     std::list<Record> order_;
     std::unordered_map<const platform::Object*, iterator> index_;
+    Record* visiting_ = nullptr;
+    const platform::Object* visitingErased_ = nullptr;
 };
 
 }  // namespace nimbrel2d

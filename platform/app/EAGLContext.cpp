@@ -66,8 +66,7 @@ bool EAGLContext::initWithAPI(EAGLRenderingAPI api, EAGLSharegroup* sharegroup) 
 }
 
 bool EAGLContext::createSharing(EAGLContext* shareWith) {
-    SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
-    SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
+    video::CurrentContextKeeper keeper;
     bool ready = !shareWith || SDL_GL_MakeCurrent(shareWith->surface_, shareWith->context_) == 0;
     if (ready) {
         SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, shareWith ? 1 : 0);
@@ -75,7 +74,6 @@ bool EAGLContext::createSharing(EAGLContext* shareWith) {
         SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
     }
     if (!context_) logMessage("EAGLContext: cannot create a GL ES 1.1 context: %s", SDL_GetError());
-    SDL_GL_MakeCurrent(previousWindow, previousContext);
     return context_ != nullptr;
 }
 

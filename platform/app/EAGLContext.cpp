@@ -131,12 +131,13 @@ bool EAGLContext::presentRenderbuffer(unsigned target) {
 
     GLint width = renderbufferParameter(target, GL_RENDERBUFFER_WIDTH_OES);
     GLint height = renderbufferParameter(target, GL_RENDERBUFFER_HEIGHT_OES);
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+    // Kept between frames: a screen's worth of pixels is read back on every present.
+    presentPixels_.resize(static_cast<std::size_t>(width) * height * 4);
     GLint packAlignment = glInteger(GL_PACK_ALIGNMENT);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, presentPixels_.data());
     glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
-    return window->presentPixels(pixels.data(), width, height, view->frame());
+    return window->presentPixels(presentPixels_.data(), width, height, view->frame());
 }
 
 }  // namespace platform

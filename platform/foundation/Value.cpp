@@ -19,7 +19,7 @@ const Value& ValueDictionary::operator[](std::string_view key) const {
 }
 
 const Value* ValueDictionary::find(std::string_view key) const {
-    const auto found = index_.find(std::string(key));
+    const auto found = index_.find(key);
     return found == index_.end() ? nullptr : &entries_[found->second].second;
 }
 
@@ -39,7 +39,7 @@ void ValueDictionary::set(std::string key, Value value) {
 }
 
 bool ValueDictionary::remove(std::string_view key) {
-    const auto found = index_.find(std::string(key));
+    const auto found = index_.find(key);
     if (found == index_.end()) return false;
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(found->second));
     reindex();

@@ -51,8 +51,6 @@ private:
         std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
     };
 
-    void reindex();
-
     std::vector<Entry> entries_;
     std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> index_;
 };

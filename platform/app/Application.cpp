@@ -15,56 +15,40 @@ Application& Application::sharedApplication() {
 }
 
 void Application::raise(LifeCycleEvent event) {
+    void (ApplicationDelegate::*notify)(Application*) = nullptr;
     switch (event) {
         case LifeCycleEvent::FinishedLaunching:
             state_ = ApplicationState::Inactive;
+            notify = &ApplicationDelegate::applicationDidFinishLaunching;
             break;
         case LifeCycleEvent::WillResignActive:
             state_ = ApplicationState::Inactive;
+            notify = &ApplicationDelegate::applicationWillResignActive;
             break;
         case LifeCycleEvent::DidBecomeActive:
             state_ = ApplicationState::Active;
+            notify = &ApplicationDelegate::applicationDidBecomeActive;
             break;
         case LifeCycleEvent::DidEnterBackground:
             state_ = ApplicationState::Background;
+            notify = &ApplicationDelegate::applicationDidEnterBackground;
             break;
         case LifeCycleEvent::WillEnterForeground:
             state_ = ApplicationState::Inactive;
+            notify = &ApplicationDelegate::applicationWillEnterForeground;
+            break;
+        case LifeCycleEvent::DidReceiveMemoryWarning:
+            notify = &ApplicationDelegate::applicationDidReceiveMemoryWarning;
+            break;
+        case LifeCycleEvent::SignificantTimeChange:
+            notify = &ApplicationDelegate::applicationSignificantTimeChange;
             break;
         case LifeCycleEvent::WillTerminate:
             terminating_ = true;
-            break;
-        case LifeCycleEvent::DidReceiveMemoryWarning:
-        case LifeCycleEvent::SignificantTimeChange:
+            notify = &ApplicationDelegate::applicationWillTerminate;
             break;
     }
-    if (!delegate_) return;
-    switch (event) {
-        case LifeCycleEvent::FinishedLaunching:
-            delegate_->applicationDidFinishLaunching(this);
-            break;
-        case LifeCycleEvent::WillResignActive:
-            delegate_->applicationWillResignActive(this);
-            break;
-        case LifeCycleEvent::DidBecomeActive:
-            delegate_->applicationDidBecomeActive(this);
-            break;
-        case LifeCycleEvent::DidEnterBackground:
-            delegate_->applicationDidEnterBackground(this);
-            break;
-        case LifeCycleEvent::WillEnterForeground:
-            delegate_->applicationWillEnterForeground(this);
-            break;
-        case LifeCycleEvent::DidReceiveMemoryWarning:
-            delegate_->applicationDidReceiveMemoryWarning(this);
-            break;
-        case LifeCycleEvent::SignificantTimeChange:
-            delegate_->applicationSignificantTimeChange(this);
-            break;
-        case LifeCycleEvent::WillTerminate:
-            delegate_->applicationWillTerminate(this);
-            break;
-    }
+    if (delegate_ && notify) (delegate_->*notify)(this);
 }
 
 void Application::registerWindow(Window* window) { windows_.push_back(window); }

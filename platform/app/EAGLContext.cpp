@@ -66,8 +66,7 @@ bool EAGLContext::initWithAPI(EAGLRenderingAPI api, EAGLSharegroup* sharegroup) 
 }
 
 bool EAGLContext::createSharing(EAGLContext* shareWith) {
-    SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
-    SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
+    video::CurrentContextKeeper keeper;
     bool ready = !shareWith || SDL_GL_MakeCurrent(shareWith->surface_, shareWith->context_) == 0;
     if (ready) {
         SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, shareWith ? 1 : 0);
@@ -75,7 +74,6 @@ bool EAGLContext::createSharing(EAGLContext* shareWith) {
         SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
     }
     if (!context_) logMessage("EAGLContext: cannot create a GL ES 1.1 context: %s", SDL_GetError());
-    SDL_GL_MakeCurrent(previousWindow, previousContext);
     return context_ != nullptr;
 }
 
@@ -133,12 +131,13 @@ bool EAGLContext::presentRenderbuffer(unsigned target) {
 
     GLint width = renderbufferParameter(target, GL_RENDERBUFFER_WIDTH_OES);
     GLint height = renderbufferParameter(target, GL_RENDERBUFFER_HEIGHT_OES);
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+    // Kept between frames: a screen's worth of pixels is read back on every present.
+    presentPixels_.resize(static_cast<std::size_t>(width) * height * 4);
     GLint packAlignment = glInteger(GL_PACK_ALIGNMENT);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, presentPixels_.data());
     glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
-    return window->presentPixels(pixels.data(), width, height, view->frame());
+    return window->presentPixels(presentPixels_.data(), width, height, view->frame());
 }
 
 }  // namespace platform

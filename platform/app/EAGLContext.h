@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <vector>
 
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Ref.h"
@@ -51,6 +53,7 @@ private:
     SDL_Window* surface_ = nullptr;
     void* context_ = nullptr;
     std::map<unsigned, Ref<EAGLLayer>> drawables_;
+    std::vector<std::uint8_t> presentPixels_;
 };
 
 }  // namespace platform

@@ -36,4 +36,9 @@ SDL_Window* createGLWindow(const char* title, int width, int height, bool hidden
     return SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height, flags);
 }
 
+CurrentContextKeeper::CurrentContextKeeper()
+    : window_(SDL_GL_GetCurrentWindow()), context_(SDL_GL_GetCurrentContext()) {}
+
+CurrentContextKeeper::~CurrentContextKeeper() { SDL_GL_MakeCurrent(window_, context_); }
+
 }  // namespace platform::video

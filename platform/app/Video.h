@@ -13,4 +13,17 @@ void ensureInitialised();
 /// A window able to carry a GL context; hidden windows of 1x1 serve as a context's own surface.
 SDL_Window* createGLWindow(const char* title, int width, int height, bool hidden);
 
+/// Restores the calling thread's GL context and surface when it goes out of scope.
+class CurrentContextKeeper {
+public:
+    CurrentContextKeeper();
+    ~CurrentContextKeeper();
+    CurrentContextKeeper(const CurrentContextKeeper&) = delete;
+    CurrentContextKeeper& operator=(const CurrentContextKeeper&) = delete;
+
+private:
+    SDL_Window* window_;
+    void* context_;
+};
+
 }  // namespace platform::video

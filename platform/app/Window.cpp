@@ -20,17 +20,6 @@ int nextPowerOfTwo(int value) {
 }
 
 double secondsOf(Uint32 sdlTimestamp) { return sdlTimestamp / 1000.0; }
-
-// Restores the calling thread's GL context and surface when it goes out of scope.
-class CurrentContextKeeper {
-public:
-    CurrentContextKeeper() : window_(SDL_GL_GetCurrentWindow()), context_(SDL_GL_GetCurrentContext()) {}
-    ~CurrentContextKeeper() { SDL_GL_MakeCurrent(window_, context_); }
-
-private:
-    SDL_Window* window_;
-    SDL_GLContext context_;
-};
 }  // namespace
 
 Window* Window::mainScreenWindow() { return windowWithFrame(Screen::bounds()); }
@@ -57,7 +46,7 @@ Window::~Window() {
     if (window_) Application::sharedApplication().unregisterWindow(this);
     if (presenter_) {
         {
-            CurrentContextKeeper keeper;
+            video::CurrentContextKeeper keeper;
             SDL_GL_MakeCurrent(window_, presenter_);
             glDeleteTextures(1, &presentTexture_);
         }
@@ -134,7 +123,7 @@ bool Window::makePresenterCurrent() {
 }
 
 bool Window::presentPixels(const std::uint8_t* rgba, int width, int height, CGRect frameInWindow) {
-    CurrentContextKeeper keeper;
+    video::CurrentContextKeeper keeper;
     if (!makePresenterCurrent()) return false;
     if (width > textureWidth_ || height > textureHeight_) {
         textureWidth_ = nextPowerOfTwo(width);
@@ -166,7 +155,7 @@ bool Window::presentPixels(const std::uint8_t* rgba, int width, int height, CGRe
 }
 
 std::vector<std::uint8_t> Window::captureContents() {
-    CurrentContextKeeper keeper;
+    video::CurrentContextKeeper keeper;
     if (!makePresenterCurrent()) return {};
     CGSize pixels = pixelSize();
     int width = static_cast<int>(pixels.width), height = static_cast<int>(pixels.height);

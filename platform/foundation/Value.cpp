@@ -19,7 +19,7 @@ const Value& ValueDictionary::operator[](std::string_view key) const {
 }
 
 const Value* ValueDictionary::find(std::string_view key) const {
-    const auto found = index_.find(std::string(key));
+    const auto found = index_.find(key);
     return found == index_.end() ? nullptr : &entries_[found->second].second;
 }
 
@@ -39,10 +39,14 @@ void ValueDictionary::set(std::string key, Value value) {
 }
 
 bool ValueDictionary::remove(std::string_view key) {
-    const auto found = index_.find(std::string(key));
+    const auto found = index_.find(key);
     if (found == index_.end()) return false;
-    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(found->second));
-    reindex();
+    const std::size_t removed = found->second;
+    index_.erase(found);
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(removed));
+    // The entries after it moved up one place.
+    for (auto& [name, position] : index_)
+        if (position > removed) --position;
     return true;
 }
 
@@ -61,11 +65,6 @@ bool ValueDictionary::operator==(const ValueDictionary& other) const {
         if (!theirs || !(*theirs == entry.second)) return false;
     }
     return true;
-}
-
-void ValueDictionary::reindex() {
-    index_.clear();
-    for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].first, i);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -44,10 +45,14 @@ public:
     bool operator==(const ValueDictionary& other) const;
 
 private:
-    void reindex();
+    /// Lets the index be searched with a string_view, without building a string for each lookup.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
 
     std::vector<Entry> entries_;
-    std::unordered_map<std::string, std::size_t> index_;
+    std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> index_;
 };
 
 /// The property-list value shared by every reader and writer: null, boolean, integer, real, string

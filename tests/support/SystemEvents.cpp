@@ -34,4 +34,18 @@ void pushFinger(Uint32 windowID, Uint32 type, SDL_TouchID touchId, SDL_FingerID 
     SDL_PushEvent(&event);
 }
 
+void pushWindowEvent(Uint32 windowID, Uint8 which) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = which;
+    event.window.windowID = windowID;
+    SDL_PushEvent(&event);
+}
+
+void pushSystemEvent(Uint32 type) {
+    SDL_Event event{};
+    event.type = type;
+    SDL_PushEvent(&event);
+}
+
 }  // namespace testsupport

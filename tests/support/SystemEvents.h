@@ -11,5 +11,9 @@ void pushMouseMotion(Uint32 windowID, int x, int y);
 /// Finger positions are fractions of the window's size, as SDL reports them.
 void pushFinger(Uint32 windowID, Uint32 type, SDL_TouchID touchId, SDL_FingerID fingerId, float fractionX,
                 float fractionY);
+/// A window event (`which`: SDL_WINDOWEVENT_FOCUS_LOST, _MINIMIZED...).
+void pushWindowEvent(Uint32 windowID, Uint8 which);
+/// An event with nothing but its type (SDL_QUIT, SDL_APP_LOWMEMORY...).
+void pushSystemEvent(Uint32 type);
 
 }  // namespace testsupport

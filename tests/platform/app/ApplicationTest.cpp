@@ -6,6 +6,7 @@
 
 #include "platform/app/Application.h"
 #include "platform/app/Window.h"
+#include "tests/support/SystemEvents.h"
 
 namespace platform {
 namespace {
@@ -34,18 +35,7 @@ protected:
     void TearDown() override { app().setDelegate(nullptr); }
 
     static Application& app() { return Application::sharedApplication(); }
-    void pushWindowEvent(Uint8 which) {
-        SDL_Event event{};
-        event.type = SDL_WINDOWEVENT;
-        event.window.event = which;
-        event.window.windowID = window_->windowID();
-        SDL_PushEvent(&event);
-    }
-    static void pushEvent(Uint32 type) {
-        SDL_Event event{};
-        event.type = type;
-        SDL_PushEvent(&event);
-    }
+    void pushWindowEvent(Uint8 which) { testsupport::pushWindowEvent(window_->windowID(), which); }
 
     RecordingDelegate delegate_;
     Ref<Window> window_;
@@ -99,19 +89,19 @@ TEST_F(ApplicationTest, MinimisingAnActiveApplicationResignsFirst) {
 }
 
 TEST_F(ApplicationTest, SystemEventsBecomeMemoryWarningsAndBackgroundTransitions) {
-    pushEvent(SDL_APP_LOWMEMORY);
-    pushEvent(SDL_APP_WILLENTERBACKGROUND);
-    pushEvent(SDL_APP_DIDENTERBACKGROUND);
-    pushEvent(SDL_APP_WILLENTERFOREGROUND);
-    pushEvent(SDL_APP_DIDENTERFOREGROUND);
+    testsupport::pushSystemEvent(SDL_APP_LOWMEMORY);
+    testsupport::pushSystemEvent(SDL_APP_WILLENTERBACKGROUND);
+    testsupport::pushSystemEvent(SDL_APP_DIDENTERBACKGROUND);
+    testsupport::pushSystemEvent(SDL_APP_WILLENTERFOREGROUND);
+    testsupport::pushSystemEvent(SDL_APP_DIDENTERFOREGROUND);
     app().pumpEvents();
     EXPECT_EQ((std::vector<std::string>{"memory", "resign", "background", "foreground", "active"}),
               delegate_.events);
 }
 
 TEST_F(ApplicationTest, QuitTerminatesOnce) {
-    pushEvent(SDL_QUIT);
-    pushEvent(SDL_APP_TERMINATING);
+    testsupport::pushSystemEvent(SDL_QUIT);
+    testsupport::pushSystemEvent(SDL_APP_TERMINATING);
     app().pumpEvents();
     EXPECT_EQ(std::vector<std::string>{"terminate"}, delegate_.events);
     EXPECT_TRUE(app().isTerminating());

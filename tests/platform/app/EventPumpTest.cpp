@@ -7,6 +7,7 @@
 #include "platform/app/EventPump.h"
 #include "platform/app/Window.h"
 #include "platform/foundation/ManualClock.h"
+#include "tests/support/SystemEvents.h"
 
 namespace platform {
 namespace {
@@ -26,15 +27,13 @@ TEST(EventPump, EachPassOfTheLoopDeliversTheQueuedEvents) {
 
     CountingDelegate delegate;
     Application::sharedApplication().setDelegate(&delegate);
-    SDL_Event event{};
-    event.type = SDL_APP_LOWMEMORY;
-    SDL_PushEvent(&event);
+    testsupport::pushSystemEvent(SDL_APP_LOWMEMORY);
     EXPECT_EQ(0, delegate.memoryWarnings);  // nothing happens outside the loop
     loop.runOnce();
     EXPECT_EQ(1, delegate.memoryWarnings);
 
     loop.removeSource(pump.get());
-    SDL_PushEvent(&event);
+    testsupport::pushSystemEvent(SDL_APP_LOWMEMORY);
     loop.runOnce();
     EXPECT_EQ(1, delegate.memoryWarnings);
     Application::sharedApplication().pumpEvents();

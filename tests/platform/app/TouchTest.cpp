@@ -152,11 +152,7 @@ TEST_F(TouchTest, QuickTapsAtOnePlaceCountUp) {
 TEST_F(TouchTest, LosingFocusCancelsTouchesInProgress) {
     finger(SDL_FINGERDOWN, 1, 10, 10);
     finger(SDL_FINGERDOWN, 2, 20, 20);
-    SDL_Event focus{};
-    focus.type = SDL_WINDOWEVENT;
-    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-    focus.window.windowID = window_->windowID();
-    SDL_PushEvent(&focus);
+    testsupport::pushWindowEvent(window_->windowID(), SDL_WINDOWEVENT_FOCUS_LOST);
     finger(SDL_FINGERUP, 1, 10, 10);  // already cancelled: nothing more
     auto& d = pump();
     ASSERT_EQ(3u, d.size());

@@ -1,13 +1,13 @@
 #include "platform/foundation/FileLocations.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
+
+#include "tests/support/TempFolder.h"
 
 namespace platform {
 namespace {
@@ -17,23 +17,18 @@ namespace fs = std::filesystem;
 class FileLocationsTest : public testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("locations-" + std::to_string(::getpid()));
-        fs::create_directories(root_ / "sounds");
-        std::ofstream(root_ / "menu.plist") << "x";
-        std::ofstream(root_ / "sounds" / "pop.wav") << "x";
-        FileLocations::setBundlePath(root_.string());
+        folder_.writeText("menu.plist", "x");
+        folder_.writeText("sounds/pop.wav", "x");
+        FileLocations::setBundlePath(folder_.path().string());
     }
-    void TearDown() override {
-        FileLocations::setBundlePath("");
-        fs::remove_all(root_);
-    }
-    fs::path root_;
+    void TearDown() override { FileLocations::setBundlePath(""); }
+    testsupport::TempFolder folder_;
 };
 
 TEST_F(FileLocationsTest, FindsResourcesByNameTypeAndFolder) {
-    EXPECT_EQ((root_ / "menu.plist").string(), FileLocations::pathForResource("menu.plist"));
-    EXPECT_EQ((root_ / "menu.plist").string(), FileLocations::pathForResource("menu", "plist"));
-    EXPECT_EQ((root_ / "sounds" / "pop.wav").string(),
+    EXPECT_EQ((folder_.path() / "menu.plist").string(), FileLocations::pathForResource("menu.plist"));
+    EXPECT_EQ((folder_.path() / "menu.plist").string(), FileLocations::pathForResource("menu", "plist"));
+    EXPECT_EQ((folder_.path() / "sounds" / "pop.wav").string(),
               FileLocations::pathForResource("pop.wav", "", "sounds"));
     EXPECT_EQ("", FileLocations::pathForResource("missing.png"));
     EXPECT_EQ("", FileLocations::pathForResource("sounds"));  // a folder is not a resource
@@ -41,7 +36,7 @@ TEST_F(FileLocationsTest, FindsResourcesByNameTypeAndFolder) {
 }
 
 TEST_F(FileLocationsTest, OverridesWinAndCanBeCleared) {
-    EXPECT_EQ(root_.string(), FileLocations::bundlePath());
+    EXPECT_EQ(folder_.path().string(), FileLocations::bundlePath());
     FileLocations::setDocumentsPath("/tmp/docs-here");
     EXPECT_EQ("/tmp/docs-here", FileLocations::documentsPath());
     FileLocations::setDocumentsPath("");

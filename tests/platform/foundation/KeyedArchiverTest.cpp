@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/KeyedUnarchiver.h"
 #include "platform/foundation/PropertyList.h"
+#include "tests/support/TempFolder.h"
 
 namespace platform {
 namespace {
@@ -229,7 +228,8 @@ TEST_F(KeyedArchiverTest, DataThatIsNotAKeyedArchiveIsRefused) {
 }
 
 TEST_F(KeyedArchiverTest, FilesAreWrittenWholeAndReadBack) {
-    const auto folder = std::filesystem::temp_directory_path() / ("archive-" + std::to_string(::getpid()));
+    const testsupport::TempFolder temporary;
+    const auto folder = temporary.path() / "archive";  // made by the first write
     const std::string path = (folder / "PostManager").string();
     Ref<Item> item = Item::make("queued", 4);
     KeyedArchiver archiver;
@@ -249,7 +249,6 @@ TEST_F(KeyedArchiverTest, FilesAreWrittenWholeAndReadBack) {
     std::string error;
     EXPECT_FALSE(KeyedUnarchiver::fromFile((folder / "missing").string(), &error));
     EXPECT_EQ("cannot read " + (folder / "missing").string(), error);
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -1,11 +1,8 @@
 #include "platform/foundation/Preferences.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +11,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "tests/support/Expect.h"
+#include "tests/support/TempFolder.h"
 
 namespace platform {
 namespace {
@@ -24,29 +22,16 @@ namespace fs = std::filesystem;
 class PreferencesTest : public testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("prefs-" + std::to_string(::getpid()));
-        fs::remove_all(folder_);
-        path_ = (folder_ / "config" / "preferences.plist").string();
+        path_ = (folder_.path() / "config" / "preferences.plist").string();
         previousSink_ = setLogSink([this](const std::string& line) { log_.push_back(line); });
     }
     void TearDown() override {
         setLogSink(previousSink_);
         FileLocations::setPreferencesPath("");
         Preferences::resetStandard();
-        fs::remove_all(folder_);
-    }
-    void writeRaw(const std::string& bytes) {
-        fs::create_directories(fs::path(path_).parent_path());
-        std::ofstream(path_, std::ios::binary) << bytes;
-    }
-    std::string readRaw() const {
-        std::ifstream file(path_, std::ios::binary);
-        std::ostringstream text;
-        text << file.rdbuf();
-        return text.str();
     }
 
-    fs::path folder_;
+    testsupport::TempFolder folder_;
     std::string path_;
     std::vector<std::string> log_;
     LogSink previousSink_;
@@ -94,14 +79,14 @@ TEST_F(PreferencesTest, SynchronizeWritesTheWholeFileThatALaterRunReads) {
 }
 
 TEST_F(PreferencesTest, ACorruptFileIsLoggedReadAsEmptyAndKeptUntilTheProgramWrites) {
-    writeRaw("<plist><dict><key>score</key><integer>9");
+    folder_.writeText(path_, "<plist><dict><key>score</key><integer>9");
     Preferences preferences(path_);
     EXPECT_EQ(0, preferences.integerForKey("score"));
     ASSERT_EQ(1u, log_.size());
     EXPECT_EQ("Preferences: ignoring unreadable file " + path_ + ": malformed property list", log_[0]);
 
     ASSERT_TRUE(preferences.synchronize());  // nothing changed: the file stays as it was
-    EXPECT_EQ("<plist><dict><key>score</key><integer>9", readRaw());
+    EXPECT_EQ("<plist><dict><key>score</key><integer>9", folder_.read(path_));
 
     preferences.setObject("score", 10);
     ASSERT_TRUE(preferences.synchronize());

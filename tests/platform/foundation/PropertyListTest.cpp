@@ -1,13 +1,12 @@
 #include "platform/foundation/PropertyList.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
+
+#include "tests/support/TempFolder.h"
 
 namespace platform {
 namespace {
@@ -167,44 +166,32 @@ TEST(PropertyListReading, RefusesSharedArraysThatWouldExpandExponentially) {
 
 class PropertyListFileTest : public testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("plist-" + std::to_string(::getpid()));
-        fs::remove_all(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-    std::string path(const std::string& name) const { return (folder_ / name).string(); }
-    std::string contents(const std::string& name) const {
-        std::ifstream file(path(name), std::ios::binary);
-        std::ostringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
-    fs::path folder_;
+    std::string path(const std::string& name) const { return (folder_.path() / name).string(); }
+    testsupport::TempFolder folder_;
 };
 
 TEST_F(PropertyListFileTest, WritesIntoNewFoldersAndReadsBack) {
     const std::string file = path("deep/er/data.plist");
     ASSERT_TRUE(PropertyList::writeFile(sample(), file, PropertyList::Format::Binary));
     EXPECT_EQ(sample(), PropertyList::readFile(file));
-    EXPECT_EQ(0, contents("deep/er/data.plist").rfind("bplist00", 0));
+    EXPECT_EQ(0, folder_.read("deep/er/data.plist").rfind("bplist00", 0));
     // Nothing but the file itself is left beside it.
-    EXPECT_EQ(1, std::distance(fs::directory_iterator(folder_ / "deep/er"), fs::directory_iterator()));
+    EXPECT_EQ(1, std::distance(fs::directory_iterator(folder_.path() / "deep/er"), fs::directory_iterator()));
 }
 
 TEST_F(PropertyListFileTest, AFailedWriteLeavesTheOldFileAlone) {
     const std::string file = path("keep.plist");
     ASSERT_TRUE(PropertyList::writeFile(Value(Value::Array{1}), file, PropertyList::Format::Xml));
-    const std::string before = contents("keep.plist");
+    const std::string before = folder_.read("keep.plist");
     std::string error;
     EXPECT_FALSE(
         PropertyList::writeFile(Value(Value::Array{Value()}), file, PropertyList::Format::Xml, &error));
-    EXPECT_EQ(before, contents("keep.plist"));
-    EXPECT_EQ(1, std::distance(fs::directory_iterator(folder_), fs::directory_iterator()));
+    EXPECT_EQ(before, folder_.read("keep.plist"));
+    EXPECT_EQ(1, std::distance(fs::directory_iterator(folder_.path()), fs::directory_iterator()));
 }
 
 TEST_F(PropertyListFileTest, WriteIntoAnUnwritablePlaceFails) {
-    fs::create_directories(folder_);
-    std::ofstream(path("plain")) << "a file, not a folder";
+    folder_.writeText("plain", "a file, not a folder");
     std::string error;
     EXPECT_FALSE(
         PropertyList::writeFile(Value(1), path("plain/inside.plist"), PropertyList::Format::Xml, &error));
@@ -215,8 +202,7 @@ TEST_F(PropertyListFileTest, MissingAndCorruptFilesFailWithThePath) {
     std::string error;
     EXPECT_FALSE(PropertyList::readFile(path("missing.plist"), &error));
     EXPECT_EQ("cannot read " + path("missing.plist"), error);
-    fs::create_directories(folder_);
-    std::ofstream(path("bad.plist")) << "<plist><dict><key>a</key><string>x";
+    folder_.writeText("bad.plist", "<plist><dict><key>a</key><string>x");
     EXPECT_FALSE(PropertyList::readFile(path("bad.plist"), &error));
     EXPECT_EQ(path("bad.plist") + ": malformed property list", error);
 }

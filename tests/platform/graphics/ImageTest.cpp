@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -10,18 +7,16 @@
 #include "platform/foundation/Ref.h"
 #include "platform/graphics/Image.h"
 #include "tests/platform/graphics/TestImages.h"
+#include "tests/support/TempFolder.h"
 
 namespace platform {
 namespace {
 
-namespace fs = std::filesystem;
 using testing::Bytes;
 
 class ImageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("image-test-" + std::to_string(::getpid()));
-        fs::create_directories(folder_);
         testing::PngFile file;
         file.width = 2;
         file.height = 1;
@@ -29,37 +24,28 @@ protected:
         png_ = testing::writePng(file);
         jpeg_ = testing::writeJpeg(8, 8, Bytes(8 * 8 * 3, 90), testing::JpegSamples::RGB, 90);
     }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    std::string write(const std::string& name, const Bytes& bytes) {
-        const fs::path path = folder_ / name;
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return path.string();
-    }
-
-    fs::path folder_;
+    testsupport::TempFolder folder_;
     Bytes png_;
     Bytes jpeg_;
 };
 
 TEST_F(ImageTest, FilesAreRecognisedByContentNotByName) {
-    Image* png = Image::imageWithContentsOfFile(write("picture.jpg", png_));
+    Image* png = Image::imageWithContentsOfFile(folder_.write("picture.jpg", png_));
     ASSERT_NE(nullptr, png);
     EXPECT_EQ(2u, png->width());
     EXPECT_EQ(ImageAlphaInfo::Last, png->alphaInfo());
     EXPECT_EQ((Bytes{1, 2, 3, 4, 5, 6, 7, 8}), Bytes(png->raster().rgba.get(), png->raster().rgba.get() + 8));
 
-    Image* jpeg = Image::imageWithContentsOfFile(write("photo.png", jpeg_));
+    Image* jpeg = Image::imageWithContentsOfFile(folder_.write("photo.png", jpeg_));
     ASSERT_NE(nullptr, jpeg);
     EXPECT_EQ(8u, jpeg->width());
     EXPECT_EQ(ImageAlphaInfo::None, jpeg->alphaInfo());
 }
 
 TEST_F(ImageTest, UnreadableInputMakesNoImage) {
-    EXPECT_EQ(nullptr, Image::imageWithContentsOfFile((folder_ / "missing.png").string()));
-    EXPECT_EQ(nullptr, Image::imageWithContentsOfFile(folder_.string()));
-    EXPECT_EQ(nullptr, Image::imageWithContentsOfFile(write("empty.png", {})));
+    EXPECT_EQ(nullptr, Image::imageWithContentsOfFile((folder_.path() / "missing.png").string()));
+    EXPECT_EQ(nullptr, Image::imageWithContentsOfFile(folder_.path().string()));
+    EXPECT_EQ(nullptr, Image::imageWithContentsOfFile(folder_.write("empty.png", {})));
     EXPECT_EQ(nullptr, Image::imageWithData({}));
     const Bytes garbage{'G', 'I', 'F', '8', '9', 'a', 1, 2, 3, 4, 5, 6, 7, 8, 9};
     EXPECT_EQ(nullptr, Image::imageWithData(garbage));

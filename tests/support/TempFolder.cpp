@@ -1,0 +1,39 @@
+#include "tests/support/TempFolder.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace testsupport {
+
+TempFolder::TempFolder() {
+    static int serial = 0;
+    path_ = std::filesystem::temp_directory_path() /
+            ("test-" + std::to_string(::getpid()) + "-" + std::to_string(serial++));
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::string TempFolder::write(const std::string& name, const std::vector<unsigned char>& bytes) const {
+    return writeText(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+std::string TempFolder::writeText(const std::string& name, std::string_view text) const {
+    const auto file = path_ / name;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+    return file.string();
+}
+
+std::string TempFolder::read(const std::string& name) const {
+    std::ifstream file(path_ / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+}  // namespace testsupport

@@ -65,6 +65,7 @@ struct CCTextureCache::AsyncRequest {
     std::string key;
     Ref<EAGLContext> context;
     platform::RunLoop* mainLoop;
+    unsigned loader;
 };
 
 CCTextureCache* CCTextureCache::sharedTextureCache() {
@@ -226,10 +227,20 @@ void CCTextureCache::addImageAsync(const std::string& path, platform::Object* ta
         return;
     }
     // Contexts are made on the main thread; the loader only makes its one current.
-    AsyncRequest request{target, selector, key, auxGLContext(), &platform::RunLoop::main()};
-    std::thread([cache = Ref<CCTextureCache>(this), request = std::move(request)]() mutable {
-        cache.leak()->addImageWithAsyncObject(std::move(request));
-    }).detach();
+    const unsigned loader = nextLoader_++;
+    AsyncRequest request{target, selector, key, auxGLContext(), &platform::RunLoop::main(), loader};
+    // The completion runs on this thread, so it cannot come before the thread is registered.
+    loaders_.emplace(loader,
+                     std::thread([cache = Ref<CCTextureCache>(this), request = std::move(request)]() mutable {
+                         cache.leak()->addImageWithAsyncObject(std::move(request));
+                     }));
+}
+
+void CCTextureCache::joinLoader(unsigned loader) {
+    auto found = loaders_.find(loader);
+    if (found == loaders_.end()) return;
+    found->second.join();
+    loaders_.erase(found);
 }
 
 void CCTextureCache::addImageWithAsyncObject(AsyncRequest request) {
@@ -254,6 +265,7 @@ void CCTextureCache::addImageWithAsyncObject(AsyncRequest request) {
     // Without a context nothing was loaded, and the target hears so rather than waiting forever.
     platform::RunLoop* mainLoop = request.mainLoop;
     mainLoop->perform([self = std::move(self), request = std::move(request), texture = std::move(texture)] {
+        self->joinLoader(request.loader);
         callTarget(request.target, request.selector, texture);
     });
 }

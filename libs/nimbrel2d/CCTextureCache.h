@@ -4,6 +4,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "libs/nimbrel2d/CCTexture2D.h"
@@ -86,6 +87,8 @@ private:
     /// The loader's context, created on first need in the calling thread's share group.
     platform::Ref<platform::EAGLContext> auxGLContext();
     void addImageWithAsyncObject(AsyncRequest request);
+    /// Waits for a loader thread that has posted its completion to be gone.
+    void joinLoader(unsigned loader);
     std::vector<std::string> keys() const;
 
     std::map<std::string, platform::Ref<CCTexture2D>> textures_;
@@ -95,6 +98,10 @@ private:
     /// Held only to create or read auxGLcontext_, so a request never waits for a running load.
     std::mutex auxContextLock_;
     platform::Ref<platform::EAGLContext> auxGLcontext_;
+    /// Loader threads by request, touched on the main thread only. Each is joined when its
+    /// completion runs, so none is still tearing down its GL state when the program goes on or ends.
+    std::map<unsigned, std::thread> loaders_;
+    unsigned nextLoader_ = 0;
 };
 
 }  // namespace nimbrel2d

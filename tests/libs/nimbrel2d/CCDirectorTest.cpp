@@ -417,7 +417,8 @@ TEST_F(DirectorTest, TheFrameRateIsMeasuredWhileTheReadoutIsShown) {
     runFor(0.5);
     EXPECT_NEAR(60, director()->frameRate(), 1);
     EXPECT_GT(CCDirector::getAvailableMegaBytes(), 0);
-    EXPECT_DOUBLE_EQ(CCDirector::getAvailableBytes() / 1024 / 1024, CCDirector::getAvailableMegaBytes());
+    // Two reads of the live system: other processes may allocate in between.
+    EXPECT_NEAR(CCDirector::getAvailableBytes() / 1024 / 1024, CCDirector::getAvailableMegaBytes(), 256);
 }
 
 // Projections

@@ -9,6 +9,7 @@
 #include "platform/foundation/AutoreleasePool.h"
 #include "platform/foundation/Log.h"
 #include "tests/support/Expect.h"
+#include "tests/support/LogCapture.h"
 
 namespace nimbrel2d {
 namespace {
@@ -18,13 +19,11 @@ using platform::Ref;
 class MultiplexLayerTest : public testing::Test {
 protected:
     void SetUp() override {
-        previousSink = platform::setLogSink([this](const std::string& line) { logged.push_back(line); });
         platform::AutoreleasePool pool;
         for (auto& layer : layers) layer = CCLayer::node();
         multiplex = CCMultiplexLayer::layerWithLayers({layers[0], layers[1], layers[2]});
     }
     void TearDown() override {
-        platform::setLogSink(previousSink);
         CCActionManager::purgeSharedManager();
         CCScheduler::purgeSharedScheduler();
     }
@@ -38,8 +37,7 @@ protected:
 
     Ref<CCLayer> layers[3];
     Ref<CCMultiplexLayer> multiplex;
-    std::vector<std::string> logged;
-    platform::LogSink previousSink;
+    testsupport::LogCapture log;
 };
 
 TEST_F(MultiplexLayerTest, ShowsOneLayerAtATimeStartingWithTheFirst) {
@@ -64,7 +62,7 @@ TEST_F(MultiplexLayerTest, ALayerReleasedOnTheWayOutCanNotBeShownAgain) {
     EXPECT_EQ(1u, multiplex->enabledLayer());
     EXPECT_EQ(
         std::vector<std::string>{"nimbrel2d: CCMultiplexLayer: layer 0 was released and can not be shown"},
-        logged);
+        log.lines());
 }
 
 TEST_F(MultiplexLayerTest, TheShownLayerIsNotReleasedBySwitchingToItself) {
@@ -73,7 +71,7 @@ TEST_F(MultiplexLayerTest, TheShownLayerIsNotReleasedBySwitchingToItself) {
     multiplex->switchTo(2);
     multiplex->switchTo(0);
     EXPECT_EQ(std::vector<int>{0}, shown());
-    EXPECT_EQ(1u, logged.size());
+    EXPECT_EQ(1u, log.lines().size());
 }
 
 TEST_F(MultiplexLayerTest, NeedsAtLeastOneLayerAndNoMissingOne) {

@@ -13,11 +13,12 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Ref.h"
 #include "platform/foundation/RunLoop.h"
-#include "tests/libs/nimbrel2d/Support/TempFolder.h"
 #include "tests/libs/nimbrel2d/TextureConfiguration.h"
 #include "tests/libs/nimbrel2d/TextureDrawing.h"
 #include "tests/libs/nimbrel2d/TextureFiles.h"
 #include "tests/support/Expect.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 namespace nimbrel2d {
 namespace {
@@ -58,10 +59,8 @@ protected:
 
     // The keys, as the cache lists them to the log.
     std::vector<std::string> keys() {
-        std::vector<std::string> lines;
-        auto previous = platform::setLogSink([&](const std::string& line) { lines.push_back(line); });
-        cache()->showTextureCache();
-        platform::setLogSink(previous);
+        const std::vector<std::string> lines =
+            testsupport::linesLoggedBy([&] { cache()->showTextureCache(); });
         std::vector<std::string> keys;
         const std::string prefix = "--------------->ShowTextureCache    ";
         for (const std::string& line : lines) {
@@ -85,7 +84,7 @@ protected:
         ASSERT_TRUE(platform::RunLoop::main().runUntil(condition, 30)) << "timed out";
     }
 
-    testing_support::TempFolder folder_;
+    testsupport::TempFolder folder_;
     std::optional<platform::AutoreleasePool> pool_;
 };
 

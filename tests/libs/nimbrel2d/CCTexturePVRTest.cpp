@@ -10,7 +10,7 @@
 #include "libs/nimbrel2d/CCTexture2D.h"
 #include "libs/nimbrel2d/CCTexturePVR.h"
 #include "platform/foundation/Ref.h"
-#include "tests/libs/nimbrel2d/Support/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "tests/libs/nimbrel2d/TextureConfiguration.h"
 #include "tests/libs/nimbrel2d/TextureDrawing.h"
 #include "tests/libs/nimbrel2d/TextureFiles.h"
@@ -121,7 +121,7 @@ protected:
         EXPECT_TRUE(colourNear(pictureAt(pixels, 6, 6, 8), testing_support::kBottomRight, tolerance));
     }
 
-    testing_support::TempFolder folder_;
+    testsupport::TempFolder folder_;
 };
 
 TEST_F(CCTexturePVRTest, LoadsPlainCCZAndGzipFiles) {

@@ -1,5 +1,3 @@
-#include "platform/foundation/Preferences.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,8 +7,10 @@
 
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Preferences.h"
 #include "platform/foundation/PropertyList.h"
 #include "tests/support/Expect.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
 namespace platform {
@@ -21,20 +21,15 @@ namespace fs = std::filesystem;
 /// A fresh preferences file path in a private folder, and the log lines written meanwhile.
 class PreferencesTest : public testing::Test {
 protected:
-    void SetUp() override {
-        path_ = (folder_.path() / "config" / "preferences.plist").string();
-        previousSink_ = setLogSink([this](const std::string& line) { log_.push_back(line); });
-    }
+    void SetUp() override { path_ = (folder_.path() / "config" / "preferences.plist").string(); }
     void TearDown() override {
-        setLogSink(previousSink_);
         FileLocations::setPreferencesPath("");
         Preferences::resetStandard();
     }
 
     testsupport::TempFolder folder_;
     std::string path_;
-    std::vector<std::string> log_;
-    LogSink previousSink_;
+    testsupport::LogCapture log_;
 };
 
 TEST_F(PreferencesTest, StoresValuesAndReadsThemLeniently) {
@@ -75,15 +70,16 @@ TEST_F(PreferencesTest, SynchronizeWritesTheWholeFileThatALaterRunReads) {
     Preferences again(path_);
     EXPECT_TRUE(again.boolForKey("Rome1_isCompleted"));
     EXPECT_EQ(3, again.objectForKey("stars")["Rome1"].intValue());
-    EXPECT_TRUE(log_.empty());
+    EXPECT_TRUE(log_.lines().empty());
 }
 
 TEST_F(PreferencesTest, ACorruptFileIsLoggedReadAsEmptyAndKeptUntilTheProgramWrites) {
     folder_.writeText(path_, "<plist><dict><key>score</key><integer>9");
     Preferences preferences(path_);
     EXPECT_EQ(0, preferences.integerForKey("score"));
-    ASSERT_EQ(1u, log_.size());
-    EXPECT_EQ("Preferences: ignoring unreadable file " + path_ + ": malformed property list", log_[0]);
+    ASSERT_EQ(1u, log_.lines().size());
+    EXPECT_EQ("Preferences: ignoring unreadable file " + path_ + ": malformed property list",
+              log_.lines()[0]);
 
     ASSERT_TRUE(preferences.synchronize());  // nothing changed: the file stays as it was
     EXPECT_EQ("<plist><dict><key>score</key><integer>9", folder_.read(path_));
@@ -97,8 +93,8 @@ TEST_F(PreferencesTest, AFileThatIsNotADictionaryIsIgnored) {
     ASSERT_TRUE(PropertyList::writeFile(Value(Value::Array{1}), path_, PropertyList::Format::Xml));
     Preferences preferences(path_);
     EXPECT_TRUE(preferences.objectForKey("0").isNull());
-    ASSERT_EQ(1u, log_.size());
-    EXPECT_EQ("Preferences: ignoring unreadable file " + path_ + ": not a dictionary", log_[0]);
+    ASSERT_EQ(1u, log_.lines().size());
+    EXPECT_EQ("Preferences: ignoring unreadable file " + path_ + ": not a dictionary", log_.lines()[0]);
 }
 
 TEST_F(PreferencesTest, AFailedWriteIsLoggedAndKeepsTheChangesForTheNextOne) {
@@ -107,8 +103,9 @@ TEST_F(PreferencesTest, AFailedWriteIsLoggedAndKeepsTheChangesForTheNextOne) {
     // A folder in the file's place cannot be replaced (not even by root).
     fs::create_directories(fs::path(path_) / "occupied");
     EXPECT_FALSE(preferences.synchronize());
-    ASSERT_EQ(1u, log_.size());
-    EXPECT_EQ(0u, log_[0].rfind("Preferences: cannot save: cannot replace " + path_, 0)) << log_[0];
+    ASSERT_EQ(1u, log_.lines().size());
+    EXPECT_EQ(0u, log_.lines()[0].rfind("Preferences: cannot save: cannot replace " + path_, 0))
+        << log_.lines()[0];
     EXPECT_TRUE(fs::is_directory(fs::path(path_) / "occupied"));
     EXPECT_EQ(1,
               std::distance(fs::directory_iterator(fs::path(path_).parent_path()), fs::directory_iterator()));

@@ -6,7 +6,7 @@
 #include "libs/nimbrel2d/ccMacros.h"
 #include "platform/app/Device.h"
 #include "platform/foundation/FileLocations.h"
-#include "tests/libs/nimbrel2d/Support/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/Expect.h"
 
 namespace nimbrel2d {
@@ -31,7 +31,7 @@ protected:
     }
     std::string inBundle(const std::string& name) const { return (bundle_.path() / name).string(); }
 
-    testing_support::TempFolder bundle_;
+    testsupport::TempFolder bundle_;
     const platform::DeviceProfile savedDevice_ = platform::Device::current();
 };
 

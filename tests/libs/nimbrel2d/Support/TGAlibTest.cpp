@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "libs/nimbrel2d/Support/TGAlib.h"
-#include "tests/libs/nimbrel2d/Support/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace nimbrel2d {
 namespace {
@@ -57,7 +57,7 @@ protected:
         const size_t size = size_t(image->width) * size_t(image->height) * image->pixelDepth / 8;
         return Bytes(image->imageData, image->imageData + size);
     }
-    testing_support::TempFolder folder_;
+    testsupport::TempFolder folder_;
 };
 
 TEST_F(TGAlibTest, LoadsRawImagesAsRGB) {

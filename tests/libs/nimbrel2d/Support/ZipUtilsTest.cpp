@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "libs/nimbrel2d/Support/ZipUtils.h"
-#include "tests/libs/nimbrel2d/Support/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "tests/libs/nimbrel2d/TextureFiles.h"
 #include "tests/support/Expect.h"
 
@@ -39,7 +39,7 @@ Bytes pattern(size_t size) {
 }
 
 TEST(ccLoadFileIntoMemory, ReadsWholeFilesOrNothing) {
-    testing_support::TempFolder folder;
+    testsupport::TempFolder folder;
     const Bytes content = pattern(70000);
     const Result whole = call(ccLoadFileIntoMemory, folder.write("data.bin", content).c_str());
     EXPECT_EQ(70000, whole.length);
@@ -121,14 +121,14 @@ TEST(ZipUtils, RefusesOutputBeyondTheLimit) {
     EXPECT_EQ(0, inMemory.length);
     EXPECT_EQ(nullptr, inMemory.buffer);
 
-    testing_support::TempFolder folder;
+    testsupport::TempFolder folder;
     const Result fromFile = call(ccInflateGZipFile, folder.write("bomb.gz", bomb).c_str());
     EXPECT_EQ(-1, fromFile.length);
     EXPECT_EQ(nullptr, fromFile.buffer);
 }
 
 TEST(ccInflateGZipFile, InflatesGzipFiles) {
-    testing_support::TempFolder folder;
+    testsupport::TempFolder folder;
     // Needs three reads: 512 KB, then 1 MB, then the rest.
     const Bytes data = pattern(2 * 1024 * 1024);
     const Result result = call(ccInflateGZipFile, folder.write("data.gz", deflateStream(data, 31)).c_str());
@@ -140,7 +140,7 @@ TEST(ccInflateGZipFile, InflatesGzipFiles) {
 }
 
 TEST(ccInflateGZipFile, FailsOnMissingOrCutShortFiles) {
-    testing_support::TempFolder folder;
+    testsupport::TempFolder folder;
     const Bytes stream = deflateStream(pattern(600 * 1024), 31);
     const std::string cut = folder.write("cut.gz", Bytes(stream.begin(), stream.end() - 100));
     for (const std::string& path : {cut, (folder.path() / "missing.gz").string()}) {
@@ -172,7 +172,7 @@ TEST(ccInflateCCZFile, ChecksTheHeaderAndReturnsWhatWasInflated) {
         {"header only", cczFile(0, 0, size, {}), -1},
         {"shorter than a header", Bytes{'C', 'C', 'Z', '!', 0, 0}, -1},
     };
-    testing_support::TempFolder folder;
+    testsupport::TempFolder folder;
     for (const auto& c : cases) {
         const Result result = call(ccInflateCCZFile, folder.write("file.ccz", c.file).c_str());
         EXPECT_EQ(c.expected, result.length) << c.name;

@@ -7,6 +7,7 @@
 #include "libs/nimbrel2d/Support/base64.h"
 #include "platform/foundation/Log.h"
 #include "tests/support/Expect.h"
+#include "tests/support/LogCapture.h"
 
 namespace nimbrel2d {
 namespace {
@@ -20,11 +21,11 @@ struct Decoded {
 
 Decoded decode(const std::string& text) {
     Decoded result;
-    auto previous = platform::setLogSink([&](const std::string& line) { result.log.push_back(line); });
     unsigned char* out = nullptr;
-    result.length =
-        base64Decode(reinterpret_cast<const unsigned char*>(text.data()), unsigned(text.size()), &out);
-    platform::setLogSink(previous);
+    result.log = testsupport::linesLoggedBy([&] {
+        result.length =
+            base64Decode(reinterpret_cast<const unsigned char*>(text.data()), unsigned(text.size()), &out);
+    });
     result.hasBuffer = out != nullptr;
     if (out) result.bytes.assign(reinterpret_cast<char*>(out), size_t(result.length));
     std::free(out);

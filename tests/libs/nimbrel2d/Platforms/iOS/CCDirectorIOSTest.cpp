@@ -13,6 +13,7 @@
 #include "platform/foundation/SystemClock.h"
 #include "tests/libs/nimbrel2d/DirectorFixture.h"
 #include "tests/support/Expect.h"
+#include "tests/support/LogCapture.h"
 
 namespace nimbrel2d {
 namespace {
@@ -151,10 +152,7 @@ TEST_F(DirectorTest, TheFastDriverDrawsBackToBackAndServesTheLoopBetweenFrames) 
     CCDirector::sharedDirector()->release();
     ASSERT_TRUE(CCDirector::setDirectorType(kCCDirectorTypeMainLoop));
     open();
-    std::vector<std::string> lines;
-    auto previousSink = platform::setLogSink([&](const std::string& line) { lines.push_back(line); });
-    director()->setAnimationInterval(1.0 / 30);
-    platform::setLogSink(previousSink);
+    const auto lines = testsupport::linesLoggedBy([&] { director()->setAnimationInterval(1.0 / 30); });
     EXPECT_EQ((std::vector<std::string>{"FastDirectory doesn't support setAnimationInterval, yet"}), lines);
     EXPECT_DOUBLE_EQ(1.0 / 60, director()->animationInterval());
 
@@ -177,10 +175,7 @@ TEST_F(DirectorTest, TheThreadedDriverStopsItsThreadAndStartsOnlyOne) {
     ASSERT_TRUE(CCDirector::setDirectorType(kCCDirectorTypeThreadMainLoop));
     platform::RunLoop::main().setClock(platform::SystemClock::shared());  // a real thread, real time
     open();
-    std::vector<std::string> lines;
-    auto previousSink = platform::setLogSink([&](const std::string& line) { lines.push_back(line); });
-    director()->setAnimationInterval(1.0 / 30);
-    platform::setLogSink(previousSink);
+    const auto lines = testsupport::linesLoggedBy([&] { director()->setAnimationInterval(1.0 / 30); });
     EXPECT_EQ((std::vector<std::string>{"FastDirector doesn't support setAnimationInterval, yet"}), lines);
     EXPECT_DOUBLE_EQ(1.0 / 60, director()->animationInterval());
 
@@ -232,10 +227,7 @@ TEST_F(DirectorTest, EachOrientationSwapsTheSizeAndConvertsTouchPoints) {
 
 TEST_F(DirectorTest, AnUnknownOrientationIsLoggedAndKeptWithoutRotation) {
     director()->reshapeProjection({768, 1024});
-    std::vector<std::string> lines;
-    auto previousSink = platform::setLogSink([&](const std::string& line) { lines.push_back(line); });
-    director()->setDeviceOrientation(7);
-    platform::setLogSink(previousSink);
+    const auto lines = testsupport::linesLoggedBy([&] { director()->setDeviceOrientation(7); });
     EXPECT_EQ((std::vector<std::string>{"Director: Unknown device orientation"}), lines);
     EXPECT_EQ(7, director()->deviceOrientation());
     EXPECT_EQ(CGSizeMake(768, 1024), director()->winSize());

@@ -13,6 +13,8 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "tests/support/GLFixture.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/SystemEvents.h"
 
 namespace nimbrel2d {
 namespace {
@@ -134,10 +136,7 @@ TEST_F(EAGLViewTest, AResizeFromTheSystemLaysOutOnce) {
 
 TEST_F(EAGLViewTest, AFramebufferThatCannotBeCompletedIsLogged) {
     open(32, 32);
-    std::vector<std::string> lines;
-    auto previous = platform::setLogSink([&](const std::string& line) { lines.push_back(line); });
-    view_->setFrame(CGRectMake(0, 0, 0, 0));
-    platform::setLogSink(previous);
+    const auto lines = testsupport::linesLoggedBy([&] { view_->setFrame(CGRectMake(0, 0, 0, 0)); });
     ASSERT_EQ(1u, lines.size());
     EXPECT_EQ("nimbrel2d: Failed to make complete framebuffer object 0x" +
                   platform::format("%X", GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT_OES) + " (0x0)",
@@ -147,10 +146,7 @@ TEST_F(EAGLViewTest, AFramebufferThatCannotBeCompletedIsLogged) {
 TEST_F(EAGLViewTest, AGLErrorPendingAtAResizeIsPrintedWithTheMethod) {
     open(32, 32);
     glEnable(0xFFFF);  // not a capability: GL_INVALID_ENUM
-    std::vector<std::string> lines;
-    auto previous = platform::setLogSink([&](const std::string& line) { lines.push_back(line); });
-    view_->layoutSubviews();
-    platform::setLogSink(previous);
+    const auto lines = testsupport::linesLoggedBy([&] { view_->layoutSubviews(); });
     EXPECT_EQ((std::vector<std::string>{"OpenGL error 0x0500 in -[ES1Renderer resizeFromLayer:]"}), lines);
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());  // reading it cleared it
 }
@@ -202,13 +198,7 @@ public:
 TEST_F(EAGLViewTest, TouchesGoToTheDelegateOrNowhere) {
     open(64, 48);
     auto push = [this](Uint32 type, SDL_FingerID finger) {
-        SDL_Event event{};
-        event.type = type;
-        event.tfinger.touchId = 1;
-        event.tfinger.fingerId = finger;
-        event.tfinger.x = event.tfinger.y = 0.5f;
-        event.tfinger.windowID = window_->windowID();
-        SDL_PushEvent(&event);
+        testsupport::pushFinger(window_->windowID(), type, 1, finger, 0.5f, 0.5f);
     };
     auto& app = platform::Application::sharedApplication();
     app.pumpEvents();
@@ -262,11 +252,11 @@ TEST(EAGLViewTeardown, ReleasingAnotherViewSparesTheCurrentOnesFramebuffer) {
 }
 
 TEST(EAGLViewMultisampling, IsReportedUnavailableAndTheViewDrawsSingleSampled) {
-    std::vector<std::string> lines;
-    auto previous = platform::setLogSink([&](const std::string& line) { lines.push_back(line); });
-    Ref<EAGLView> view = EAGLView::viewWithFrame(CGRectMake(0, 0, 16, 16), platform::kEAGLColorFormatRGBA8, 0,
-                                                 false, nullptr, true, 4);
-    platform::setLogSink(previous);
+    Ref<EAGLView> view;
+    const auto lines = testsupport::linesLoggedBy([&] {
+        view = EAGLView::viewWithFrame(CGRectMake(0, 0, 16, 16), platform::kEAGLColorFormatRGBA8, 0, false,
+                                       nullptr, true, 4);
+    });
     ASSERT_TRUE(view);
     EXPECT_EQ(std::vector<std::string>{"nimbrel2d: 4 samples asked for, but multisampling is not available"},
               lines);

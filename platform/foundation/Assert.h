@@ -30,8 +30,7 @@ AssertionHandler setAssertionHandler(AssertionHandler handler);
 }  // namespace platform
 
 /// Assertions stay compiled in every build. The message is a printf format.
-#define PF_ASSERT(condition, ...)                                                        \
-    do {                                                                                 \
-        if (!(condition))                                                                \
-            ::platform::failAssertion(__FILE__, __LINE__, ::platform::format(__VA_ARGS__)); \
+#define PF_ASSERT(condition, ...)                                                                         \
+    do {                                                                                                  \
+        if (!(condition)) ::platform::failAssertion(__FILE__, __LINE__, ::platform::format(__VA_ARGS__)); \
     } while (0)

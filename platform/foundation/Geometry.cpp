@@ -73,12 +73,9 @@ CGAffineTransform CGAffineTransformMakeRotation(float angle) {
 }
 
 CGAffineTransform CGAffineTransformConcat(const CGAffineTransform& t1, const CGAffineTransform& t2) {
-    return {t1.a * t2.a + t1.b * t2.c,
-            t1.a * t2.b + t1.b * t2.d,
-            t1.c * t2.a + t1.d * t2.c,
-            t1.c * t2.b + t1.d * t2.d,
-            t1.tx * t2.a + t1.ty * t2.c + t2.tx,
-            t1.tx * t2.b + t1.ty * t2.d + t2.ty};
+    return {t1.a * t2.a + t1.b * t2.c,           t1.a * t2.b + t1.b * t2.d,
+            t1.c * t2.a + t1.d * t2.c,           t1.c * t2.b + t1.d * t2.d,
+            t1.tx * t2.a + t1.ty * t2.c + t2.tx, t1.tx * t2.b + t1.ty * t2.d + t2.ty};
 }
 
 CGAffineTransform CGAffineTransformTranslate(const CGAffineTransform& t, float tx, float ty) {
@@ -117,10 +114,9 @@ CGRect CGRectApplyAffineTransform(CGRect rect, const CGAffineTransform& t) {
     rect = CGRectStandardize(rect);
     const float left = rect.origin.x, bottom = rect.origin.y;
     const float right = left + rect.size.width, top = bottom + rect.size.height;
-    const CGPoint corners[4] = {CGPointApplyAffineTransform({left, bottom}, t),
-                                CGPointApplyAffineTransform({right, bottom}, t),
-                                CGPointApplyAffineTransform({left, top}, t),
-                                CGPointApplyAffineTransform({right, top}, t)};
+    const CGPoint corners[4] = {
+        CGPointApplyAffineTransform({left, bottom}, t), CGPointApplyAffineTransform({right, bottom}, t),
+        CGPointApplyAffineTransform({left, top}, t), CGPointApplyAffineTransform({right, top}, t)};
     float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
     for (const CGPoint& corner : corners) {
         minX = std::min(minX, corner.x);

@@ -25,9 +25,7 @@ inline constexpr CGAffineTransform CGAffineTransformIdentity{1, 0, 0, 1, 0, 0};
 
 constexpr CGPoint CGPointMake(float x, float y) { return {x, y}; }
 constexpr CGSize CGSizeMake(float width, float height) { return {width, height}; }
-constexpr CGRect CGRectMake(float x, float y, float width, float height) {
-    return {{x, y}, {width, height}};
-}
+constexpr CGRect CGRectMake(float x, float y, float width, float height) { return {{x, y}, {width, height}}; }
 
 inline bool operator==(CGPoint a, CGPoint b) { return a.x == b.x && a.y == b.y; }
 inline bool operator==(CGSize a, CGSize b) { return a.width == b.width && a.height == b.height; }

@@ -36,8 +36,8 @@ unsigned Object::retainCount() const { return retainCount_.load(std::memory_orde
 std::string Object::className() const {
     const char* mangled = typeid(*this).name();
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(
-        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                     std::free);
     std::string name = status == 0 && demangled ? demangled.get() : mangled;
     // Descriptions show the bare class name, as the original classes had no namespaces.
     const auto colon = name.rfind("::");

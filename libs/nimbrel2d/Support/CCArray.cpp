@@ -90,7 +90,9 @@ void CCArray::addObjectsFromNSArray(const ObjectList& objects) {
     for (const auto& object : objects) ccArrayAppendObject(data, object.get());
 }
 
-void CCArray::insertObject(Object* object, unsigned index) { ccArrayInsertObjectAtIndex(data, object, index); }
+void CCArray::insertObject(Object* object, unsigned index) {
+    ccArrayInsertObjectAtIndex(data, object, index);
+}
 
 void CCArray::removeObject(const Object* object) { ccArrayRemoveObject(data, object); }
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "libs/nimbrel2d/Platforms/iOS/CCDirectorIOS.h"
 #include "libs/nimbrel2d/CCLayerColor.h"
+#include "libs/nimbrel2d/Platforms/iOS/CCDirectorIOS.h"
 #include "tests/libs/nimbrel2d/DrawStateFixture.h"
 
 namespace nimbrel2d {

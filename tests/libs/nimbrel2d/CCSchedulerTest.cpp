@@ -248,7 +248,6 @@ TEST_F(SchedulerTest, APurgeDuringATickHandsOutAFreshSchedulerAtOnce) {
     EXPECT_EQ((std::vector<std::string>{"b.update"}), names());
 }
 
-
 TEST_F(SchedulerTest, ATimerUnschedulingItselfLetsItsSiblingsRun) {
     auto a = probe("a");
     auto b = probe("b");

@@ -10,10 +10,10 @@
 #include "libs/nimbrel2d/CCTexture2D.h"
 #include "libs/nimbrel2d/CCTexturePVR.h"
 #include "platform/foundation/Ref.h"
-#include "tests/support/TempFolder.h"
 #include "tests/libs/nimbrel2d/TextureConfiguration.h"
 #include "tests/libs/nimbrel2d/TextureDrawing.h"
 #include "tests/libs/nimbrel2d/TextureFiles.h"
+#include "tests/support/TempFolder.h"
 
 namespace nimbrel2d {
 namespace {

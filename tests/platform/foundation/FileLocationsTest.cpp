@@ -1,5 +1,3 @@
-#include "platform/foundation/FileLocations.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/FileLocations.h"
 #include "tests/support/TempFolder.h"
 
 namespace platform {

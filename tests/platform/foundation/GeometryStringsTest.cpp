@@ -1,6 +1,6 @@
-#include "platform/foundation/GeometryStrings.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/foundation/GeometryStrings.h"
 
 namespace platform {
 namespace {

@@ -1,8 +1,8 @@
-#include "platform/foundation/Geometry.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "platform/foundation/Geometry.h"
 
 namespace platform {
 namespace {
@@ -18,8 +18,8 @@ TEST(Rect, ContainsPointHasInclusiveMinAndExclusiveMaxEdges) {
     const struct {
         CGPoint point;
         bool inside;
-    } cases[] = {{{10, 20}, true}, {{39.9f, 59.9f}, true}, {{40, 30}, false},
-                 {{20, 60}, false}, {{9.9f, 30}, false}};
+    } cases[] = {
+        {{10, 20}, true}, {{39.9f, 59.9f}, true}, {{40, 30}, false}, {{20, 60}, false}, {{9.9f, 30}, false}};
     for (const auto& c : cases)
         EXPECT_EQ(c.inside, CGRectContainsPoint(rect, c.point)) << c.point.x << "," << c.point.y;
     EXPECT_FALSE(CGRectContainsPoint(CGRectMake(0, 0, 0, 10), {0, 5}));
@@ -30,8 +30,8 @@ TEST(Rect, IntersectionUnionAndTransformedBounds) {
     EXPECT_TRUE(CGRectIntersectsRect(CGRectMake(0, 0, 10, 10), CGRectMake(5, 5, 10, 10)));
     EXPECT_FALSE(CGRectIntersectsRect(CGRectMake(0, 0, 10, 10), CGRectMake(10, 0, 10, 10)));
     EXPECT_EQ(CGRectMake(0, 0, 15, 20), CGRectUnion(CGRectMake(0, 0, 10, 10), CGRectMake(5, 5, 10, 15)));
-    const CGRect turned = CGRectApplyAffineTransform(CGRectMake(0, 0, 4, 2),
-                                                     CGAffineTransformMakeRotation(float(M_PI / 2)));
+    const CGRect turned =
+        CGRectApplyAffineTransform(CGRectMake(0, 0, 4, 2), CGAffineTransformMakeRotation(float(M_PI / 2)));
     EXPECT_NEAR(-2, turned.origin.x, 1e-5f);
     EXPECT_NEAR(0, turned.origin.y, 1e-5f);
     EXPECT_NEAR(2, turned.size.width, 1e-5f);

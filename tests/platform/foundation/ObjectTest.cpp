@@ -1,8 +1,7 @@
-#include "platform/foundation/Object.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/foundation/AutoreleasePool.h"
+#include "platform/foundation/Object.h"
 #include "platform/foundation/Ref.h"
 #include "tests/support/Expect.h"
 
@@ -142,8 +141,8 @@ TEST(Assertions, ReachTheInstalledHandlerWithMessageFileAndLine) {
 }
 
 TEST(Exceptions, CarryNameAndFormattedReason) {
-    EXPECT_RAISES(raise(kRangeException, "index out of range in objectAtIndex(%d)", 3),
-                  "NSRangeException", "index out of range in objectAtIndex(3)");
+    EXPECT_RAISES(raise(kRangeException, "index out of range in objectAtIndex(%d)", 3), "NSRangeException",
+                  "index out of range in objectAtIndex(3)");
 }
 
 }  // namespace

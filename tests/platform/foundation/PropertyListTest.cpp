@@ -1,11 +1,10 @@
-#include "platform/foundation/PropertyList.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <vector>
 
+#include "platform/foundation/PropertyList.h"
 #include "tests/support/TempFolder.h"
 
 namespace platform {

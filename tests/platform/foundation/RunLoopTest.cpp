@@ -1,5 +1,3 @@
-#include "platform/foundation/RunLoop.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,6 +8,7 @@
 
 #include "platform/foundation/ManualClock.h"
 #include "platform/foundation/Object.h"
+#include "platform/foundation/RunLoop.h"
 
 namespace platform {
 namespace {

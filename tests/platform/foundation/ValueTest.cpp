@@ -1,11 +1,10 @@
-#include "platform/foundation/Value.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
 #include <type_traits>
 
+#include "platform/foundation/Value.h"
 #include "tests/support/Expect.h"
 
 namespace platform {

@@ -1,7 +1,6 @@
-#include "libs/nimbrel2d/Support/CCArray.h"
-
 #include <gtest/gtest.h>
 
+#include "libs/nimbrel2d/Support/CCArray.h"
 #include "tests/support/Expect.h"
 
 namespace nimbrel2d {

@@ -6,8 +6,8 @@
 #include "libs/nimbrel2d/ccMacros.h"
 #include "platform/app/Device.h"
 #include "platform/foundation/FileLocations.h"
-#include "tests/support/TempFolder.h"
 #include "tests/support/Expect.h"
+#include "tests/support/TempFolder.h"
 
 namespace nimbrel2d {
 namespace {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "libs/nimbrel2d/Support/ZipUtils.h"
-#include "tests/support/TempFolder.h"
 #include "tests/libs/nimbrel2d/TextureFiles.h"
 #include "tests/support/Expect.h"
+#include "tests/support/TempFolder.h"
 
 namespace nimbrel2d {
 namespace {

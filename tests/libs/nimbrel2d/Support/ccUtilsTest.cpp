@@ -1,6 +1,6 @@
-#include "libs/nimbrel2d/Support/ccUtils.h"
-
 #include <gtest/gtest.h>
+
+#include "libs/nimbrel2d/Support/ccUtils.h"
 
 namespace nimbrel2d {
 namespace {

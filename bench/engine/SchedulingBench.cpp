@@ -1,0 +1,148 @@
+// Per-frame dispatch: the scheduler's update entries and timers, and the action manager stepping
+// moves and sequences, beside a loop calling the same work through a virtual method.
+#include <vector>
+
+#include "bench/support/Pairs.h"
+#include "libs/nimbrel2d/CCActionInterval.h"
+#include "libs/nimbrel2d/CCActionManager.h"
+#include "libs/nimbrel2d/CCActionMove.h"
+#include "libs/nimbrel2d/CCActionRotate.h"
+#include "libs/nimbrel2d/CCNode.h"
+#include "libs/nimbrel2d/CCScheduler.h"
+#include "platform/foundation/AutoreleasePool.h"
+#include "platform/foundation/Ref.h"
+
+namespace nimbrel2d::bench {
+namespace {
+
+using platform::Ref;
+
+constexpr ccTime kFrame = 1.0f / 60;
+constexpr ccTime kForever = 1e9f;  // actions that never finish during a run
+
+class Ticker : public CCNode {
+public:
+    void update(ccTime dt) override { elapsed += dt; }
+    void tick(ccTime dt) { elapsed += dt; }
+    ccTime elapsed = 0;
+};
+
+std::vector<Ref<Ticker>> makeTickers(long count) {
+    std::vector<Ref<Ticker>> tickers;
+    tickers.reserve(count);
+    for (long i = 0; i < count; ++i) {
+        auto ticker = Ref<Ticker>::adopt(new Ticker);
+        ticker->init();
+        tickers.push_back(std::move(ticker));
+    }
+    return tickers;
+}
+
+// The plain side: the same objects, called through a virtual method.
+void virtualLoop(benchmark::State& state) {
+    const auto tickers = makeTickers(state.range(0));
+    for (auto _ : state) {
+        for (const auto& ticker : tickers) ticker->update(kFrame);
+    }
+}
+
+// Scheduler state lives for one case: the shared one is purged after it.
+struct SchedulerScope {
+    ~SchedulerScope() {
+        CCActionManager::purgeSharedManager();
+        CCScheduler::purgeSharedScheduler();
+    }
+};
+
+void schedulerUpdates(benchmark::State& state) {
+    SchedulerScope scope;
+    const auto tickers = makeTickers(state.range(0));
+    CCScheduler* scheduler = CCScheduler::sharedScheduler();
+    for (const auto& ticker : tickers)
+        scheduler->scheduleUpdateForTarget(ticker, 0, false, schedule_selector(Ticker::update));
+    for (auto _ : state) scheduler->tick(kFrame);
+}
+
+void schedulerTimers(benchmark::State& state) {
+    SchedulerScope scope;
+    const auto tickers = makeTickers(state.range(0));
+    CCScheduler* scheduler = CCScheduler::sharedScheduler();
+    for (const auto& ticker : tickers) scheduler->scheduleSelector(schedule_selector(Ticker::tick), ticker, 0, false);
+    for (auto _ : state) scheduler->tick(kFrame);
+}
+
+// What a move does each step, written plainly.
+struct PlainMove {
+    CCNode* node;
+    CGPoint start;
+    CGPoint delta;
+    ccTime elapsed = 0;
+    virtual ~PlainMove() = default;
+    virtual void step(ccTime dt) {
+        elapsed += dt;
+        const float t = elapsed / kForever;
+        node->setPosition(CGPointMake(start.x + delta.x * t, start.y + delta.y * t));
+    }
+};
+
+// A move, then a rotation: each step updates whichever half the time is in.
+struct PlainSequence : PlainMove {
+    void step(ccTime dt) override {
+        elapsed += dt;
+        const float t = elapsed / (2 * kForever);
+        if (t < 0.5f) {
+            node->setPosition(CGPointMake(start.x + delta.x * t * 2, start.y + delta.y * t * 2));
+        } else {
+            node->setRotation(90 * (t - 0.5f) * 2);
+        }
+    }
+};
+
+template <class Plain>
+void plainActions(benchmark::State& state) {
+    const auto nodes = makeTickers(state.range(0));
+    std::vector<Plain> actions(nodes.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        actions[i].node = nodes[i];
+        actions[i].delta = CGPointMake(100, 50);
+    }
+    std::vector<PlainMove*> steps;
+    for (auto& action : actions) steps.push_back(&action);
+    for (auto _ : state) {
+        for (PlainMove* action : steps) action->step(kFrame);
+    }
+}
+
+template <class MakeAction>
+void managedActions(benchmark::State& state, MakeAction makeAction) {
+    SchedulerScope scope;
+    const auto nodes = makeTickers(state.range(0));
+    CCActionManager* manager = CCActionManager::sharedManager();
+    {
+        platform::AutoreleasePool pool;
+        for (const auto& node : nodes) manager->addAction(makeAction(), node, false);
+    }
+    for (auto _ : state) manager->update(kFrame);
+}
+
+void moves(benchmark::State& state) {
+    managedActions(state, [] { return CCMoveBy::actionWithDuration(kForever, CGPointMake(100, 50)); });
+}
+
+void sequences(benchmark::State& state) {
+    managedActions(state, [] {
+        return CCSequence::actionOne(CCMoveBy::actionWithDuration(kForever, CGPointMake(100, 50)),
+                                     CCRotateBy::actionWithDuration(kForever, 90));
+    });
+}
+
+const bool registered = [] {
+    benchsupport::registerPair("Scheduler.updates", schedulerUpdates, virtualLoop);
+    benchsupport::registerPair("Scheduler.timers", schedulerTimers, virtualLoop);
+    benchsupport::registerPair("Actions.move", moves, plainActions<PlainMove>);
+    benchsupport::registerPair("Actions.sequence", sequences, plainActions<PlainSequence>);
+    return true;
+}();
+
+}  // namespace
+}  // namespace nimbrel2d::bench

@@ -19,7 +19,8 @@ public:
     static constexpr int kWidth = 1024;
     static constexpr int kHeight = 768;
 
-    explicit EngineStage(const std::string& colorFormat = platform::kEAGLColorFormatRGBA8, bool shown = false);
+    explicit EngineStage(const std::string& colorFormat = platform::kEAGLColorFormatRGBA8,
+                         bool shown = false);
     ~EngineStage();
     EngineStage(const EngineStage&) = delete;
     EngineStage& operator=(const EngineStage&) = delete;

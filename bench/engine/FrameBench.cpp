@@ -22,7 +22,8 @@ void bareReadBack(benchmark::State& state, const char* colorFormat) {
     EngineStage stage(colorFormat);
     std::vector<std::uint8_t> pixels(std::size_t{EngineStage::kWidth} * EngineStage::kHeight * 4);
     for (auto _ : state) {
-        glReadPixels(0, 0, EngineStage::kWidth, EngineStage::kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glReadPixels(0, 0, EngineStage::kWidth, EngineStage::kHeight, GL_RGBA, GL_UNSIGNED_BYTE,
+                     pixels.data());
         benchmark::DoNotOptimize(pixels.data());
     }
 }

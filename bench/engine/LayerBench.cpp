@@ -12,7 +12,9 @@ namespace {
 constexpr GLfloat kSide = 8;
 const std::vector<long> kLayerCounts{1000, 10000};
 
-CGPoint placeOf(long i) { return CGPointMake(float(i * 7 % EngineStage::kWidth), float(i * 13 % EngineStage::kHeight)); }
+CGPoint placeOf(long i) {
+    return CGPointMake(float(i * 7 % EngineStage::kWidth), float(i * 13 % EngineStage::kHeight));
+}
 ccColor4B colourOf(long i) { return ccColor4B{GLubyte(i), GLubyte(i * 3), GLubyte(i * 5), 255}; }
 
 // The state the director sets up around a scene's visit.

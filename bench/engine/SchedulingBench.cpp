@@ -67,7 +67,8 @@ void schedulerTimers(benchmark::State& state) {
     SchedulerScope scope;
     const auto tickers = makeTickers(state.range(0));
     CCScheduler* scheduler = CCScheduler::sharedScheduler();
-    for (const auto& ticker : tickers) scheduler->scheduleSelector(schedule_selector(Ticker::tick), ticker, 0, false);
+    for (const auto& ticker : tickers)
+        scheduler->scheduleSelector(schedule_selector(Ticker::tick), ticker, 0, false);
     for (auto _ : state) scheduler->tick(kFrame);
 }
 

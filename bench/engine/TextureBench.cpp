@@ -1,13 +1,11 @@
 // Loading a 1024x1024 picture into a texture through the texture cache, beside decoding the same
 // file with libjpeg or libpng and uploading the pixels with glTexImage2D.
 #include <GLES/gl.h>
-
-#include <cstdio>  // before jpeglib.h, which uses FILE and size_t
-
 #include <jpeglib.h>
 #include <png.h>
 
 #include <cmath>
+#include <cstdio>  // before jpeglib.h, which uses FILE and size_t
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -48,7 +46,8 @@ std::string writePicture(const char* name, const Bytes& bytes) {
     const auto folder = std::filesystem::temp_directory_path() / "vantorals-bench";
     std::filesystem::create_directories(folder);
     const std::string path = (folder / name).string();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path;
 }
 
@@ -131,10 +130,12 @@ void plainPngLoad(benchmark::State& state) {
 }
 
 const bool registered = [] {
-    benchsupport::registerPair(
-        "Texture.load.jpeg1024", [](benchmark::State& state) { engineLoad(state, jpegPath()); }, plainJpegLoad, {});
-    benchsupport::registerPair(
-        "Texture.load.png1024", [](benchmark::State& state) { engineLoad(state, pngPath()); }, plainPngLoad, {});
+    benchsupport::registerPair("Texture.load.jpeg1024",
+                               [](benchmark::State& state) { engineLoad(state, jpegPath()); }, plainJpegLoad,
+                               {});
+    benchsupport::registerPair("Texture.load.png1024",
+                               [](benchmark::State& state) { engineLoad(state, pngPath()); }, plainPngLoad,
+                               {});
     return true;
 }();
 

@@ -68,8 +68,8 @@ CGAffineTransform plainLocal(CGPoint position, float degrees, float scale) {
 }
 
 CGAffineTransform plainProduct(const CGAffineTransform& t, const CGAffineTransform& p) {
-    return CGAffineTransform{t.a * p.a + t.b * p.c,         t.a * p.b + t.b * p.d,
-                             t.c * p.a + t.d * p.c,         t.c * p.b + t.d * p.d,
+    return CGAffineTransform{t.a * p.a + t.b * p.c,          t.a * p.b + t.b * p.d,
+                             t.c * p.a + t.d * p.c,          t.c * p.b + t.d * p.d,
                              t.tx * p.a + t.ty * p.c + p.tx, t.tx * p.b + t.ty * p.d + p.ty};
 }
 

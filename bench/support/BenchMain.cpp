@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
     std::string repetitions = "--benchmark_repetitions=5";
     std::string interleaving = "--benchmark_enable_random_interleaving=true";
     bool chosen = false;
-    for (int i = 1; i < argc; ++i) chosen = chosen || std::string(argv[i]).starts_with("--benchmark_repetitions");
+    for (int i = 1; i < argc; ++i)
+        chosen = chosen || std::string(argv[i]).starts_with("--benchmark_repetitions");
     if (!chosen) {
         arguments.push_back(repetitions.data());
         arguments.push_back(interleaving.data());

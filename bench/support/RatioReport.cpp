@@ -77,8 +77,8 @@ void RatioReport::Finalize() {
             const double ours = median(sides.ours);
             const double baseline = median(sides.baseline);
             std::string sizeText = size == kNoSize ? "-" : std::to_string(size);
-            std::fprintf(out, "%-36s %8s %12s %12s %8.2f", name.c_str(), sizeText.c_str(), duration(ours).c_str(),
-                         duration(baseline).c_str(), ours / baseline);
+            std::fprintf(out, "%-36s %8s %12s %12s %8.2f", name.c_str(), sizeText.c_str(),
+                         duration(ours).c_str(), duration(baseline).c_str(), ours / baseline);
             if (previousSize != kNoSize && size != kNoSize)
                 std::fprintf(out, " %10.2f %10.2f", growthPer10x(previousOurs, ours, previousSize, size),
                              growthPer10x(previousBaseline, baseline, previousSize, size));

@@ -18,7 +18,7 @@ public:
 
 private:
     struct Sides {
-        std::vector<double> ours;      // seconds per iteration, one per repetition
+        std::vector<double> ours;  // seconds per iteration, one per repetition
         std::vector<double> baseline;
     };
     // case name -> size ("" for a case of one size) -> times

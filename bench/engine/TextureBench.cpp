@@ -1,11 +1,15 @@
 // Loading a 1024x1024 picture into a texture through the texture cache, beside decoding the same
 // file with libjpeg or libpng and uploading the pixels with glTexImage2D.
 #include <GLES/gl.h>
+
+#include <cstddef>
+#include <cstdio>
+
+// jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
 #include <png.h>
 
 #include <cmath>
-#include <cstdio>  // before jpeglib.h, which uses FILE and size_t
 #include <filesystem>
 #include <fstream>
 #include <iterator>

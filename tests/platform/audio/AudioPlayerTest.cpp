@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include "platform/audio/AudioPlayer.h"
+#include "platform/foundation/AutoreleasePool.h"
+#include "platform/foundation/Ref.h"
+#include "platform/foundation/RunLoop.h"
+#include "tests/audiosupport/SoundCapture.h"
+#include "tests/support/TempFolder.h"
+
+using platform::AudioPlayer;
+using platform::Ref;
+using platform::RunLoop;
+using testsupport::SoundCapture;
+
+namespace {
+
+class FinishCounter : public platform::AudioPlayerDelegate {
+public:
+    void audioPlayerDidFinishPlaying(AudioPlayer*, bool successfully) override {
+        ++finished;
+        EXPECT_TRUE(successfully);
+    }
+    int finished = 0;
+};
+
+class AudioPlayerTest : public testing::Test {
+protected:
+    Ref<AudioPlayer> playerOfTone(double seconds, double amplitude = 0.5) {
+        const std::string path = folder.path() / "music.wav";
+        EXPECT_TRUE(testsupport::writeTone(
+            path, {.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16, .seconds = seconds, .amplitude = amplitude}));
+        std::string error;
+        Ref<AudioPlayer> player;
+        {
+            // The handle alone keeps the player, so dropping it closes the output.
+            platform::AutoreleasePool pool;
+            player = AudioPlayer::audioPlayerWithContentsOfFile(path, error);
+        }
+        EXPECT_TRUE(player) << error;
+        if (player) player->setDelegate(&delegate);
+        return player;
+    }
+
+    testsupport::TempFolder folder;
+    FinishCounter delegate;
+};
+
+TEST_F(AudioPlayerTest, PlaysToTheEndAndAnnouncesFinishedOnce) {
+    Ref<AudioPlayer> player = playerOfTone(0.2);
+    ASSERT_TRUE(player);
+    EXPECT_NEAR(0.2, player->duration(), 0.001);
+    player->play();
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return delegate.finished > 0; }, 5.0));
+    RunLoop::main().runFor(0.2);
+    EXPECT_EQ(1, delegate.finished);
+    EXPECT_FALSE(player->isPlaying());
+    player = nullptr;
+    EXPECT_NEAR(0.2 * SoundCapture::kRate, testsupport::audibleFrames(SoundCapture::lastOutput()),
+                0.02 * SoundCapture::kRate);
+}
+
+TEST_F(AudioPlayerTest, LoopsPlayTheFileAgainBeforeFinishing) {
+    Ref<AudioPlayer> player = playerOfTone(0.15);
+    ASSERT_TRUE(player);
+    player->setNumberOfLoops(2);
+    player->play();
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return delegate.finished > 0; }, 5.0));
+    EXPECT_EQ(1, delegate.finished);
+    player = nullptr;
+    EXPECT_NEAR(3 * 0.15 * SoundCapture::kRate, testsupport::audibleFrames(SoundCapture::lastOutput()),
+                0.03 * SoundCapture::kRate);
+}
+
+TEST_F(AudioPlayerTest, EndlessLoopKeepsPlayingPastTheEnd) {
+    Ref<AudioPlayer> player = playerOfTone(0.1);
+    ASSERT_TRUE(player);
+    player->setNumberOfLoops(-1);
+    player->play();
+    RunLoop::main().runFor(0.5);
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_EQ(0, delegate.finished);
+}
+
+TEST_F(AudioPlayerTest, VolumeScalesWhatIsHeard) {
+    int peaks[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        Ref<AudioPlayer> player = playerOfTone(0.2);
+        ASSERT_TRUE(player);
+        player->setVolume(i == 0 ? 1.0f : 0.25f);
+        player->play();
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return delegate.finished > i; }, 5.0));
+        player = nullptr;
+        peaks[i] = testsupport::peakLevel(SoundCapture::lastOutput());
+    }
+    ASSERT_GT(peaks[0], 1000);
+    EXPECT_NEAR(0.25, double(peaks[1]) / peaks[0], 0.03);
+}
+
+TEST_F(AudioPlayerTest, PausedPlayerIsSilentUntilPlayedAgain) {
+    Ref<AudioPlayer> player = playerOfTone(0.3);
+    ASSERT_TRUE(player);
+    player->play();
+    player->pause();
+    RunLoop::main().runFor(0.5);
+    EXPECT_EQ(0, delegate.finished);
+    player->play();
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return delegate.finished > 0; }, 5.0));
+}
+
+TEST_F(AudioPlayerTest, RefusesWhatItCannotPlay) {
+    const std::string surround = folder.path() / "surround.wav";
+    ASSERT_TRUE(
+        testsupport::writeTone(surround, {.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16, .channels = 4}));
+    const std::string text = folder.writeText("notes.wav", "not a sound");
+    for (const std::string& path : {surround, text, std::string(folder.path() / "missing.wav")}) {
+        std::string error;
+        EXPECT_EQ(nullptr, AudioPlayer::audioPlayerWithContentsOfFile(path, error)) << path;
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+}  // namespace

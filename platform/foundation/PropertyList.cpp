@@ -130,6 +130,13 @@ plist_t toNode(const Value& value, std::string* error) {
             return plist_new_uint(static_cast<uint64_t>(value.asInteger()));
         case Value::Type::Real:
             return plist_new_real(value.asReal());
+        case Value::Type::Decimal: {
+            // The format has no decimals: whole numbers that fit stay integers, the rest become reals.
+            const Decimal& decimal = value.asDecimal();
+            const std::int64_t whole = decimal.int64Value();
+            if (decimal == Decimal::fromInteger(whole)) return plist_new_uint(static_cast<uint64_t>(whole));
+            return plist_new_real(decimal.doubleValue());
+        }
         case Value::Type::String:
             return plist_new_string(value.asString().c_str());
         case Value::Type::Data: {

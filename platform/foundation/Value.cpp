@@ -137,6 +137,7 @@ PF_VALUE_ACCESSOR(const Value::Data&, asData, Data, "data")
 PF_VALUE_ACCESSOR(Value::Date, asDate, Date, "a date")
 PF_VALUE_ACCESSOR(const Value::Array&, asArray, Array, "an array")
 PF_VALUE_ACCESSOR(const Value::Dictionary&, asDictionary, Dictionary, "a dictionary")
+PF_VALUE_ACCESSOR(const Decimal&, asDecimal, Decimal, "a decimal")
 #undef PF_VALUE_ACCESSOR
 
 Value::Array& Value::asArray() { return const_cast<Array&>(std::as_const(*this).asArray()); }
@@ -152,6 +153,8 @@ std::int64_t Value::integerValue() const {
             return asInteger();
         case Type::Real:
             return clampedInteger<std::int64_t>(asReal());
+        case Type::Decimal:
+            return asDecimal().int64Value();
         case Type::String:
             return clampedInteger<std::int64_t>(leadingNumber(asString(), true));
         default:
@@ -174,6 +177,8 @@ double Value::doubleValue() const {
             return static_cast<double>(asInteger());
         case Type::Real:
             return asReal();
+        case Type::Decimal:
+            return asDecimal().doubleValue();
         case Type::String:
             return leadingNumber(asString(), false);
         default:
@@ -191,6 +196,8 @@ bool Value::boolValue() const {
             return asInteger() != 0;
         case Type::Real:
             return asReal() != 0;
+        case Type::Decimal:
+            return !asDecimal().isZero();
         case Type::String: {
             const std::string& text = asString();
             std::size_t i = 0;
@@ -213,11 +220,19 @@ std::string Value::stringValue() const {
             return std::to_string(asInteger());
         case Type::Real:
             return shortestText(asReal());
+        case Type::Decimal:
+            return asDecimal().text();
         case Type::String:
             return asString();
         default:
             return "";
     }
+}
+
+bool Value::operator==(const Value& other) const {
+    if (isDecimal() && other.isInteger()) return asDecimal() == Decimal::fromInteger(other.asInteger());
+    if (isInteger() && other.isDecimal()) return other == *this;
+    return storage_ == other.storage_;
 }
 
 const Value& Value::operator[](std::string_view key) const {

@@ -12,6 +12,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/foundation/Decimal.h"
+
 namespace platform {
 
 class Value;
@@ -56,10 +58,10 @@ private:
 };
 
 /// The property-list value shared by every reader and writer: null, boolean, integer, real, string
-/// (UTF-8), data, date, array or dictionary. Copies are deep.
+/// (UTF-8), data, date, array, dictionary or exact decimal. Copies are deep.
 class Value {
 public:
-    enum class Type { Null, Boolean, Integer, Real, String, Data, Date, Array, Dictionary };
+    enum class Type { Null, Boolean, Integer, Real, String, Data, Date, Array, Dictionary, Decimal };
     using Array = std::vector<Value>;
     using Dictionary = ValueDictionary;
     using Data = std::vector<std::uint8_t>;
@@ -90,14 +92,16 @@ public:
     Value(Date value) : storage_(value) {}
     Value(Array value) : storage_(std::move(value)) {}
     Value(Dictionary value) : storage_(std::move(value)) {}
+    Value(platform::Decimal value) : storage_(std::move(value)) {}
 
     Type type() const { return static_cast<Type>(storage_.index()); }
     bool isNull() const { return type() == Type::Null; }
     bool isBoolean() const { return type() == Type::Boolean; }
     bool isInteger() const { return type() == Type::Integer; }
     bool isReal() const { return type() == Type::Real; }
-    /// Integer or real.
-    bool isNumber() const { return isInteger() || isReal(); }
+    bool isDecimal() const { return type() == Type::Decimal; }
+    /// Integer, real or decimal.
+    bool isNumber() const { return isInteger() || isReal() || isDecimal(); }
     bool isString() const { return type() == Type::String; }
     bool isData() const { return type() == Type::Data; }
     bool isDate() const { return type() == Type::Date; }
@@ -115,6 +119,7 @@ public:
     Array& asArray();
     const Dictionary& asDictionary() const;
     Dictionary& asDictionary();
+    const platform::Decimal& asDecimal() const;
 
     /// Lenient accessors, as the platform's: a number, a boolean or a numeric string ("  -12.5x"
     /// reads -12, -12.5); anything else, null included, gives 0. Out-of-range integers clamp.
@@ -130,12 +135,14 @@ public:
     /// Dictionary lookup: the value under key, or null (also when this is not a dictionary).
     const Value& operator[](std::string_view key) const;
 
-    bool operator==(const Value& other) const { return storage_ == other.storage_; }
+    /// Same type and contents; a decimal also equals an integer of the same value (1.0 equals 1).
+    bool operator==(const Value& other) const;
 
     static const Value& null();
 
 private:
-    std::variant<std::monostate, bool, std::int64_t, double, std::string, Data, Date, Array, Dictionary>
+    std::variant<std::monostate, bool, std::int64_t, double, std::string, Data, Date, Array, Dictionary,
+                 platform::Decimal>
         storage_;
 };
 

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "Quillet/core/json/QLJsonBase.h"
+#include "Quillet/core/json/QLJsonWriting.h"
+
+namespace quillet {
+
+/// Writes values as JSON text, compact unless asked to be readable. Decimals keep their digits,
+/// booleans are true and false. Data, dates, NaN, infinities and strings that are not UTF-8 have no
+/// JSON form: they fail with code 1 and the reasons in the trace. One call at a time.
+class QLJsonWriter : public QLJsonBase, public QLJsonWriting {
+public:
+    /// Any single value.
+    std::optional<std::string> stringWithFragment(const platform::Value& value);
+    /// Only a dictionary or an array (code 4 for another value).
+    std::optional<std::string> stringWithObject(const platform::Value& value) override;
+
+    bool humanReadable() const override { return humanReadable_; }
+    void setHumanReadable(bool humanReadable) override { humanReadable_ = humanReadable; }
+    bool sortKeys() const override { return sortKeys_; }
+    void setSortKeys(bool sortKeys) override { sortKeys_ = sortKeys; }
+
+private:
+    /// A line feed and two spaces per open container.
+    void appendIndent(std::string& out) const;
+    bool appendValue(const platform::Value& value, std::string& out);
+    bool appendArray(const platform::Value::Array& array, std::string& out);
+    bool appendDictionary(const platform::Value::Dictionary& dictionary, std::string& out);
+    bool appendString(const std::string& text, std::string& out);
+    bool appendReal(double number, std::string& out);
+    bool refuse(const char* kind);
+
+    bool sortKeys_ = false;
+    bool humanReadable_ = false;
+};
+
+}  // namespace quillet

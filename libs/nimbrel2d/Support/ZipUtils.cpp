@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +14,7 @@ namespace nimbrel2d {
 
 namespace {
 constexpr size_t kMemoryInflateStart = 256 * 1024;
-constexpr unsigned kGZipReadStart = 512 * 1024;
+constexpr size_t kGZipReadStart = 512 * 1024;
 constexpr size_t kCCZHeaderLength = 16;
 
 // Grows a malloc'd buffer to newSize; on failure the old buffer is freed and nullptr comes back.
@@ -72,22 +73,26 @@ int ccInflateMemory(const unsigned char* in, unsigned int inLength, unsigned cha
         if (status == Z_STREAM_END) break;
         // Z_BUF_ERROR means no progress was possible: the input ended inside the stream.
         const bool full = status == Z_OK && stream.avail_out == 0;
-        if (!full || bufferSize * 2 > size_t(ccMaxInflatedLength)) {
+        if (!full || bufferSize >= size_t(ccMaxInflatedLength)) {
             inflateEnd(&stream);
             std::free(buffer);
             return 0;
         }
-        buffer = grow(buffer, bufferSize * 2);
+        const size_t grownSize = std::min(bufferSize * 2, size_t(ccMaxInflatedLength));
+        buffer = grow(buffer, grownSize);
         if (!buffer) {
             inflateEnd(&stream);
             return 0;
         }
         stream.next_out = buffer + bufferSize;
-        stream.avail_out = uInt(bufferSize);
-        bufferSize *= 2;
+        stream.avail_out = uInt(grownSize - bufferSize);
+        bufferSize = grownSize;
     }
     const size_t length = bufferSize - stream.avail_out;
-    if (inflateEnd(&stream) != Z_OK) {
+    // Bytes after the end (another gzip member, anything else) mean the data was not one stream, and an
+    // empty result hands back no buffer, as every other zero does.
+    const bool whole = stream.avail_in == 0;
+    if (inflateEnd(&stream) != Z_OK || !whole || length == 0) {
         std::free(buffer);
         return 0;
     }
@@ -101,15 +106,18 @@ int ccInflateGZipFile(const char* path, unsigned char** out) {
     gzFile file = gzopen(path, "rb");
     if (!file) return -1;
 
-    unsigned readSize = kGZipReadStart;
+    // The buffer grows to at most one byte beyond the cap: filling that byte is what shows the data
+    // is longer than the cap allows.
+    constexpr size_t kLargestBuffer = size_t(ccMaxInflatedLength) + 1;
+    size_t readSize = kGZipReadStart;
     size_t bufferSize = readSize;
     size_t offset = 0;
     auto* buffer = static_cast<unsigned char*>(std::malloc(bufferSize));
     while (buffer) {
-        const int got = gzread(file, buffer + offset, readSize);
+        const int got = gzread(file, buffer + offset, unsigned(readSize));
         if (got < 0) break;
         offset += size_t(got);
-        if (unsigned(got) < readSize) {
+        if (size_t(got) < readSize) {
             // A short read is the end of the data, or a file cut short: only the end is success.
             int error = Z_OK;
             gzerror(file, &error);
@@ -120,8 +128,8 @@ int ccInflateGZipFile(const char* path, unsigned char** out) {
             }
             break;
         }
-        readSize *= 2;
-        if (bufferSize + readSize > size_t(ccMaxInflatedLength)) break;
+        if (bufferSize == kLargestBuffer) break;
+        readSize = std::min(readSize * 2, kLargestBuffer - bufferSize);
         bufferSize += readSize;
         buffer = grow(buffer, bufferSize);
         if (!buffer) {

@@ -32,6 +32,11 @@ Result call(Function function, Args... args) {
     return result;
 }
 
+Bytes concatenated(Bytes first, const Bytes& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
 Bytes pattern(size_t size) {
     Bytes bytes(size);
     for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<unsigned char>((i * 7 + i / 251) & 0xFF);
@@ -77,6 +82,7 @@ TEST(ccInflateMemory, InflatesZlibAndGzipStreams) {
 
 TEST(ccInflateMemory, FailsOnAnythingButOneWholeStream) {
     const Bytes stream = deflateStream(pattern(300 * 1024), 31);
+    const Bytes stream15 = deflateStream(pattern(100), 15);
     Bytes corrupt = stream;
     corrupt[corrupt.size() / 2] ^= 0xFF;
     Bytes badChecksum = stream;
@@ -106,6 +112,10 @@ TEST(ccInflateMemory, FailsOnAnythingButOneWholeStream) {
         {"needs a dictionary", withDictionary},
         {"not compressed", pattern(100)},
         {"empty", {}},
+        {"bytes after the zlib stream", concatenated(stream15, Bytes{0})},
+        {"a second gzip member", concatenated(stream, deflateStream(pattern(10), 31))},
+        {"an empty zlib stream", deflateStream({}, 15)},
+        {"an empty gzip stream", deflateStream({}, 31)},
     };
     for (const auto& c : cases) {
         const Result result = call(ccInflateMemory, c.in.data(), unsigned(c.in.size()));
@@ -114,17 +124,32 @@ TEST(ccInflateMemory, FailsOnAnythingButOneWholeStream) {
     }
 }
 
-TEST(ZipUtils, RefusesOutputBeyondTheLimit) {
-    const Bytes zeros(1 << 20);
-    const Bytes bomb = deflateStream(zeros, 31, size_t(ccMaxInflatedLength) / zeros.size() + 1);
-    const Result inMemory = call(ccInflateMemory, bomb.data(), unsigned(bomb.size()));
-    EXPECT_EQ(0, inMemory.length);
-    EXPECT_EQ(nullptr, inMemory.buffer);
-
+TEST(ZipUtils, TakesResultsUpToTheLimitAndRefusesLonger) {
+    // Zeros deflate to almost nothing, so results around the limit cost little to write.
+    const size_t limit = size_t(ccMaxInflatedLength);
     testsupport::TempFolder folder;
-    const Result fromFile = call(ccInflateGZipFile, folder.write("bomb.gz", bomb).c_str());
-    EXPECT_EQ(-1, fromFile.length);
-    EXPECT_EQ(nullptr, fromFile.buffer);
+    for (const size_t length : {limit, limit + 1}) {
+        const Bytes zeros(length);
+        const Bytes gzip = deflateStream(zeros, 31);
+        const bool taken = length <= limit;
+        const int expected = taken ? int(length) : -1;
+        const struct {
+            const char* name;
+            Result result;
+            int expected;
+        } cases[] = {
+            {"memory", call(ccInflateMemory, gzip.data(), unsigned(gzip.size())), taken ? int(length) : 0},
+            {"gzip file", call(ccInflateGZipFile, folder.write("zeros.gz", gzip).c_str()), expected},
+            {"CCZ file",
+             call(ccInflateCCZFile,
+                  folder.write("zeros.ccz", cczFile(0, 2, uint32_t(length), deflateStream(zeros, 15))).c_str()),
+             expected},
+        };
+        for (const auto& c : cases) {
+            EXPECT_EQ(c.expected, c.result.length) << c.name << " of " << length << " bytes";
+            EXPECT_EQ(taken, c.result.buffer != nullptr) << c.name << " of " << length << " bytes";
+        }
+    }
 }
 
 TEST(ccInflateGZipFile, InflatesGzipFiles) {

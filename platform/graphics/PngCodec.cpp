@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/graphics/PixelMath.h"
@@ -37,13 +38,32 @@ void appendToVector(png_structp png, png_bytep data, png_size_t length) {
 
 void flushNothing(png_structp) {}
 
+/// libpng believes a chunk's declared length and allocates it before reading the chunk: 46 bytes of
+/// file could claim gigabytes. Reading therefore goes through an allocator that refuses any single
+/// block above the largest row libpng can be asked for (its default width limit of 1,000,000
+/// pixels at 16-bit RGBA, 8 MB); the picture itself is allocated by us, under the image-size rule.
+/// libpng meets a refusal with an error, or by skipping an ancillary chunk.
+constexpr png_alloc_size_t kMaxBlockBytes = 16u << 20;
+/// Ancillary chunks libpng keeps (text, suggested palettes, unknown ones) before it skips the rest.
+constexpr png_uint_32 kMaxCachedChunks = 128;
+
+png_voidp boundedMalloc(png_structp, png_alloc_size_t size) {
+    return size <= kMaxBlockBytes ? std::malloc(size) : nullptr;
+}
+void plainFree(png_structp, png_voidp block) { std::free(block); }
+
 /// Owns libpng's structures for one read or one write.
 template <bool kWrite>
 class PngStructs {
 public:
     PngStructs() {
-        png_ = kWrite ? png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpOnError, ignoreWarning)
-                      : png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpOnError, ignoreWarning);
+        if constexpr (kWrite) {
+            png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpOnError, ignoreWarning);
+        } else {
+            png_ = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, jumpOnError, ignoreWarning,
+                                            nullptr, boundedMalloc, plainFree);
+            if (png_) png_set_chunk_cache_max(png_, kMaxCachedChunks);
+        }
         if (png_) info_ = png_create_info_struct(png_);
     }
     ~PngStructs() {

@@ -6,6 +6,7 @@
 #include "platform/foundation/Ref.h"
 #include "platform/graphics/PngCodec.h"
 #include "tests/platform/graphics/TestImages.h"
+#include "tests/support/LargestAllocation.h"
 
 namespace platform {
 namespace {
@@ -208,11 +209,17 @@ TEST(PngCodecTest, EveryTruncationIsRefused) {
 }
 
 std::uint32_t crc32(const std::uint8_t* data, std::size_t length) {
+    static const std::array<std::uint32_t, 256> table = [] {
+        std::array<std::uint32_t, 256> entries{};
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int bit = 0; bit < 8; ++bit) c = (c >> 1) ^ (0xEDB88320 & (0 - (c & 1)));
+            entries[n] = c;
+        }
+        return entries;
+    }();
     std::uint32_t crc = 0xFFFFFFFF;
-    for (std::size_t i = 0; i < length; ++i) {
-        crc ^= data[i];
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
-    }
+    for (std::size_t i = 0; i < length; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
     return ~crc;
 }
 
@@ -250,6 +257,70 @@ TEST(PngCodecTest, HugeClaimedSizeIsRefusedBeforeAllocating) {
     const Bytes valid = testing::writePng(oversized);
     ASSERT_FALSE(valid.empty());
     EXPECT_EQ(nullptr, Image::imageWithData(valid));
+}
+
+/// A chunk as it stands in the file: length, type, data, CRC of type and data.
+Bytes chunk(const char type[4], const Bytes& data, std::uint32_t claimedLength) {
+    Bytes bytes(8, 0);
+    putBigEndian(&bytes[0], claimedLength);
+    std::copy(type, type + 4, bytes.begin() + 4);
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    bytes.resize(bytes.size() + 4);
+    putBigEndian(&bytes[bytes.size() - 4], crc32(&bytes[4], 4 + data.size()));
+    return bytes;
+}
+
+/// The small PNG with `inserted` placed right after its header chunk.
+Bytes withChunkAfterHeader(const Bytes& inserted) {
+    Bytes png = smallPng();
+    png.insert(png.begin() + 8 + 25, inserted.begin(), inserted.end());
+    return png;
+}
+
+TEST(PngCodecTest, NoChunkClaimsMoreMemoryThanTheLimit) {
+    if (!testsupport::LargestAllocation::available()) GTEST_SKIP() << "needs the sanitizer's heap hooks";
+    // Far above any chunk the decoder should hold, far below what the hostile lengths claim.
+    constexpr std::size_t kBound = 16u << 20;
+    const Bytes header = smallPng();
+    const Bytes signatureAndHeader(header.begin(), header.begin() + 8 + 25);
+    auto claiming = [&](const char type[4], std::uint32_t length, const Bytes& data) {
+        Bytes png = signatureAndHeader;
+        const Bytes claimed = chunk(type, data, length);
+        png.insert(png.end(), claimed.begin(), claimed.end() - 4);  // the file ends inside the chunk
+        return png;
+    };
+    Bytes longText(20u << 20, 't');
+    longText[1] = 0;  // a one-letter keyword, then the text
+    const struct {
+        const char* name;
+        Bytes file;
+    } cases[] = {
+        {"suggested palette of 2 GiB (46 bytes)", claiming("sPLT", 0x7FFFFFFF, {'p', 0, 8})},
+        {"colour profile of 2 GiB", claiming("iCCP", 0x7FFFFFFF, {'p', 0, 0})},
+        {"text of 2 GiB", claiming("tEXt", 0x7FFFFFFF, {'k', 0})},
+        {"compressed text of 2 GiB", claiming("zTXt", 0x7FFFFFFF, {'k', 0, 0})},
+        {"international text of 2 GiB", claiming("iTXt", 0x7FFFFFFF, {'k', 0, 0, 0})},
+        {"exchangeable metadata of 2 GiB", claiming("eXIf", 0x7FFFFFFF, {'M', 'M'})},
+        {"calibration of 2 GiB", claiming("pCAL", 0x7FFFFFFF, {'c', 0})},
+        {"private chunk of 2 GiB", claiming("prVt", 0x7FFFFFFF, {1})},
+        // All there and well formed, but more than the decoder holds for a chunk.
+        {"text of 20 MiB", withChunkAfterHeader(chunk("tEXt", longText, longText.size()))},
+    };
+    for (const auto& c : cases) {
+        const testsupport::LargestAllocation watch;
+        EXPECT_EQ(nullptr, Image::imageWithData(c.file)) << c.name;
+        EXPECT_LE(watch.bytes(), kBound) << c.name;
+    }
+
+    // The widest picture libpng takes, in its widest pixels, still has room for its rows.
+    PngFile widest;
+    widest.width = 1000000;
+    widest.height = 2;
+    widest.bitDepth = 16;
+    widest.rows.assign(widest.height, Bytes(std::size_t{widest.width} * 8, 0x7F));
+    const Ref<Image> decoded = Image::imageWithData(testing::writePng(widest));
+    ASSERT_NE(nullptr, decoded);
+    EXPECT_EQ(widest.width, decoded->width());
 }
 
 TEST(PngCodecTest, EncodesStraightColoursAndKeepsOpaqueImagesOpaque) {

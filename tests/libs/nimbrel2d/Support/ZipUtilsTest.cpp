@@ -142,7 +142,8 @@ TEST(ZipUtils, TakesResultsUpToTheLimitAndRefusesLonger) {
             {"gzip file", call(ccInflateGZipFile, folder.write("zeros.gz", gzip).c_str()), expected},
             {"CCZ file",
              call(ccInflateCCZFile,
-                  folder.write("zeros.ccz", cczFile(0, 2, uint32_t(length), deflateStream(zeros, 15))).c_str()),
+                  folder.write("zeros.ccz", cczFile(0, 2, uint32_t(length), deflateStream(zeros, 15)))
+                      .c_str()),
              expected},
         };
         for (const auto& c : cases) {

@@ -1,5 +1,6 @@
 // Keyed archives from any bytes: objects of one registered class that holds values, one object and
-// an array of objects, decoded as deep as the archive goes.
+// an array of objects, decoded as deep as the archive goes, and items of values and objects nested
+// in arrays and dictionaries.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -44,5 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     decoder->decodeObject("root");
     decoder->decodeObjects("list");
     decoder->decodeValue("value");
+    decoder->decodeItem("item");
+    decoder->allKeys();
     return 0;
 }

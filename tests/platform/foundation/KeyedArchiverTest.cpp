@@ -69,7 +69,7 @@ protected:
         return data.value_or("");
     }
 
-    /// Bytes of a hand-made archive whose top-level keys are `top`.
+    /// Bytes of a hand-made first-version archive whose top-level keys are `top`.
     static std::string rawArchive(Value top) {
         return *PropertyList::toData(
             Value(
@@ -102,11 +102,28 @@ TEST_F(KeyedArchiverTest, RoundTripsValuesNestedObjectsAndArraysOfThem) {
     ASSERT_EQ(2u, back->children.size());
     EXPECT_EQ("b", back->children[1]->name);
     EXPECT_EQ(11, back->children[1]->count);
-    EXPECT_EQ(1u, back->retainCount());  // owned by the handle alone
     EXPECT_TRUE(decoder->decodeValue("settings")["on"].asBoolean());
     EXPECT_TRUE(decoder->decodeValue("missing").isNull());
     EXPECT_FALSE(decoder->decodeObject("missing"));
     EXPECT_TRUE(decoder->decodeObjects("missing").empty());
+    EXPECT_EQ((std::vector<std::string>{"root", "settings"}), decoder->allKeys());
+    decoder.reset();
+    EXPECT_EQ(1u, back->retainCount());  // owned by the handle alone once the unarchiver is gone
+}
+
+TEST_F(KeyedArchiverTest, ValuesKeepNullsDecimalsDatesAndBooleansAtAnyDepth) {
+    const Value record(Value::Array{
+        1291234567, "UI_START", Value(), Value(*Decimal::fromText("0.10")), Value(Value::Date{12.5}), true,
+        Value(Value::Dictionary{{"none", Value()}, {"list", Value::Array{Value(), false}}, {"$null", 1}})});
+    const std::string data = archive([&](KeyedArchiver& a) { a.encodeValue("record", record); });
+    auto decoder = KeyedUnarchiver::fromData(data);
+    const Value back = decoder->decodeValue("record");
+    ASSERT_FALSE(decoder->failed()) << decoder->error();
+    EXPECT_EQ(record, back);
+    EXPECT_TRUE(back.asArray()[5].isBoolean());
+    EXPECT_EQ("0.1", back.asArray()[3].asDecimal().text());
+    EXPECT_TRUE(back.asArray()[6]["none"].isNull());
+    EXPECT_TRUE(back.asArray()[6].asDictionary().contains("none"));
 }
 
 TEST_F(KeyedArchiverTest, AnArrayOfObjectsAtTheTopAsTheQueuesKeepThem) {
@@ -146,15 +163,115 @@ TEST_F(KeyedArchiverTest, AnObjectContainingItselfFailsTheArchive) {
     loop->child->children.clear();  // break the cycle for the handles
 }
 
-TEST_F(KeyedArchiverTest, TheSameObjectTwiceIsNotACycle) {
+TEST_F(KeyedArchiverTest, AnObjectReachedTwiceIsWrittenOnceAndComesBackAsOne) {
     Ref<Item> shared = Item::make("shared", 7);
     Ref<Item> root = Item::make("root", 1);
     root->child = shared;
     root->children = {shared, shared};
-    const std::string data = archive([&](KeyedArchiver& a) { a.encodeObject("root", root.get()); });
-    Ref<Item> back = KeyedUnarchiver::fromData(data)->decodeObject<Item>("root");
+    KeyedArchiver archiver;
+    archiver.encodeObject("root", root.get());
+    archiver.encodeObject("again", shared.get());
+    const std::string data = *archiver.encodedData();
+    EXPECT_EQ(2u, (*PropertyList::fromData(data))["$objects"].asArray().size());
+
+    auto decoder = KeyedUnarchiver::fromData(data);
+    Ref<Item> back = decoder->decodeObject<Item>("root");
     ASSERT_TRUE(back);
-    EXPECT_EQ(2u, back->children.size());
+    ASSERT_EQ(2u, back->children.size());
+    EXPECT_EQ(back->child.get(), back->children[0].get());
+    EXPECT_EQ(back->child.get(), back->children[1].get());
+    EXPECT_EQ(back->child.get(), decoder->decodeObject<Item>("again").get());
+}
+
+TEST_F(KeyedArchiverTest, DictionariesAndArraysOfObjectsNestToAnyDepth) {
+    Ref<Item> a = Item::make("a", 1), b = Item::make("b", 2);
+    const ArchivedItem item(ArchivedItem::Dictionary{
+        {"none", ArchivedItem::Array{a.get(), b.get()}},
+        {"board", ArchivedItem::Dictionary{{"first", a.get()}, {"count", Value(2)}}},
+    });
+    const std::string data = archive([&](KeyedArchiver& archiver) { archiver.encodeItem("root", item); });
+    auto decoder = KeyedUnarchiver::fromData(data);
+    const UnarchivedItem back = decoder->decodeItem("root");
+    ASSERT_FALSE(decoder->failed()) << decoder->error();
+    const UnarchivedItem::Dictionary* top = back.dictionary();
+    ASSERT_TRUE(top);
+    ASSERT_EQ(2u, top->size());
+    EXPECT_EQ("none", (*top)[0].first);
+    const UnarchivedItem::Array* none = (*top)[0].second.array();
+    ASSERT_TRUE(none && none->size() == 2);
+    auto* first = dynamic_cast<Item*>((*none)[0].object()->get());
+    ASSERT_TRUE(first);
+    EXPECT_EQ("a", first->name);
+    const UnarchivedItem::Dictionary* board = (*top)[1].second.dictionary();
+    ASSERT_TRUE(board);
+    EXPECT_EQ(first, (*board)[0].second.object()->get());
+    EXPECT_EQ(Value(2), *(*board)[1].second.value());
+
+    KeyedArchiver withNull;
+    withNull.encodeItem("root", ArchivedItem::Array{static_cast<const Coding*>(nullptr)});
+    std::string error;
+    EXPECT_FALSE(withNull.encodedData(&error));
+    EXPECT_EQ("a null object under key root", error);
+}
+
+TEST_F(KeyedArchiverTest, FirstVersionArchivesStillRead) {
+    // Objects written in place and plain values, as the first version wrote them.
+    const Value child(
+        Value::Dictionary{{"$class", "TestItem"}, {"$keys", Value::Dictionary{{"name", "child"}}}});
+    const Value root(Value::Dictionary{
+        {"$class", "TestItem"},
+        {"$keys", Value::Dictionary{
+                      {"name", "root"}, {"count", 3}, {"child", child}, {"children", Value::Array{child}}}}});
+    auto decoder = KeyedUnarchiver::fromData(rawArchive(
+        Value::Dictionary{{"root", root}, {"plain", Value::Dictionary{{"$decimal", "kept as written"}}}}));
+    ASSERT_TRUE(decoder);
+    Ref<Item> back = decoder->decodeObject<Item>("root");
+    ASSERT_FALSE(decoder->failed()) << decoder->error();
+    EXPECT_EQ("root", back->name);
+    EXPECT_EQ(3, back->count);
+    EXPECT_EQ("child", back->child->name);
+    EXPECT_EQ("child", back->children.at(0)->name);
+    EXPECT_EQ("kept as written", decoder->decodeValue("plain")["$decimal"].asString());
+    const UnarchivedItem item = decoder->decodeItem("root");
+    ASSERT_TRUE(item.object());
+    EXPECT_EQ("root", dynamic_cast<Item&>(**item.object()).name);
+}
+
+TEST_F(KeyedArchiverTest, MalformedReferencesAndTaggedEntriesFailTheUnarchiving) {
+    const Value record(Value::Dictionary{
+        {"$class", "TestItem"}, {"$keys", Value::Dictionary{{"child", Value::Dictionary{{"$ref", 0}}}}}});
+    const struct {
+        Value objects;
+        Value entry;
+        bool asValue;
+        const char* error;
+    } cases[] = {
+        {Value::Array{}, Value::Dictionary{{"$ref", 0}}, false, "malformed object under key root"},
+        {Value::Array{record}, Value::Dictionary{{"$ref", -1}}, false, "malformed object under key root"},
+        {Value::Array{record}, Value::Dictionary{{"$ref", 0}}, false,
+         "an object contains itself under key child"},
+        {Value::Array{record}, Value::Dictionary{{"$ref", 0}}, true, "unexpected object under key root"},
+        {Value::Array{}, Value::Dictionary{{"$decimal", "1.2.3"}}, true, "malformed value under key root"},
+        {Value::Array{}, Value::Array{Value::Dictionary{{"$other", 1}}}, true,
+         "malformed value under key root"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        const std::string data =
+            *PropertyList::toData(Value(Value::Dictionary{{"$archiver", "KeyedArchiver"},
+                                                          {"$version", 2},
+                                                          {"$objects", c.objects},
+                                                          {"$top", Value::Dictionary{{"root", c.entry}}}}),
+                                  PropertyList::Format::Binary);
+        auto decoder = KeyedUnarchiver::fromData(data);
+        ASSERT_TRUE(decoder);
+        if (c.asValue) {
+            EXPECT_TRUE(decoder->decodeValue("root").isNull());
+        } else {
+            EXPECT_FALSE(decoder->decodeObject("root"));
+        }
+        EXPECT_EQ(c.error, decoder->error());
+    }
 }
 
 TEST_F(KeyedArchiverTest, UnknownClassesWrongClassesAndMalformedEntriesFailTheUnarchiving) {
@@ -214,6 +331,10 @@ TEST_F(KeyedArchiverTest, DataThatIsNotAKeyedArchiveIsRefused) {
         *PropertyList::toData(Value(Value::Array{1}), PropertyList::Format::Xml),
         *PropertyList::toData(
             Value(Value::Dictionary{
+                {"$archiver", "KeyedArchiver"}, {"$version", 3}, {"$top", Value::Dictionary{}}}),
+            PropertyList::Format::Binary),
+        *PropertyList::toData(  // the current version needs its object table
+            Value(Value::Dictionary{
                 {"$archiver", "KeyedArchiver"}, {"$version", 2}, {"$top", Value::Dictionary{}}}),
             PropertyList::Format::Binary),
         *PropertyList::toData(
@@ -237,7 +358,7 @@ TEST_F(KeyedArchiverTest, FilesAreWrittenWholeAndReadBack) {
     ASSERT_TRUE(archiver.writeToFile(path));
 
     KeyedArchiver broken;
-    broken.encodeValue("root", Value(Value::Array{Value()}));
+    broken.encodeValue("root", Value(Value::Array{Value(Value::Date{1e300})}));
     EXPECT_FALSE(broken.writeToFile(path));  // the good file stays
 
     auto decoder = KeyedUnarchiver::fromFile(path);

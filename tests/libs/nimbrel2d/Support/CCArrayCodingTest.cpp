@@ -68,15 +68,16 @@ TEST_F(CCArrayCodingTest, RoundTripsItsObjectsInOrderIncludingNestedArrays) {
     const Ref<CCArray> back = decoder->decodeObject<CCArray>("root");
     ASSERT_FALSE(decoder->failed()) << decoder->error();
     ASSERT_TRUE(back);
+    decoder.reset();  // the unarchiver holds what it decoded until it goes
     EXPECT_EQ(1u, back->retainCount());
     ASSERT_EQ(4u, back->count());
     EXPECT_EQ((std::vector<std::string>{"first", "twice", "?", "twice"}), names(back));
     auto* innerBack = dynamic_cast<CCArray*>(back->objectAtIndex(2));
     ASSERT_NE(nullptr, innerBack);
     EXPECT_EQ(std::vector<std::string>{"inner"}, names(innerBack));
-    // Archives hold trees: an object held twice comes back as two equal objects.
-    EXPECT_NE(back->objectAtIndex(1), back->objectAtIndex(3));
-    EXPECT_EQ(1u, back->objectAtIndex(1)->retainCount());
+    // An object held twice is archived once and comes back as one object, held twice.
+    EXPECT_EQ(back->objectAtIndex(1), back->objectAtIndex(3));
+    EXPECT_EQ(2u, back->objectAtIndex(1)->retainCount());
 }
 
 TEST_F(CCArrayCodingTest, AnEmptyArrayRoundTrips) {

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <AL/al.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nimbrelsound {
+
+/// Decoded sound, ready for alBufferData.
+struct CDAudioData {
+    std::vector<unsigned char> pcm;
+    ALenum format = 0;
+    ALsizei rateHz = 0;
+};
+
+/// Decodes a sound file: a ".wav" file (any case) or one without an extension through
+/// CDloadWaveAudioData, every other one through CDloadCafAudioData.
+std::optional<CDAudioData> CDGetOpenALAudioData(const std::string& path);
+/// Uncompressed little-endian 8- or 16-bit sound of one or two channels, taken as stored; anything
+/// else is refused.
+std::optional<CDAudioData> CDloadWaveAudioData(const std::string& path);
+/// Any sound file the platform reads, compressed ones included, of one or two channels, decoded to
+/// 16-bit samples.
+std::optional<CDAudioData> CDloadCafAudioData(const std::string& path);
+
+}  // namespace nimbrelsound

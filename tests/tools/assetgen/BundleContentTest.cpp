@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "platform/foundation/GeometryStrings.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/graphics/JpegCodec.h"
+#include "platform/graphics/PngCodec.h"
+#include "tests/tools/assetgen/ProjectAssets.h"
+
+namespace {
+
+using assettests::kBundleDir;
+using assettests::projectManifest;
+
+std::vector<std::uint8_t> bytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(BundleContent, EverySheetLoadsAndHoldsEveryFrameOfItsManifest) {
+    for (const auto& sheet : projectManifest().sheets) {
+        SCOPED_TRACE(sheet.name);
+        const auto list = platform::PropertyList::readFile(kBundleDir / (sheet.name + ".plist"));
+        ASSERT_TRUE(list);
+        EXPECT_EQ((*list)["metadata"]["format"].asInteger(), 2);
+        const auto texture = platform::decodePng(bytes(kBundleDir / (*list)["metadata"]["textureFileName"].asString()));
+        ASSERT_TRUE(texture);
+        std::vector<platform::CGRect> placed;
+        for (const auto& frame : sheet.frames) {
+            const auto& entry = (*list)["frames"][frame.name];
+            ASSERT_TRUE(entry.isDictionary()) << frame.name;
+            const auto rect = platform::CGRectFromString(entry["frame"].asString());
+            EXPECT_EQ(rect.size.width, float(frame.width)) << frame.name;
+            EXPECT_EQ(rect.size.height, float(frame.height)) << frame.name;
+            EXPECT_LE(rect.origin.x + rect.size.width, float(texture->width)) << frame.name;
+            EXPECT_LE(rect.origin.y + rect.size.height, float(texture->height)) << frame.name;
+            for (const auto& other : placed) {
+                EXPECT_FALSE(platform::CGRectIntersectsRect(rect, other)) << frame.name << " overlaps";
+            }
+            placed.push_back(rect);
+        }
+        EXPECT_EQ((*list)["frames"].asDictionary().size(), sheet.frames.size());
+    }
+}
+
+TEST(BundleContent, EveryLooseFileIsThereAndReadable) {
+    for (const auto& image : projectManifest().images) {
+        const auto data = bytes(kBundleDir / image.name);
+        const auto raster = image.name.ends_with(".jpg") ? platform::decodeJpeg(data) : platform::decodePng(data);
+        ASSERT_TRUE(raster) << image.name;
+        EXPECT_EQ(raster->width, unsigned(image.width)) << image.name;
+        EXPECT_EQ(raster->height, unsigned(image.height)) << image.name;
+    }
+    for (const auto& particle : projectManifest().particles) {
+        const auto list = platform::PropertyList::readFile(kBundleDir / particle.name);
+        ASSERT_TRUE(list) << particle.name;
+        EXPECT_TRUE(std::filesystem::exists(kBundleDir / (*list)["textureFileName"].asString())) << particle.name;
+    }
+    for (const auto& sound : projectManifest().sounds) {
+        SF_INFO info{};
+        SNDFILE* file = sf_open((kBundleDir / sound.name).c_str(), SFM_READ, &info);
+        ASSERT_TRUE(file) << sound.name;
+        EXPECT_GT(info.frames, 0) << sound.name;
+        sf_close(file);
+    }
+    for (const auto& copy : projectManifest().copies) {
+        EXPECT_EQ(bytes(kBundleDir / copy.name), bytes(copy.source)) << copy.name;
+    }
+}
+
+}  // namespace

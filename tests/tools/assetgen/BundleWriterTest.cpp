@@ -1,0 +1,153 @@
+#include "tools/assetgen/BundleWriter.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "platform/foundation/GeometryStrings.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/graphics/JpegCodec.h"
+#include "platform/graphics/PngCodec.h"
+#include "tests/support/TempFolder.h"
+#include "tools/assetgen/Typeface.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::TempFolder;
+
+const char* const kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+std::vector<std::uint8_t> bytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+/// A small assets folder with one of everything, and the bundle written from it.
+class BundleWriterTest : public testing::Test {
+protected:
+    void SetUp() override {
+        assets_.writeText("sheets.txt",
+                          "sheet Sheet\nBall.png 43x43 ball red\nPlay.png 120x60 button green \"Play\"\n"
+                          "Step{1..3}.png 32x32 anim blue\n");
+        assets_.writeText("images.txt", "Back.jpg 64x48 background rome \"Rome 1\"\nDrop.png 16x16 glow cyan\n");
+        assets_.writeText("particles.txt", "Fountain.plist fountain cyan Drop.png\n");
+        assets_.writeText("sounds.txt", "Cut1.mp3 noise 0.2 3000\nLoop.mp3 tune 2 262\n");
+        assets_.writeText("files.txt", std::string("Newland.ttf ") + kFont + "\nLevels.xml Levels.xml\n");
+        assets_.writeText("Levels.xml", "<levels/>\n");
+    }
+
+    fs::path write(const std::string& name) {
+        const auto manifest = assetgen::Manifest::load(assets_.path());
+        const assetgen::Typeface typeface(kFont);
+        const assetgen::Painter painter(typeface);
+        const assetgen::BundleWriter writer(manifest, painter);
+        const auto bundle = output_.path() / name;
+        writer.write(bundle);
+        return bundle;
+    }
+
+    TempFolder assets_, output_;
+};
+
+TEST_F(BundleWriterTest, SheetIsAFormatTwoListOfFramesDrawnInsideItsTexture) {
+    const auto bundle = write("bundle");
+    const auto sheet = platform::PropertyList::readFile(bundle / "Sheet.plist");
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ((*sheet)["metadata"]["format"].asInteger(), 2);
+    EXPECT_EQ((*sheet)["metadata"]["textureFileName"].asString(), "Sheet.png");
+    const auto texture = platform::decodePng(bytes(bundle / "Sheet.png"));
+    ASSERT_TRUE(texture);
+
+    const struct {
+        const char* name;
+        float width, height;
+    } frames[] = {{"Ball.png", 43, 43}, {"Play.png", 120, 60}, {"Step1.png", 32, 32}, {"Step3.png", 32, 32}};
+    for (const auto& expected : frames) {
+        const auto& frame = (*sheet)["frames"][expected.name];
+        ASSERT_TRUE(frame.isDictionary()) << expected.name;
+        const auto rect = platform::CGRectFromString(frame["frame"].asString());
+        EXPECT_EQ(rect.size.width, expected.width) << expected.name;
+        EXPECT_EQ(rect.size.height, expected.height) << expected.name;
+        EXPECT_LE(rect.origin.x + rect.size.width, float(texture->width));
+        EXPECT_LE(rect.origin.y + rect.size.height, float(texture->height));
+        EXPECT_FALSE(frame["rotated"].asBoolean());
+        EXPECT_EQ(platform::CGSizeFromString(frame["sourceSize"].asString()).width, expected.width);
+        // Every picture has paint at its centre: nothing was drawn outside its place.
+        const auto cx = unsigned(rect.origin.x + rect.size.width / 2);
+        const auto cy = unsigned(rect.origin.y + rect.size.height / 2);
+        EXPECT_GT(texture->rgba[(std::size_t(cy) * texture->width + cx) * 4 + 3], 200) << expected.name;
+    }
+}
+
+TEST_F(BundleWriterTest, AnimationStepsAreDifferentPictures) {
+    const auto bundle = write("bundle");
+    const auto sheet = platform::PropertyList::readFile(bundle / "Sheet.plist");
+    const auto texture = platform::decodePng(bytes(bundle / "Sheet.png"));
+    ASSERT_TRUE(sheet && texture);
+    auto pixels = [&](const char* name) {
+        const auto rect = platform::CGRectFromString((*sheet)["frames"][name]["frame"].asString());
+        std::vector<std::uint8_t> result;
+        for (int y = 0; y < int(rect.size.height); ++y) {
+            const auto* row = &texture->rgba[((std::size_t(rect.origin.y) + y) * texture->width +
+                                              std::size_t(rect.origin.x)) * 4];
+            result.insert(result.end(), row, row + std::size_t(rect.size.width) * 4);
+        }
+        return result;
+    };
+    EXPECT_NE(pixels("Step1.png"), pixels("Step2.png"));
+    EXPECT_NE(pixels("Step2.png"), pixels("Step3.png"));
+}
+
+TEST_F(BundleWriterTest, LooseFilesParticlesSoundsAndCopies) {
+    const auto bundle = write("bundle");
+    const auto jpeg = platform::decodeJpeg(bytes(bundle / "Back.jpg"));
+    ASSERT_TRUE(jpeg);
+    EXPECT_EQ(jpeg->width, 64u);
+    EXPECT_EQ(jpeg->height, 48u);
+    EXPECT_TRUE(platform::decodePng(bytes(bundle / "Drop.png")));
+
+    const auto particle = platform::PropertyList::readFile(bundle / "Fountain.plist");
+    ASSERT_TRUE(particle);
+    EXPECT_EQ((*particle)["textureFileName"].asString(), "Drop.png");
+    EXPECT_EQ((*particle)["emitterType"].asInteger(), 0);
+    EXPECT_GT((*particle)["maxParticles"].asInteger(), 0);
+    EXPECT_GT((*particle)["particleLifespan"].asReal(), 0);
+
+    const struct {
+        const char* name;
+        double seconds;
+    } sounds[] = {{"Cut1.mp3", 0.2}, {"Loop.mp3", 2.0}};
+    for (const auto& sound : sounds) {
+        SF_INFO info{};
+        SNDFILE* file = sf_open((bundle / sound.name).c_str(), SFM_READ, &info);
+        ASSERT_TRUE(file) << sound.name << ": " << sf_strerror(nullptr);
+        EXPECT_EQ(info.format & SF_FORMAT_TYPEMASK, SF_FORMAT_MPEG);
+        // The encoder pads the ends by a frame or two.
+        EXPECT_NEAR(double(info.frames) / info.samplerate, sound.seconds, 0.1) << sound.name;
+        sf_close(file);
+    }
+    EXPECT_EQ(bytes(bundle / "Newland.ttf"), bytes(kFont));
+    EXPECT_EQ(bytes(bundle / "Levels.xml"), bytes(assets_.path() / "Levels.xml"));
+}
+
+TEST_F(BundleWriterTest, SameManifestsGiveTheSameBytes) {
+    const auto first = write("first");
+    const auto second = write("second");
+    for (const auto& name : assetgen::Manifest::load(assets_.path()).fileNames()) {
+        ASSERT_TRUE(fs::exists(first / name)) << name;
+        EXPECT_EQ(bytes(first / name), bytes(second / name)) << name;
+    }
+}
+
+TEST_F(BundleWriterTest, NameDroppedFromTheManifestsLeavesNoStaleFile) {
+    write("bundle");
+    assets_.writeText("images.txt", "Drop.png 16x16 glow cyan\n");
+    const auto bundle = write("bundle");
+    EXPECT_FALSE(fs::exists(bundle / "Back.jpg"));
+    EXPECT_TRUE(fs::exists(bundle / "Drop.png"));
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace assetgen {
+
+/// An sRGB colour with components 0..1.
+struct Colour {
+    double r = 0, g = 0, b = 0;
+};
+
+/// What a picture shows; each style is one drawing in the painter.
+enum class Style {
+    Ball,        // a disc with a highlight
+    Vessel,      // an open amphora
+    Block,       // a solid block with bevelled edges (ground, platforms, walls)
+    Gem,         // a cut diamond
+    Button,      // a rounded button carrying its label
+    Pressed,     // the same button, darker and shifted as when held down
+    Panel,       // a framed panel with its label as a title
+    Text,        // the label alone, outlined, on a transparent ground
+    Anim,        // a shape with a marker that turns from step to step
+    Arrow,       // an arrow pointing right
+    Chain,       // a strip of chain links, repeating along its width
+    Rope,        // a twisted rope strip
+    Metal,       // a strip of flat metal links
+    Background,  // a full-screen scene: sky, ground band, and the label as its name
+    Digits,      // the frame-rate readout's tiles: ". / 0 1 ... 9", one per 16-pixel column
+    Glow,        // a soft round spot, for particle textures
+    Fill,        // the colour, flat and opaque
+    Shade,       // the colour, flat and see-through, to darken what lies behind
+};
+
+/// One picture: a frame of a sheet or a loose image file. A picture made from a numbered range
+/// (`Spider{1..46}.png`) knows its step and the range's last number, so animation frames can differ.
+struct PictureSpec {
+    std::string name;
+    int width = 0;
+    int height = 0;
+    Style style = Style::Block;
+    Colour colour;
+    std::string label;
+    int step = 0;
+    int steps = 0;
+};
+
+struct SheetSpec {
+    std::string name;  // the bundle gets name + ".plist" and name + ".png"
+    std::vector<PictureSpec> frames;
+};
+
+enum class ParticlePreset { Fountain, Smoke, Fireworks, Sparkle };
+
+struct ParticleSpec {
+    std::string name;
+    ParticlePreset preset = ParticlePreset::Sparkle;
+    Colour colour;
+    std::string texture;  // a loose image of the bundle
+};
+
+enum class SoundKind { Blip, Rise, Fall, Noise, Chime, Tune };
+
+struct SoundSpec {
+    std::string name;
+    SoundKind kind = SoundKind::Blip;
+    double seconds = 0;
+    double pitch = 0;  // Hz: the tone, the sweep's start, the tune's key note, the noise's brightness
+};
+
+/// A file copied into the bundle as it is (the font, the level file).
+struct CopySpec {
+    std::string name;
+    std::filesystem::path source;
+};
+
+/// A manifest line that cannot be read: the message names the file and the line.
+class ManifestError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// Everything the bundle holds, read from the manifests of an assets folder: "sheets.txt",
+/// "images.txt", "particles.txt", "sounds.txt" and "files.txt" (each documents its lines at its top).
+struct Manifest {
+    std::vector<SheetSpec> sheets;
+    std::vector<PictureSpec> images;
+    std::vector<ParticleSpec> particles;
+    std::vector<SoundSpec> sounds;
+    std::vector<CopySpec> copies;
+
+    /// Throws ManifestError for a malformed line or a name listed twice in one sheet or among the
+    /// bundle's files.
+    static Manifest load(const std::filesystem::path& assets);
+
+    /// Every file name the bundle gets from these manifests, and every frame name of every sheet.
+    std::vector<std::string> fileNames() const;
+    std::vector<std::string> frameNames() const;
+};
+
+}  // namespace assetgen

@@ -1,0 +1,369 @@
+#include "tools/assetgen/Painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <sstream>
+#include <vector>
+
+namespace assetgen {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+Colour mix(const Colour& a, const Colour& b, double t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+Colour lighter(const Colour& c, double t) { return mix(c, {1, 1, 1}, t); }
+Colour darker(const Colour& c, double t) { return mix(c, {0, 0, 0}, t); }
+
+void source(cairo_t* cr, const Colour& c, double alpha = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
+
+void stop(cairo_pattern_t* pattern, double offset, const Colour& c, double alpha = 1) {
+    cairo_pattern_add_color_stop_rgba(pattern, offset, c.r, c.g, c.b, alpha);
+}
+
+void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+    r = std::min({r, w / 2, h / 2});
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
+    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
+    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
+    cairo_close_path(cr);
+}
+
+void outline(cairo_t* cr, const Colour& c, double width) {
+    source(cr, darker(c, 0.55));
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+}
+
+void ball(cairo_t* cr, const PictureSpec& p) {
+    const double r = std::min(p.width, p.height) / 2.0;
+    const double cx = p.width / 2.0, cy = p.height / 2.0;
+    cairo_pattern_t* shade = cairo_pattern_create_radial(cx - r * 0.35, cy - r * 0.35, r * 0.1, cx, cy, r);
+    stop(shade, 0, lighter(p.colour, 0.6));
+    stop(shade, 1, darker(p.colour, 0.25));
+    cairo_arc(cr, cx, cy, r - 1, 0, 2 * kPi);
+    cairo_set_source(cr, shade);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(shade);
+    outline(cr, p.colour, std::max(1.0, r / 12));
+}
+
+/// An amphora seen from the front, open at the top and drawn as walls, so a ball inside shows.
+void vessel(cairo_t* cr, const PictureSpec& p) {
+    const double w = p.width, h = p.height, wall = std::max(3.0, w / 14);
+    cairo_move_to(cr, w * 0.22, wall);
+    cairo_curve_to(cr, w * 0.30, h * 0.22, wall / 2, h * 0.35, wall / 2, h * 0.62);
+    cairo_curve_to(cr, wall / 2, h * 0.85, w * 0.30, h - wall / 2, w * 0.5, h - wall / 2);
+    cairo_curve_to(cr, w * 0.70, h - wall / 2, w - wall / 2, h * 0.85, w - wall / 2, h * 0.62);
+    cairo_curve_to(cr, w - wall / 2, h * 0.35, w * 0.70, h * 0.22, w * 0.78, wall);
+    source(cr, p.colour, 0.22);
+    cairo_fill_preserve(cr);
+    source(cr, p.colour);
+    cairo_set_line_width(cr, wall);
+    cairo_stroke(cr);
+    // Lip and a band in the colour's light tone make the shape read as pottery.
+    source(cr, darker(p.colour, 0.3));
+    cairo_rectangle(cr, w * 0.16, 0, w * 0.18, wall * 1.2);
+    cairo_rectangle(cr, w * 0.66, 0, w * 0.18, wall * 1.2);
+    cairo_fill(cr);
+    source(cr, lighter(p.colour, 0.5));
+    cairo_set_line_width(cr, wall / 2);
+    cairo_move_to(cr, wall, h * 0.62);
+    cairo_line_to(cr, w * 0.14, h * 0.62);
+    cairo_move_to(cr, w - wall, h * 0.62);
+    cairo_line_to(cr, w * 0.86, h * 0.62);
+    cairo_stroke(cr);
+}
+
+void block(cairo_t* cr, const PictureSpec& p) {
+    const double w = p.width, h = p.height, edge = std::max(1.0, std::min(w, h) / 8);
+    source(cr, p.colour);
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_fill(cr);
+    source(cr, lighter(p.colour, 0.35));
+    cairo_rectangle(cr, 0, 0, w, edge);
+    cairo_fill(cr);
+    source(cr, darker(p.colour, 0.35));
+    cairo_rectangle(cr, 0, h - edge, w, edge);
+    cairo_fill(cr);
+    // Joints every block-height along a long piece, so ground and platforms read as built.
+    source(cr, darker(p.colour, 0.25));
+    cairo_set_line_width(cr, 1);
+    const double brick = std::max(h * 2, 16.0);
+    for (double x = brick; x < w - 1; x += brick) {
+        cairo_move_to(cr, std::floor(x) + 0.5, edge);
+        cairo_line_to(cr, std::floor(x) + 0.5, h - edge);
+    }
+    cairo_stroke(cr);
+}
+
+/// A cut gem; a sparkle moves over it from step to step.
+void gem(cairo_t* cr, const PictureSpec& p) {
+    const double w = p.width, h = p.height;
+    cairo_move_to(cr, w * 0.25, h * 0.1);
+    cairo_line_to(cr, w * 0.75, h * 0.1);
+    cairo_line_to(cr, w * 0.95, h * 0.35);
+    cairo_line_to(cr, w * 0.5, h * 0.95);
+    cairo_line_to(cr, w * 0.05, h * 0.35);
+    cairo_close_path(cr);
+    source(cr, p.colour);
+    cairo_fill_preserve(cr);
+    outline(cr, p.colour, std::max(1.0, w / 24));
+    source(cr, lighter(p.colour, 0.6));
+    cairo_move_to(cr, w * 0.05, h * 0.35);
+    cairo_line_to(cr, w * 0.95, h * 0.35);
+    cairo_move_to(cr, w * 0.35, h * 0.1);
+    cairo_line_to(cr, w * 0.5, h * 0.95);
+    cairo_line_to(cr, w * 0.65, h * 0.1);
+    cairo_set_line_width(cr, std::max(1.0, w / 30));
+    cairo_stroke(cr);
+    if (p.steps > 0) {
+        const double t = double(p.step) / p.steps;
+        cairo_arc(cr, w * (0.2 + 0.6 * t), h * (0.25 + 0.25 * std::sin(t * kPi)), w * 0.08, 0, 2 * kPi);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
+        cairo_fill(cr);
+    }
+}
+
+void button(const Painter& painter, cairo_t* cr, const PictureSpec& p, bool pressed) {
+    const double inset = pressed ? 2 : 0;
+    const Colour face = pressed ? darker(p.colour, 0.3) : p.colour;
+    roundedRect(cr, 1 + inset, 1 + inset, p.width - 2 - inset, p.height - 2 - inset,
+                std::min(p.width, p.height) / 4.0);
+    cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, 0, p.height);
+    stop(shade, 0, lighter(face, 0.35));
+    stop(shade, 1, darker(face, 0.2));
+    cairo_set_source(cr, shade);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(shade);
+    outline(cr, face, 2);
+    painter.label(cr, p.label, p.width / 2.0 + inset / 2, p.height / 2.0 + inset / 2, p.width * 0.8,
+                  p.height * 0.6);
+}
+
+void panel(const Painter& painter, cairo_t* cr, const PictureSpec& p) {
+    roundedRect(cr, 2, 2, p.width - 4, p.height - 4, std::min(p.width, p.height) / 10.0);
+    source(cr, p.colour, 0.92);
+    cairo_fill_preserve(cr);
+    source(cr, {0.93, 0.78, 0.35});
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    const double titleHeight = std::min(p.height * 0.8, std::max(p.height * 0.25, 24.0));
+    painter.label(cr, p.label, p.width / 2.0, std::min(p.height / 2.0, titleHeight / 2 + 6), p.width * 0.85,
+                  titleHeight);
+}
+
+/// A body with a marker that orbits by one step per frame, so a running animation visibly moves.
+void anim(const Painter& painter, cairo_t* cr, const PictureSpec& p) {
+    const double cx = p.width / 2.0, cy = p.height / 2.0, r = std::min(p.width, p.height) * 0.42;
+    cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+    source(cr, p.colour, 0.85);
+    cairo_fill_preserve(cr);
+    outline(cr, p.colour, std::max(1.0, r / 10));
+    const double angle = p.steps > 0 ? 2 * kPi * p.step / p.steps - kPi / 2 : -kPi / 2;
+    const double mx = cx + r * 0.7 * std::cos(angle), my = cy + r * 0.7 * std::sin(angle);
+    cairo_move_to(cr, cx, cy);
+    cairo_line_to(cr, mx, my);
+    source(cr, {1, 1, 1});
+    cairo_set_line_width(cr, std::max(1.0, r / 8));
+    cairo_stroke(cr);
+    cairo_arc(cr, mx, my, std::max(1.5, r / 5), 0, 2 * kPi);
+    source(cr, {1, 0.95, 0.3});
+    cairo_fill(cr);
+    if (!p.label.empty()) painter.label(cr, p.label, cx, cy + r * 0.45, r * 1.5, r * 0.5);
+}
+
+void arrow(cairo_t* cr, const PictureSpec& p) {
+    const double w = p.width, h = p.height;
+    cairo_move_to(cr, 0, h * 0.35);
+    cairo_line_to(cr, w * 0.6, h * 0.35);
+    cairo_line_to(cr, w * 0.6, h * 0.1);
+    cairo_line_to(cr, w, h * 0.5);
+    cairo_line_to(cr, w * 0.6, h * 0.9);
+    cairo_line_to(cr, w * 0.6, h * 0.65);
+    cairo_line_to(cr, 0, h * 0.65);
+    cairo_close_path(cr);
+    source(cr, p.colour);
+    cairo_fill_preserve(cr);
+    outline(cr, p.colour, 2);
+}
+
+/// Links along the strip: ovals seen from the side alternate with links seen edge-on.
+void chain(cairo_t* cr, const PictureSpec& p) {
+    const double h = p.height, link = h * 1.6;
+    cairo_set_line_width(cr, std::max(1.5, h / 5));
+    for (double x = 0; x < p.width; x += link) {
+        cairo_save(cr);
+        cairo_translate(cr, x + link / 2, h / 2);
+        cairo_scale(cr, link * 0.55, h * 0.38);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+        cairo_restore(cr);
+        source(cr, p.colour);
+        cairo_stroke(cr);
+        cairo_move_to(cr, x + link * 0.85, h / 2);
+        cairo_line_to(cr, x + link * 1.15, h / 2);
+        source(cr, darker(p.colour, 0.3));
+        cairo_stroke(cr);
+    }
+}
+
+void rope(cairo_t* cr, const PictureSpec& p) {
+    const double h = p.height;
+    source(cr, p.colour);
+    cairo_rectangle(cr, 0, h * 0.15, p.width, h * 0.7);
+    cairo_fill(cr);
+    source(cr, darker(p.colour, 0.35));
+    cairo_set_line_width(cr, std::max(1.0, h / 6));
+    for (double x = -h; x < p.width; x += h * 0.6) {
+        cairo_move_to(cr, x, h * 0.85);
+        cairo_line_to(cr, x + h * 0.7, h * 0.15);
+    }
+    cairo_stroke(cr);
+}
+
+void metal(cairo_t* cr, const PictureSpec& p) {
+    const double h = p.height, link = h * 3;
+    for (double x = 0; x < p.width; x += link) {
+        roundedRect(cr, x + 1, 1, link - 2, h - 2, h / 2 - 1);
+        source(cr, p.colour);
+        cairo_fill_preserve(cr);
+        outline(cr, p.colour, 1);
+        cairo_arc(cr, x + link - h / 2, h / 2, h / 5, 0, 2 * kPi);
+        source(cr, darker(p.colour, 0.5));
+        cairo_fill(cr);
+    }
+}
+
+void background(const Painter& painter, cairo_t* cr, const PictureSpec& p) {
+    const double w = p.width, h = p.height;
+    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h);
+    stop(sky, 0, lighter(p.colour, 0.65));
+    stop(sky, 1, lighter(p.colour, 0.2));
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_set_source(cr, sky);
+    cairo_fill(cr);
+    cairo_pattern_destroy(sky);
+    // Hills in the civilization's colour behind the play field.
+    source(cr, darker(p.colour, 0.15), 0.5);
+    cairo_move_to(cr, 0, h * 0.8);
+    for (int i = 0; i <= 8; ++i) {
+        cairo_curve_to(cr, w * (i + 0.3) / 8, h * 0.62, w * (i + 0.7) / 8, h * 0.62, w * (i + 1) / 8, h * 0.8);
+    }
+    cairo_line_to(cr, w, h);
+    cairo_line_to(cr, 0, h);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    cairo_push_group(cr);
+    painter.label(cr, p.label, w / 2, h * 0.2, w * 0.7, h * 0.16);
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, 0.55);
+}
+
+/// The frame-rate readout's character map: one 16-pixel column a character, from '.' upwards.
+void digits(const Painter& painter, cairo_t* cr, const PictureSpec& p) {
+    static const char* const kCharacters[] = {".", "/", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    const double tile = 16;
+    for (int i = 0; i < 12 && (i + 1) * tile <= p.width; ++i) {
+        painter.label(cr, kCharacters[i], i * tile + tile / 2, p.height / 2.0, tile, p.height * 0.8);
+    }
+}
+
+void glow(cairo_t* cr, const PictureSpec& p) {
+    const double cx = p.width / 2.0, cy = p.height / 2.0, r = std::min(cx, cy);
+    cairo_pattern_t* spot = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
+    stop(spot, 0, {1, 1, 1});
+    stop(spot, 0.4, p.colour, 0.7);
+    stop(spot, 1, p.colour, 0);
+    cairo_set_source(cr, spot);
+    cairo_paint(cr);
+    cairo_pattern_destroy(spot);
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::stringstream in(text);
+    for (std::string line; std::getline(in, line, '|');) result.push_back(line);
+    return result;
+}
+
+}  // namespace
+
+void Painter::label(cairo_t* cr, const std::string& text, double x, double y, double maxWidth,
+                    double maxHeight) const {
+    if (text.empty()) return;
+    cairo_save(cr);
+    typeface_.select(cr);
+    const auto rows = lines(text);
+    double size = maxHeight / rows.size() / 1.2;
+    cairo_set_font_size(cr, size);
+    double widest = 0;
+    for (const auto& row : rows) {
+        cairo_text_extents_t extents;
+        cairo_text_extents(cr, row.c_str(), &extents);
+        widest = std::max(widest, extents.x_advance);
+    }
+    if (widest > maxWidth) {
+        size *= maxWidth / widest;
+        cairo_set_font_size(cr, size);
+    }
+    const double lineHeight = size * 1.2;
+    double baseline = y - lineHeight * rows.size() / 2 + size * 0.95;
+    for (const auto& row : rows) {
+        cairo_text_extents_t extents;
+        cairo_text_extents(cr, row.c_str(), &extents);
+        cairo_move_to(cr, x - extents.x_advance / 2, baseline);
+        cairo_text_path(cr, row.c_str());
+        baseline += lineHeight;
+    }
+    cairo_set_source_rgb(cr, 0.1, 0.08, 0.06);
+    cairo_set_line_width(cr, std::max(1.0, size / 8));
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke_preserve(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+void Painter::paint(cairo_t* cr, const PictureSpec& picture) const {
+    cairo_save(cr);
+    switch (picture.style) {
+        case Style::Ball: ball(cr, picture); break;
+        case Style::Vessel: vessel(cr, picture); break;
+        case Style::Block:
+            block(cr, picture);
+            label(cr, picture.label, picture.width / 2.0, picture.height / 2.0, picture.width * 0.9,
+                  picture.height * 0.7);
+            break;
+        case Style::Gem: gem(cr, picture); break;
+        case Style::Button: button(*this, cr, picture, false); break;
+        case Style::Pressed: button(*this, cr, picture, true); break;
+        case Style::Panel: panel(*this, cr, picture); break;
+        case Style::Text:
+            label(cr, picture.label, picture.width / 2.0, picture.height / 2.0, picture.width * 0.95,
+                  picture.height * 0.9);
+            break;
+        case Style::Anim: anim(*this, cr, picture); break;
+        case Style::Arrow: arrow(cr, picture); break;
+        case Style::Chain: chain(cr, picture); break;
+        case Style::Rope: rope(cr, picture); break;
+        case Style::Metal: metal(cr, picture); break;
+        case Style::Background: background(*this, cr, picture); break;
+        case Style::Digits: digits(*this, cr, picture); break;
+        case Style::Glow: glow(cr, picture); break;
+        case Style::Fill:
+            source(cr, picture.colour);
+            cairo_paint(cr);
+            break;
+        case Style::Shade:
+            source(cr, picture.colour, 0.6);
+            cairo_paint(cr);
+            break;
+    }
+    cairo_restore(cr);
+}
+
+}  // namespace assetgen

@@ -28,7 +28,8 @@ void writePropertyList(const Value& value, const std::filesystem::path& file) {
 Value frameProperties(const PackedRect& rect) {
     const auto size = platform::CGSizeMake(rect.width, rect.height);
     return Value::Dictionary{
-        {"frame", platform::NSStringFromCGRect(platform::CGRectMake(rect.x, rect.y, rect.width, rect.height))},
+        {"frame",
+         platform::NSStringFromCGRect(platform::CGRectMake(rect.x, rect.y, rect.width, rect.height))},
         {"offset", platform::NSStringFromCGPoint(platform::CGPointMake(0, 0))},
         {"rotated", false},
         {"sourceSize", platform::NSStringFromCGSize(size)},
@@ -96,7 +97,8 @@ void BundleWriter::writeImage(const PictureSpec& image, const std::filesystem::p
     }
 }
 
-void BundleWriter::writeContactSheet(const std::filesystem::path& bundle, const std::filesystem::path& file) const {
+void BundleWriter::writeContactSheet(const std::filesystem::path& bundle,
+                                     const std::filesystem::path& file) const {
     constexpr int kTile = 420, kCaption = 28, kColumns = 5;
     const int count = int(manifest_.sheets.size());
     const int rows = std::max(1, (count + kColumns - 1) / kColumns);
@@ -107,7 +109,8 @@ void BundleWriter::writeContactSheet(const std::filesystem::path& bundle, const 
     for (int i = 0; i < count; ++i) {
         const auto& sheet = manifest_.sheets[i];
         const double x = (i % kColumns) * kTile, y = (i / kColumns) * (kTile + kCaption);
-        cairo_surface_t* picture = cairo_image_surface_create_from_png((bundle / (sheet.name + ".png")).c_str());
+        cairo_surface_t* picture =
+            cairo_image_surface_create_from_png((bundle / (sheet.name + ".png")).c_str());
         if (cairo_surface_status(picture) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(picture);
             throw std::runtime_error("cannot read back the sheet " + sheet.name);

@@ -53,7 +53,8 @@ Canvas::~Canvas() {
 }
 
 void Canvas::writePng(const std::filesystem::path& file) const {
-    if (!platform::writePngFile(*toImage(surface_), file)) throw std::runtime_error("cannot write " + file.string());
+    if (!platform::writePngFile(*toImage(surface_), file))
+        throw std::runtime_error("cannot write " + file.string());
 }
 
 void Canvas::writeJpeg(const std::filesystem::path& file) const {

@@ -10,22 +10,25 @@ namespace {
 
 /// The colours manifests name; anything else is written "#rrggbb".
 const std::map<std::string, Colour, std::less<>> kNamedColours = {
-    {"red", {0.86, 0.16, 0.14}},      {"green", {0.18, 0.66, 0.22}},  {"blue", {0.16, 0.38, 0.86}},
-    {"yellow", {0.97, 0.80, 0.12}},   {"grey", {0.55, 0.55, 0.55}},   {"white", {0.96, 0.96, 0.94}},
-    {"black", {0.08, 0.08, 0.10}},    {"gold", {0.93, 0.71, 0.20}},   {"brown", {0.50, 0.33, 0.18}},
-    {"stone", {0.62, 0.58, 0.52}},    {"wood", {0.60, 0.40, 0.22}},   {"cyan", {0.30, 0.80, 0.92}},
-    {"orange", {0.95, 0.52, 0.12}},   {"purple", {0.55, 0.28, 0.70}}, {"rome", {0.72, 0.27, 0.16}},
-    {"vikings", {0.24, 0.43, 0.65}},  {"inca", {0.20, 0.55, 0.30}},   {"bonus", {0.48, 0.25, 0.63}},
-    {"menu", {0.85, 0.60, 0.22}},     {"map", {0.36, 0.55, 0.30}},    {"night", {0.10, 0.12, 0.25}},
+    {"red", {0.86, 0.16, 0.14}},     {"green", {0.18, 0.66, 0.22}},  {"blue", {0.16, 0.38, 0.86}},
+    {"yellow", {0.97, 0.80, 0.12}},  {"grey", {0.55, 0.55, 0.55}},   {"white", {0.96, 0.96, 0.94}},
+    {"black", {0.08, 0.08, 0.10}},   {"gold", {0.93, 0.71, 0.20}},   {"brown", {0.50, 0.33, 0.18}},
+    {"stone", {0.62, 0.58, 0.52}},   {"wood", {0.60, 0.40, 0.22}},   {"cyan", {0.30, 0.80, 0.92}},
+    {"orange", {0.95, 0.52, 0.12}},  {"purple", {0.55, 0.28, 0.70}}, {"rome", {0.72, 0.27, 0.16}},
+    {"vikings", {0.24, 0.43, 0.65}}, {"inca", {0.20, 0.55, 0.30}},   {"bonus", {0.48, 0.25, 0.63}},
+    {"menu", {0.85, 0.60, 0.22}},    {"map", {0.36, 0.55, 0.30}},    {"night", {0.10, 0.12, 0.25}},
 };
 
 const std::map<std::string, Style, std::less<>> kStyles = {
-    {"ball", Style::Ball},       {"vessel", Style::Vessel},   {"block", Style::Block},
-    {"gem", Style::Gem},         {"button", Style::Button},   {"pressed", Style::Pressed},
-    {"panel", Style::Panel},     {"text", Style::Text},       {"anim", Style::Anim},
-    {"arrow", Style::Arrow},     {"chain", Style::Chain},     {"rope", Style::Rope},
-    {"metal", Style::Metal},     {"background", Style::Background}, {"digits", Style::Digits},
-    {"glow", Style::Glow},       {"fill", Style::Fill},       {"shade", Style::Shade},
+    {"ball", Style::Ball},     {"vessel", Style::Vessel},
+    {"block", Style::Block},   {"gem", Style::Gem},
+    {"button", Style::Button}, {"pressed", Style::Pressed},
+    {"panel", Style::Panel},   {"text", Style::Text},
+    {"anim", Style::Anim},     {"arrow", Style::Arrow},
+    {"chain", Style::Chain},   {"rope", Style::Rope},
+    {"metal", Style::Metal},   {"background", Style::Background},
+    {"digits", Style::Digits}, {"glow", Style::Glow},
+    {"fill", Style::Fill},     {"shade", Style::Shade},
 };
 
 const std::map<std::string, ParticlePreset, std::less<>> kPresets = {
@@ -106,7 +109,8 @@ Colour colour(const Line& line, std::size_t i) {
     if (word.size() == 7 && word[0] == '#') {
         unsigned rgb = 0;
         const auto [end, error] = std::from_chars(word.data() + 1, word.data() + word.size(), rgb, 16);
-        if (error != std::errc() || end != word.data() + word.size()) line.fail("bad colour \"" + word + "\"");
+        if (error != std::errc() || end != word.data() + word.size())
+            line.fail("bad colour \"" + word + "\"");
         return {((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0};
     }
     return lookup(kNamedColours, line, i, "colour");
@@ -223,7 +227,8 @@ Manifest Manifest::load(const std::filesystem::path& assets) {
         addUnique(line, line.words[0], files);
         const auto seconds = number<double>(line, line.words[2], "seconds");
         const auto pitch = number<double>(line, line.words[3], "pitch");
-        if (seconds <= 0 || seconds > 60 || pitch <= 0 || pitch > 20000) line.fail("seconds or pitch out of range");
+        if (seconds <= 0 || seconds > 60 || pitch <= 0 || pitch > 20000)
+            line.fail("seconds or pitch out of range");
         manifest.sounds.push_back({line.words[0], lookup(kSoundKinds, line, 1, "kind"), seconds, pitch});
     }
     for (const auto& line : readLines(assets / "files.txt")) {

@@ -17,7 +17,9 @@ Colour mix(const Colour& a, const Colour& b, double t) {
 Colour lighter(const Colour& c, double t) { return mix(c, {1, 1, 1}, t); }
 Colour darker(const Colour& c, double t) { return mix(c, {0, 0, 0}, t); }
 
-void source(cairo_t* cr, const Colour& c, double alpha = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
+void source(cairo_t* cr, const Colour& c, double alpha = 1) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
+}
 
 void stop(cairo_pattern_t* pattern, double offset, const Colour& c, double alpha = 1) {
     cairo_pattern_add_color_stop_rgba(pattern, offset, c.r, c.g, c.b, alpha);
@@ -251,7 +253,8 @@ void background(const Painter& painter, cairo_t* cr, const PictureSpec& p) {
     source(cr, darker(p.colour, 0.15), 0.5);
     cairo_move_to(cr, 0, h * 0.8);
     for (int i = 0; i <= 8; ++i) {
-        cairo_curve_to(cr, w * (i + 0.3) / 8, h * 0.62, w * (i + 0.7) / 8, h * 0.62, w * (i + 1) / 8, h * 0.8);
+        cairo_curve_to(cr, w * (i + 0.3) / 8, h * 0.62, w * (i + 0.7) / 8, h * 0.62, w * (i + 1) / 8,
+                       h * 0.8);
     }
     cairo_line_to(cr, w, h);
     cairo_line_to(cr, 0, h);
@@ -331,29 +334,57 @@ void Painter::label(cairo_t* cr, const std::string& text, double x, double y, do
 void Painter::paint(cairo_t* cr, const PictureSpec& picture) const {
     cairo_save(cr);
     switch (picture.style) {
-        case Style::Ball: ball(cr, picture); break;
-        case Style::Vessel: vessel(cr, picture); break;
+        case Style::Ball:
+            ball(cr, picture);
+            break;
+        case Style::Vessel:
+            vessel(cr, picture);
+            break;
         case Style::Block:
             block(cr, picture);
             label(cr, picture.label, picture.width / 2.0, picture.height / 2.0, picture.width * 0.9,
                   picture.height * 0.7);
             break;
-        case Style::Gem: gem(cr, picture); break;
-        case Style::Button: button(*this, cr, picture, false); break;
-        case Style::Pressed: button(*this, cr, picture, true); break;
-        case Style::Panel: panel(*this, cr, picture); break;
+        case Style::Gem:
+            gem(cr, picture);
+            break;
+        case Style::Button:
+            button(*this, cr, picture, false);
+            break;
+        case Style::Pressed:
+            button(*this, cr, picture, true);
+            break;
+        case Style::Panel:
+            panel(*this, cr, picture);
+            break;
         case Style::Text:
             label(cr, picture.label, picture.width / 2.0, picture.height / 2.0, picture.width * 0.95,
                   picture.height * 0.9);
             break;
-        case Style::Anim: anim(*this, cr, picture); break;
-        case Style::Arrow: arrow(cr, picture); break;
-        case Style::Chain: chain(cr, picture); break;
-        case Style::Rope: rope(cr, picture); break;
-        case Style::Metal: metal(cr, picture); break;
-        case Style::Background: background(*this, cr, picture); break;
-        case Style::Digits: digits(*this, cr, picture); break;
-        case Style::Glow: glow(cr, picture); break;
+        case Style::Anim:
+            anim(*this, cr, picture);
+            break;
+        case Style::Arrow:
+            arrow(cr, picture);
+            break;
+        case Style::Chain:
+            chain(cr, picture);
+            break;
+        case Style::Rope:
+            rope(cr, picture);
+            break;
+        case Style::Metal:
+            metal(cr, picture);
+            break;
+        case Style::Background:
+            background(*this, cr, picture);
+            break;
+        case Style::Digits:
+            digits(*this, cr, picture);
+            break;
+        case Style::Glow:
+            glow(cr, picture);
+            break;
         case Style::Fill:
             source(cr, picture.colour);
             cairo_paint(cr);

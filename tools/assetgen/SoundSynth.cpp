@@ -89,8 +89,8 @@ std::vector<float> tune(const SoundSpec& s) {
         for (std::size_t i = 0; i < perNote; ++i) {
             const double t = double(i) / kSampleRate;
             const double fade = std::min(1.0, std::min(t, note - t) / 0.01);
-            const double voice = 0.35 * std::sin(kTwoPi * melody * t) * std::exp(-3 * t) +
-                                 0.2 * std::sin(kTwoPi * bass * t);
+            const double voice =
+                0.35 * std::sin(kTwoPi * melody * t) * std::exp(-3 * t) + 0.2 * std::sin(kTwoPi * bass * t);
             samples[n * perNote + i] = float(fade * voice);
         }
     }
@@ -101,12 +101,18 @@ std::vector<float> tune(const SoundSpec& s) {
 
 std::vector<float> synthesise(const SoundSpec& sound) {
     switch (sound.kind) {
-        case SoundKind::Blip: return sweep(sound, 1.0);
-        case SoundKind::Rise: return sweep(sound, 2.0);
-        case SoundKind::Fall: return sweep(sound, 0.5);
-        case SoundKind::Noise: return noise(sound);
-        case SoundKind::Chime: return chime(sound);
-        case SoundKind::Tune: return tune(sound);
+        case SoundKind::Blip:
+            return sweep(sound, 1.0);
+        case SoundKind::Rise:
+            return sweep(sound, 2.0);
+        case SoundKind::Fall:
+            return sweep(sound, 0.5);
+        case SoundKind::Noise:
+            return noise(sound);
+        case SoundKind::Chime:
+            return chime(sound);
+        case SoundKind::Tune:
+            return tune(sound);
     }
     return {};
 }

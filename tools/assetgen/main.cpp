@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
         const auto manifest = assetgen::Manifest::load(argv[1]);
         const auto font = std::find_if(manifest.copies.begin(), manifest.copies.end(),
                                        [](const auto& copy) { return copy.name.ends_with(".ttf"); });
-        if (font == manifest.copies.end()) throw std::runtime_error("files.txt lists no .ttf font for the labels");
+        if (font == manifest.copies.end())
+            throw std::runtime_error("files.txt lists no .ttf font for the labels");
         const assetgen::Typeface typeface(font->source);
         const assetgen::Painter painter(typeface);
         const assetgen::BundleWriter writer(manifest, painter);

@@ -1,6 +1,6 @@
-#include "tools/assetgen/AtlasPacker.h"
-
 #include <gtest/gtest.h>
+
+#include "tools/assetgen/AtlasPacker.h"
 
 namespace {
 

@@ -26,7 +26,8 @@ TEST(BundleContent, EverySheetLoadsAndHoldsEveryFrameOfItsManifest) {
         const auto list = platform::PropertyList::readFile(kBundleDir / (sheet.name + ".plist"));
         ASSERT_TRUE(list);
         EXPECT_EQ((*list)["metadata"]["format"].asInteger(), 2);
-        const auto texture = platform::decodePng(bytes(kBundleDir / (*list)["metadata"]["textureFileName"].asString()));
+        const auto texture =
+            platform::decodePng(bytes(kBundleDir / (*list)["metadata"]["textureFileName"].asString()));
         ASSERT_TRUE(texture);
         std::vector<platform::CGRect> placed;
         for (const auto& frame : sheet.frames) {
@@ -49,7 +50,8 @@ TEST(BundleContent, EverySheetLoadsAndHoldsEveryFrameOfItsManifest) {
 TEST(BundleContent, EveryLooseFileIsThereAndReadable) {
     for (const auto& image : projectManifest().images) {
         const auto data = bytes(kBundleDir / image.name);
-        const auto raster = image.name.ends_with(".jpg") ? platform::decodeJpeg(data) : platform::decodePng(data);
+        const auto raster =
+            image.name.ends_with(".jpg") ? platform::decodeJpeg(data) : platform::decodePng(data);
         ASSERT_TRUE(raster) << image.name;
         EXPECT_EQ(raster->width, unsigned(image.width)) << image.name;
         EXPECT_EQ(raster->height, unsigned(image.height)) << image.name;
@@ -57,7 +59,8 @@ TEST(BundleContent, EveryLooseFileIsThereAndReadable) {
     for (const auto& particle : projectManifest().particles) {
         const auto list = platform::PropertyList::readFile(kBundleDir / particle.name);
         ASSERT_TRUE(list) << particle.name;
-        EXPECT_TRUE(std::filesystem::exists(kBundleDir / (*list)["textureFileName"].asString())) << particle.name;
+        EXPECT_TRUE(std::filesystem::exists(kBundleDir / (*list)["textureFileName"].asString()))
+            << particle.name;
     }
     for (const auto& sound : projectManifest().sounds) {
         SF_INFO info{};

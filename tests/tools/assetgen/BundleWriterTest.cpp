@@ -1,5 +1,3 @@
-#include "tools/assetgen/BundleWriter.h"
-
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
@@ -11,6 +9,7 @@
 #include "platform/graphics/JpegCodec.h"
 #include "platform/graphics/PngCodec.h"
 #include "tests/support/TempFolder.h"
+#include "tools/assetgen/BundleWriter.h"
 #include "tools/assetgen/Typeface.h"
 
 namespace {
@@ -32,7 +31,8 @@ protected:
         assets_.writeText("sheets.txt",
                           "sheet Sheet\nBall.png 43x43 ball red\nPlay.png 120x60 button green \"Play\"\n"
                           "Step{1..3}.png 32x32 anim blue\n");
-        assets_.writeText("images.txt", "Back.jpg 64x48 background rome \"Rome 1\"\nDrop.png 16x16 glow cyan\n");
+        assets_.writeText("images.txt",
+                          "Back.jpg 64x48 background rome \"Rome 1\"\nDrop.png 16x16 glow cyan\n");
         assets_.writeText("particles.txt", "Fountain.plist fountain cyan Drop.png\n");
         assets_.writeText("sounds.txt", "Cut1.mp3 noise 0.2 3000\nLoop.mp3 tune 2 262\n");
         assets_.writeText("files.txt", std::string("Newland.ttf ") + kFont + "\nLevels.xml Levels.xml\n");
@@ -91,8 +91,10 @@ TEST_F(BundleWriterTest, AnimationStepsAreDifferentPictures) {
         const auto rect = platform::CGRectFromString((*sheet)["frames"][name]["frame"].asString());
         std::vector<std::uint8_t> result;
         for (int y = 0; y < int(rect.size.height); ++y) {
-            const auto* row = &texture->rgba[((std::size_t(rect.origin.y) + y) * texture->width +
-                                              std::size_t(rect.origin.x)) * 4];
+            const auto* row =
+                &texture
+                     ->rgba[((std::size_t(rect.origin.y) + y) * texture->width + std::size_t(rect.origin.x)) *
+                            4];
             result.insert(result.end(), row, row + std::size_t(rect.size.width) * 4);
         }
         return result;

@@ -51,7 +51,8 @@ std::vector<Level> levels() {
         if (match[1] == "/") continue;
         Element element{match[2], {}};
         const auto body = match[3].str();
-        for (auto a = std::sregex_iterator(body.begin(), body.end(), attribute); a != std::sregex_iterator(); ++a) {
+        for (auto a = std::sregex_iterator(body.begin(), body.end(), attribute); a != std::sregex_iterator();
+             ++a) {
             element.attributes[(*a)[1]] = (*a)[2];
         }
         if (element.name == "level") {
@@ -69,7 +70,8 @@ bool listed(const std::string& name) { return resourceNames().contains(name); }
 /// entities or character data sections; anything else silently loses attributes.
 TEST(LevelFile, KeepsToWhatTheLevelReaderUnderstands) {
     const auto text = levelFile();
-    EXPECT_FALSE(std::regex_search(text, std::regex(R"re(<[A-Za-z]+(\s\s|[\t\r\n]))re"))) << "blank after a name";
+    EXPECT_FALSE(std::regex_search(text, std::regex(R"re(<[A-Za-z]+(\s\s|[\t\r\n]))re")))
+        << "blank after a name";
     EXPECT_FALSE(std::regex_search(text, std::regex(R"re(=[^"])re"))) << "unquoted value";
     EXPECT_EQ(text.find('&'), std::string::npos) << "entity";
     EXPECT_EQ(text.find("<![CDATA["), std::string::npos);
@@ -88,7 +90,8 @@ TEST(LevelFile, FirstRomeLevelsAreThereInPlayOrder) {
 TEST(LevelFile, EveryPictureALevelUsesIsInTheManifests) {
     for (const auto& level : levels()) {
         SCOPED_TRACE(level.name);
-        const auto stem = level.name.ends_with("_480") ? level.name.substr(0, level.name.size() - 4) : level.name;
+        const auto stem =
+            level.name.ends_with("_480") ? level.name.substr(0, level.name.size() - 4) : level.name;
         EXPECT_TRUE(listed(stem + "Background.jpg"));
         for (const auto& element : level.elements) {
             const auto& kind = element.name;
@@ -141,7 +144,8 @@ TEST(LevelFile, ScriptedLevelsNameTheBodiesTheirScriptsUse) {
         for (const auto& element : level.elements) names.insert(element["name"]);
         const auto needed = scriptBodies.find(level.name);
         if (needed == scriptBodies.end()) continue;
-        for (const auto& body : needed->second) EXPECT_TRUE(names.contains(body)) << level.name << ": " << body;
+        for (const auto& body : needed->second)
+            EXPECT_TRUE(names.contains(body)) << level.name << ": " << body;
     }
     // The first tutorial fades its hints once no joint is left, so every joint there must be cuttable.
     for (const auto& level : levels()) {

@@ -1,8 +1,7 @@
-#include "tools/assetgen/Manifest.h"
-
 #include <gtest/gtest.h>
 
 #include "tests/support/TempFolder.h"
+#include "tools/assetgen/Manifest.h"
 
 namespace {
 
@@ -26,13 +25,16 @@ struct Manifests {
 
 TEST(Manifest, ReadsEveryKindOfLine) {
     TempFolder folder;
-    const auto manifest = Manifests{
-        "# a comment\nsheet Game\n  Ball.png 43x43 ball red\nTitle.png 200x40 text #FF8000 \"Two words|lines\"\n",
-        "Back.jpg 1024x768 background rome \"Rome 1\"\n",
-        "Fountain.plist fountain cyan Back.jpg\n",
-        "Cut1.mp3 noise 0.2 3000\n",
-        "Levels.xml Levels.xml\nFont.ttf /usr/share/fonts/x.ttf\n",
-    }.load(folder);
+    const auto manifest =
+        Manifests{
+            "# a comment\nsheet Game\n  Ball.png 43x43 ball red\nTitle.png 200x40 text #FF8000 \"Two "
+            "words|lines\"\n",
+            "Back.jpg 1024x768 background rome \"Rome 1\"\n",
+            "Fountain.plist fountain cyan Back.jpg\n",
+            "Cut1.mp3 noise 0.2 3000\n",
+            "Levels.xml Levels.xml\nFont.ttf /usr/share/fonts/x.ttf\n",
+        }
+            .load(folder);
 
     ASSERT_EQ(manifest.sheets.size(), 1u);
     EXPECT_EQ(manifest.sheets[0].name, "Game");
@@ -50,15 +52,16 @@ TEST(Manifest, ReadsEveryKindOfLine) {
     EXPECT_DOUBLE_EQ(manifest.sounds[0].seconds, 0.2);
     EXPECT_EQ(manifest.copies[0].source, folder.path() / "Levels.xml");
     EXPECT_EQ(manifest.copies[1].source, "/usr/share/fonts/x.ttf");
-    EXPECT_EQ(manifest.fileNames(), (std::vector<std::string>{"Game.plist", "Game.png", "Back.jpg",
-                                                              "Fountain.plist", "Cut1.mp3", "Levels.xml",
-                                                              "Font.ttf"}));
+    EXPECT_EQ(manifest.fileNames(),
+              (std::vector<std::string>{"Game.plist", "Game.png", "Back.jpg", "Fountain.plist", "Cut1.mp3",
+                                        "Levels.xml", "Font.ttf"}));
     EXPECT_EQ(manifest.frameNames(), (std::vector<std::string>{"Ball.png", "Title.png"}));
 }
 
 TEST(Manifest, RangeNamesGiveOneNumberedStepEach) {
     TempFolder folder;
-    const auto manifest = Manifests{"sheet Anim\nSpider{9..11}.png 64x64 anim black \"Step {n} of {n}\"\n"}.load(folder);
+    const auto manifest =
+        Manifests{"sheet Anim\nSpider{9..11}.png 64x64 anim black \"Step {n} of {n}\"\n"}.load(folder);
     const auto& frames = manifest.sheets[0].frames;
     ASSERT_EQ(frames.size(), 3u);
     for (int i = 0; i < 3; ++i) {
@@ -82,11 +85,14 @@ TEST(Manifest, MalformedLinesNameTheirFileAndLine) {
         {{"sheet S\nBall.png 4x4 ball #12345G\n"}, "sheets.txt:2: bad colour \"#12345G\""},
         {{"sheet S\nBall.png 4x4 ball red \"open\n"}, "sheets.txt:2: unclosed quote"},
         {{"sheet S\nBall{3..1}.png 4x4 ball red\n"}, "sheets.txt:2: empty range in \"Ball{3..1}.png\""},
-        {{"sheet S\nBall{1-3}.png 4x4 ball red\n"}, "sheets.txt:2: bad range in \"Ball{1-3}.png\" (want {first..last})"},
-        {{"sheet S\nA{1..2}.png 4x4 ball red\nA2.png 4x4 ball red\n"}, "sheets.txt:3: \"A2.png\" is listed twice"},
+        {{"sheet S\nBall{1-3}.png 4x4 ball red\n"},
+         "sheets.txt:2: bad range in \"Ball{1-3}.png\" (want {first..last})"},
+        {{"sheet S\nA{1..2}.png 4x4 ball red\nA2.png 4x4 ball red\n"},
+         "sheets.txt:3: \"A2.png\" is listed twice"},
         {{"sheet S\n", "S.png 4x4 fill red\n"}, "images.txt:1: \"S.png\" is listed twice"},
         {{"", "Back.gif 4x4 fill red\n"}, "images.txt:1: an image is a .png or a .jpg: Back.gif"},
-        {{"", "", "F.plist fountain cyan Drop.png\n"}, "particles.txt: F.plist uses Drop.png, which no manifest lists"},
+        {{"", "", "F.plist fountain cyan Drop.png\n"},
+         "particles.txt: F.plist uses Drop.png, which no manifest lists"},
         {{"", "", "F.plist spray cyan Drop.png\n"}, "particles.txt:1: unknown preset \"spray\""},
         {{"", "", "", "Cut.mp3 noise 0 3000\n"}, "sounds.txt:1: seconds or pitch out of range"},
         {{"", "", "", "Cut.mp3 noise 0.2\n"}, "sounds.txt:1: want: NAME KIND SECONDS PITCH"},

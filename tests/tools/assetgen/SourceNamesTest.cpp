@@ -23,7 +23,8 @@ std::vector<std::string> namePatterns(const std::string& source) {
         return false;
     };
     std::vector<std::string> patterns;
-    for (auto it = std::sregex_iterator(source.begin(), source.end(), literal); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(source.begin(), source.end(), literal); it != std::sregex_iterator();
+         ++it) {
         const auto& match = *it;
         const auto begin = std::size_t(match.position(0));
         const auto end = begin + std::size_t(match.length(0));
@@ -51,7 +52,8 @@ TEST(SourceNames, LiteralsBecomePatternsOverWholeNames) {
     } cases[] = {
         {R"(sprite("PanelMistake.png");)", {R"(PanelMistake\.png)"}},
         {R"(play("Cut"); music("RomeMusic.mp3", true);)", {R"(RomeMusic\.mp3)"}},
-        {R"(format("cannon%d.png", i); format("Vantoral_%@_%dpx.png"))", {R"(cannon.+\.png)", R"(Vantoral_.+_.+px\.png)"}},
+        {R"(format("cannon%d.png", i); format("Vantoral_%@_%dpx.png"))",
+         {R"(cannon.+\.png)", R"(Vantoral_.+_.+px\.png)"}},
         {R"(std::format("{}Background.jpg", stem))", {R"(.+Background\.jpg)"}},
         {R"(stem +  "Background.jpg"; "Torch1.png"; name + "Animation.plist" )",
          {R"(.+Background\.jpg)", R"(Torch1\.png)", R"(.+Animation\.plist)"}},
@@ -79,8 +81,9 @@ TEST(SourceNames, EveryNameTheGameAsksForIsInTheManifests) {
         std::ifstream in(entry.path());
         const std::string source{std::istreambuf_iterator<char>(in), {}};
         for (const auto& pattern : namePatterns(source)) {
-            EXPECT_TRUE(anyResourceMatches(pattern)) << entry.path().lexically_relative(assettests::kSourceDir)
-                                                     << " asks for " << pattern << ", which no manifest lists";
+            EXPECT_TRUE(anyResourceMatches(pattern))
+                << entry.path().lexically_relative(assettests::kSourceDir) << " asks for " << pattern
+                << ", which no manifest lists";
         }
     }
 }

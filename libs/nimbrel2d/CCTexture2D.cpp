@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "libs/nimbrel2d/CCConfiguration.h"
@@ -138,20 +139,20 @@ bool CCTexture2D::initWithImage(Image* uiImage) {
     const BitmapLayout layout = layoutForFormat(pixelFormat, hasAlpha(*uiImage));
 
     const std::size_t pixelCount = std::size_t{POTWide} * POTHigh;
-    std::vector<std::uint8_t> pixels(pixelCount * platform::bytesPerPixel(layout));
-    BitmapContext context(pixels.data(), POTWide, POTHigh, layout);
-    context.clear();
-    context.drawImage(*uiImage);
+    // Both buffers are written whole before they are read.
+    auto pixels =
+        std::make_unique_for_overwrite<std::uint8_t[]>(pixelCount * platform::bytesPerPixel(layout));
+    BitmapContext(pixels.get(), POTWide, POTHigh, layout).clearAndDrawImage(*uiImage);
 
     const CGSize imageSize{float(imageWide), float(imageHigh)};
     if (isSixteenBit(pixelFormat)) {
-        std::vector<std::uint16_t> converted(pixelCount);
+        auto converted = std::make_unique_for_overwrite<std::uint16_t[]>(pixelCount);
         for (std::size_t i = 0; i < pixelCount; ++i)
             converted[i] = ccPixel16FromRGBA8888(pixelFormat, &pixels[i * 4]);
-        std::vector<std::uint8_t>().swap(pixels);  // the 32-bit buffer is not needed any more
-        initWithData(converted.data(), pixelFormat, POTWide, POTHigh, imageSize);
+        pixels.reset();  // the 32-bit buffer is not needed any more
+        initWithData(converted.get(), pixelFormat, POTWide, POTHigh, imageSize);
     } else {
-        initWithData(pixels.data(), pixelFormat, POTWide, POTHigh, imageSize);
+        initWithData(pixels.get(), pixelFormat, POTWide, POTHigh, imageSize);
     }
     hasPremultipliedAlpha_ = layout == BitmapLayout::PremultipliedRGBA;
     return true;

@@ -44,9 +44,9 @@ Ref<Image> imageFromFile(const std::string& path) {
 }
 
 // JPEG pictures go through PNG, as the system's decoder did from 4.0 on, so they reach the texture
-// as any other opaque image.
+// as any other opaque image. The PNG is decoded at once and dropped: compressing it would be wasted.
 Ref<Image> imageReencodedAsPng(const Image& jpeg) {
-    const std::vector<std::uint8_t> png = platform::encodePng(jpeg);
+    const std::vector<std::uint8_t> png = platform::encodePng(jpeg, platform::PngCompression::None);
     auto image = Ref<Image>::adopt(new Image);
     if (png.empty() || !image->initWithData(png)) return nullptr;
     return image;

@@ -11,17 +11,41 @@ namespace platform {
 BitmapContext::BitmapContext(std::uint8_t* pixels, unsigned width, unsigned height, BitmapLayout layout)
     : pixels_(pixels), width_(width), height_(height), layout_(layout) {}
 
-void BitmapContext::clear() {
-    const std::size_t count = std::size_t{width_} * height_;
+void BitmapContext::clearPixels(std::uint8_t* first, std::size_t count) {
     if (layout_ != BitmapLayout::RGBX) {
-        std::memset(pixels_, 0, count * bytesPerPixel(layout_));
+        std::memset(first, 0, count * bytesPerPixel(layout_));
         return;
     }
-    for (std::size_t i = 0; i < count; ++i) {
-        std::uint8_t* pixel = pixels_ + i * 4;
+    for (std::uint8_t* pixel = first; pixel != first + count * 4; pixel += 4) {
         std::fill_n(pixel, 3, 0);
         pixel[3] = 0xFF;
     }
+}
+
+void BitmapContext::clear() { clearPixels(pixels_, std::size_t{width_} * height_); }
+
+void BitmapContext::copyOpaqueRows(const Image& image, unsigned columns, unsigned rows) {
+    // An opaque image replaces what it covers: its pixels (alpha 0xFF) are the result in both
+    // four-byte layouts.
+    const ImageRaster& raster = image.raster();
+    for (unsigned y = 0; y < rows; ++y)
+        std::memcpy(pixels_ + std::size_t{y} * bytesPerRow(),
+                    raster.rgba.get() + std::size_t{y} * raster.width * 4, std::size_t{columns} * 4);
+}
+
+void BitmapContext::clearAndDrawImage(const Image& image) {
+    const unsigned columns = std::min(width_, image.width());
+    const unsigned rows = std::min(height_, image.height());
+    if (!isOpaque(image.alphaInfo()) || layout_ == BitmapLayout::A8) {
+        clear();
+        drawImage(image);
+        return;
+    }
+    drawImage(image);
+    const unsigned step = bytesPerPixel(layout_);
+    for (unsigned y = 0; y < rows; ++y)
+        clearPixels(pixels_ + std::size_t{y} * bytesPerRow() + std::size_t{columns} * step, width_ - columns);
+    clearPixels(pixels_ + std::size_t{rows} * bytesPerRow(), std::size_t{height_ - rows} * width_);
 }
 
 void BitmapContext::drawImage(const Image& image) {
@@ -29,6 +53,10 @@ void BitmapContext::drawImage(const Image& image) {
     const bool premultiplied = raster.isPremultiplied();
     const unsigned columns = std::min(width_, raster.width);
     const unsigned rows = std::min(height_, raster.height);
+    if (isOpaque(raster.alphaInfo) && layout_ != BitmapLayout::A8) {
+        copyOpaqueRows(image, columns, rows);
+        return;
+    }
     const unsigned step = bytesPerPixel(layout_);
     for (unsigned y = 0; y < rows; ++y) {
         const std::uint8_t* source = raster.rgba.get() + std::size_t{y} * raster.width * 4;

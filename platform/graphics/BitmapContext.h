@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/graphics/BitmapLayout.h"
@@ -24,8 +25,15 @@ public:
     /// Draws `image` at its own pixel size over what is there, its top row in the buffer's first
     /// row and its left column in the first column; what falls outside the buffer is cut off.
     void drawImage(const Image& image);
+    /// The same pixels as clear() then drawImage(), but what an opaque image covers is written once,
+    /// so the buffer may start uninitialised.
+    void clearAndDrawImage(const Image& image);
 
 private:
+    /// Clears `count` pixels from `first` on.
+    void clearPixels(std::uint8_t* first, std::size_t count);
+    void copyOpaqueRows(const Image& image, unsigned columns, unsigned rows);
+
     std::uint8_t* pixels_;
     unsigned width_;
     unsigned height_;

@@ -9,6 +9,7 @@
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 
 #include "platform/graphics/BitmapContext.h"
 
@@ -178,15 +179,13 @@ std::optional<ImageRaster> decodeJpeg(std::span<const std::uint8_t> bytes) {
 
 std::vector<std::uint8_t> encodeJpeg(const Image& image, float quality) {
     // JPEG has no alpha: draw the picture over black first.
-    std::vector<std::uint8_t> rgbx(image.raster().byteCount());
-    BitmapContext context(rgbx.data(), image.width(), image.height(), BitmapLayout::RGBX);
-    context.clear();
-    context.drawImage(image);
+    auto rgbx = std::make_unique_for_overwrite<std::uint8_t[]>(image.raster().byteCount());
+    BitmapContext(rgbx.get(), image.width(), image.height(), BitmapLayout::RGBX).clearAndDrawImage(image);
 
     std::vector<std::uint8_t> encoded;
     Compressor compressor(&encoded);
     const int percent = static_cast<int>(std::lround(std::clamp(quality, 0.0f, 1.0f) * 100));
-    if (!writeRows(&compressor.info_, &compressor.error_, &compressor.destination_.manager, rgbx.data(),
+    if (!writeRows(&compressor.info_, &compressor.error_, &compressor.destination_.manager, rgbx.get(),
                    image.width(), image.height(), percent)) {
         return {};
     }

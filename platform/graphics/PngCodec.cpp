@@ -116,8 +116,13 @@ bool readRows(png_structp png, png_bytepp rows) {
     return true;
 }
 
-bool writeRows(png_structp png, png_infop info, const ImageRaster* raster, int colorType, png_bytepp rows) {
+bool writeRows(png_structp png, png_infop info, const ImageRaster* raster, int colorType, png_bytepp rows,
+               PngCompression compression) {
     if (setjmp(png_jmpbuf(png))) return false;
+    if (compression == PngCompression::None) {
+        png_set_compression_level(png, 0);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    }
     png_set_IHDR(png, info, raster->width, raster->height, 8, colorType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -155,7 +160,7 @@ std::optional<ImageRaster> decodePng(std::span<const std::uint8_t> bytes) {
     return raster;
 }
 
-std::vector<std::uint8_t> encodePng(const Image& image) {
+std::vector<std::uint8_t> encodePng(const Image& image, PngCompression compression) {
     const ImageRaster& raster = image.raster();
     // PNG keeps straight colours.
     std::vector<std::uint8_t> straight;
@@ -175,7 +180,7 @@ std::vector<std::uint8_t> encodePng(const Image& image) {
     PngStructs<true> structs;
     if (!structs.valid()) return {};
     png_set_write_fn(structs.png(), &encoded, appendToVector, flushNothing);
-    if (!writeRows(structs.png(), structs.info(), &raster, colorType, rows.data())) return {};
+    if (!writeRows(structs.png(), structs.info(), &raster, colorType, rows.data(), compression)) return {};
     return encoded;
 }
 

@@ -15,7 +15,13 @@ bool looksLikePng(std::span<const std::uint8_t> bytes);
 /// nothing for malformed or truncated data.
 std::optional<ImageRaster> decodePng(std::span<const std::uint8_t> bytes);
 
+enum class PngCompression {
+    Smallest,  // zlib's default level and adaptive row filters: for files that are kept
+    None,      // stored, unfiltered: for data decoded again at once and dropped
+};
+
 /// PNG with straight alpha (RGB when the image is opaque); empty if encoding failed.
-std::vector<std::uint8_t> encodePng(const Image& image);
+std::vector<std::uint8_t> encodePng(const Image& image,
+                                    PngCompression compression = PngCompression::Smallest);
 
 }  // namespace platform

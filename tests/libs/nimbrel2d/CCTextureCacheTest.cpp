@@ -13,6 +13,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Ref.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/PixelMath.h"
 #include "tests/libs/nimbrel2d/TextureConfiguration.h"
 #include "tests/libs/nimbrel2d/TextureDrawing.h"
 #include "tests/libs/nimbrel2d/TextureFiles.h"
@@ -124,6 +126,44 @@ TEST_F(CCTextureCacheTest, LoadsEachPathOnceByItsSuffix) {
         EXPECT_EQ(texture, cache()->addImage(path));
     }
     EXPECT_EQ(7u, keys().size());
+}
+
+TEST_F(CCTextureCacheTest, TexturesHoldExactlyTheDecodedPixels) {
+    // Every pixel different, in a picture that does not fill its power-of-two texture.
+    constexpr unsigned kWidth = 13, kHeight = 10;
+    const auto fill = [](unsigned x, unsigned y) {
+        return Colour{std::uint8_t(x * 19), std::uint8_t(y * 25), std::uint8_t((x + y) * 9),
+                      std::uint8_t(60 + x * 14)};
+    };
+    const struct {
+        std::string name;
+        Bytes file;
+    } files[] = {
+        {"photo.jpg", testing_support::jpegFile(kWidth, kHeight, fill)},
+        {"translucent.png", testing_support::pngFile(kWidth, kHeight, fill, true)},
+        {"opaque.png", testing_support::pngFile(kWidth, kHeight, fill, false)},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const std::string path = write(file.name, file.file);
+        const Ref<platform::Image> decoded = platform::Image::imageWithContentsOfFile(path);
+        ASSERT_TRUE(decoded);
+        CCTexture2D* texture = cache()->addImage(path);
+        ASSERT_TRUE(texture);
+        clear({0, 0, 0, 0});
+        const auto pixels = drawAtOrigin(texture);
+        const std::uint8_t* rgba = decoded->raster().rgba.get();
+        for (unsigned y = 0; y < kHeight; ++y) {
+            for (unsigned x = 0; x < kWidth; ++x) {
+                const std::uint8_t* p = rgba + (y * kWidth + x) * 4;
+                // Drawn without blending, the texture shows its premultiplied colours.
+                const Colour expected{platform::pixel::multiply(p[0], p[3]),
+                                      platform::pixel::multiply(p[1], p[3]),
+                                      platform::pixel::multiply(p[2], p[3]), p[3]};
+                ASSERT_EQ(expected, pictureAt(pixels, int(x), int(y), int(kHeight))) << x << ", " << y;
+            }
+        }
+    }
 }
 
 TEST_F(CCTextureCacheTest, BadFilesGiveNothingAndLeaveTheCacheAsItWas) {

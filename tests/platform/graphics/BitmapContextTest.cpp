@@ -25,6 +25,10 @@ protected:
                      {255, 255, 255, 255, 1, 2, 3, 255, 255, 0, 0, 1}};
         image_ = Image::imageWithData(testing::writePng(file));
         ASSERT_NE(nullptr, image_.get());
+        // The same size, opaque; its fourth bytes are not all 0 to show they are ignored.
+        const Bytes rgbx{10, 20, 30, 0, 40, 50, 60, 7, 70, 80, 90, 0, 1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0};
+        opaque_ = Image::imageWithBitmap(rgbx.data(), 3, 2, BitmapLayout::RGBX);
+        ASSERT_NE(nullptr, opaque_.get());
     }
 
     Bytes draw(BitmapLayout layout, const Image& image) {
@@ -49,6 +53,7 @@ protected:
     }
 
     Ref<Image> image_;
+    Ref<Image> opaque_;
 };
 
 TEST_F(BitmapContextTest, PremultipliedRgbaPutsTheTopRowFirstAndClearsTheRest) {
@@ -105,6 +110,44 @@ TEST_F(BitmapContextTest, DrawingGoesOverWhatIsThereAndIsCutAtTheEdges) {
     context.drawImage(*image_);
     // (128, 64, 0, 128) over white: 128 + 255 x 127 / 255 = 255, 64 + 127 = 191, 0 + 127 = 127.
     EXPECT_EQ((Bytes{255, 191, 127, 255, 160, 144, 136, 255}), buffer);
+}
+
+TEST_F(BitmapContextTest, AnOpaqueImageReplacesWhatItCoversInEveryFourByteLayout) {
+    for (BitmapLayout layout : {BitmapLayout::PremultipliedRGBA, BitmapLayout::RGBX}) {
+        Bytes buffer(kWidth * kHeight * 4, 0xAB);
+        BitmapContext(buffer.data(), kWidth, kHeight, layout).drawImage(*opaque_);
+        const Bytes rubbish(4, 0xAB);
+        EXPECT_EQ(expected({{10, 20, 30, 255},
+                            {40, 50, 60, 255},
+                            {70, 80, 90, 255},
+                            {1, 2, 3, 255},
+                            {4, 5, 6, 255},
+                            {7, 8, 9, 255}},
+                           rubbish),
+                  buffer);
+    }
+}
+
+TEST_F(BitmapContextTest, ClearAndDrawIsClearThenDrawFromAnyStartingBytes) {
+    const struct {
+        unsigned width, height;  // larger than the picture, its size, and cutting it
+    } buffers[] = {{kWidth, kHeight}, {3, 2}, {2, 1}};
+    for (const Image* image : {image_.get(), opaque_.get()}) {
+        for (BitmapLayout layout : {BitmapLayout::PremultipliedRGBA, BitmapLayout::RGBX, BitmapLayout::A8}) {
+            for (const auto& size : buffers) {
+                SCOPED_TRACE(::testing::Message() << "opaque " << (image == opaque_.get()) << ", layout "
+                                                  << int(layout) << ", " << size.width << "x" << size.height);
+                const std::size_t bytes = std::size_t{size.width} * size.height * bytesPerPixel(layout);
+                Bytes reference(bytes, 0xAB);
+                BitmapContext referenceContext(reference.data(), size.width, size.height, layout);
+                referenceContext.clear();
+                referenceContext.drawImage(*image);
+                Bytes buffer(bytes, 0xCD);
+                BitmapContext(buffer.data(), size.width, size.height, layout).clearAndDrawImage(*image);
+                EXPECT_EQ(reference, buffer);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -353,5 +353,27 @@ TEST(PngCodecTest, EncodesStraightColoursAndKeepsOpaqueImagesOpaque) {
     }
 }
 
+TEST(PngCodecTest, UncompressedEncodingKeepsEveryPixelAndStoresTheRowsAsTheyAre) {
+    // Noise, which a compressed PNG could not shrink much below its raw size either: the check is
+    // that the stored form holds every raw byte (3 a pixel plus a filter byte a row) at least.
+    constexpr unsigned kSide = 64;
+    Bytes rgba(kSide * kSide * 4);
+    for (std::size_t i = 0; i < rgba.size(); ++i)
+        rgba[i] = std::uint8_t(i % 4 == 3 ? 200 : (i * 2654435761u) >> 13);
+    for (BitmapLayout layout : {BitmapLayout::RGBX, BitmapLayout::PremultipliedRGBA}) {
+        SCOPED_TRACE(int(layout));
+        Ref<Image> image = Image::imageWithBitmap(rgba.data(), kSide, kSide, layout);
+        ASSERT_NE(nullptr, image.get());
+        const Bytes stored = encodePng(*image, PngCompression::None);
+        Ref<Image> again = Image::imageWithData(stored);
+        ASSERT_NE(nullptr, again.get());
+        EXPECT_EQ(isOpaque(image->alphaInfo()), isOpaque(again->alphaInfo()));
+        const Ref<Image> compact = Image::imageWithData(encodePng(*image));
+        EXPECT_EQ(pixelsOf(*compact), pixelsOf(*again));
+        const std::size_t channels = isOpaque(image->alphaInfo()) ? 3 : 4;
+        EXPECT_GE(stored.size(), kSide * (kSide * channels + 1));
+    }
+}
+
 }  // namespace
 }  // namespace platform

@@ -53,11 +53,9 @@ bool CCArray::initWithNSArray(const ObjectList& objects) {
 
 CCArray::~CCArray() { ccArrayFree(data); }
 
-Object* CCArray::objectAtIndex(unsigned index) const {
-    if (index >= data->objectCount)
-        platform::raise(platform::kRangeException, "index out of range in objectAtIndex(%d)",
-                        static_cast<int>(data->objectCount));
-    return data->items[index];
+void CCArray::raiseIndexOutOfRange() const {
+    platform::raise(platform::kRangeException, "index out of range in objectAtIndex(%d)",
+                    static_cast<int>(data->objectCount));
 }
 
 Object* CCArray::lastObject() const {

@@ -33,8 +33,12 @@ public:
 
     unsigned count() const { return data->objectCount; }
     unsigned capacity() const { return data->slotCount; }
-    /// Raises NSRangeException for an index at or past the count.
-    platform::Object* objectAtIndex(unsigned index) const;
+    /// Raises NSRangeException for an index at or past the count. Inline: scans index every frame.
+    platform::Object* objectAtIndex(unsigned index) const {
+        if (index >= data->objectCount) [[unlikely]]
+            raiseIndexOutOfRange();
+        return data->items[index];
+    }
     platform::Object* lastObject() const;
     platform::Object* randomObject() const;
     /// ccArrayNotFound when absent.
@@ -76,6 +80,8 @@ protected:
     ~CCArray() override;
 
 private:
+    [[noreturn]] void raiseIndexOutOfRange() const;
+
     ccCArray* data = nullptr;
 };
 

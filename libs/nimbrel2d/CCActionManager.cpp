@@ -68,6 +68,7 @@ void CCActionManager::removeActionAtIndex(unsigned index, Element& element) {
     // Keep the running walk on the next action: unsigned wrap from 0 comes back to 0 on increment.
     if (element.actionIndex >= index) --element.actionIndex;
     dropIfEmpty(element);
+    releases_.release(std::move(removed));
 }
 
 void CCActionManager::removeAction(CCAction* action) {
@@ -104,14 +105,16 @@ void CCActionManager::removeAllActionsFromTarget(CCNode* target) {
     std::vector<Ref<CCAction>> removed = std::move(element->actions);
     element->actions.clear();
     dropIfEmpty(*element);
-    while (!removed.empty()) removed.pop_back();  // released from the last to the first
+    while (!removed.empty()) {  // released from the last to the first
+        releases_.release(std::move(removed.back()));
+        removed.pop_back();
+    }
 }
 
 void CCActionManager::removeAllActions() {
-    for (auto it = targets_.begin(); it != targets_.end();) {
-        CCNode* target = it->target.get();
-        ++it;
-        removeAllActionsFromTarget(target);
+    // Only nodes still registered are touched: releasing one's actions may unregister another.
+    for (const platform::Object* target : targets_.targets()) {
+        if (Element* element = targets_.find(target)) removeAllActionsFromTarget(element->target);
     }
 }
 
@@ -139,13 +142,14 @@ void CCActionManager::resumeTarget(CCNode* target) {
 }
 
 void CCActionManager::update(ccTime dt) {
+    const DeferredReleases::Walk walk(releases_);
     targets_.walk(
         [&](Element& element) {
             if (element.paused) return;
             for (element.actionIndex = 0; element.actionIndex < element.actions.size();
                  ++element.actionIndex) {
-                // Held here: the step may remove the action (or its node) and drop every other reference.
-                Ref<CCAction> action = element.actions[element.actionIndex];
+                // The step may remove the action (or its node): the tick then holds it until it is over.
+                CCAction* action = element.actions[element.actionIndex];
                 element.currentAction = action;
                 element.currentActionSalvaged = false;
                 action->step(dt);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "libs/nimbrel2d/CCAction.h"
+#include "libs/nimbrel2d/Support/DeferredReleases.h"
 #include "libs/nimbrel2d/Support/TargetTable.h"
 #include "platform/foundation/Ref.h"
 
@@ -13,9 +14,10 @@ class CCNode;
 /// Runs every action: a per-frame update target of the scheduler at priority 0, stepping the actions
 /// node by node (in the order the nodes got their first action), each node's in the order they were
 /// added. Actions may add and remove actions, stop all of their node's, or remove their node with
-/// cleanup from inside their step: an action removed during its own step lives until the step returns
-/// and is then dropped without isDone() or stop(); a node that loses all its actions keeps its record
-/// until its turn ends; actions and nodes added during the tick run in the same tick.
+/// cleanup from inside their step: an action removed during its own step is dropped without isDone()
+/// or stop(); a node that loses all its actions keeps its record until its turn ends; whatever is
+/// removed during the tick stays alive until the tick is over; actions and nodes added during the
+/// tick run in the same tick. The tick takes no references of its own.
 class CCActionManager : public platform::Object {
 public:
     static CCActionManager* sharedManager();
@@ -62,6 +64,7 @@ private:
     void dropIfEmpty(Element& element);
 
     TargetTable<Element> targets_;
+    DeferredReleases releases_;  // actions removed during the tick
 };
 
 }  // namespace nimbrel2d

@@ -1,5 +1,6 @@
 #include "libs/nimbrel2d/CCScheduler.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -123,11 +124,12 @@ void CCScheduler::scheduleSelector(SEL_SCHEDULE selector, Object* target, ccTime
 }
 
 void CCScheduler::removeTimerAt(TimerElement& element, unsigned index) {
-    // The tick holds its own reference to the running timer, so removing it here is safe.
     Ref<CCTimer> removed = std::move(element.timers[index]);
     element.timers.erase(element.timers.begin() + index);
     // Keep the running walk on the next timer: unsigned wrap from 0 comes back to 0 on increment.
     if (element.timerIndex >= index) --element.timerIndex;
+    // A timer removed from its own call is still running: the tick lets it go when it is over.
+    releases_.release(std::move(removed));
 }
 
 void CCScheduler::removeTimerElement(TimerElement& element) {
@@ -163,20 +165,37 @@ void CCScheduler::unscheduleAllSelectorsForTarget(Object* target) {
 
 // ---- update entries ----
 
-void CCScheduler::addUpdateEntry(UpdateList& list, UpdateList::iterator entry) {
-    hashForUpdates_.emplace(entry->target.get(), UpdateLocation{&list, entry});
-}
-
 void CCScheduler::appendIn(UpdateList& list, Object* target, bool paused, SEL_SCHEDULE update) {
     list.push_back(UpdateEntry{target, update, 0, paused});
-    addUpdateEntry(list, std::prev(list.end()));
+    hashForUpdates_.emplace(target, UpdateLocation{&list, list.size() - 1});
 }
 
 void CCScheduler::priorityIn(UpdateList& list, Object* target, int priority, bool paused,
                              SEL_SCHEDULE update) {
-    auto position = list.begin();
-    while (position != list.end() && position->priority <= priority) ++position;
-    addUpdateEntry(list, list.insert(position, UpdateEntry{target, update, priority, paused}));
+    std::size_t position = 0;
+    while (position < list.size() && list[position].priority <= priority) ++position;
+    list.insert(list.begin() + std::ptrdiff_t(position), UpdateEntry{target, update, priority, paused});
+    reindexFrom(list, position);
+    // A walk past the insertion stays on its entry: the new one is behind it, as in a linked list.
+    for (UpdateWalk* walk : updateWalks_)
+        if (walk->list == &list && walk->index >= position) ++walk->index;
+}
+
+void CCScheduler::reindexFrom(UpdateList& list, std::size_t first) {
+    for (std::size_t i = first; i < list.size(); ++i)
+        if (list[i].target) hashForUpdates_[list[i].target.get()] = UpdateLocation{&list, i};
+}
+
+void CCScheduler::sweepUpdates() {
+    for (UpdateList* list : {&updatesNeg_, &updates0_, &updatesPos_}) {
+        const auto removed = [](const UpdateEntry& entry) { return !entry.target; };
+        const auto firstHole = std::find_if(list->begin(), list->end(), removed);
+        if (firstHole == list->end()) continue;
+        const std::size_t first = std::size_t(firstHole - list->begin());
+        list->erase(std::remove_if(firstHole, list->end(), removed), list->end());
+        reindexFrom(*list, first);
+    }
+    removedUpdates_ = 0;
 }
 
 void CCScheduler::scheduleUpdateForTarget(Object* target, int priority, bool paused, SEL_SCHEDULE update) {
@@ -197,82 +216,80 @@ void CCScheduler::unscheduleUpdateForTarget(const Object* target) {
     if (found == hashForUpdates_.end()) return;
     const UpdateLocation location = found->second;
     hashForUpdates_.erase(found);
-    if (updateWalkDepth_ > 0) {
-        // The walk may already hold this entry as its next step: leave it linked, emptied, and
-        // reclaim it when the walk is over.
-        Ref<Object> released = std::move(location.entry->target);
-    } else {
-        location.list->erase(location.entry);
-    }
+    // The entry stays, emptied, until no walk can be on it; sweeping now and then keeps removing one
+    // target after another linear overall.
+    Ref<Object> removed = std::move((*location.list)[location.index].target);
+    ++removedUpdates_;
+    if (updateWalks_.empty() && removedUpdates_ > hashForUpdates_.size()) sweepUpdates();
+    releases_.release(std::move(removed));
 }
 
 void CCScheduler::unscheduleAllSelectors() {
-    for (auto it = hashForSelectors_.begin(); it != hashForSelectors_.end();) {
-        Object* target = it->target.get();
-        ++it;
-        unscheduleAllSelectorsForTarget(target);
+    // Only targets still registered are touched: releasing one may unregister (and free) another.
+    for (const Object* target : hashForSelectors_.targets()) {
+        if (TimerElement* element = hashForSelectors_.find(target))
+            unscheduleAllSelectorsForTarget(element->target);
     }
+    std::vector<const Object*> updateTargets;
     for (UpdateList* list : {&updates0_, &updatesNeg_, &updatesPos_}) {
-        for (auto it = list->begin(); it != list->end();) {
-            const Object* target = it->target.get();
-            ++it;
-            unscheduleUpdateForTarget(target);
-        }
+        for (const UpdateEntry& entry : *list)
+            if (entry.target) updateTargets.push_back(entry.target.get());
     }
+    for (const Object* target : updateTargets) unscheduleUpdateForTarget(target);
 }
 
 // ---- pause and resume ----
 
-void CCScheduler::pauseTarget(Object* target) {
+void CCScheduler::setTargetPaused(Object* target, bool paused) {
     PF_ASSERT(target, "target must be non nil");
-    if (TimerElement* element = hashForSelectors_.find(target)) element->paused = true;
+    if (TimerElement* element = hashForSelectors_.find(target)) element->paused = paused;
     auto found = hashForUpdates_.find(target);
-    if (found != hashForUpdates_.end()) found->second.entry->paused = true;
+    if (found != hashForUpdates_.end()) (*found->second.list)[found->second.index].paused = paused;
 }
 
-void CCScheduler::resumeTarget(Object* target) {
-    PF_ASSERT(target, "target must be non nil");
-    if (TimerElement* element = hashForSelectors_.find(target)) element->paused = false;
-    auto found = hashForUpdates_.find(target);
-    if (found != hashForUpdates_.end()) found->second.entry->paused = false;
-}
+void CCScheduler::pauseTarget(Object* target) { setTargetPaused(target, true); }
+
+void CCScheduler::resumeTarget(Object* target) { setTargetPaused(target, false); }
 
 // ---- the frame ----
 
+void CCScheduler::runUpdateList(UpdateList& list, ccTime dt) {
+    UpdateWalk walk{&list, 0};
+    updateWalks_.push_back(&walk);
+    // Popped even when an update throws, so the lists can be swept again.
+    struct Pop {
+        std::vector<UpdateWalk*>& walks;
+        ~Pop() { walks.pop_back(); }
+    } pop{updateWalks_};
+    // Entries may be added during the calls (the list may move): each step reads it afresh. Entries
+    // added behind the running one are reached, except while the last one runs: the walk has
+    // already taken the end as its next step then, and they wait for the next tick.
+    for (; walk.index < list.size(); ++walk.index) {
+        const bool last = walk.index + 1 == list.size();
+        const UpdateEntry& entry = list[walk.index];
+        if (entry.target && !entry.paused) (entry.target.get()->*entry.update)(dt);
+        if (last) break;
+    }
+}
+
 void CCScheduler::runUpdates(ccTime dt) {
-    ++updateWalkDepth_;
-    for (UpdateList* list : {&updatesNeg_, &updates0_, &updatesPos_}) {
-        for (auto it = list->begin(); it != list->end();) {
-            const auto next = std::next(it);
-            if (it->target && !it->paused) {
-                // The update may unschedule its own target, which could be the last reference.
-                Ref<Object> target = it->target;
-                (target.get()->*(it->update))(dt);
-            }
-            it = next;
-        }
-    }
-    if (--updateWalkDepth_ > 0) return;  // an outer walk still holds its place in the lists
-    for (UpdateList* list : {&updatesNeg_, &updates0_, &updatesPos_}) {
-        list->remove_if([](const UpdateEntry& entry) { return !entry.target; });
-    }
+    for (UpdateList* list : {&updatesNeg_, &updates0_, &updatesPos_}) runUpdateList(*list, dt);
+    if (updateWalks_.empty() && removedUpdates_ > 0) sweepUpdates();
 }
 
 void CCScheduler::runTimers(ccTime dt) {
     hashForSelectors_.walk(
         [dt](TimerElement& element) {
             if (element.paused) return;
-            for (element.timerIndex = 0; element.timerIndex < element.timers.size(); ++element.timerIndex) {
-                // Held here so that unscheduling it from its own call cannot free it mid-call.
-                Ref<CCTimer> timer = element.timers[element.timerIndex];
-                timer->update(dt);
-            }
+            for (element.timerIndex = 0; element.timerIndex < element.timers.size(); ++element.timerIndex)
+                element.timers[element.timerIndex]->update(dt);
         },
         [](const TimerElement& element) { return element.timers.empty(); });
 }
 
 void CCScheduler::tick(ccTime dt) {
     Ref<CCScheduler> keep(this);
+    const DeferredReleases::Walk walk(releases_);
     if (timeScale_ != 1.0f) dt *= timeScale_;
     runUpdates(dt);
     runTimers(dt);

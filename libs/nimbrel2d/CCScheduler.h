@@ -1,11 +1,12 @@
 #pragma once
 
-#include <list>
+#include <cstddef>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "libs/nimbrel2d/CCSelectors.h"
+#include "libs/nimbrel2d/Support/DeferredReleases.h"
 #include "libs/nimbrel2d/Support/TargetTable.h"
 #include "platform/foundation/Ref.h"
 
@@ -41,8 +42,10 @@ private:
 /// The engine's frame dispatcher. Each tick calls the per-frame update methods (priority < 0, then 0,
 /// then > 0; equal priorities in registration order), then the interval timers, target by target in
 /// the order in which the targets got their first timer. Callbacks may schedule, unschedule, pause
-/// and resume anything, themselves included: the running timer, the running target and its record
-/// stay alive until their turn ends, and removed update entries are reclaimed after the update walk.
+/// and resume anything, themselves included: whatever is removed during the tick (the running timer,
+/// the running target and its record among them) stays alive until the tick is over. Records lie in
+/// arrays and the tick takes no references of its own, so a tick costs the same per target at any
+/// count.
 class CCScheduler : public platform::Object {
 public:
     static CCScheduler* sharedScheduler();
@@ -84,15 +87,20 @@ private:
     CCScheduler() = default;
 
     struct UpdateEntry {
-        platform::Ref<platform::Object> target;  // null once removed during the update walk
+        platform::Ref<platform::Object> target;  // null once removed, until the list is swept
         SEL_SCHEDULE update = nullptr;
         int priority = 0;
         bool paused = false;
     };
-    using UpdateList = std::list<UpdateEntry>;
+    using UpdateList = std::vector<UpdateEntry>;
     struct UpdateLocation {
         UpdateList* list;
-        UpdateList::iterator entry;
+        std::size_t index;
+    };
+    /// A running walk's place in its list; insertions before it move it along.
+    struct UpdateWalk {
+        UpdateList* list;
+        std::size_t index;
     };
     struct TimerElement {
         platform::Ref<platform::Object> target;
@@ -104,10 +112,15 @@ private:
     void appendIn(UpdateList& list, platform::Object* target, bool paused, SEL_SCHEDULE update);
     void priorityIn(UpdateList& list, platform::Object* target, int priority, bool paused,
                     SEL_SCHEDULE update);
-    void addUpdateEntry(UpdateList& list, UpdateList::iterator entry);
+    /// Points the index at the entries of `list` from `first` on.
+    void reindexFrom(UpdateList& list, std::size_t first);
+    /// Drops the removed update entries; only while no update walk runs.
+    void sweepUpdates();
+    void setTargetPaused(platform::Object* target, bool paused);
     void removeTimerElement(TimerElement& element);
     void removeTimerAt(TimerElement& element, unsigned index);
     void runUpdates(ccTime dt);
+    void runUpdateList(UpdateList& list, ccTime dt);
     void runTimers(ccTime dt);
 
     ccTime timeScale_ = 1.0f;
@@ -115,8 +128,10 @@ private:
     UpdateList updates0_;
     UpdateList updatesPos_;
     std::unordered_map<const platform::Object*, UpdateLocation> hashForUpdates_;
+    std::size_t removedUpdates_ = 0;
+    std::vector<UpdateWalk*> updateWalks_;
     TargetTable<TimerElement> hashForSelectors_;
-    int updateWalkDepth_ = 0;  // above 0 while update methods are being called
+    DeferredReleases releases_;  // what the running tick removed
 };
 
 }  // namespace nimbrel2d

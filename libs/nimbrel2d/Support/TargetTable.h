@@ -1,9 +1,10 @@
 #pragma once
 
-#include <iterator>
-#include <list>
+#include <cstddef>
+#include <deque>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/foundation/Object.h"
 
@@ -11,45 +12,52 @@ namespace nimbrel2d {
 
 /// Per-target records of the scheduler and the action manager: found by the target's identity (the
 /// whole pointer) in constant time and walked in the order in which the targets were first added.
-/// Records never move, so a walk may hold one across calls that add or erase other records; a target
-/// added again after its record was erased goes to the end of the order. Erasing the record that
-/// walk() is visiting waits until its visit is over.
+/// Records lie side by side and never move while a walk runs, so a walk may hold one across calls
+/// that add or erase other records; a target added again after its record was erased goes to the end
+/// of the order. Erasing the record that walk() is visiting waits until its visit is over; a record
+/// erased during a walk keeps what it holds until the outermost walk is over.
 template <class Record>
 class TargetTable {
 public:
-    using iterator = typename std::list<Record>::iterator;
-
-    iterator begin() { return order_.begin(); }
-    iterator end() { return order_.end(); }
-    bool empty() const { return order_.empty(); }
-
     /// The record of the target, or nullptr.
     Record* find(const platform::Object* target) {
         auto found = index_.find(target);
-        return found == index_.end() ? nullptr : &*found->second;
+        return found == index_.end() ? nullptr : &slots_[found->second].record;
     }
 
-    /// Appends a record made from the arguments for a target that has none.
+    /// Appends a record for a target that has none.
     Record& add(const platform::Object* target, Record record) {
-        order_.push_back(std::move(record));
-        index_.emplace(target, std::prev(order_.end()));
-        return order_.back();
+        index_.emplace(target, slots_.size());
+        slots_.push_back(Slot{target, std::move(record)});
+        return slots_.back().record;
     }
 
-    /// Removes the target's record. The record is destroyed after it left the table, so whatever its
-    /// destruction releases may use the table again. The record being visited stays (and is found)
-    /// until its visit is over.
+    /// Removes the target's record (see the class comment for when what it holds goes).
     void erase(const platform::Object* target) {
         auto found = index_.find(target);
         if (found == index_.end()) return;
-        const iterator position = found->second;
-        if (&*position == visiting_) {
+        Slot& slot = slots_[found->second];
+        if (&slot.record == visiting_) {
             visitingErased_ = target;
             return;
         }
         index_.erase(found);
-        Record doomed = std::move(*position);
-        order_.erase(position);
+        slot.target = nullptr;
+        ++erased_;
+        if (walkDepth_ > 0) return;
+        // Destroyed once the table is consistent: its releases may use the table again.
+        Record doomed = std::move(slot.record);
+        // Compacting now and then keeps erasing one target after another linear overall.
+        if (erased_ * 2 > slots_.size()) compact();
+    }
+
+    /// The targets in walk order, for callers that erase as they go.
+    std::vector<const platform::Object*> targets() const {
+        std::vector<const platform::Object*> out;
+        out.reserve(index_.size());
+        for (const Slot& slot : slots_)
+            if (slot.target) out.push_back(slot.target);
+        return out;
     }
 
     /// Calls visit(record) on every record in order, those added meanwhile included. A visited record
@@ -57,20 +65,54 @@ public:
     /// (the visit gave it new work).
     template <class Visit, class Idle>
     void walk(Visit visit, Idle idle) {
-        for (iterator it = order_.begin(); it != order_.end();) {
-            Record& record = *it;
-            visiting_ = &record;
-            visitingErased_ = nullptr;
-            visit(record);
-            ++it;
-            visiting_ = nullptr;
-            if (visitingErased_ && idle(record)) erase(visitingErased_);
+        const WalkScope scope(*this);
+        for (std::size_t i = 0; i < slots_.size(); ++i) {
+            Slot& slot = slots_[i];
+            if (!slot.target) continue;
+            Record* const outerVisit = std::exchange(visiting_, &slot.record);
+            const platform::Object* const outerErased = std::exchange(visitingErased_, nullptr);
+            visit(slot.record);
+            const platform::Object* const erasedNow = std::exchange(visitingErased_, outerErased);
+            visiting_ = outerVisit;
+            if (erasedNow && idle(slot.record)) erase(erasedNow);
         }
     }
 
 private:
-    std::list<Record> order_;
-    std::unordered_map<const platform::Object*, iterator> index_;
+    struct Slot {
+        const platform::Object* target;  // nullptr once erased
+        Record record;
+    };
+
+    struct WalkScope {
+        explicit WalkScope(TargetTable& table) : table(table) { ++table.walkDepth_; }
+        ~WalkScope() {
+            if (--table.walkDepth_ == 0 && table.erased_ > 0) table.compact();
+        }
+        TargetTable& table;
+    };
+
+    // Drops the erased slots. What they still hold is released after the table is consistent again.
+    void compact() {
+        std::vector<Record> doomed;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < slots_.size(); ++i) {
+            if (!slots_[i].target) {
+                doomed.push_back(std::move(slots_[i].record));
+                continue;
+            }
+            if (i != kept) slots_[kept] = std::move(slots_[i]);
+            index_[slots_[kept].target] = kept;
+            ++kept;
+        }
+        slots_.erase(slots_.begin() + std::ptrdiff_t(kept), slots_.end());
+        erased_ = 0;
+    }
+
+    std::deque<Slot> slots_;
+    std::unordered_map<const platform::Object*, std::size_t> index_;
+    std::size_t erased_ = 0;
+    int walkDepth_ = 0;
     Record* visiting_ = nullptr;
     const platform::Object* visitingErased_ = nullptr;
 };

@@ -166,6 +166,43 @@ TEST_F(ActionManagerTest, AnActionWhoseStopRemovesItselfIsFreed) {
     node->onExit();
 }
 
+TEST_F(ActionManagerTest, WhatAStepRemovesLivesUntilTheTickIsOver) {
+    // The remover, on the running node, takes away the actions of another node that only the
+    // manager holds (and, with them, that node); a witness stepping later sees them still alive.
+    for (bool earlier : {true, false}) {
+        SCOPED_TRACE(earlier ? "removed before its turn" : "removed after its turn");
+        node->onEnter();
+        int aliveInWitness = 0;
+        int aliveBefore = 0;
+        CCNode* other = nullptr;
+        Recorder* witness = nullptr;
+        {
+            platform::AutoreleasePool pool;
+            other = CCNode::node();
+            other->onEnter();
+            Recorder* remover = rec("remover", 1);
+            remover->onUpdate = [&, other](Recorder*) {
+                CCActionManager::sharedManager()->removeAllActionsFromTarget(other);
+            };
+            witness = rec("witness", 1);
+            witness->onUpdate = [&](Recorder*) { aliveInWitness = Recorder::alive; };
+            if (earlier) other->runAction(rec("victim", 1));
+            node->runAction(remover);
+            if (!earlier) other->runAction(rec("victim", 1));
+            node->runAction(witness);
+            aliveBefore = Recorder::alive;
+        }  // the pool lets go of the other node: the manager holds the last reference
+        take();
+        tick(0.1f);
+        EXPECT_EQ(aliveBefore, aliveInWitness);
+        EXPECT_EQ(aliveBefore - 1, Recorder::alive);
+        EXPECT_EQ(earlier ? (Log{"victim 0", "remover 0", "witness 0"}) : (Log{"remover 0", "witness 0"}),
+                  take());
+        node->stopAllActions();
+        node->onExit();
+    }
+}
+
 TEST_F(ActionManagerTest, ActionsAddedDuringTheTickRunInIt) {
     node->onEnter();
     CCNode* other = CCNode::node();

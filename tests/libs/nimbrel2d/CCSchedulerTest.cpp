@@ -353,6 +353,90 @@ TEST_F(SchedulerTest, UpdatesAddedDuringTheWalk) {
     EXPECT_EQ((std::vector<std::string>{"a.update", "b.update", "added.update"}), names());
 }
 
+TEST_F(SchedulerTest, WhatACallbackRemovesLivesUntilTheTickIsOver) {
+    // `remover` unschedules `victim`, held by nobody but the scheduler; `witness` runs later in the
+    // same tick and sees whether the victim is still alive.
+    const struct {
+        const char* name;
+        bool victimFirst;  // the victim's turn came before the remover's
+        bool timers;       // interval timers rather than update entries
+    } cases[] = {
+        {"update removes a later update", false, false},
+        {"update removes an earlier update", true, false},
+        {"timer removes a later timer", false, true},
+        {"timer removes an earlier timer", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        auto remover = probe("remover");
+        auto witness = probe("witness");
+        Probe* victim = nullptr;
+        int aliveInWitness = 0;
+        {
+            auto held = probe("victim");
+            victim = held;
+            const auto schedule = [&](Probe* p) {
+                if (c.timers) {
+                    scheduler->scheduleSelector(kTick, p, 0, false);
+                } else {
+                    scheduler->scheduleUpdateForTarget(p, 0, false, kUpdate);
+                }
+            };
+            if (c.victimFirst) schedule(victim);
+            schedule(remover);
+            if (!c.victimFirst) schedule(victim);
+            schedule(witness);
+        }
+        (c.timers ? remover->onTick : remover->onUpdate) = [&] {
+            scheduler->unscheduleAllSelectorsForTarget(victim);
+        };
+        (c.timers ? witness->onTick : witness->onUpdate) = [&] { aliveInWitness = Probe::alive; };
+        ticks(1, 0.1f);
+        EXPECT_EQ(3, aliveInWitness);
+        EXPECT_EQ(2, Probe::alive);
+        const std::string victimCall = c.timers ? "victim.tick" : "victim.update";
+        const std::string removerCall = c.timers ? "remover.tick" : "remover.update";
+        const std::string witnessCall = c.timers ? "witness.tick" : "witness.update";
+        EXPECT_EQ(c.victimFirst ? (std::vector<std::string>{victimCall, removerCall, witnessCall})
+                                : (std::vector<std::string>{removerCall, witnessCall}),
+                  names());
+        scheduler->unscheduleAllSelectors();
+    }
+}
+
+TEST_F(SchedulerTest, EntriesKeepTheirPlacesAcrossRemovalsAndInsertions) {
+    // Many removals between ticks compact the lists; pausing must still find the right entries.
+    std::vector<Ref<Probe>> crowd;
+    for (int i = 0; i < 40; ++i) {
+        crowd.push_back(probe("crowd"));
+        scheduler->scheduleUpdateForTarget(crowd.back(), i % 3 - 1, false, kUpdate);
+    }
+    auto kept = probe("kept");
+    auto paused = probe("paused");
+    auto late = probe("late");
+    scheduler->scheduleUpdateForTarget(kept, 5, false, kUpdate);
+    scheduler->scheduleUpdateForTarget(paused, 0, false, kUpdate);
+    scheduler->scheduleUpdateForTarget(late, 7, false, kUpdate);
+    for (const auto& p : crowd) scheduler->unscheduleUpdateForTarget(p);
+    scheduler->pauseTarget(paused);
+    for (const auto& p : crowd) EXPECT_EQ(1u, p->retainCount());
+
+    // During kept's update: one entry lands ahead of it in its own list (not reached, and kept does
+    // not run again), one between it and late (reached).
+    auto early = probe("early");
+    auto between = probe("between");
+    kept->onUpdate = [&] {
+        scheduler->scheduleUpdateForTarget(early, 2, false, kUpdate);
+        scheduler->scheduleUpdateForTarget(between, 6, false, kUpdate);
+        kept->onUpdate = nullptr;
+    };
+    ticks(2, 0.1f);
+    EXPECT_EQ((std::vector<std::string>{"kept.update", "between.update", "late.update", "early.update",
+                                        "kept.update", "between.update", "late.update"}),
+              names());
+}
+
 TEST(TimerTest, DescriptionNamesTheTarget) {
     CallLog log;
     auto target = Ref<Probe>::adopt(new Probe("a", log));

@@ -13,17 +13,6 @@ using platform::Ref;
 
 namespace {
 
-/// Folds a list ending at its first nullptr from the left with the class's pair factory.
-template <class Pair>
-CCFiniteTimeAction* foldActions(std::initializer_list<CCFiniteTimeAction*> actions) {
-    CCFiniteTimeAction* result = nullptr;
-    for (CCFiniteTimeAction* action : actions) {
-        if (!action) break;
-        result = result ? Pair::actionOne(result, action) : action;
-    }
-    return result;
-}
-
 /// Takes over the owned copy of an inner action for a composite's initialiser.
 Ref<CCFiniteTimeAction> copyOf(const CCFiniteTimeAction* action) {
     return Ref<CCFiniteTimeAction>::adopt(action->copy());
@@ -74,10 +63,6 @@ CCActionInterval* CCActionInterval::reverse() {
 CCSequence* CCSequence::actionOne(CCFiniteTimeAction* one, CCFiniteTimeAction* two) {
     auto* sequence = new CCSequence;
     return autoreleaseIfInitialised(sequence, sequence->initOne(one, two));
-}
-
-CCFiniteTimeAction* CCSequence::actions(std::initializer_list<CCFiniteTimeAction*> actions) {
-    return foldActions<CCSequence>(actions);
 }
 
 bool CCSequence::initOne(CCFiniteTimeAction* one, CCFiniteTimeAction* two) {
@@ -142,10 +127,6 @@ CCSequence* CCSequence::copy() const {
 CCSpawn* CCSpawn::actionOne(CCFiniteTimeAction* one, CCFiniteTimeAction* two) {
     auto* spawn = new CCSpawn;
     return autoreleaseIfInitialised(spawn, spawn->initOne(one, two));
-}
-
-CCFiniteTimeAction* CCSpawn::actions(std::initializer_list<CCFiniteTimeAction*> actions) {
-    return foldActions<CCSpawn>(actions);
 }
 
 bool CCSpawn::initOne(CCFiniteTimeAction* one, CCFiniteTimeAction* two) {
@@ -220,27 +201,20 @@ void CCRepeat::stop() {
 
 void CCRepeat::update(ccTime t) {
     const ccTime passes = t * times_;
-    if (passes > total_ + 1) {
-        // Finish every pass the progress went past (a long frame may cover several).
-        while (passes > total_ + 1 && total_ < times_) {
-            other_->update(1);
-            ++total_;
-            other_->stop();
-            other_->startWithTarget(target_);
-        }
-        if (total_ == times_) {
-            other_->update(0);
-        } else if (t == 1.0f) {
-            ++total_;  // the frame reached the end: the last pass completes now
-            other_->update(1);
-        } else {
-            other_->update(std::min(passes - total_, 1.0f));
-        }
-    } else if (t == 1.0f) {
+    // Finish every pass the progress reached before the last: a long frame may cover several, and a
+    // frame that lands exactly on the end of one completes it rather than sending the inner action
+    // back to its start.
+    while (total_ + 1 < times_ && passes >= total_ + 1) {
+        other_->update(1);
         ++total_;
+        other_->stop();
+        other_->startWithTarget(target_);
+    }
+    if (t == 1.0f) {
+        total_ = times_;  // the frame reached the end: the last pass completes now
         other_->update(1);
     } else {
-        other_->update(std::min(std::fmod(passes, 1.0f), 1.0f));
+        other_->update(std::min(passes - total_, 1.0f));
     }
 }
 

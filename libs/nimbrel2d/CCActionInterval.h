@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <initializer_list>
 
 #include "libs/nimbrel2d/CCAction.h"
@@ -44,13 +45,30 @@ protected:
     bool firstTick_ = true;
 };
 
+/// The list factories of a composite of two actions (Pair::actionOne), each returning its own class.
+template <class Pair>
+class PairListFactories {
+public:
+    /// One action is returned itself.
+    template <std::derived_from<CCFiniteTimeAction> Action>
+    static Action* actions(Action* only) {
+        return only;
+    }
+    /// Two or more folded from the left: ((a1, a2), a3) ...; nullptr when any of them is nullptr,
+    /// since a composite without one of its parts is not the one the caller wrote.
+    template <std::convertible_to<CCFiniteTimeAction*>... More>
+    static Pair* actions(CCFiniteTimeAction* one, CCFiniteTimeAction* two, More... more) {
+        if (!one || !two || (... || (static_cast<CCFiniteTimeAction*>(more) == nullptr))) return nullptr;
+        Pair* result = Pair::actionOne(one, two);
+        ((result = Pair::actionOne(result, more)), ...);
+        return result;
+    }
+};
+
 /// Two actions one after the other; longer lists nest from the left.
-class CCSequence : public CCActionInterval {
+class CCSequence : public CCActionInterval, public PairListFactories<CCSequence> {
 public:
     static CCSequence* actionOne(CCFiniteTimeAction* one, CCFiniteTimeAction* two);
-    /// The actions up to the first nullptr in order: nullptr for none, the action itself for one,
-    /// otherwise ((a1 then a2) then a3) ...
-    static CCFiniteTimeAction* actions(std::initializer_list<CCFiniteTimeAction*> actions);
     bool initOne(CCFiniteTimeAction* one, CCFiniteTimeAction* two);
 
     void startWithTarget(CCNode* target) override;
@@ -69,11 +87,9 @@ private:
 };
 
 /// Two actions at the same time; the shorter is padded with a delay to the common length.
-class CCSpawn : public CCActionInterval {
+class CCSpawn : public CCActionInterval, public PairListFactories<CCSpawn> {
 public:
     static CCSpawn* actionOne(CCFiniteTimeAction* one, CCFiniteTimeAction* two);
-    /// Folds like CCSequence::actions.
-    static CCFiniteTimeAction* actions(std::initializer_list<CCFiniteTimeAction*> actions);
     bool initOne(CCFiniteTimeAction* one, CCFiniteTimeAction* two);
 
     void startWithTarget(CCNode* target) override;

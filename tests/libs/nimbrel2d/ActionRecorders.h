@@ -105,7 +105,7 @@ protected:
     /// and returns what `read` sees after each tick. The first tick shows the start (its time is
     /// dropped), so the steps {0, 1, 1} show a 2 s action at t 0, 0.5 and 1.
     template <class Read>
-    auto runSampling(CCAction* action, Read read, std::initializer_list<ccTime> steps = {0, 1, 1}) {
+    auto runSampling(CCAction* action, Read read, const std::vector<ccTime>& steps = {0, 1, 1}) {
         std::vector<decltype(read())> seen;
         if (!node->isRunning()) node->onEnter();
         node->runAction(action);

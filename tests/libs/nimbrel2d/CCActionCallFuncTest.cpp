@@ -55,9 +55,9 @@ protected:
 TEST_F(CallFuncActionTest, FiresOnceInTheFrameItsSequenceCompletes) {
     CGPoint seenAt{-1, -1};
     node->runAction(
-        CCSequence::actions({CCMoveBy::actionWithDuration(1, {10, 0}),
-                             CCCallFunc::actionWithTarget(listener, callfunc_selector(Listener::done)),
-                             CCCallBlock::actionWithBlock([&] { seenAt = node->position(); })}));
+        CCSequence::actions(CCMoveBy::actionWithDuration(1, {10, 0}),
+                            CCCallFunc::actionWithTarget(listener, callfunc_selector(Listener::done)),
+                            CCCallBlock::actionWithBlock([&] { seenAt = node->position(); })));
     std::vector<size_t> callsAfterTick;
     for (ccTime dt : {0.0f, 0.5f, 0.5f, 0.5f, 0.5f}) {
         tick(dt);
@@ -144,7 +144,7 @@ TEST_F(CallFuncActionTest, TargetsAndObjectsAreHeldForTheLifeOfTheAction) {
         EXPECT_EQ(3u, thing->retainCount());
         EXPECT_EQ(listenerCount + 2, listener->retainCount());
         // A sequence that calls back keeps the target alive until the sequence goes.
-        node->runAction(CCSequence::actions({CCMoveBy::actionWithDuration(1, {1, 1}), copy.get()}));
+        node->runAction(CCSequence::actions(CCMoveBy::actionWithDuration(1, {1, 1}), copy.get()));
     }
     EXPECT_EQ(2u, thing->retainCount());
     EXPECT_EQ(listenerCount + 1, listener->retainCount());

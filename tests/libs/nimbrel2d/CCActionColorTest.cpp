@@ -16,6 +16,7 @@ using platform::Ref;
 /// A node with a colour and an opacity.
 class ColorNode : public CCNode, public CCRGBAProtocol {
 public:
+    PF_NO_FACTORY(ColorNode, node);
     static ColorNode* make() {
         auto* n = new ColorNode;
         return autoreleaseIfInitialised(n, n->init());
@@ -116,10 +117,10 @@ TEST_F(ColorActionTest, Reverses) {
 TEST_F(ColorActionTest, ANodeWithoutColourIsLeftAlone) {
     CCNode* plain = CCNode::node();
     node = plain;
-    runSampling(CCSpawn::actions({CCFadeIn::actionWithDuration(2), CCFadeTo::actionWithDuration(2, 3),
-                                  CCTintTo::actionWithDuration(2, 1, 2, 3),
-                                  CCTintBy::actionWithDuration(2, 1, 2, 3)}),
-                [] { return 0; });
+    runSampling(
+        CCSpawn::actions(CCFadeIn::actionWithDuration(2), CCFadeTo::actionWithDuration(2, 3),
+                         CCTintTo::actionWithDuration(2, 1, 2, 3), CCTintBy::actionWithDuration(2, 1, 2, 3)),
+        [] { return 0; });
     EXPECT_EQ(0u, plain->numberOfRunningActions());
 }
 

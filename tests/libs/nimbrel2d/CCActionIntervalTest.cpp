@@ -57,12 +57,15 @@ TEST_F(IntervalActionTest, SequenceSplitsTimeBetweenItsHalves) {
 
 TEST_F(IntervalActionTest, SequenceAndSpawnLists) {
     Recorder* only = rec("only", 1);
-    EXPECT_EQ(only, CCSequence::actions({only}));
-    EXPECT_EQ(nullptr, CCSequence::actions({nullptr, only}));
-    CCFiniteTimeAction* three = CCSequence::actions({rec("a", 1), rec("b", 2), nullptr, rec("ignored", 9)});
-    EXPECT_EQ(3, three->duration());
-    EXPECT_EQ(3, CCSequence::actions({rec("a", 1), rec("b", 1), rec("c", 1)})->duration());
-    EXPECT_EQ(2, CCSpawn::actions({rec("a", 1), rec("b", 2), rec("c", 0.5f)})->duration());
+    Recorder* itself = CCSequence::actions(only);
+    EXPECT_EQ(only, itself);
+    EXPECT_EQ(nullptr, CCSpawn::actions(static_cast<Recorder*>(nullptr)));
+    // A missing part anywhere gives no composite rather than a shorter one.
+    EXPECT_EQ(nullptr, CCSequence::actions(nullptr, only));
+    EXPECT_EQ(nullptr, CCSequence::actions(rec("a", 1), rec("b", 2), nullptr, rec("c", 9)));
+    EXPECT_EQ(nullptr, CCSpawn::actions(rec("a", 1), rec("b", 2), nullptr));
+    EXPECT_EQ(3, CCSequence::actions(rec("a", 1), rec("b", 1), rec("c", 1))->duration());
+    EXPECT_EQ(2, CCSpawn::actions(rec("a", 1), rec("b", 2), rec("c", 0.5f))->duration());
     auto sequence = Ref<CCSequence>::adopt(new CCSequence);
     EXPECT_ASSERTION(sequence->initOne(nullptr, only), "Sequence: argument one must be non-nil");
     EXPECT_ASSERTION(sequence->initOne(only, nullptr), "Sequence: argument two must be non-nil");
@@ -103,6 +106,12 @@ TEST_F(IntervalActionTest, RepeatRunsPassesAndNeverOvershoots) {
     EXPECT_EQ((Log{"s start", "s 0.4", "s 1", "s stop", "s start", "s 1", "s stop", "s start", "s 1",
                    "s stop", "s start", "s 0.2"}),
               log);
+
+    // A frame that lands exactly on the end of a pass completes it; the next pass starts at 0.
+    log.clear();
+    CCRepeat* exact = CCRepeat::actionWithAction(rec("e", 1), 2);
+    drive(exact, {0.25f, 0.5f, 0.75f});
+    EXPECT_EQ((Log{"e start", "e 0.5", "e 1", "e stop", "e start", "e 0", "e 0.5"}), log);
 }
 
 TEST_F(IntervalActionTest, CopiesCarryTheirConstructionValuesAndAreIndependent) {

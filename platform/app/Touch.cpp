@@ -12,6 +12,14 @@ CGPoint inView(CGPoint windowPoint, const View* view) {
 }
 }  // namespace
 
+Touch::Touch(View* view, CGPoint location, TouchPhase phase, unsigned tapCount, double timestamp)
+    : view_(view),
+      location_(location),
+      previousLocation_(location),
+      phase_(phase),
+      tapCount_(tapCount),
+      timestamp_(timestamp) {}
+
 CGPoint Touch::locationInView(const View* view) const { return inView(location_, view); }
 
 CGPoint Touch::previousLocationInView(const View* view) const { return inView(previousLocation_, view); }

@@ -15,6 +15,9 @@ enum class TouchPhase { Began, Moved, Ended, Cancelled };
 /// the contact begins until it ends or is cancelled. Locations are in points, y down.
 class Touch : public Object {
 public:
+    /// A contact at `location` (window points) whose previous location is the same.
+    Touch(View* view, CGPoint location, TouchPhase phase, unsigned tapCount, double timestamp);
+
     /// The location in the coordinates of `view` (nullptr: the window's).
     CGPoint locationInView(const View* view) const;
     CGPoint previousLocationInView(const View* view) const;
@@ -30,9 +33,9 @@ private:
     Ref<View> view_;
     CGPoint location_;
     CGPoint previousLocation_;
-    TouchPhase phase_ = TouchPhase::Began;
-    unsigned tapCount_ = 1;
-    double timestamp_ = 0;
+    TouchPhase phase_;
+    unsigned tapCount_;
+    double timestamp_;
 };
 
 }  // namespace platform

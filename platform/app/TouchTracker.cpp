@@ -31,12 +31,8 @@ unsigned TouchTracker::countTap(CGPoint location, double timestamp) const {
 void TouchTracker::began(Contact contact, CGPoint location, double timestamp, unsigned tapCount) {
     // A contact that began twice lost its end somewhere: finish the old one first.
     if (Active* stale = find(contact)) ended(contact, stale->touch->location_, timestamp);
-    auto touch = makeRef<Touch>();
-    touch->view_ = window_->rootView();
-    touch->location_ = touch->previousLocation_ = location;
-    touch->phase_ = TouchPhase::Began;
-    touch->tapCount_ = tapCount ? tapCount : countTap(location, timestamp);
-    touch->timestamp_ = timestamp;
+    auto touch = makeRef<Touch>(window_->rootView(), location, TouchPhase::Began,
+                                tapCount ? tapCount : countTap(location, timestamp), timestamp);
     active_.push_back({contact, touch});
     deliver(TouchPhase::Began, TouchSet{touch.get()}, timestamp);
 }

@@ -5,6 +5,7 @@
 #include "platform/foundation/AutoreleasePool.h"
 #include "tests/libs/nimbrel2d/TouchScript.h"
 #include "tests/support/Expect.h"
+#include "tests/support/Touches.h"
 
 namespace nimbrel2d::test {
 namespace {
@@ -57,6 +58,18 @@ TEST_F(TouchDispatcherTest, ASwallowingMenuKeepsItsTouchesFromTheLayerBelow) {
     script.move(2, {50, 50});  // the menu declined this touch: it never hears of it again
     script.up(2, {50, 50});
     EXPECT_EQ((Log{"menu began t2", "layer began t2", "layer moved t2", "layer ended t2"}), takeLog());
+}
+
+TEST_F(TouchDispatcherTest, ATouchThatBeganBeforeTheHandlersReachesOnlyTheStandardOnes) {
+    // Registered while a finger is already down: no targeted handler ever claimed that touch.
+    auto menu = targeted("menu", always);
+    auto layer = standard("layer");
+    dispatcher->addTargetedDelegate(menu, kMenuPriority, true);
+    dispatcher->addStandardDelegate(layer, 0);
+    const TouchSet moving = testsupport::touchesAt({{10, 10}, {20, 20}}, platform::TouchPhase::Moved);
+    dispatcher->touchesMoved(moving, nullptr);
+    dispatcher->touchesEnded(moving, nullptr);
+    EXPECT_EQ((Log{"layer moved ? ?", "layer ended ? ?"}), takeLog());
 }
 
 TEST_F(TouchDispatcherTest, SwallowedTouchesAreTakenOutOfTheSetTheStandardHandlersGet) {

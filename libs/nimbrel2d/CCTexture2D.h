@@ -56,6 +56,8 @@ struct ccTexParams {
 /// One GL texture with its pixel format, its power-of-two size and the part of it that holds the
 /// picture. Every operation issues GL calls: run it where a context of the renderer's share group
 /// is current. No pixels are kept after upload.
+/// Threads: any thread with such a context current; the default pixel format and the PVR alpha
+/// setting may be read from any thread.
 class CCTexture2D : public platform::Object {
 public:
     CCTexture2D() = default;

@@ -23,6 +23,8 @@ using SEL_TextureLoaded = void (platform::Object::*)(CCTexture2D*);
 /// calling thread or on a loader thread whose GL context shares the renderer's textures. Every
 /// accessor takes the dictionary's lock, so loader threads may insert while the main thread looks
 /// up and removes.
+/// Threads: every call is safe from any thread except addImageAsync and purgeSharedTextureCache,
+/// which belong to the main thread (they start and join the loader threads).
 class CCTextureCache : public platform::Object {
 public:
     /// The singleton, created on first use. A second instance fails the assertion "Attempted to
@@ -91,6 +93,8 @@ private:
     void joinLoader(unsigned loader);
     std::vector<std::string> keys() const;
 
+    // Lock order: contextLock_ before dictLock_ (a loader holds both while it loads);
+    // auxContextLock_ is never held with another.
     std::map<std::string, platform::Ref<CCTexture2D>> textures_;
     mutable std::recursive_mutex dictLock_;
     /// Held by a loader for the whole of its load: one load at a time on the one context.

@@ -11,6 +11,7 @@ class EAGLContext;
 
 /// Contexts of one share group see the same textures, buffers and renderbuffers (framebuffers
 /// stay per context). The group knows its living contexts so a new one can share with them.
+/// Threads: contexts join and leave under mutex_, from any thread.
 class EAGLSharegroup : public Object {
 private:
     friend class EAGLContext;

@@ -21,6 +21,7 @@ struct AssertionFailure : std::logic_error {
 using AssertionHandler = std::function<void(const AssertionFailure&)>;
 
 /// Installs a handler; an empty one restores the default. Returns the previous handler.
+/// Threads: safe from any thread; the handler runs on the failing thread.
 AssertionHandler setAssertionHandler(AssertionHandler handler);
 [[noreturn]] void throwAssertionFailure(const AssertionFailure& failure);
 

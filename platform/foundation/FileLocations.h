@@ -9,6 +9,7 @@ namespace platform {
 /// "bundle" folder beside the executable (or $VANTORALS_BUNDLE) and the documents folder is
 /// $XDG_DATA_HOME/vantorals (default ~/.local/share/vantorals, or $VANTORALS_DOCUMENTS). The user's
 /// preferences file is $XDG_CONFIG_HOME/vantorals/preferences.plist (default under ~/.config).
+/// Threads: every call is safe from any thread.
 class FileLocations {
 public:
     static std::string bundlePath();

@@ -6,6 +6,7 @@
 namespace platform {
 
 /// Writes one line (a newline is added) to the log: stderr unless a sink is installed.
+/// Threads: both calls are safe from any thread; the sink runs on the logging thread.
 void logMessage(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 /// Routes log lines to a function (tests capture them); an empty sink restores stderr.

@@ -24,6 +24,7 @@ struct Notification {
 /// Delivers notifications to the observers registered for their name and sender, synchronously on
 /// the posting thread, in registration order. Observers and senders are identities only: nothing
 /// is retained, so an observer removes itself before it goes away.
+/// Threads: every call is safe from any thread; an observer runs on the posting thread.
 class NotificationCenter {
 public:
     using Callback = std::function<void(const Notification&)>;

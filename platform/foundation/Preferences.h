@@ -12,6 +12,7 @@ namespace platform {
 /// The user's preferences: values under string keys kept in one property-list file, read on first
 /// use and written whole by synchronize(). A file that cannot be read is logged and treated as
 /// empty, and it is left alone until the program changes something.
+/// Threads: every call is safe from any thread. Lock order: writeMutex_ before mutex_.
 class Preferences {
 public:
     explicit Preferences(std::string path);

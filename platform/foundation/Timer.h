@@ -9,6 +9,7 @@ class RunLoop;
 
 /// A timer on a run loop, one-shot or repeating. The loop keeps it until it fires for the last time
 /// or is invalidated; whoever scheduled it may keep the handle to invalidate it or read its times.
+/// Threads: invalidate and isValid are safe from any thread; the rest belongs to the loop's thread.
 class Timer {
 public:
     using Callback = std::function<void(Timer&)>;

@@ -20,6 +20,7 @@ namespace nimbrel2d {
 /// changes wait until the dispatch ends and are then applied as removals, additions, then a
 /// requested removal of everything. A removal also cancels an addition of the same delegate made
 /// earlier in the same dispatch, so adding then removing leaves the delegate unregistered.
+/// Threads: sharedDispatcher is safe from any thread; everything else belongs to the main thread.
 class CCTouchDispatcher : public platform::Object, public EAGLTouchDelegate {
 public:
     /// Created on first use; lives for the whole run.

@@ -4,8 +4,6 @@
 
 namespace nimbrel2d {
 
-CCShow* CCShow::action() { return platform::autoreleased(ownedAction<CCShow>(&CCShow::init)); }
-
 void CCShow::startWithTarget(CCNode* target) {
     CCActionInstant::startWithTarget(target);
     target->setVisible(true);
@@ -15,8 +13,6 @@ CCFiniteTimeAction* CCShow::reverse() { return CCHide::action(); }
 
 CCShow* CCShow::copy() const { return ownedAction<CCShow>(&CCShow::init); }
 
-CCHide* CCHide::action() { return platform::autoreleased(ownedAction<CCHide>(&CCHide::init)); }
-
 void CCHide::startWithTarget(CCNode* target) {
     CCActionInstant::startWithTarget(target);
     target->setVisible(false);
@@ -25,10 +21,6 @@ void CCHide::startWithTarget(CCNode* target) {
 CCFiniteTimeAction* CCHide::reverse() { return CCShow::action(); }
 
 CCHide* CCHide::copy() const { return ownedAction<CCHide>(&CCHide::init); }
-
-CCToggleVisibility* CCToggleVisibility::action() {
-    return platform::autoreleased(ownedAction<CCToggleVisibility>(&CCToggleVisibility::init));
-}
 
 void CCToggleVisibility::startWithTarget(CCNode* target) {
     CCActionInstant::startWithTarget(target);

@@ -7,7 +7,7 @@ namespace nimbrel2d {
 /// Shows the node.
 class CCShow : public CCActionInstant {
 public:
-    static CCShow* action();
+    PF_FACTORY(CCShow, action);
     void startWithTarget(CCNode* target) override;
     /// A hide.
     CCFiniteTimeAction* reverse() override;
@@ -17,7 +17,7 @@ public:
 /// Hides the node.
 class CCHide : public CCActionInstant {
 public:
-    static CCHide* action();
+    PF_FACTORY(CCHide, action);
     void startWithTarget(CCNode* target) override;
     /// A show.
     CCFiniteTimeAction* reverse() override;
@@ -27,7 +27,7 @@ public:
 /// Hides a shown node and shows a hidden one.
 class CCToggleVisibility : public CCActionInstant {
 public:
-    static CCToggleVisibility* action();
+    PF_FACTORY(CCToggleVisibility, action);
     void startWithTarget(CCNode* target) override;
     CCToggleVisibility* copy() const override;
 };

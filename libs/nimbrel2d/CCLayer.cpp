@@ -8,11 +8,6 @@ namespace nimbrel2d {
 
 using platform::Accelerometer;
 
-CCLayer* CCLayer::node() {
-    auto* layer = new CCLayer;
-    return autoreleaseIfInitialised(layer, layer->init());
-}
-
 bool CCLayer::init() {
     if (!CCNode::init()) return false;
     anchorPoint_ = CGPointMake(0.5f, 0.5f);

@@ -17,7 +17,7 @@ class CCLayer : public CCNode,
                 public CCStandardTouchDelegate,
                 public CCTargetedTouchDelegate {
 public:
-    static CCLayer* node();
+    PF_FACTORY(CCLayer, node);
     /// Window-sized, anchored at its centre, positioned by its corner; touch and accelerometer off.
     bool init() override;
 

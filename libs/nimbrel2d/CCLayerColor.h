@@ -9,6 +9,7 @@ namespace nimbrel2d {
 /// A layer that fills its rectangle with one colour and opacity.
 class CCLayerColor : public CCLayer, public CCRGBAProtocol, public CCBlendProtocol {
 public:
+    PF_NO_FACTORY(CCLayerColor, node);
     /// Window-sized.
     static CCLayerColor* layerWithColor(ccColor4B color);
     /// Width and height in points.

@@ -8,6 +8,7 @@ namespace nimbrel2d {
 /// start colour is the layer's colour; the layer's opacity scales both colours' opacities.
 class CCLayerGradient : public CCLayerColor {
 public:
+    PF_NO_FACTORY(CCLayerGradient, node);
     /// Along (0, -1): the start colour at the top, the end colour at the bottom.
     static CCLayerGradient* layerWithColor(ccColor4B start, ccColor4B end);
     static CCLayerGradient* layerWithColor(ccColor4B start, ccColor4B end, CGPoint vector);

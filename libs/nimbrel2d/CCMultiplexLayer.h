@@ -11,6 +11,7 @@ namespace nimbrel2d {
 /// A layer that shows one of its layers at a time, starting with the first.
 class CCMultiplexLayer : public CCLayer {
 public:
+    PF_NO_FACTORY(CCMultiplexLayer, node);
     /// Asserts at least one layer and no nullptr among them.
     static CCMultiplexLayer* layerWithLayers(std::initializer_list<CCLayer*> layers);
     bool initWithLayers(std::initializer_list<CCLayer*> layers);

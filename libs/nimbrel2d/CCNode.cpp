@@ -40,11 +40,6 @@ void forEachChild(CCArray* children, F f) {
 
 }  // namespace
 
-CCNode* CCNode::node() {
-    auto* n = new CCNode;
-    return autoreleaseIfInitialised(n, n->init());
-}
-
 bool CCNode::init() {
     isRunning_ = false;
     rotation_ = 0;

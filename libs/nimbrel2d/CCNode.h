@@ -29,7 +29,7 @@ class CCAction;
 
 class CCNode : public platform::Object {
 public:
-    static CCNode* node();
+    PF_FACTORY(CCNode, node);
     virtual bool init();
     /// "<Class = XXXXXXXX | Tag = n>".
     std::string description() const override;

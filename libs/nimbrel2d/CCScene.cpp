@@ -4,11 +4,6 @@
 
 namespace nimbrel2d {
 
-CCScene* CCScene::node() {
-    auto* scene = new CCScene;
-    return autoreleaseIfInitialised(scene, scene->init());
-}
-
 bool CCScene::init() {
     if (!CCNode::init()) return false;
     setIsRelativeAnchorPoint(false);

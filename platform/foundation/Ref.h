@@ -4,6 +4,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/foundation/Object.h"
+
 namespace platform {
 
 /// Owning handle: holds one retain of its object for as long as it points at it.
@@ -28,6 +30,8 @@ public:
     ~Ref() { reset(); }
 
     static Ref adopt(T* owned) {
+        static_assert(SaysWhichFactory<T>,
+                      "this class inherits a class factory: add PF_FACTORY or PF_NO_FACTORY");
         Ref ref;
         ref.object_ = owned;
         return ref;

@@ -10,11 +10,6 @@ namespace nimbrel2d {
 
 using platform::Object;
 
-CCArray* CCArray::array() {
-    auto* made = new CCArray;
-    return autoreleaseIfInitialised(made, made->init());
-}
-
 CCArray* CCArray::arrayWithCapacity(unsigned capacity) {
     auto* made = new CCArray;
     return autoreleaseIfInitialised(made, made->initWithCapacity(capacity));

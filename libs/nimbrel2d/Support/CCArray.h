@@ -21,7 +21,7 @@ public:
     using Perform = void (platform::Object::*)();
     using PerformWithObject = void (platform::Object::*)(platform::Object*);
 
-    static CCArray* array();
+    PF_FACTORY(CCArray, array);
     static CCArray* arrayWithCapacity(unsigned capacity);
     static CCArray* arrayWithArray(const CCArray* other);
     static CCArray* arrayWithNSArray(const ObjectList& objects);

@@ -16,6 +16,7 @@ using platform::Ref;
 /// A node with one float property of its own.
 class GaugeNode : public CCNode {
 public:
+    PF_NO_FACTORY(GaugeNode, node);
     static GaugeNode* make() {
         auto* n = new GaugeNode;
         return autoreleaseIfInitialised(n, n->init());

@@ -16,6 +16,7 @@ using platform::Ref;
 /// A node that can be mirrored, as sprites can.
 class FlipNode : public CCNode, public CCFlipProtocol {
 public:
+    PF_NO_FACTORY(FlipNode, node);
     static FlipNode* make() {
         auto* n = new FlipNode;
         return autoreleaseIfInitialised(n, n->init());
@@ -101,7 +102,7 @@ TEST_F(InstantActionTest, ActInsideRunActionAndCopiesAndReversesDoTheSame) {
 
 TEST_F(InstantActionTest, ToggleTwiceLeavesTheNodeAsItWas) {
     set({false, false, false, {}});
-    node->runAction(CCSequence::actions({CCToggleVisibility::action(), CCToggleVisibility::action()}));
+    node->runAction(CCSequence::actions(CCToggleVisibility::action(), CCToggleVisibility::action()));
     tick(0);
     EXPECT_FALSE(node->visible());
 }

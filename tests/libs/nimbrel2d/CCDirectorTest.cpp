@@ -23,6 +23,7 @@ using testsupport::RGBA;
 /// Draws an opaque red square of `side` points from its origin, with the director's draw state.
 class RedSquare : public CCNode {
 public:
+    PF_NO_FACTORY(RedSquare, node);
     static RedSquare* make(float side) {
         auto* node = new RedSquare;
         node->side_ = side;
@@ -101,6 +102,7 @@ TEST_F(DirectorTest, DrawsTheRunningSceneThroughTheViewInEachProjectionAndOrient
 TEST_F(DirectorTest, LeavesTheDrawStateEveryNodeMayAssume) {
     open();
     struct Probe : CCNode {
+        PF_NO_FACTORY(Probe, node);
         std::vector<bool> states;
         GLint blend[2] = {};
         void draw() override {

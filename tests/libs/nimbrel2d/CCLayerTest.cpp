@@ -21,6 +21,7 @@ using platform::Ref;
 /// A standard layer that logs the began and ended touches it gets, its readings and its end.
 class LoggingLayer : public CCLayer {
 public:
+    PF_NO_FACTORY(LoggingLayer, node);
     static LoggingLayer* make(TouchScript& script, std::string name) {
         auto* layer = new LoggingLayer(script, std::move(name));
         return autoreleaseIfInitialised(layer, layer->init());

@@ -20,6 +20,7 @@ using Log = std::vector<std::string>;
 /// Records its draws and the model-view matrix it is drawn with.
 class Square : public CCNode {
 public:
+    PF_NO_FACTORY(Square, node);
     static Square* make(const std::string& name, CGSize size, Log& log) {
         auto* s = new Square(name, log);
         if (!s->init()) return nullptr;

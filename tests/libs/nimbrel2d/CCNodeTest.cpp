@@ -21,6 +21,7 @@ using Log = std::vector<std::string>;
 /// A node that records its life cycle, its draws and its timer calls into a shared log.
 class RecordingNode : public CCNode {
 public:
+    PF_NO_FACTORY(RecordingNode, node);
     static RecordingNode* make(const std::string& name, Log& log) {
         auto* n = new RecordingNode(name, log);
         return autoreleaseIfInitialised(n, n->init());

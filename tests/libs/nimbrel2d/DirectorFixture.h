@@ -24,6 +24,7 @@ using Log = std::vector<std::string>;
 /// from its scheduled update.
 class RecordingScene : public CCScene {
 public:
+    PF_NO_FACTORY(RecordingScene, node);
     static RecordingScene* make(const std::string& name, Log& log) { return make<RecordingScene>(name, log); }
     template <class Scene>
     static Scene* make(const std::string& name, Log& log) {
@@ -72,12 +73,14 @@ private:
 /// A transition as the director sees one: it enters and exits the scenes it joins itself.
 class FakeTransition : public RecordingScene {
 public:
+    PF_NO_FACTORY(FakeTransition, node);
     bool isTransitionScene() const override { return true; }
 };
 
 /// Counts the frames it is visited in (as the director's notification node).
 class FrameCounter : public CCNode {
 public:
+    PF_NO_FACTORY(FrameCounter, node);
     int frames = 0;
     void visit() override { ++frames; }
 };

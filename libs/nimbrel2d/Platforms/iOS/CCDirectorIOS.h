@@ -68,6 +68,7 @@ protected:
 class CCDirectorTimer : public CCDirectorIOS {
 public:
     static CCDirector* create();
+    PF_NO_FACTORY(CCDirectorTimer, sharedDirector);
     void startAnimation() override;
     void stopAnimation() override;
     void setAnimationInterval(double seconds) override;
@@ -83,6 +84,7 @@ private:
 class CCDirectorFast : public CCDirectorIOS {
 public:
     static CCDirector* create();
+    PF_NO_FACTORY(CCDirectorFast, sharedDirector);
     void startAnimation() override;
     void stopAnimation() override;
     /// Not supported: the rate is as fast as drawing goes.
@@ -95,9 +97,11 @@ private:
 };
 
 /// Draws from a thread of its own that asks the main thread for one frame at a time and waits.
+/// Threads: its calls belong to the main thread; only the frame requests cross to its own thread.
 class CCDirectorFastThreaded : public CCDirectorIOS {
 public:
     static CCDirector* create();
+    PF_NO_FACTORY(CCDirectorFastThreaded, sharedDirector);
     /// Starts the thread (a running one is stopped first).
     void startAnimation() override;
     /// Stops the thread and waits for it to end.
@@ -119,6 +123,7 @@ private:
 class CCDirectorDisplayLink : public CCDirectorIOS {
 public:
     static CCDirector* create();
+    PF_NO_FACTORY(CCDirectorDisplayLink, sharedDirector);
     /// Starts the link (a running one is stopped first, so there is never a second).
     void startAnimation() override;
     void stopAnimation() override;

@@ -17,6 +17,7 @@ namespace {
 /// Logs where in GL coordinates its touches are, phase by phase.
 class TouchedLayer : public CCLayer {
 public:
+    PF_NO_FACTORY(TouchedLayer, node);
     static TouchedLayer* make(Log& log) {
         auto* layer = new TouchedLayer(log);
         if (!layer->init()) return nullptr;

@@ -40,6 +40,7 @@ GLint renderbufferParameter(GLenum name) {
 /// Counts the director's frames and the window size each was drawn at.
 class FrameCounter : public CCNode {
 public:
+    PF_NO_FACTORY(FrameCounter, node);
     std::vector<CGSize> frames;
     void visit() override { frames.push_back(CCDirector::sharedDirector()->winSizeInPixels()); }
 };

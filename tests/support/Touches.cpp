@@ -2,7 +2,8 @@
 
 namespace testsupport {
 
-platform::Ref<platform::Touch> touchAt(platform::CGPoint location, platform::TouchPhase phase, platform::View* view) {
+platform::Ref<platform::Touch> touchAt(platform::CGPoint location, platform::TouchPhase phase,
+                                       platform::View* view) {
     return platform::makeRef<platform::Touch>(view, location, phase, 1u, 0.0);
 }
 

@@ -16,6 +16,7 @@ platform::Ref<platform::Touch> touchAt(platform::CGPoint location,
 
 /// One such touch per location, all in `phase`, in the order given.
 platform::TouchSet touchesAt(std::initializer_list<platform::CGPoint> locations,
-                             platform::TouchPhase phase = platform::TouchPhase::Began, platform::View* view = nullptr);
+                             platform::TouchPhase phase = platform::TouchPhase::Began,
+                             platform::View* view = nullptr);
 
 }  // namespace testsupport

@@ -22,9 +22,13 @@ namespace nimbrel2d::test {
 namespace {
 
 template <class T>
-concept HasNode = requires { T::node(); };
+concept HasNode = requires {
+    T::node();
+};
 template <class T>
-concept HasSharedDirector = requires { T::sharedDirector(); };
+concept HasSharedDirector = requires {
+    T::sharedDirector();
+};
 
 // A layer without a plain initialiser of its own cannot be made by the one it inherits.
 static_assert(HasNode<CCLayer> && !HasNode<CCLayerColor> && !HasNode<CCLayerGradient> &&
@@ -41,9 +45,12 @@ static_assert(!platform::SaysWhichFactory<Forgetful> && platform::SaysWhichFacto
 
 TEST(ClassFactoryTest, PlainFactoriesBuildTheirOwnClass) {
     const std::vector<std::pair<platform::Object*, const std::type_info*>> made{
-        {CCNode::node(), &typeid(CCNode)},         {CCLayer::node(), &typeid(CCLayer)},
-        {CCScene::node(), &typeid(CCScene)},       {CCArray::array(), &typeid(CCArray)},
-        {CCShow::action(), &typeid(CCShow)},       {CCHide::action(), &typeid(CCHide)},
+        {CCNode::node(), &typeid(CCNode)},
+        {CCLayer::node(), &typeid(CCLayer)},
+        {CCScene::node(), &typeid(CCScene)},
+        {CCArray::array(), &typeid(CCArray)},
+        {CCShow::action(), &typeid(CCShow)},
+        {CCHide::action(), &typeid(CCHide)},
         {CCToggleVisibility::action(), &typeid(CCToggleVisibility)},
     };
     for (const auto& [object, type] : made) {
@@ -87,13 +94,16 @@ TEST_F(NestingTest, CompositesNestWithoutCasts) {
          {0, 0.25f, 0.25f},
          {{0, 0, 0}, {5, 0, 45}, {10, 0, 90}}},
         {"repeat around a sequence that starts with a spawn",
-         [] { return CCRepeat::actionWithAction(CCSequence::actions(CCSpawn::actions(right(), turn()), up()), 2); },
+         [] {
+             return CCRepeat::actionWithAction(CCSequence::actions(CCSpawn::actions(right(), turn()), up()),
+                                               2);
+         },
          {0, 1, 1, 1, 1},
          {{0, 0, 0}, {10, 0, 90}, {10, 10, 90}, {20, 10, 180}, {20, 20, 180}}},
         {"sequence of an eased sequence, a turn and an instant action",
          [] {
-             return CCSequence::actions(CCEaseOut::actionWithAction(CCSequence::actions(right(), up()), 1), turn(),
-                                        CCShow::action());
+             return CCSequence::actions(CCEaseOut::actionWithAction(CCSequence::actions(right(), up()), 1),
+                                        turn(), CCShow::action());
          },
          {0, 1, 1, 1},
          {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {10, 10, 90}}},
@@ -103,7 +113,10 @@ TEST_F(NestingTest, CompositesNestWithoutCasts) {
         node->setPosition(CGPointZero);
         node->setRotation(0);
         const auto seen = runSampling(
-            nesting.make(), [this] { return Pose{node->position().x, node->position().y, node->rotation()}; },
+            nesting.make(),
+            [this] {
+                return Pose{node->position().x, node->position().y, node->rotation()};
+            },
             nesting.steps);
         ASSERT_EQ(nesting.poses.size(), seen.size());
         for (size_t i = 0; i < seen.size(); ++i) {

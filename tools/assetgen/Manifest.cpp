@@ -207,6 +207,10 @@ Manifest Manifest::load(const std::filesystem::path& assets) {
             manifest.sheets.back().frames.push_back(std::move(frame));
         }
     }
+    for (const auto& sheet : manifest.sheets) {
+        if (sheet.frames.empty())
+            throw ManifestError("sheets.txt: the sheet " + sheet.name + " has no frames");
+    }
     for (const auto& line : readLines(assets / "images.txt")) {
         for (auto& image : pictures(line)) {
             if (!image.name.ends_with(".png") && !image.name.ends_with(".jpg")) {

@@ -154,9 +154,12 @@ void panel(const Painter& painter, cairo_t* cr, const PictureSpec& p) {
     source(cr, {0.93, 0.78, 0.35});
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
-    const double titleHeight = std::min(p.height * 0.8, std::max(p.height * 0.25, 24.0));
-    painter.label(cr, p.label, p.width / 2.0, std::min(p.height / 2.0, titleHeight / 2 + 6), p.width * 0.85,
-                  titleHeight);
+    // A small panel is its words; a large one carries them as a title over the space the game fills.
+    if (p.height < 200) {
+        painter.label(cr, p.label, p.width / 2.0, p.height / 2.0, p.width * 0.85, p.height * 0.7);
+    } else {
+        painter.label(cr, p.label, p.width / 2.0, 44, p.width * 0.85, 64);
+    }
 }
 
 /// A body with a marker that orbits by one step per frame, so a running animation visibly moves.
@@ -296,7 +299,7 @@ std::vector<std::string> lines(const std::string& text) {
 }  // namespace
 
 void Painter::label(cairo_t* cr, const std::string& text, double x, double y, double maxWidth,
-                    double maxHeight) const {
+                    double maxHeight, const Colour& fill) const {
     if (text.empty()) return;
     cairo_save(cr);
     typeface_.select(cr);
@@ -326,7 +329,7 @@ void Painter::label(cairo_t* cr, const std::string& text, double x, double y, do
     cairo_set_line_width(cr, std::max(1.0, size / 8));
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_stroke_preserve(cr);
-    cairo_set_source_rgb(cr, 1, 1, 1);
+    source(cr, fill);
     cairo_fill(cr);
     cairo_restore(cr);
 }
@@ -359,7 +362,7 @@ void Painter::paint(cairo_t* cr, const PictureSpec& picture) const {
             break;
         case Style::Text:
             label(cr, picture.label, picture.width / 2.0, picture.height / 2.0, picture.width * 0.95,
-                  picture.height * 0.9);
+                  picture.height * 0.9, picture.colour);
             break;
         case Style::Anim:
             anim(*this, cr, picture);

@@ -18,9 +18,9 @@ public:
     void paint(cairo_t* cr, const PictureSpec& picture) const;
 
     /// Writes `text` centred on (x, y), as large as fits `maxWidth` x `maxHeight`; a '|' breaks
-    /// the line. White with a dark outline, so it reads on any ground.
-    void label(cairo_t* cr, const std::string& text, double x, double y, double maxWidth,
-               double maxHeight) const;
+    /// the line. In `fill` (white unless given) with a dark outline, so it reads on any ground.
+    void label(cairo_t* cr, const std::string& text, double x, double y, double maxWidth, double maxHeight,
+               const Colour& fill = {1, 1, 1}) const;
 
 private:
     const Typeface& typeface_;

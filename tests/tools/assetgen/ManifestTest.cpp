@@ -11,7 +11,7 @@ using testsupport::TempFolder;
 
 /// An assets folder of five manifests; each defaults to empty.
 struct Manifests {
-    std::string sheets, images, particles, sounds, files;
+    std::string sheets{}, images{}, particles{}, sounds{}, files{};
 
     Manifest load(const TempFolder& folder) const {
         folder.writeText("sheets.txt", sheets);
@@ -78,6 +78,7 @@ TEST(Manifest, MalformedLinesNameTheirFileAndLine) {
         std::string message;
     } cases[] = {
         {{"Ball.png 4x4 ball red\n"}, "sheets.txt:1: a frame before the first sheet line"},
+        {{"sheet S\nsheet T\nBall.png 4x4 ball red\n"}, "sheets.txt: the sheet S has no frames"},
         {{"sheet S\nBall.png 4x4 disc red\n"}, "sheets.txt:2: unknown style \"disc\""},
         {{"sheet S\nBall.png 4by4 ball red\n"}, "sheets.txt:2: bad size \"4by4\" (want WIDTHxHEIGHT)"},
         {{"sheet S\nBall.png 0x4 ball red\n"}, "sheets.txt:2: size out of range: 0x4"},
@@ -89,7 +90,8 @@ TEST(Manifest, MalformedLinesNameTheirFileAndLine) {
          "sheets.txt:2: bad range in \"Ball{1-3}.png\" (want {first..last})"},
         {{"sheet S\nA{1..2}.png 4x4 ball red\nA2.png 4x4 ball red\n"},
          "sheets.txt:3: \"A2.png\" is listed twice"},
-        {{"sheet S\n", "S.png 4x4 fill red\n"}, "images.txt:1: \"S.png\" is listed twice"},
+        {{"sheet S\nA.png 4x4 fill red\n", "S.png 4x4 fill red\n"},
+         "images.txt:1: \"S.png\" is listed twice"},
         {{"", "Back.gif 4x4 fill red\n"}, "images.txt:1: an image is a .png or a .jpg: Back.gif"},
         {{"", "", "F.plist fountain cyan Drop.png\n"},
          "particles.txt: F.plist uses Drop.png, which no manifest lists"},

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
+#include "platform/audio/AudioFile.h"
 #include "platform/foundation/GeometryStrings.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/graphics/JpegCodec.h"
@@ -62,12 +64,17 @@ TEST(BundleContent, EveryLooseFileIsThereAndReadable) {
         EXPECT_TRUE(std::filesystem::exists(kBundleDir / (*list)["textureFileName"].asString()))
             << particle.name;
     }
+    // Through the game's own audio reader: every sound decodes to the end and is heard.
     for (const auto& sound : projectManifest().sounds) {
-        SF_INFO info{};
-        SNDFILE* file = sf_open((kBundleDir / sound.name).c_str(), SFM_READ, &info);
+        const auto file = platform::AudioFile::open(kBundleDir / sound.name);
         ASSERT_TRUE(file) << sound.name;
-        EXPECT_GT(info.frames, 0) << sound.name;
-        sf_close(file);
+        std::vector<std::int16_t> samples(std::size_t(file->lengthInFrames()) * file->format().channels);
+        EXPECT_EQ(file->readFrames16(samples.data(), file->lengthInFrames()), file->lengthInFrames())
+            << sound.name;
+        const auto loudest = std::max_element(samples.begin(), samples.end(), [](auto a, auto b) {
+            return std::abs(int(a)) < std::abs(int(b));
+        });
+        EXPECT_GT(std::abs(int(*loudest)), 3000) << sound.name;
     }
     for (const auto& copy : projectManifest().copies) {
         EXPECT_EQ(bytes(kBundleDir / copy.name), bytes(copy.source)) << copy.name;

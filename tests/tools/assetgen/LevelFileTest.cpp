@@ -95,7 +95,9 @@ TEST(LevelFile, EveryPictureALevelUsesIsInTheManifests) {
         EXPECT_TRUE(listed(stem + "Background.jpg"));
         for (const auto& element : level.elements) {
             const auto& kind = element.name;
-            if (!element["userData"].empty()) EXPECT_TRUE(listed(element["userData"])) << element["userData"];
+            if (!element["userData"].empty()) {
+                EXPECT_TRUE(listed(element["userData"])) << element["userData"];
+            }
             if (kind == "image") {
                 EXPECT_TRUE(listed(element["fileName"])) << element["fileName"];
                 EXPECT_FALSE(element["scaleX"].empty() || element["scaleY"].empty()) << "invisible image";

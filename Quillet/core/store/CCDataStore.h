@@ -66,7 +66,8 @@ public:
     platform::Value valueForKey(std::string_view key) const;
     void setValueForKey(std::string key, platform::Value value);
     void removeValueForKey(std::string_view key);
-    /// Runs `change` on the dictionary under the store's lock, for edits of several keys at once.
+    /// Runs `change` on the dictionary under the store's lock, for edits of several keys at once;
+    /// `change` must not call the store.
     void changeDictionary(const std::function<void(platform::Value::Dictionary&)>& change);
 
     /// A usage record of 7 null slots.

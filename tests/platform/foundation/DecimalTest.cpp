@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/foundation/Decimal.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Value.h"
 
 namespace platform {
@@ -73,6 +74,16 @@ TEST(DecimalTest, ValueComparesDecimalsByNumberAndReadsThemLeniently) {
     EXPECT_FALSE(Value(Decimal()).boolValue());
     EXPECT_EQ("-7.5", decimal.stringValue());
     EXPECT_EQ(std::numeric_limits<int>::max(), Value(*Decimal::fromText("1e12")).intValue());
+}
+
+TEST(DecimalTest, PropertyListsWhichHaveNoDecimalsGetAnIntegerOrAReal) {
+    const Value decimals(Value::Array{Value(*Decimal::fromText("120.0")), Value(*Decimal::fromText("0.5")),
+                                      Value(*Decimal::fromText("1e30"))});
+    const std::optional<std::string> data = PropertyList::toData(decimals, PropertyList::Format::Binary);
+    ASSERT_TRUE(data);
+    const Value back = *PropertyList::fromData(*data);
+    EXPECT_EQ(Value(Value::Array{120, 0.5, 1e30}), back);
+    EXPECT_TRUE(back.asArray()[0].isInteger());
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "platform/graphics/BitmapContext.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
+#include "platform/graphics/Font.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/PixelMath.h"
 
@@ -72,6 +74,75 @@ void BitmapContext::drawImage(const Image& image) {
                 target[c] = pixel::over(colour, alpha, target[c]);
             }
             target[3] = layout_ == BitmapLayout::RGBX ? 0xFF : pixel::over(alpha, alpha, target[3]);
+        }
+    }
+}
+
+void BitmapContext::saveGState() { savedStates_.push_back(state_); }
+
+void BitmapContext::restoreGState() {
+    if (savedStates_.empty()) return;
+    state_ = savedStates_.back();
+    savedStates_.pop_back();
+}
+
+void BitmapContext::translate(float dx, float dy) {
+    state_.dx += dx;
+    state_.dy += dy;
+}
+
+void BitmapContext::setFillColor(Color color) { state_.fillColor = color; }
+
+void BitmapContext::paint(unsigned x, unsigned y, unsigned coverage) {
+    const Color& color = state_.fillColor;
+    const auto byte = [](float component) {
+        return static_cast<unsigned>(std::lround(std::clamp(component, 0.0f, 1.0f) * 255));
+    };
+    const unsigned alpha = pixel::multiply(byte(color.alpha), coverage);
+    std::uint8_t* target = pixels_ + std::size_t{y} * bytesPerRow() + std::size_t{x} * bytesPerPixel(layout_);
+    if (layout_ == BitmapLayout::A8) {
+        target[0] = pixel::over(alpha, alpha, target[0]);
+        return;
+    }
+    const float components[3] = {color.red, color.green, color.blue};
+    for (int c = 0; c < 3; ++c)
+        target[c] = pixel::over(pixel::multiply(byte(components[c]), alpha), alpha, target[c]);
+    target[3] = layout_ == BitmapLayout::RGBX ? 0xFF : pixel::over(alpha, alpha, target[3]);
+}
+
+void BitmapContext::fillRect(const CGRect& rect) {
+    const CGRect area = CGRectStandardize(rect);
+    // Pixel x is covered when its centre x + 0.5 lies in [minX, maxX).
+    const auto first = [](float edge, unsigned limit) {
+        return static_cast<unsigned>(std::clamp(std::ceil(edge - 0.5f), 0.0f, float(limit)));
+    };
+    const unsigned x0 = first(area.origin.x + state_.dx, width_);
+    const unsigned x1 = first(area.origin.x + area.size.width + state_.dx, width_);
+    const unsigned y0 = first(area.origin.y + state_.dy, height_);
+    const unsigned y1 = first(area.origin.y + area.size.height + state_.dy, height_);
+    for (unsigned y = y0; y < y1; ++y) {
+        for (unsigned x = x0; x < x1; ++x) paint(x, y, 255);
+    }
+}
+
+void BitmapContext::showGlyphs(const Font& font, float pointSize, const std::uint16_t* glyphs,
+                               const float* advances, std::size_t count, CGPoint origin) {
+    float penX = origin.x + state_.dx;
+    const long baseline = std::lround(origin.y + state_.dy);
+    for (std::size_t i = 0; i < count; penX += advances[i], ++i) {
+        const float wholeX = std::floor(penX);
+        const auto bitmap = font.renderGlyph(glyphs[i], pointSize, penX - wholeX);
+        if (!bitmap) continue;
+        const long left = static_cast<long>(wholeX) + bitmap->left;
+        const long top = baseline - bitmap->top;
+        for (unsigned row = 0; row < bitmap->rows; ++row) {
+            const long y = top + row;
+            if (y < 0 || y >= long(height_)) continue;
+            for (unsigned column = 0; column < bitmap->width; ++column) {
+                const long x = left + column;
+                const unsigned coverage = bitmap->coverage[std::size_t{row} * bitmap->width + column];
+                if (x >= 0 && x < long(width_) && coverage != 0) paint(unsigned(x), unsigned(y), coverage);
+            }
         }
     }
 }

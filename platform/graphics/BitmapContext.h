@@ -2,15 +2,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
+#include "platform/foundation/Geometry.h"
 #include "platform/graphics/BitmapLayout.h"
+#include "platform/graphics/Color.h"
 
 namespace platform {
 
+class Font;
 class Image;
 
 /// Draws into a caller's buffer of width x height pixels in one of the bitmap layouts (rows top
-/// first). The buffer stays the caller's.
+/// first). The buffer stays the caller's. Shapes and text are placed in a space whose origin is the
+/// buffer's top-left corner moved by the current translation, y growing downwards, one unit a pixel.
 class BitmapContext {
 public:
     BitmapContext(std::uint8_t* pixels, unsigned width, unsigned height, BitmapLayout layout);
@@ -29,15 +34,41 @@ public:
     /// so the buffer may start uninitialised.
     void clearAndDrawImage(const Image& image);
 
+    /// Keeps the translation and the fill colour until the matching restoreGState.
+    void saveGState();
+    void restoreGState();
+    void translate(float dx, float dy);
+
+    /// The colour shapes and glyphs are filled with (black at first). An A8 buffer keeps its alpha.
+    void setFillColor(Color color);
+    const Color& fillColor() const { return state_.fillColor; }
+
+    /// Fills the pixels whose centres lie inside `rect`, source over what is there.
+    void fillRect(const CGRect& rect);
+    /// Fills `count` glyphs of `font` at `pointSize` (one point a pixel), the first with its pen at
+    /// `origin` on the baseline and each next one `advances` of the previous further right.
+    void showGlyphs(const Font& font, float pointSize, const std::uint16_t* glyphs, const float* advances,
+                    std::size_t count, CGPoint origin);
+
 private:
     /// Clears `count` pixels from `first` on.
     void clearPixels(std::uint8_t* first, std::size_t count);
     void copyOpaqueRows(const Image& image, unsigned columns, unsigned rows);
 
+    struct GState {
+        float dx = 0, dy = 0;
+        Color fillColor = Color::black();
+    };
+
+    /// Lays the fill colour over one pixel with a coverage of 0 to 255.
+    void paint(unsigned x, unsigned y, unsigned coverage);
+
     std::uint8_t* pixels_;
     unsigned width_;
     unsigned height_;
     BitmapLayout layout_;
+    GState state_;
+    std::vector<GState> savedStates_;
 };
 
 }  // namespace platform

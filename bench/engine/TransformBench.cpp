@@ -1,6 +1,5 @@
-// World transforms of every node after the root moved, beside a top-down affine product over the
-// same tree written plainly. Flat: every node a child of the root; deep: chains ten nodes deep.
-#include <cmath>
+// World transforms of every node after the root moved, beside a plain top-down affine product over
+// the same nodes. Flat: every node a child of the root; deep: chains ten nodes deep.
 #include <vector>
 
 #include "bench/support/Pairs.h"
@@ -32,10 +31,11 @@ float scaleOf(long i) { return 1.0f + float(i % 3) / 10; }
 struct EngineTree {
     Ref<CCNode> root;
     std::vector<CCNode*> nodes;  // parents before children
+    Shape shape;
 
-    EngineTree(long count, long chain) : root(Ref<CCNode>::adopt(new CCNode)) {
+    EngineTree(long count, long chain)
+        : root(Ref<CCNode>::adopt(new CCNode)), shape(makeShape(count, chain)) {
         root->init();
-        const Shape shape = makeShape(count, chain);
         for (long i = 0; i < count; ++i) {
             auto node = Ref<CCNode>::adopt(new CCNode);
             node->init();
@@ -59,32 +59,19 @@ void engineWorld(benchmark::State& state) {
     }
 }
 
-// The plain side: each node's local transform kept, the root's rebuilt, and the world transforms
-// multiplied out top-down.
-CGAffineTransform plainLocal(CGPoint position, float degrees, float scale) {
-    const float radians = -degrees * float(M_PI) / 180;
-    const float c = std::cos(radians), s = std::sin(radians);
-    return CGAffineTransform{c * scale, s * scale, -s * scale, c * scale, position.x, position.y};
-}
-
-CGAffineTransform plainProduct(const CGAffineTransform& t, const CGAffineTransform& p) {
-    return CGAffineTransform{t.a * p.a + t.b * p.c,          t.a * p.b + t.b * p.d,
-                             t.c * p.a + t.d * p.c,          t.c * p.b + t.d * p.d,
-                             t.tx * p.a + t.ty * p.c + p.tx, t.tx * p.b + t.ty * p.d + p.ty};
-}
-
+// The plain side: over the same nodes, their parent transforms multiplied out top-down into an array.
 template <long Chain>
 void plainWorld(benchmark::State& state) {
-    const long count = state.range(0);
-    const Shape shape = makeShape(count, Chain);
-    std::vector<CGAffineTransform> local(count), world(count);
-    for (long i = 0; i < count; ++i) local[i] = plainLocal(positionOf(i), rotationOf(i), scaleOf(i));
+    EngineTree tree(state.range(0), Chain);
+    std::vector<CGAffineTransform> world(tree.nodes.size());
     float x = 0;
     for (auto _ : state) {
-        const CGAffineTransform root = plainLocal(CGPointMake(x += 1, 0), 0, 1);
-        for (long i = 0; i < count; ++i) {
-            const long parent = shape.parents[i];
-            world[i] = plainProduct(local[i], parent < 0 ? root : world[parent]);
+        tree.root->setPosition(CGPointMake(x += 1, 0));
+        const CGAffineTransform root = tree.root->nodeToParentTransform();
+        for (std::size_t i = 0; i < world.size(); ++i) {
+            const long parent = tree.shape.parents[i];
+            const CGAffineTransform& above = parent < 0 ? root : world[std::size_t(parent)];
+            world[i] = CGAffineTransformConcat(tree.nodes[i]->nodeToParentTransform(), above);
         }
         benchmark::DoNotOptimize(world.data());
         benchmark::ClobberMemory();

@@ -1,5 +1,6 @@
 #include "libs/nimbrel2d/CCNode.h"
 
+#include <cmath>
 #include <cstdint>
 #include <utility>
 
@@ -63,7 +64,7 @@ bool CCNode::init() {
 
 CCNode::~CCNode() {
     if (children_) {
-        for (platform::Object* child : *children_) static_cast<CCNode*>(child)->parent_ = nullptr;
+        for (platform::Object* child : *children_) static_cast<CCNode*>(child)->linkParent(nullptr);
     }
 }
 
@@ -74,7 +75,15 @@ std::string CCNode::description() const {
 
 // ---- geometry ----
 
-void CCNode::markTransformDirty() { isTransformDirty_ = isInverseDirty_ = isTransformGLDirty_ = true; }
+void CCNode::markTransformDirty() {
+    isTransformDirty_ = isInverseDirty_ = isTransformGLDirty_ = isWorldDirty_ = true;
+    ++transformEpoch_;
+}
+
+void CCNode::linkParent(CCNode* parent) {
+    parent_ = parent;
+    ++transformEpoch_;
+}
 
 void CCNode::updateAnchorPointInPixels() {
     anchorPointInPixels_ = {contentSizeInPixels_.width * anchorPoint_.x,
@@ -175,7 +184,7 @@ void CCNode::addChild(CCNode* child, int z, int tag) {
     if (!children_) children_ = CCArray::arrayWithCapacity(4);
     insertChild(child, z);
     child->tag_ = tag;
-    child->parent_ = this;
+    child->linkParent(this);
     if (isRunning_) {
         child->onEnter();
         child->onEnterTransitionDidFinish();
@@ -243,7 +252,7 @@ void CCNode::detachChild(CCNode* child, bool cleanup) {
     Ref<CCNode> keep(child);
     if (isRunning_) child->onExit();
     if (cleanup) child->cleanup();
-    child->parent_ = nullptr;
+    child->linkParent(nullptr);
     children_->removeObject(child);
 }
 
@@ -253,7 +262,7 @@ void CCNode::removeAllChildrenWithCleanup(bool cleanup) {
         if (child->parent_ != this) return;
         if (isRunning_) child->onExit();
         if (cleanup) child->cleanup();
-        child->parent_ = nullptr;
+        child->linkParent(nullptr);
     });
     children_->removeAllObjects();
 }
@@ -331,22 +340,23 @@ void CCNode::transformAncestors() {
 
 // ---- transforms and conversions ----
 
-CGAffineTransform CCNode::nodeToParentTransform() {
-    if (isTransformDirty_) {
-        CGAffineTransform t = CGAffineTransformIdentity;
-        const CGPoint anchor = anchorPointInPixels_;
-        if (!isRelativeAnchorPoint_ && anchor != CGPointZero)
-            t = CGAffineTransformTranslate(t, anchor.x, anchor.y);
-        if (positionInPixels_ != CGPointZero) {
-            t = CGAffineTransformTranslate(t, positionInPixels_.x, positionInPixels_.y);
-        }
-        if (rotation_ != 0) t = CGAffineTransformRotate(t, -CC_DEGREES_TO_RADIANS(rotation_));
-        if (scaleX_ != 1 || scaleY_ != 1) t = CGAffineTransformScale(t, scaleX_, scaleY_);
-        if (anchor != CGPointZero) t = CGAffineTransformTranslate(t, -anchor.x, -anchor.y);
-        transform_ = t;
-        isTransformDirty_ = false;
+void CCNode::buildTransform() {
+    // Scale, then rotate (clockwise degrees), about the anchor point, which lands on the position
+    // (or, with a non-relative anchor, the lower-left corner does).
+    float cosine = 1, sine = 0;
+    if (rotation_ != 0) {
+        const float angle = -CC_DEGREES_TO_RADIANS(rotation_);
+        cosine = std::cos(angle);
+        sine = std::sin(angle);
     }
-    return transform_;
+    const CGPoint anchor = anchorPointInPixels_;
+    const CGPoint origin = isRelativeAnchorPoint_
+                               ? positionInPixels_
+                               : CGPointMake(positionInPixels_.x + anchor.x, positionInPixels_.y + anchor.y);
+    const float a = cosine * scaleX_, b = sine * scaleX_, c = -sine * scaleY_, d = cosine * scaleY_;
+    transform_ = {
+        a, b, c, d, origin.x - (a * anchor.x + c * anchor.y), origin.y - (b * anchor.x + d * anchor.y)};
+    isTransformDirty_ = false;
 }
 
 CGAffineTransform CCNode::parentToNodeTransform() {
@@ -357,10 +367,18 @@ CGAffineTransform CCNode::parentToNodeTransform() {
     return inverse_;
 }
 
-CGAffineTransform CCNode::nodeToWorldTransform() {
-    CGAffineTransform t = nodeToParentTransform();
-    for (CCNode* p = parent_; p; p = p->parent_) t = CGAffineTransformConcat(t, p->nodeToParentTransform());
-    return t;
+void CCNode::checkWorldTransform() {
+    // The parent is checked first; it is then current for the rest of the epoch, so checking a
+    // whole tree top-down looks one level up per node.
+    const std::uint64_t parentBuild = parent_ ? (parent_->worldTransform(), parent_->worldBuild_) : 0;
+    if (isWorldDirty_ || parentBuild != parentWorldBuild_) {
+        world_ = parent_ ? CGAffineTransformConcat(nodeToParentTransform(), parent_->world_)
+                         : nodeToParentTransform();
+        worldBuild_ = ++worldBuilds_;
+        parentWorldBuild_ = parentBuild;
+        isWorldDirty_ = false;
+    }
+    worldCheckedEpoch_ = transformEpoch_;
 }
 
 CGAffineTransform CCNode::worldToNodeTransform() { return CGAffineTransformInvert(nodeToWorldTransform()); }

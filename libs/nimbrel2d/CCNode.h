@@ -2,6 +2,7 @@
 
 #include <GLES/gl.h>
 
+#include <cstdint>
 #include <string>
 
 #include "libs/nimbrel2d/CCCamera.h"
@@ -117,9 +118,14 @@ public:
     void transformAncestors();
 
     // ---- transforms and conversions ----
-    CGAffineTransform nodeToParentTransform();
+    CGAffineTransform nodeToParentTransform() {
+        if (isTransformDirty_) buildTransform();
+        return transform_;
+    }
     CGAffineTransform parentToNodeTransform();
-    CGAffineTransform nodeToWorldTransform();
+    /// Kept between calls and built on the parent's when this node's own transform changed or the
+    /// parent's world transform did.
+    CGAffineTransform nodeToWorldTransform() { return worldTransform(); }
     CGAffineTransform worldToNodeTransform();
     CGPoint convertToNodeSpace(CGPoint worldPoint);
     CGPoint convertToWorldSpace(CGPoint nodePoint);
@@ -177,7 +183,14 @@ protected:
     bool isRelativeAnchorPoint_ = true;
     CGSize contentSize_;
     CGSize contentSizeInPixels_;
+    // What building the world transform reads, side by side.
+    CCNode* parent_ = nullptr;
     CGAffineTransform transform_;
+    CGAffineTransform world_;
+    std::uint64_t worldBuild_ = 0;        // which build world_ is
+    std::uint64_t parentWorldBuild_ = 0;  // the parent's build world_ was made from (0: no parent)
+    std::uint64_t worldCheckedEpoch_ = 0;
+    bool isWorldDirty_ = true;  // this node's own transform changed since world_ was built
     CGAffineTransform inverse_;
     GLfloat transformGL_[16] = {};
     float vertexZ_ = 0;
@@ -185,7 +198,6 @@ protected:
     platform::Ref<CCGridBase> grid_;
     int zOrder_ = 0;
     platform::Ref<CCArray> children_;
-    CCNode* parent_ = nullptr;
     int tag_ = kCCNodeTagInvalid;
     void* userData_ = nullptr;
     bool isRunning_ = false;
@@ -194,8 +206,21 @@ protected:
     bool isTransformGLDirty_ = true;
 
 private:
+    /// Bumped by every change of a node's own transform or parent: a world transform checked since
+    /// the last bump is still right without looking at the ancestors.
+    static inline std::uint64_t transformEpoch_ = 1;
+    /// Numbers every world transform built, so a child knows whether its parent's is the one it used.
+    static inline std::uint64_t worldBuilds_ = 0;
+
+    const CGAffineTransform& worldTransform() {
+        if (worldCheckedEpoch_ != transformEpoch_) checkWorldTransform();
+        return world_;
+    }
+    void checkWorldTransform();
+    void buildTransform();
     void insertChild(CCNode* child, int z);
     void detachChild(CCNode* child, bool cleanup);
+    void linkParent(CCNode* parent);
     void markTransformDirty();
     void updateAnchorPointInPixels();
 };

@@ -62,28 +62,11 @@ CGRect CGRectOffset(CGRect rect, float dx, float dy) {
     return rect;
 }
 
-CGAffineTransform CGAffineTransformMake(float a, float b, float c, float d, float tx, float ty) {
-    return {a, b, c, d, tx, ty};
-}
-CGAffineTransform CGAffineTransformMakeTranslation(float tx, float ty) { return {1, 0, 0, 1, tx, ty}; }
-CGAffineTransform CGAffineTransformMakeScale(float sx, float sy) { return {sx, 0, 0, sy, 0, 0}; }
 CGAffineTransform CGAffineTransformMakeRotation(float angle) {
     const float c = std::cos(angle), s = std::sin(angle);
     return {c, s, -s, c, 0, 0};
 }
 
-CGAffineTransform CGAffineTransformConcat(const CGAffineTransform& t1, const CGAffineTransform& t2) {
-    return {t1.a * t2.a + t1.b * t2.c,           t1.a * t2.b + t1.b * t2.d,
-            t1.c * t2.a + t1.d * t2.c,           t1.c * t2.b + t1.d * t2.d,
-            t1.tx * t2.a + t1.ty * t2.c + t2.tx, t1.tx * t2.b + t1.ty * t2.d + t2.ty};
-}
-
-CGAffineTransform CGAffineTransformTranslate(const CGAffineTransform& t, float tx, float ty) {
-    return CGAffineTransformConcat(CGAffineTransformMakeTranslation(tx, ty), t);
-}
-CGAffineTransform CGAffineTransformScale(const CGAffineTransform& t, float sx, float sy) {
-    return CGAffineTransformConcat(CGAffineTransformMakeScale(sx, sy), t);
-}
 CGAffineTransform CGAffineTransformRotate(const CGAffineTransform& t, float angle) {
     return CGAffineTransformConcat(CGAffineTransformMakeRotation(angle), t);
 }
@@ -98,16 +81,6 @@ CGAffineTransform CGAffineTransformInvert(const CGAffineTransform& t) {
             t.a * inv,
             (t.c * t.ty - t.d * t.tx) * inv,
             (t.b * t.tx - t.a * t.ty) * inv};
-}
-
-bool CGAffineTransformIsIdentity(const CGAffineTransform& t) { return t == CGAffineTransformIdentity; }
-
-CGPoint CGPointApplyAffineTransform(CGPoint p, const CGAffineTransform& t) {
-    return {t.a * p.x + t.c * p.y + t.tx, t.b * p.x + t.d * p.y + t.ty};
-}
-
-CGSize CGSizeApplyAffineTransform(CGSize s, const CGAffineTransform& t) {
-    return {t.a * s.width + t.c * s.height, t.b * s.width + t.d * s.height};
 }
 
 CGRect CGRectApplyAffineTransform(CGRect rect, const CGAffineTransform& t) {

@@ -55,23 +55,41 @@ bool CGRectIntersectsRect(CGRect a, CGRect b);
 CGRect CGRectUnion(CGRect a, CGRect b);
 CGRect CGRectOffset(CGRect rect, float dx, float dy);
 
-CGAffineTransform CGAffineTransformMake(float a, float b, float c, float d, float tx, float ty);
-CGAffineTransform CGAffineTransformMakeTranslation(float tx, float ty);
-CGAffineTransform CGAffineTransformMakeScale(float sx, float sy);
+// The affine helpers run per node per frame: the simple ones are inline.
+constexpr CGAffineTransform CGAffineTransformMake(float a, float b, float c, float d, float tx, float ty) {
+    return {a, b, c, d, tx, ty};
+}
+constexpr CGAffineTransform CGAffineTransformMakeTranslation(float tx, float ty) {
+    return {1, 0, 0, 1, tx, ty};
+}
+constexpr CGAffineTransform CGAffineTransformMakeScale(float sx, float sy) { return {sx, 0, 0, sy, 0, 0}; }
 /// Counter-clockwise by angle radians in a y-up space.
 CGAffineTransform CGAffineTransformMakeRotation(float angle);
 /// t1 followed by t2.
-CGAffineTransform CGAffineTransformConcat(const CGAffineTransform& t1, const CGAffineTransform& t2);
+constexpr CGAffineTransform CGAffineTransformConcat(const CGAffineTransform& t1,
+                                                    const CGAffineTransform& t2) {
+    return {t1.a * t2.a + t1.b * t2.c,           t1.a * t2.b + t1.b * t2.d,
+            t1.c * t2.a + t1.d * t2.c,           t1.c * t2.b + t1.d * t2.d,
+            t1.tx * t2.a + t1.ty * t2.c + t2.tx, t1.tx * t2.b + t1.ty * t2.d + t2.ty};
+}
 /// Each of these applies the new step before t (in t's own space).
-CGAffineTransform CGAffineTransformTranslate(const CGAffineTransform& t, float tx, float ty);
-CGAffineTransform CGAffineTransformScale(const CGAffineTransform& t, float sx, float sy);
+constexpr CGAffineTransform CGAffineTransformTranslate(const CGAffineTransform& t, float tx, float ty) {
+    return CGAffineTransformConcat(CGAffineTransformMakeTranslation(tx, ty), t);
+}
+constexpr CGAffineTransform CGAffineTransformScale(const CGAffineTransform& t, float sx, float sy) {
+    return CGAffineTransformConcat(CGAffineTransformMakeScale(sx, sy), t);
+}
 CGAffineTransform CGAffineTransformRotate(const CGAffineTransform& t, float angle);
 /// The inverse; a singular transform comes back unchanged.
 CGAffineTransform CGAffineTransformInvert(const CGAffineTransform& t);
-bool CGAffineTransformIsIdentity(const CGAffineTransform& t);
+inline bool CGAffineTransformIsIdentity(const CGAffineTransform& t) { return t == CGAffineTransformIdentity; }
 
-CGPoint CGPointApplyAffineTransform(CGPoint point, const CGAffineTransform& t);
-CGSize CGSizeApplyAffineTransform(CGSize size, const CGAffineTransform& t);
+constexpr CGPoint CGPointApplyAffineTransform(CGPoint p, const CGAffineTransform& t) {
+    return {t.a * p.x + t.c * p.y + t.tx, t.b * p.x + t.d * p.y + t.ty};
+}
+constexpr CGSize CGSizeApplyAffineTransform(CGSize s, const CGAffineTransform& t) {
+    return {t.a * s.width + t.c * s.height, t.b * s.width + t.d * s.height};
+}
 /// The bounding box of the transformed corners.
 CGRect CGRectApplyAffineTransform(CGRect rect, const CGAffineTransform& t);
 

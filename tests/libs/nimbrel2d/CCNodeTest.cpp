@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "libs/nimbrel2d/CCActionManager.h"
@@ -133,6 +134,76 @@ TEST_F(NodeTest, PointsAndPixels) {
     // A root node converts points to world points unchanged.
     expectPoint({13, 24}, n->convertToWorldSpace({10, 20}), "world");
     expectPoint({10, 20}, n->convertToNodeSpace({13, 24}), "node");
+}
+
+TEST_F(NodeTest, WorldTransformsFollowEveryChangeAboveThem) {
+    // root > mid > leaf, and a second tree; after each change the leaf's world transform must be the
+    // product of the parent transforms up its current chain, however many were asked for before.
+    CCNode* root = CCNode::node();
+    CCNode* mid = CCNode::node();
+    CCNode* leaf = CCNode::node();
+    CCNode* otherRoot = CCNode::node();
+    root->addChild(mid);
+    mid->addChild(leaf);
+    root->setPosition({5, 7});
+    mid->setRotation(30);
+    leaf->setPosition({3, 1});
+    otherRoot->setScale(3);
+    const auto expectedWorld = [](CCNode* node) {
+        CGAffineTransform t = node->nodeToParentTransform();
+        for (CCNode* p = node->parent(); p; p = p->parent())
+            t = CGAffineTransformConcat(t, p->nodeToParentTransform());
+        return t;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"nothing", [] {}},
+        {"the root moves",
+         [&] {
+             root->setPosition({-2, 9});
+         }},
+        {"the middle rotates", [&] { mid->setRotation(-45); }},
+        {"the middle's anchor and size",
+         [&] {
+             mid->setContentSize({10, 6});
+             mid->setAnchorPoint({0.5f, 0.5f});
+         }},
+        {"the leaf scales", [&] { leaf->setScaleX(2); }},
+        {"the leaf goes to another tree",
+         [&] {
+             Ref<CCNode> keep(leaf);
+             mid->removeChild(leaf, false);
+             otherRoot->addChild(leaf);
+         }},
+        {"the new root moves",
+         [&] {
+             otherRoot->setPosition({100, 0});
+         }},
+        {"the leaf stands alone", [&] { leaf->removeFromParentAndCleanup(false); }},
+        {"the old middle moves, which is no longer above",
+         [&] {
+             mid->setPosition({50, 50});
+         }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.what);
+        // Asked before the change too, top-down and bottom-up, so a kept one would show.
+        for (CCNode* node : {root, mid, leaf, otherRoot}) node->nodeToWorldTransform();
+        change.change();
+        const CGAffineTransform world = leaf->nodeToWorldTransform();
+        const CGAffineTransform expected = expectedWorld(leaf);
+        for (auto [actual, wanted] : {std::pair{world.a, expected.a},
+                                      {world.b, expected.b},
+                                      {world.c, expected.c},
+                                      {world.d, expected.d},
+                                      {world.tx, expected.tx},
+                                      {world.ty, expected.ty}})
+            EXPECT_NEAR(wanted, actual, 1e-4);
+        expectPoint(CGPointApplyAffineTransform({1, 2}, expected), leaf->convertToWorldSpace({1, 2}),
+                    "a point");
+    }
 }
 
 TEST_F(NodeTest, ConversionsThroughAncestorsAndTheWindow) {

@@ -155,10 +155,14 @@ std::string numberedLabel(std::string label, int n) {
     return label;
 }
 
-/// NAME WIDTHxHEIGHT STYLE COLOUR ["LABEL"], a range name giving one picture per number.
+/// NAME WIDTHxHEIGHT STYLE COLOUR ["LABEL"] [turned], a range name giving one picture per number.
 std::vector<PictureSpec> pictures(const Line& line) {
-    if (line.words.size() > 5) line.fail("too many words");
     PictureSpec picture;
+    if (line.words.size() == 6 && line.words[5] == "turned") {
+        picture.turned = true;
+    } else if (line.words.size() > 5) {
+        line.fail("too many words");
+    }
     std::tie(picture.width, picture.height) = size(line, 1);
     picture.style = lookup(kStyles, line, 2, "style");
     picture.colour = colour(line, 3);

@@ -45,6 +45,8 @@ struct PictureSpec {
     std::string label;
     int step = 0;
     int steps = 0;
+    /// Drawn a quarter turn clockwise, for a picture the game shows turned back (the launch image).
+    bool turned = false;
 };
 
 struct SheetSpec {

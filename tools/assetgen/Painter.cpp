@@ -335,6 +335,17 @@ void Painter::label(cairo_t* cr, const std::string& text, double x, double y, do
 }
 
 void Painter::paint(cairo_t* cr, const PictureSpec& picture) const {
+    if (picture.turned) {
+        PictureSpec upright = picture;
+        std::swap(upright.width, upright.height);
+        upright.turned = false;
+        cairo_save(cr);
+        cairo_translate(cr, picture.width, 0);
+        cairo_rotate(cr, kPi / 2);
+        paint(cr, upright);
+        cairo_restore(cr);
+        return;
+    }
     cairo_save(cr);
     switch (picture.style) {
         case Style::Ball:

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -31,8 +33,10 @@ protected:
         assets_.writeText("sheets.txt",
                           "sheet Sheet\nBall.png 43x43 ball red\nPlay.png 120x60 button green \"Play\"\n"
                           "Step{1..3}.png 32x32 anim blue\n");
-        assets_.writeText("images.txt",
-                          "Back.jpg 64x48 background rome \"Rome 1\"\nDrop.png 16x16 glow cyan\n");
+        assets_.writeText(
+            "images.txt",
+            "Back.jpg 64x48 background rome \"Rome 1\"\nDrop.png 16x16 glow cyan\n"
+            "Upright.png 64x48 background rome\nTurned.png 48x64 background rome \"\" turned\n");
         assets_.writeText("particles.txt", "Fountain.plist fountain cyan Drop.png\n");
         assets_.writeText("sounds.txt", "Cut1.mp3 noise 0.2 3000\nLoop.mp3 tune 2 262\n");
         assets_.writeText("files.txt", std::string("Newland.ttf ") + kFont + "\nLevels.xml Levels.xml\n");
@@ -133,6 +137,26 @@ TEST_F(BundleWriterTest, LooseFilesParticlesSoundsAndCopies) {
     }
     EXPECT_EQ(bytes(bundle / "Newland.ttf"), bytes(kFont));
     EXPECT_EQ(bytes(bundle / "Levels.xml"), bytes(assets_.path() / "Levels.xml"));
+}
+
+/// A turned picture, shown a quarter turn back as the launch image is, looks like the upright one.
+TEST_F(BundleWriterTest, TurnedPictureIsTheUprightOneAQuarterTurnClockwise) {
+    const auto bundle = write("bundle");
+    const auto upright = platform::decodePng(bytes(bundle / "Upright.png"));
+    const auto turned = platform::decodePng(bytes(bundle / "Turned.png"));
+    ASSERT_TRUE(upright && turned);
+    ASSERT_EQ(turned->width, 48u);
+    ASSERT_EQ(turned->height, 64u);
+    int worst = 0;
+    for (unsigned y = 0; y < 48; ++y) {
+        for (unsigned x = 0; x < 64; ++x) {
+            // The upright picture's top row is the turned one's right column.
+            const auto* a = &upright->rgba[(y * 64 + x) * 4];
+            const auto* b = &turned->rgba[(x * 48 + (47 - y)) * 4];
+            for (int c = 0; c < 4; ++c) worst = std::max(worst, std::abs(int(a[c]) - int(b[c])));
+        }
+    }
+    EXPECT_LE(worst, 8);
 }
 
 TEST_F(BundleWriterTest, SameManifestsGiveTheSameBytes) {

@@ -85,6 +85,7 @@ TEST(Manifest, MalformedLinesNameTheirFileAndLine) {
         {{"sheet S\nBall.png 4x4 ball\n"}, "sheets.txt:2: missing colour"},
         {{"sheet S\nBall.png 4x4 ball #12345G\n"}, "sheets.txt:2: bad colour \"#12345G\""},
         {{"sheet S\nBall.png 4x4 ball red \"open\n"}, "sheets.txt:2: unclosed quote"},
+        {{"sheet S\nBall.png 4x4 ball red \"\" upside\n"}, "sheets.txt:2: too many words"},
         {{"sheet S\nBall{3..1}.png 4x4 ball red\n"}, "sheets.txt:2: empty range in \"Ball{3..1}.png\""},
         {{"sheet S\nBall{1-3}.png 4x4 ball red\n"},
          "sheets.txt:2: bad range in \"Ball{1-3}.png\" (want {first..last})"},

@@ -1,6 +1,8 @@
 #include "libs/NimbrelSound/CDAudioManager.h"
 
+#include <algorithm>
 #include <condition_variable>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -109,29 +111,28 @@ CDLongAudioSource* CDAudioManager::audioSourceLoad(const std::string& filePath, 
 
 void CDAudioManager::setMode(int mode) {
     using platform::AudioSessionCategory;
+    struct Setting {
+        int mode;
+        AudioSessionCategory category;
+        bool music;
+    };
+    static constexpr Setting kFixedModes[] = {
+        {kAMM_EffectsOnly, AudioSessionCategory::Ambient, false},
+        {kAMM_EffectsAndMusic, AudioSessionCategory::SoloAmbient, true},
+        {kAMM_MediaPlayback, AudioSessionCategory::Playback, true},
+        {kAMM_PlayAndRecord, AudioSessionCategory::PlayAndRecord, true},
+    };
     mode_ = mode;
-    switch (mode) {
-        case kAMM_EffectsOnly:
-            audioSessionCategory_ = AudioSessionCategory::Ambient;
-            willPlayBackgroundMusic_ = false;
-            break;
-        case kAMM_EffectsAndMusic:
-            audioSessionCategory_ = AudioSessionCategory::SoloAmbient;
-            willPlayBackgroundMusic_ = true;
-            break;
-        case kAMM_MediaPlayback:
-            audioSessionCategory_ = AudioSessionCategory::Playback;
-            willPlayBackgroundMusic_ = true;
-            break;
-        case kAMM_PlayAndRecord:
-            audioSessionCategory_ = AudioSessionCategory::PlayAndRecord;
-            willPlayBackgroundMusic_ = true;
-            break;
-        default:
-            willPlayBackgroundMusic_ = !isOtherAudioPlaying();
-            audioSessionCategory_ =
-                willPlayBackgroundMusic_ ? AudioSessionCategory::SoloAmbient : AudioSessionCategory::Ambient;
-            break;
+    const auto fixed = std::find_if(std::begin(kFixedModes), std::end(kFixedModes),
+                                    [mode](const Setting& setting) { return setting.mode == mode; });
+    if (fixed != std::end(kFixedModes)) {
+        audioSessionCategory_ = fixed->category;
+        willPlayBackgroundMusic_ = fixed->music;
+    } else {
+        // Every other mode: music only when nothing else plays right now.
+        willPlayBackgroundMusic_ = !isOtherAudioPlaying();
+        audioSessionCategory_ =
+            willPlayBackgroundMusic_ ? AudioSessionCategory::SoloAmbient : AudioSessionCategory::Ambient;
     }
     audioSessionSetCategory(audioSessionCategory_);
 }

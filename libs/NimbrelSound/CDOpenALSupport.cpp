@@ -3,12 +3,31 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <functional>
 
 #include "platform/audio/AudioFile.h"
 
 namespace nimbrelsound {
 
 namespace {
+
+/// Bytes read at a time: a whole number of frames of every format taken.
+constexpr size_t kChunkBytes = 64 * 1024;
+
+/// Reads samples chunk by chunk until the file ends, since the length a header claims may be false.
+/// `read(into, bytes)` answers how many bytes it read (0 at the end) or -1 on an error.
+std::optional<std::vector<unsigned char>> readWhole(
+    const std::function<int64_t(unsigned char*, size_t)>& read) {
+    std::vector<unsigned char> pcm;
+    for (;;) {
+        const size_t used = pcm.size();
+        pcm.resize(used + kChunkBytes);
+        const int64_t got = read(pcm.data() + used, kChunkBytes);
+        if (got < 0) return std::nullopt;
+        pcm.resize(used + static_cast<size_t>(got));
+        if (got == 0) return pcm;
+    }
+}
 
 ALenum openALFormat(int channels, int bits) {
     if (channels == 1) return bits == 8 ? AL_FORMAT_MONO8 : AL_FORMAT_MONO16;
@@ -34,8 +53,8 @@ std::optional<CDAudioData> CDloadWaveAudioData(const std::string& path) {
         return std::nullopt;
     }
     CDAudioData data;
-    data.pcm.resize(static_cast<size_t>(file->audioDataByteCount()));
-    data.pcm.resize(file->readBytes(data.pcm.data(), data.pcm.size()));
+    data.pcm =
+        *readWhole([&](unsigned char* into, size_t bytes) { return int64_t(file->readBytes(into, bytes)); });
     data.format = openALFormat(format.channels, format.bitsPerChannel);
     data.rateHz = static_cast<ALsizei>(format.sampleRate);
     return data;
@@ -43,15 +62,17 @@ std::optional<CDAudioData> CDloadWaveAudioData(const std::string& path) {
 
 std::optional<CDAudioData> CDloadCafAudioData(const std::string& path) {
     const auto file = platform::AudioFile::open(path);
-    if (!file || file->format().channels > 2) return std::nullopt;
+    if (!file || file->format().channels < 1 || file->format().channels > 2) return std::nullopt;
     const int channels = file->format().channels;
     const size_t bytesPerFrame = channels * sizeof(int16_t);
+    auto pcm = readWhole([&](unsigned char* into, size_t bytes) {
+        const int64_t frames =
+            file->readFrames16(reinterpret_cast<int16_t*>(into), static_cast<int64_t>(bytes / bytesPerFrame));
+        return frames < 0 ? frames : frames * static_cast<int64_t>(bytesPerFrame);
+    });
+    if (!pcm) return std::nullopt;
     CDAudioData data;
-    data.pcm.resize(static_cast<size_t>(file->lengthInFrames()) * bytesPerFrame);
-    const int64_t read =
-        file->readFrames16(reinterpret_cast<int16_t*>(data.pcm.data()), file->lengthInFrames());
-    if (read < 0) return std::nullopt;
-    data.pcm.resize(static_cast<size_t>(read) * bytesPerFrame);
+    data.pcm = std::move(*pcm);
     data.format = openALFormat(channels, 16);
     data.rateHz = static_cast<ALsizei>(file->format().sampleRate);
     return data;

@@ -22,7 +22,6 @@ public:
     float endValue() const { return interpolator_->end; }
     void setEndValue(float value) { interpolator_->end = value; }
     int interpolationType() const { return interpolator_->interpolationType; }
-    void setInterpolationType(int type) { interpolator_->interpolationType = type; }
 
     bool stopTargetWhenComplete = false;
 

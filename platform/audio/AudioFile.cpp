@@ -53,10 +53,6 @@ AudioFile::AudioFile(sf_private_tag* file, AudioStreamFormat format, int64_t fra
 
 AudioFile::~AudioFile() { sf_close(file_); }
 
-int64_t AudioFile::audioDataByteCount() const {
-    return frames_ * format_.channels * (format_.bitsPerChannel / 8);
-}
-
 size_t AudioFile::readBytes(void* into, size_t size) {
     const sf_count_t read = sf_read_raw(file_, into, static_cast<sf_count_t>(size));
     return read > 0 ? static_cast<size_t>(read) : 0;

@@ -32,9 +32,8 @@ public:
     AudioFile& operator=(const AudioFile&) = delete;
 
     const AudioStreamFormat& format() const { return format_; }
+    /// As the file's header claims it.
     int64_t lengthInFrames() const { return frames_; }
-    /// Bytes of sample data as stored (uncompressed files only; 0 otherwise).
-    int64_t audioDataByteCount() const;
 
     /// Reads up to `size` bytes of samples exactly as stored; answers how many were read.
     size_t readBytes(void* into, size_t size);

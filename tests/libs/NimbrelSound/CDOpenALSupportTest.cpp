@@ -74,6 +74,21 @@ TEST(CDOpenALSupportTest, WaveSamplesAreTakenAsStored) {
     EXPECT_NEAR(0.5 * 32767 * std::sin(2 * M_PI * 440.0 * 5 / 22050), samples[5], 2);
 }
 
+TEST(CDOpenALSupportTest, DecodesWhatIsThereWhateverTheHeaderClaims) {
+    testsupport::TempFolder folder;
+    const std::string path = folder.path() / "boastful.mp3";
+    ASSERT_TRUE(testsupport::writeTone(path, {.format = kMp3, .rate = 44100}));
+    // The encoder's "Xing" header counts the frames: claim about two billion of them.
+    std::string bytes = folder.read(path);
+    const size_t tag = bytes.find("Xing");
+    ASSERT_NE(std::string::npos, tag);
+    bytes.replace(tag + 8, 4, "\x7f\xff\xff\xff");
+    folder.writeText(path, bytes);
+    const auto data = CDGetOpenALAudioData(path);
+    ASSERT_TRUE(data);
+    EXPECT_NEAR(0.25 * 44100 * 2, double(data->pcm.size()), 0.15 * 0.25 * 44100 * 2);
+}
+
 TEST(CDOpenALSupportTest, MissingOrUnreadableFilesGiveNothing) {
     testsupport::TempFolder folder;
     EXPECT_FALSE(CDGetOpenALAudioData(folder.path() / "missing.wav"));

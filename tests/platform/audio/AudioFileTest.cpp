@@ -53,7 +53,6 @@ TEST(AudioFileTest, ReadsStoredBytesAndDecodedFrames) {
     ASSERT_TRUE(file);
     const int64_t frames = file->lengthInFrames();
     EXPECT_EQ(2205, frames);
-    ASSERT_EQ(frames * 2, file->audioDataByteCount());
     std::vector<int16_t> stored(frames + 10);
     EXPECT_EQ(size_t(frames * 2), file->readBytes(stored.data(), stored.size() * 2));
 

@@ -4,8 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::string base = "/tmp/sound_file_decode-" + std::to_string(getpid());
     for (const char* extension : {".wav", ".mp3"}) {
         const std::string path = base + extension;
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data), std::streamsize(size));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(data), std::streamsize(size));
         check(nimbrelsound::CDGetOpenALAudioData(path));
         std::remove(path.c_str());
     }

@@ -48,13 +48,16 @@ std::optional<CDAudioData> CDloadWaveAudioData(const std::string& path) {
     const auto file = platform::AudioFile::open(path);
     if (!file) return std::nullopt;
     const platform::AudioStreamFormat& format = file->format();
-    if (format.channels > 2 || !format.linearPCM || format.bigEndian ||
+    if (format.channels < 1 || format.channels > 2 || !format.linearPCM || format.bigEndian ||
         (format.bitsPerChannel != 8 && format.bitsPerChannel != 16)) {
         return std::nullopt;
     }
     CDAudioData data;
     data.pcm =
         *readWhole([&](unsigned char* into, size_t bytes) { return int64_t(file->readBytes(into, bytes)); });
+    // A file cut short may end inside a frame; OpenAL takes whole frames only.
+    const auto bytesPerFrame = static_cast<size_t>(format.channels * format.bitsPerChannel / 8);
+    data.pcm.resize(data.pcm.size() - data.pcm.size() % bytesPerFrame);
     data.format = openALFormat(format.channels, format.bitsPerChannel);
     data.rateHz = static_cast<ALsizei>(format.sampleRate);
     return data;

@@ -89,6 +89,18 @@ TEST(CDOpenALSupportTest, DecodesWhatIsThereWhateverTheHeaderClaims) {
     EXPECT_NEAR(0.25 * 44100 * 2, double(data->pcm.size()), 0.15 * 0.25 * 44100 * 2);
 }
 
+TEST(CDOpenALSupportTest, WaveCutInsideAFrameKeepsItsWholeFrames) {
+    testsupport::TempFolder folder;
+    const std::string path = folder.path() / "cut.wav";
+    ASSERT_TRUE(testsupport::writeTone(path, {.format = kWav16, .channels = 2, .seconds = 0.01}));
+    std::string bytes = folder.read(path);
+    bytes.resize(bytes.size() - 3);
+    folder.writeText(path, bytes);
+    const auto data = CDGetOpenALAudioData(path);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(size_t(219 * 4), data->pcm.size());
+}
+
 TEST(CDOpenALSupportTest, MissingOrUnreadableFilesGiveNothing) {
     testsupport::TempFolder folder;
     EXPECT_FALSE(CDGetOpenALAudioData(folder.path() / "missing.wav"));

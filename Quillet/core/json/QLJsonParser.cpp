@@ -138,7 +138,7 @@ bool QLJsonParser::scanRestOfDictionary(Value& value) {
             return true;
         }
         std::string key;
-        if (atEnd() || *cursor_ != '"' || (++cursor_, !scanRestOfString(key))) {
+        if (!scanKey(key)) {
             addErrorWithCode(kQLJsonSyntax, "Object key string expected");
             return false;
         }
@@ -161,6 +161,12 @@ bool QLJsonParser::scanRestOfDictionary(Value& value) {
     }
     addErrorWithCode(kQLJsonEndOfInput, "End of input while parsing object");
     return false;
+}
+
+bool QLJsonParser::scanKey(std::string& key) {
+    if (atEnd() || *cursor_ != '"') return false;
+    ++cursor_;
+    return scanRestOfString(key);
 }
 
 bool QLJsonParser::scanSeparator(char closing, const char* trailingComma, const char* missingComma) {
@@ -260,8 +266,10 @@ bool QLJsonParser::scanUnicodeEscape(std::string& text) {
         addErrorWithCode(kQLJsonBadUnicodeEscape, "Invalid high character in surrogate pair");
         return false;
     }
+    const bool escapeFollows = end_ - cursor_ >= 2 && cursor_[0] == '\\' && cursor_[1] == 'u';
+    if (escapeFollows) cursor_ += 2;
     unsigned low = 0;
-    if (end_ - cursor_ < 2 || cursor_[0] != '\\' || cursor_[1] != 'u' || (cursor_ += 2, !scanHexQuad(low))) {
+    if (!escapeFollows || !scanHexQuad(low)) {
         addErrorWithCode(kQLJsonBadUnicodeEscape, "Missing low character in surrogate pair");
         return false;
     }

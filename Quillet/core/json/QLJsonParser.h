@@ -30,6 +30,8 @@ private:
     /// What may follow an entry: a comma and another entry, the closing bracket, or the end of the
     /// text (which the container reports).
     bool scanSeparator(char closing, const char* trailingComma, const char* missingComma);
+    /// A quoted string where an object key must stand.
+    bool scanKey(std::string& key);
     bool scanRestOfString(std::string& text);
     bool scanEscape(std::string& text);
     bool scanUnicodeEscape(std::string& text);

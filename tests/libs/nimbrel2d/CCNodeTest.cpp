@@ -11,6 +11,7 @@
 #include "libs/nimbrel2d/CCScene.h"
 #include "libs/nimbrel2d/CCScheduler.h"
 #include "libs/nimbrel2d/Platforms/iOS/CCDirectorIOS.h"
+#include "platform/foundation/AutoreleasePool.h"
 #include "tests/support/Expect.h"
 
 namespace nimbrel2d {
@@ -53,6 +54,9 @@ public:
 
     std::function<void()> onCleanup;
 
+protected:
+    ~RecordingNode() override { log_.push_back(name_ + " freed"); }
+
 private:
     RecordingNode(std::string name, Log& log) : name_(std::move(name)), log_(log) {}
     std::string name_;
@@ -74,6 +78,8 @@ protected:
         return out;
     }
     Log log;
+    /// Drained where the run loop would drain its pool; it goes before the log the nodes write to.
+    platform::AutoreleasePool pool;
 };
 
 void expectPoint(CGPoint expected, CGPoint actual, const std::string& what) {
@@ -329,6 +335,22 @@ TEST_F(NodeTest, LifeCycleOrder) {
     root->onExit();
     EXPECT_EQ((Log{"root exit", "late exit"}), log);
     EXPECT_FALSE(root->isRunning());
+}
+
+TEST_F(NodeTest, AChildHeldByItsParentAloneIsFreedOnlyAfterItHasLeft) {
+    Ref<RecordingNode> root = make("root");
+    RecordingNode* child = make("child");
+    root->addChild(child);
+    child->addChild(make("grandchild"));
+    root->onEnter();
+    pool.drain();  // the frame that built the tree is over: the parents alone hold their children
+    log.clear();
+    root->removeChild(child, true);
+    EXPECT_EQ((Log{"child exit (parent running)", "grandchild exit", "child cleanup", "grandchild cleanup",
+                   "child freed", "grandchild freed"}),
+              log);
+    EXPECT_EQ(0u, root->children()->count());
+    root->onExit();
 }
 
 TEST_F(NodeTest, RemovalByTagAndReAdding) {

@@ -44,9 +44,8 @@ function(add_area_tests name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${AREA_LIBS} test_support GTest::gtest GTest::gmock)
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-    PROPERTIES ENVIRONMENT
-      "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;VANTORALS_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures")
+  # The test environment is set by the test main (tests/support/TestMain.cpp), so it is the same
+  # under ctest and when a binary is run by hand; this CMake's discovery would pass on only the
+  # first entry of an ENVIRONMENT list.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
 endfunction()

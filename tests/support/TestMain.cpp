@@ -1,5 +1,6 @@
 // Entry point of every test binary: assertions throw (so tests can expect them), the program runs
-// headless, and every test gets its own autorelease pool drained after it.
+// headless and silent, leak reports skip what tests/lsan.supp names, and every test gets its own
+// autorelease pool drained after it. Variables already set by the caller win.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,9 +19,15 @@ class PoolPerTest : public testing::EmptyTestEventListener {
 };
 }  // namespace
 
+// Read by the leak checker before main; LSAN_OPTIONS from the environment adds to it.
+extern "C" const char* __lsan_default_options() {
+    return "suppressions=" VANTORALS_TESTS_DIR "/lsan.supp:print_suppressions=0";
+}
+
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
+    setenv("VANTORALS_FIXTURES", VANTORALS_TESTS_DIR "/fixtures", 0);
     platform::setAssertionHandler(platform::throwAssertionFailure);
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new PoolPerTest);

@@ -27,7 +27,6 @@ extern "C" const char* __lsan_default_options() {
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
-    setenv("VANTORALS_FIXTURES", VANTORALS_TESTS_DIR "/fixtures", 0);
     platform::setAssertionHandler(platform::throwAssertionFailure);
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new PoolPerTest);

@@ -14,7 +14,7 @@ namespace {
 }
 
 TEST(TestEnvironment, VariablesArriveAndLeakSuppressionsApply) {
-    for (const char* name : {"SDL_VIDEODRIVER", "ALSOFT_DRIVERS", "VANTORALS_FIXTURES"})
+    for (const char* name : {"SDL_VIDEODRIVER", "ALSOFT_DRIVERS"})
         EXPECT_NE(nullptr, std::getenv(name)) << name;
     leakNamedInTheSuppressionFile();
 }

@@ -79,11 +79,18 @@ TEST(LevelFile, KeepsToWhatTheLevelReaderUnderstands) {
 }
 
 TEST(LevelFile, FirstRomeLevelsAreThereInPlayOrder) {
-    std::vector<std::string> names;
-    for (const auto& level : levels()) names.push_back(level.name);
-    ASSERT_GE(names.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 3),
-              (std::vector<std::string>{"RomeLevel1_480", "RomeLevel2_480", "RomeLevel3_480"}));
+    // The level numbers of "Rome" in the order the civilization room plays them.
+    const std::vector<int> playOrder = {1,  2,  3,  4, 6,  5,  21, 8,  9,  22,
+                                        12, 23, 11, 7, 10, 17, 15, 13, 16, 14};
+    std::vector<std::string> rome;
+    for (const auto& level : levels()) {
+        if (level.name.starts_with("Rome")) rome.push_back(level.name);
+    }
+    ASSERT_GE(rome.size(), 3u);
+    ASSERT_LE(rome.size(), playOrder.size());
+    for (std::size_t i = 0; i < rome.size(); ++i) {
+        EXPECT_EQ(rome[i], "RomeLevel" + std::to_string(playOrder[i]) + "_480");
+    }
 }
 
 /// Every sprite, background and chain a level asks for exists: a missing frame stops the game.

@@ -22,6 +22,7 @@ constexpr ccTime kForever = 1e9f;  // actions that never finish during a run
 
 class Ticker : public CCNode {
 public:
+    PF_NO_FACTORY(Ticker, node);
     void update(ccTime dt) override { elapsed += dt; }
     void tick(ccTime dt) { elapsed += dt; }
     ccTime elapsed = 0;

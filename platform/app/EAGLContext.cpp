@@ -129,15 +129,10 @@ bool EAGLContext::presentRenderbuffer(unsigned target) {
                                              GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME_OES, &attached);
     if (static_cast<GLuint>(attached) != renderbuffer) return false;
 
-    GLint width = renderbufferParameter(target, GL_RENDERBUFFER_WIDTH_OES);
-    GLint height = renderbufferParameter(target, GL_RENDERBUFFER_HEIGHT_OES);
-    // Kept between frames: a screen's worth of pixels is read back on every present.
-    presentPixels_.resize(static_cast<std::size_t>(width) * height * 4);
-    GLint packAlignment = glInteger(GL_PACK_ALIGNMENT);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, presentPixels_.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
-    return window->presentPixels(presentPixels_.data(), width, height, view->frame());
+    const GLint width = renderbufferParameter(target, GL_RENDERBUFFER_WIDTH_OES);
+    const GLint height = renderbufferParameter(target, GL_RENDERBUFFER_HEIGHT_OES);
+    const bool hasAlpha = renderbufferParameter(target, GL_RENDERBUFFER_ALPHA_SIZE_OES) > 0;
+    return window->presentFramebuffer(this, width, height, hasAlpha, view->frame());
 }
 
 }  // namespace platform

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <cstdint>
 #include <map>
-#include <vector>
 
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Ref.h"
@@ -37,8 +35,8 @@ public:
     /// Allocates storage for the renderbuffer bound to `target` at the layer's drawable size and
     /// colour format, and remembers it as that layer's drawable. This context must be current.
     bool renderbufferStorageFromDrawable(unsigned target, EAGLLayer* layer);
-    /// Shows the drawable renderbuffer bound to `target` in its layer's window: the pixels of the
-    /// bound framebuffer, whose colour attachment it must be, are copied to the window.
+    /// Shows the drawable renderbuffer bound to `target` in its layer's window: the bound
+    /// framebuffer, whose colour attachment it must be, is shown there (see Window).
     /// This context must be current. False when there is nothing to show it in.
     bool presentRenderbuffer(unsigned target);
 
@@ -53,7 +51,6 @@ private:
     SDL_Window* surface_ = nullptr;
     void* context_ = nullptr;
     std::map<unsigned, Ref<EAGLLayer>> drawables_;
-    std::vector<std::uint8_t> presentPixels_;
 };
 
 }  // namespace platform

@@ -2,7 +2,11 @@
 
 #include <SDL2/SDL.h>
 
+#include <utility>
+
 #include "platform/app/Application.h"
+#include "platform/app/EAGLContext.h"
+#include "platform/app/EAGLSharegroup.h"
 #include "platform/app/OpenGLES.h"
 #include "platform/app/Screen.h"
 #include "platform/app/TouchTracker.h"
@@ -44,14 +48,7 @@ bool Window::initWithFrame(CGRect frame) {
 
 Window::~Window() {
     if (window_) Application::sharedApplication().unregisterWindow(this);
-    if (presenter_) {
-        {
-            video::CurrentContextKeeper keeper;
-            SDL_GL_MakeCurrent(window_, presenter_);
-            glDeleteTextures(1, &presentTexture_);
-        }
-        SDL_GL_DeleteContext(presenter_);
-    }
+    deletePresenter();
     if (rootView_) rootView_->window_ = nullptr;
     if (window_) SDL_DestroyWindow(window_);
 }
@@ -92,10 +89,23 @@ void Window::makeKeyAndVisible() {
     Application::sharedApplication().keyWindow_ = this;
 }
 
+void Window::deletePresenter() {
+    if (!presenter_) return;
+    {
+        video::CurrentContextKeeper keeper;
+        SDL_GL_MakeCurrent(window_, presenter_);
+        if (presentTexture_) glDeleteTextures(1, &presentTexture_);
+    }
+    SDL_GL_DeleteContext(std::exchange(presenter_, nullptr));
+    presenterGroup_ = nullptr;
+    presentTexture_ = 0;
+    textureWidth_ = textureHeight_ = 0;
+    framePending_ = false;
+}
+
 bool Window::makePresenterCurrent() {
     if (!presenter_) {
-        // The presentation context shares nothing: it only ever draws one texture.
-        SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+        // Shares with the current context when sharePresenterWith() asks, else with nothing.
         presenter_ = SDL_GL_CreateContext(window_);
         if (!presenter_) {
             logMessage("Window: cannot create a presentation context: %s", SDL_GetError());
@@ -104,17 +114,10 @@ bool Window::makePresenterCurrent() {
         SDL_GL_MakeCurrent(window_, presenter_);
         // Frames are paced by the frame driver's clock: a swap must never wait for the display.
         SDL_GL_SetSwapInterval(0);
-        glGenTextures(1, &presentTexture_);
-        glBindTexture(GL_TEXTURE_2D, presentTexture_);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
         glEnable(GL_TEXTURE_2D);
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
         glClearColor(0, 0, 0, 1);
         return true;
@@ -122,41 +125,91 @@ bool Window::makePresenterCurrent() {
     return SDL_GL_MakeCurrent(window_, presenter_) == 0;
 }
 
-bool Window::presentPixels(const std::uint8_t* rgba, int width, int height, CGRect frameInWindow) {
+bool Window::sharePresenterWith(EAGLContext* source) {
+    if (presenter_ && presenterGroup_ == source->sharegroup()) return true;
+    deletePresenter();
+    video::CurrentContextKeeper keeper;  // the source stays current for the caller
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
+    const bool made = makePresenterCurrent();
+    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+    if (made) presenterGroup_ = source->sharegroup();
+    return made;
+}
+
+void Window::prepareTexture(int width, int height, bool hasAlpha) {
+    if (!presentTexture_) {
+        glGenTextures(1, &presentTexture_);
+        glBindTexture(GL_TEXTURE_2D, presentTexture_);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    } else {
+        glBindTexture(GL_TEXTURE_2D, presentTexture_);
+    }
+    if (width <= textureWidth_ && height <= textureHeight_ && hasAlpha == textureHasAlpha_) return;
+    // A framebuffer without alpha can only be copied into a texture without alpha.
+    textureWidth_ = nextPowerOfTwo(width);
+    textureHeight_ = nextPowerOfTwo(height);
+    textureHasAlpha_ = hasAlpha;
+    const GLenum format = hasAlpha ? GL_RGBA : GL_RGB;
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), textureWidth_, textureHeight_, 0, format, GL_UNSIGNED_BYTE,
+                 nullptr);
+}
+
+bool Window::isOnScreen() const {
+    static const bool offscreenDriver = SDL_strcmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0;
+    return !offscreenDriver && (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0;
+}
+
+bool Window::presentFramebuffer(EAGLContext* source, int width, int height, bool hasAlpha,
+                                CGRect frameInWindow) {
+    if (!source || !sharePresenterWith(source)) return false;
+    // The copy stays on the GL side, in the source context; only the texture binding is borrowed.
+    GLint boundTexture = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
+    prepareTexture(width, height, hasAlpha);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
+    glBindTexture(GL_TEXTURE_2D, GLuint(boundTexture));
+    glFlush();  // the presentation context reads the texture next
+    textureFrame_ = Frame{width, height, frameInWindow};
+    framePending_ = true;
+    if (!isOnScreen()) return true;  // drawn when captureContents() asks
+
     video::CurrentContextKeeper keeper;
     if (!makePresenterCurrent()) return false;
-    if (width > textureWidth_ || height > textureHeight_) {
-        textureWidth_ = nextPowerOfTwo(width);
-        textureHeight_ = nextPowerOfTwo(height);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, textureWidth_, textureHeight_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     nullptr);
-    }
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    drawFrame();
+    SDL_GL_SwapWindow(window_);
+    return true;
+}
 
+void Window::drawFrame() {
+    framePending_ = false;
     CGSize pixels = pixelSize();
     glViewport(0, 0, static_cast<GLsizei>(pixels.width), static_cast<GLsizei>(pixels.height));
     glClear(GL_COLOR_BUFFER_BIT);
     // The view's rectangle in the surface's pixels, y up.
+    const CGRect inWindow = textureFrame_.inWindow;
     float sx = frame_.size.width > 0 ? pixels.width / frame_.size.width : 1;
     float sy = frame_.size.height > 0 ? pixels.height / frame_.size.height : 1;
-    glViewport(static_cast<GLint>(frameInWindow.origin.x * sx),
-               static_cast<GLint>(pixels.height - (frameInWindow.origin.y + frameInWindow.size.height) * sy),
-               static_cast<GLsizei>(frameInWindow.size.width * sx),
-               static_cast<GLsizei>(frameInWindow.size.height * sy));
-    const GLfloat s = static_cast<GLfloat>(width) / textureWidth_;
-    const GLfloat t = static_cast<GLfloat>(height) / textureHeight_;
+    glViewport(static_cast<GLint>(inWindow.origin.x * sx),
+               static_cast<GLint>(pixels.height - (inWindow.origin.y + inWindow.size.height) * sy),
+               static_cast<GLsizei>(inWindow.size.width * sx),
+               static_cast<GLsizei>(inWindow.size.height * sy));
+    const GLfloat s = static_cast<GLfloat>(textureFrame_.width) / textureWidth_;
+    const GLfloat t = static_cast<GLfloat>(textureFrame_.height) / textureHeight_;
     const GLfloat vertices[] = {-1, -1, 1, -1, -1, 1, 1, 1};
     const GLfloat texCoords[] = {0, 0, s, 0, 0, t, s, t};
+    glBindTexture(GL_TEXTURE_2D, presentTexture_);
     glVertexPointer(2, GL_FLOAT, 0, vertices);
     glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    SDL_GL_SwapWindow(window_);
-    return true;
 }
 
 std::vector<std::uint8_t> Window::captureContents() {
     video::CurrentContextKeeper keeper;
     if (!makePresenterCurrent()) return {};
+    if (framePending_) drawFrame();
     CGSize pixels = pixelSize();
     int width = static_cast<int>(pixels.width), height = static_cast<int>(pixels.height);
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);

@@ -13,6 +13,8 @@ union SDL_Event;
 
 namespace platform {
 
+class EAGLContext;
+class EAGLSharegroup;
 class View;
 class TouchTracker;
 
@@ -20,8 +22,10 @@ class TouchTracker;
 /// again when the window changes size, and receives the window's touches.
 ///
 /// Frames drawn by the engine live in framebuffer objects of their own contexts; presenting one
-/// copies its pixels into a texture of the window's private presentation context and draws that
-/// over the view's rectangle, then swaps. The engine's GL state is never touched by presenting.
+/// copies it, inside GL, into a texture the window's presentation context shares with the frame's
+/// context, and the presentation context draws that texture over the view's rectangle and swaps.
+/// Where nothing can show the window (hidden, or SDL's offscreen driver) the drawing waits until
+/// captureContents() asks for it. The engine's GL state is never touched by presenting.
 class Window : public Object {
 public:
     /// A window of the size of the screen.
@@ -42,12 +46,13 @@ public:
     /// Shows the window and makes it the application's key window.
     void makeKeyAndVisible();
 
-    /// Shows a frame of `width` x `height` RGBA pixels (rows bottom-up, as GL reads them) over the
-    /// rectangle `frameInWindow` (points, y down) and swaps. Keeps the calling thread's current
-    /// context. Returns false when the window has no GL surface.
-    bool presentPixels(const std::uint8_t* rgba, int width, int height, CGRect frameInWindow);
-    /// Reads the window's surface back (RGBA, rows bottom-up, pixelSize()). With a double-buffered
-    /// screen the back buffer is undefined after a swap; headless surfaces keep the last frame.
+    /// Shows the lower-left `width` x `height` pixels of the framebuffer bound in `source`, the
+    /// calling thread's current context, over the rectangle `frameInWindow` (points, y down).
+    /// `hasAlpha`: whether that framebuffer keeps alpha. Keeps the current context and its state.
+    /// Returns false when the window has no GL surface.
+    bool presentFramebuffer(EAGLContext* source, int width, int height, bool hasAlpha, CGRect frameInWindow);
+    /// Reads the window's surface back (RGBA, rows bottom-up, pixelSize()): the last frame presented.
+    /// With a screen showing the window the back buffer is undefined after a swap.
     std::vector<std::uint8_t> captureContents();
 
     std::uint32_t windowID() const;
@@ -61,15 +66,31 @@ private:
     void resized();
     void cancelTouches(double timestamp);
     bool makePresenterCurrent();
+    /// Makes the presentation context share with `source`'s group (current on this thread).
+    bool sharePresenterWith(EAGLContext* source);
+    void deletePresenter();
+    /// Sizes the shared texture for a frame; `source` is current.
+    void prepareTexture(int width, int height, bool hasAlpha);
+    /// Whether a screen can show this window.
+    bool isOnScreen() const;
+    /// Draws the pending frame with the presentation context (current).
+    void drawFrame();
 
     SDL_Window* window_ = nullptr;
     CGRect frame_ = CGRectZero;
     Ref<View> rootView_;
     std::unique_ptr<TouchTracker> touches_;
     void* presenter_ = nullptr;
+    Ref<EAGLSharegroup> presenterGroup_;  // the group the presentation context shares with
     unsigned presentTexture_ = 0;
     int textureWidth_ = 0;
     int textureHeight_ = 0;
+    bool textureHasAlpha_ = false;
+    struct Frame {
+        int width = 0, height = 0;
+        CGRect inWindow = CGRectZero;
+    } textureFrame_;
+    bool framePending_ = false;  // copied into the texture but not drawn yet
 };
 
 }  // namespace platform

@@ -35,6 +35,17 @@ testing::AssertionResult colourNear(RGBA actual, RGBA expected, int tolerance) {
     return testing::AssertionFailure() << actual << " is not within " << tolerance << " of " << expected;
 }
 
+bool makeDrawableFramebuffer(platform::EAGLContext* context, platform::EAGLLayer* layer, GLuint* framebuffer,
+                             GLuint* renderbuffer) {
+    glGenFramebuffersOES(1, framebuffer);
+    glGenRenderbuffersOES(1, renderbuffer);
+    glBindFramebufferOES(GL_FRAMEBUFFER_OES, *framebuffer);
+    glBindRenderbufferOES(GL_RENDERBUFFER_OES, *renderbuffer);
+    glFramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES,
+                                 *renderbuffer);
+    return context->renderbufferStorageFromDrawable(GL_RENDERBUFFER_OES, layer);
+}
+
 void HeadlessGLTest::createSurface(int width, int height, const char* colorFormat) {
     destroySurface();
     using namespace platform;
@@ -49,13 +60,7 @@ void HeadlessGLTest::createSurface(int width, int height, const char* colorForma
     context_ = Ref<EAGLContext>::adopt(EAGLContext::newContext(EAGLRenderingAPI::OpenGLES1));
     ASSERT_TRUE(context_);
     ASSERT_TRUE(EAGLContext::setCurrentContext(context_));
-    glGenFramebuffersOES(1, &framebuffer_);
-    glGenRenderbuffersOES(1, &renderbuffer_);
-    glBindFramebufferOES(GL_FRAMEBUFFER_OES, framebuffer_);
-    glBindRenderbufferOES(GL_RENDERBUFFER_OES, renderbuffer_);
-    glFramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES,
-                                 renderbuffer_);
-    ASSERT_TRUE(context_->renderbufferStorageFromDrawable(GL_RENDERBUFFER_OES, layer_));
+    ASSERT_TRUE(makeDrawableFramebuffer(context_, layer_, &framebuffer_, &renderbuffer_));
     ASSERT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE_OES), glCheckFramebufferStatusOES(GL_FRAMEBUFFER_OES));
     glViewport(0, 0, width, height);
 }

@@ -40,6 +40,11 @@ private:
 /// Reads the bound framebuffer's rectangle (0, 0, width, height).
 Pixels readFramebuffer(int width, int height);
 
+/// A framebuffer of the current context, `context`, whose colour renderbuffer takes its storage from
+/// `layer`; both are left bound. False when the storage is refused.
+bool makeDrawableFramebuffer(platform::EAGLContext* context, platform::EAGLLayer* layer, GLuint* framebuffer,
+                             GLuint* renderbuffer);
+
 /// Each channel within `tolerance` (565 surfaces round colours).
 testing::AssertionResult colourNear(RGBA actual, RGBA expected, int tolerance = 0);
 

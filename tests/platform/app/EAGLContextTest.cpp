@@ -74,6 +74,47 @@ TEST_F(EAGLContextTest, PresentingShowsTheFrameInTheWindowUpright) {
     EXPECT_EQ(GLint(framebuffer_), bound);
 }
 
+TEST_F(EAGLContextTest, TheWindowShowsTheLastFramePresentedInEitherColourFormat) {
+    for (const char* format : {kEAGLColorFormatRGBA8, kEAGLColorFormatRGB565}) {
+        SCOPED_TRACE(format);
+        createSurface(64, 48, format);
+        GLuint texture = 0;  // the drawing's own binding, which presenting must leave alone
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        clearTo(1, 0, 0);
+        ASSERT_TRUE(present());
+        clearTo(0, 1, 0);
+        fillRect(0, 0, 8, 8, 0, 0, 1);
+        ASSERT_TRUE(present());
+        Pixels shown(64, 48, window_->captureContents());
+        EXPECT_TRUE(colourNear(shown.atGL(2, 2), RGBA{0, 0, 255, 255}));
+        EXPECT_TRUE(colourNear(shown.atGL(60, 44), RGBA{0, 255, 0, 255}));
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        EXPECT_EQ(GLint(texture), bound);
+        glDeleteTextures(1, &texture);
+    }
+}
+
+TEST_F(EAGLContextTest, ContextsOfDifferentGroupsTakeTurnsPresentingToOneWindow) {
+    clearTo(0, 1, 0);
+    ASSERT_TRUE(present());
+    Ref<EAGLContext> stranger = Ref<EAGLContext>::adopt(EAGLContext::newContext(EAGLRenderingAPI::OpenGLES1));
+    ASSERT_TRUE(EAGLContext::setCurrentContext(stranger));
+    GLuint framebuffer = 0, renderbuffer = 0;
+    ASSERT_TRUE(testsupport::makeDrawableFramebuffer(stranger, layer_, &framebuffer, &renderbuffer));
+    glViewport(0, 0, 64, 64);
+    clearTo(1, 1, 0);
+    ASSERT_TRUE(stranger->presentRenderbuffer(GL_RENDERBUFFER_OES));
+    EXPECT_TRUE(colourNear(Pixels(64, 64, window_->captureContents()).atGL(32, 32), RGBA{255, 255, 0, 255}));
+    glDeleteFramebuffersOES(1, &framebuffer);
+    glDeleteRenderbuffersOES(1, &renderbuffer);
+
+    ASSERT_TRUE(EAGLContext::setCurrentContext(context_));
+    ASSERT_TRUE(present());
+    EXPECT_TRUE(colourNear(Pixels(64, 64, window_->captureContents()).atGL(32, 32), RGBA{0, 255, 0, 255}));
+}
+
 TEST_F(EAGLContextTest, PresentingNeedsAWindowAndTheDrawableAttached) {
     glBindFramebufferOES(GL_FRAMEBUFFER_OES, 0);
     EXPECT_FALSE(present());

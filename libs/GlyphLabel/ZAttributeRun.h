@@ -36,7 +36,6 @@ public:
 
     std::size_t index() const { return index_; }
     const ZAttributes& attributes() const { return attributes_; }
-    ZAttributes& attributes() { return attributes_; }
 
     /// A new run (owned by the caller) with the same index and a copy of the attributes.
     ZAttributeRun* copy() const;

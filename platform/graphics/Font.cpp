@@ -90,7 +90,6 @@ std::optional<std::vector<std::uint8_t>> Font::copyTable(std::uint32_t tableTag)
 int Font::unitsPerEm() const { return face_->face->units_per_EM; }
 int Font::ascent() const { return face_->face->ascender; }
 int Font::descent() const { return face_->face->descender; }
-unsigned Font::glyphCount() const { return static_cast<unsigned>(face_->face->num_glyphs); }
 
 int Font::capHeight() const {
     if (const TT_OS2* os2 = face_->os2WithHeights()) return os2->sCapHeight;

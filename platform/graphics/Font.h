@@ -34,7 +34,6 @@ public:
     int descent() const;
     int capHeight() const;
     int xHeight() const;
-    unsigned glyphCount() const;
 
     /// Each glyph's advance in font units; false when a glyph has none (an unknown glyph number).
     bool glyphAdvances(const std::uint16_t* glyphs, std::size_t count, int* advances) const;

@@ -189,5 +189,33 @@ TEST(CmapTableMapping, Format12SearchAgreesWithAPlainSearchOverTheGroups) {
     }
 }
 
+TEST(CmapTableRealFont, TheDebianFontsFormat4AndFormat12MapsAgreeOverTheBasicPlane) {
+    const auto font = platform::Font::fontWithPath(kDejaVuSansPath);
+    ASSERT_NE(nullptr, font.get());
+    const auto bytes = font->copyTable(platform::Font::tag("cmap"));
+    ASSERT_TRUE(bytes);
+    // Its records start with a platform-0 format-4 subtable and go on to a platform-0 encoding-4
+    // format-12 one, which is chosen; cut the record count to 1 and the format-4 one is.
+    const auto full = CmapTable::read(*bytes);
+    const auto basic = CmapTable::read(withByte(*bytes, 3, 1));
+    ASSERT_NE(nullptr, full);
+    ASSERT_NE(nullptr, basic);
+    EXPECT_EQ(12, full->format());
+    EXPECT_EQ(4, basic->format());
+
+    std::u16string plane;
+    for (char32_t c = 0; c <= 0xFFFF; ++c) {
+        if (c < 0xD800 || c > 0xDFFF) plane.push_back(static_cast<char16_t>(c));
+    }
+    std::vector<std::uint16_t> fromFull(plane.size()), fromBasic(plane.size());
+    ASSERT_EQ(plane.size(), full->mapCharacters(plane.data(), plane.size(), fromFull.data()));
+    ASSERT_EQ(plane.size(), basic->mapCharacters(plane.data(), plane.size(), fromBasic.data()));
+    EXPECT_EQ(fromBasic, fromFull);
+    const auto ab = map(full.get(), u"AB\u4E00");  // no CJK in this font
+    EXPECT_NE(0, ab[0]);
+    EXPECT_NE(ab[0], ab[1]);
+    EXPECT_EQ(0, ab[2]);
+}
+
 }  // namespace
 }  // namespace glyphlabel

@@ -231,6 +231,11 @@ TEST_F(TextLayoutTest, LinesTakeTheLargestLeadingOfTheirRuns) {
     }
     EXPECT_EQ((std::vector<std::string>{"###", "###"}),
               picture(u"abc def", {60, U}, 0, kWordWrap, runs({{0, 10}, {5, 10}})));
+
+    // On a single line CR LF becomes one space and the larger run still starts at 'b'.
+    const CGSize single = measure(u"a\r\nbc", {U, U}, 1, kWordWrap, runs({{0, 10}, {3, 20}}));
+    EXPECT_EQ(60, single.width);
+    EXPECT_EQ(20, single.height);
 }
 
 TEST_F(TextLayoutTest, MeasuringRoundsUpAndKeepsToOneLine) {

@@ -25,9 +25,9 @@ TEST(ZAttributeRun, CopiesCompareEqualAndFontsCompareByFontAndSize) {
         new ZAttributeRun(3, {{ZFontAttributeName, Ref<ZFont>(ZFont::fontWithCGFont(cgFont, 10))},
                               {ZUnderlineStyleAttributeName, 1.0}}))));
 
-    copy->attributes()[ZUnderlineStyleAttributeName] = 0.0;
-    EXPECT_FALSE(run->isEqual(copy));
-    EXPECT_EQ(1.0, std::get<double>(run->attributes().at(ZUnderlineStyleAttributeName)));
+    EXPECT_FALSE(run->isEqual(Ref<ZAttributeRun>::adopt(
+        new ZAttributeRun(3, {{ZFontAttributeName, Ref<ZFont>(ZFont::fontWithCGFont(cgFont, 10))},
+                              {ZUnderlineStyleAttributeName, 0.0}}))));
     EXPECT_FALSE(run->isEqual(Ref<ZAttributeRun>::adopt(new ZAttributeRun(4, run->attributes()))));
     EXPECT_FALSE(run->isEqual(Ref<ZAttributeRun>::adopt(
         new ZAttributeRun(3, {{ZFontAttributeName, Ref<ZFont>(ZFont::fontWithCGFont(cgFont, 11))},

@@ -11,14 +11,17 @@
 #include <sstream>
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/BinaryPropertyListCheck.h"
 #include "platform/foundation/Format.h"
-#include "platform/foundation/PropertyListNesting.h"
+#include "platform/foundation/Utf8.h"
+#include "platform/foundation/XmlPropertyListReader.h"
 
 namespace platform {
 
 namespace {
 
-/// Far beyond any real file, and shallow enough for libplist's recursive parser on any thread.
+/// Far beyond any real file, and shallow enough for libplist's recursive binary parser (and the
+/// conversion below) on any thread.
 constexpr std::size_t kMaximumNesting = 256;
 
 struct NodeDeleter {
@@ -29,6 +32,14 @@ using Node = std::unique_ptr<void, NodeDeleter>;
 bool fail(std::string* error, const std::string& what) {
     if (error) *error = what;
     return false;
+}
+
+/// Text the binary writer keeps as it is: saving a string that is not UTF-8, or one holding a NUL,
+/// would change it.
+bool checkText(std::string_view text, std::string* error) {
+    if (!utf8::isValid(text)) return fail(error, "string that is not valid UTF-8");
+    if (text.find('\0') != std::string_view::npos) return fail(error, "string holding a NUL character");
+    return true;
 }
 
 /// Converts a libplist tree; false (with a reason) for a node kind a value cannot hold.
@@ -56,7 +67,9 @@ bool toValue(plist_t node, Value& out, std::string* error) {
         case PLIST_STRING: {
             uint64_t length = 0;
             const char* text = plist_get_string_ptr(node, &length);
-            out = Value(std::string(text ? text : "", text ? length : 0));
+            std::string string(text ? text : "", text ? length : 0);
+            if (!checkText(string, error)) return false;
+            out = Value(std::move(string));
             return true;
         }
         case PLIST_DATA: {
@@ -69,7 +82,11 @@ bool toValue(plist_t node, Value& out, std::string* error) {
         case PLIST_DATE: {
             int32_t seconds = 0, microseconds = 0;
             plist_get_date_val(node, &seconds, &microseconds);
-            out = Value(Value::Date{seconds + microseconds / 1e6});
+            // libplist splits a date into whole seconds toward zero and the size of the fraction,
+            // without its sign: a date before 2001 takes the fraction away. (Within the last second
+            // of 2000 the sign is lost altogether.)
+            const double fraction = std::abs(microseconds) / 1e6;
+            out = Value(Value::Date{seconds < 0 ? seconds - fraction : seconds + fraction});
             return true;
         }
         case PLIST_ARRAY: {
@@ -98,7 +115,7 @@ bool toValue(plist_t node, Value& out, std::string* error) {
                     break;
                 }
                 Value item;
-                ok = toValue(child, item, error);
+                ok = checkText(key ? key : "", error) && toValue(child, item, error);
                 if (ok) entries.set(key ? key : "", std::move(item));
                 std::free(key);
             }
@@ -179,16 +196,18 @@ plist_t toNode(const Value& value, std::string* error) {
 }  // namespace
 
 std::optional<Value> PropertyList::fromData(std::string_view bytes, std::string* error) {
-    if (bytes.empty() || bytes.size() > std::numeric_limits<uint32_t>::max()) {
-        fail(error, bytes.empty() ? "empty property list" : "property list too large");
+    if (bytes.empty()) {
+        fail(error, "empty property list");
         return std::nullopt;
     }
-    if (!propertyListNestingWithin(bytes, kMaximumNesting)) {
-        fail(error, "malformed or too deeply nested property list");
+    if (!bytes.starts_with("bplist00")) return readXmlPropertyList(bytes, kMaximumNesting, error);
+    if (bytes.size() > std::numeric_limits<uint32_t>::max()) {
+        fail(error, "property list too large");
         return std::nullopt;
     }
+    if (!binaryPropertyListSafe(bytes, kMaximumNesting, error)) return std::nullopt;
     plist_t root = nullptr;
-    plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
+    plist_from_bin(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
     Node owned(root);
     if (!root) {
         fail(error, "malformed property list");

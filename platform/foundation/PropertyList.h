@@ -8,13 +8,17 @@
 
 namespace platform {
 
-/// Reading and writing property lists (XML or binary) through libplist.
+/// Reading and writing property lists, XML or binary. XML is read by a reader of our own that keeps
+/// no recursion; binary lists are checked without recursion, then read by libplist; libplist writes
+/// both forms.
 class PropertyList {
 public:
     enum class Format { Xml, Binary };
 
     /// Reads an XML or binary property list. Malformed input gives nullopt, with the reason in
-    /// `error` when given; never a partial value.
+    /// `error` when given; never a partial value. Refused as well: nesting deeper than 256 arrays and
+    /// dictionaries, strings or keys that are not UTF-8 or hold a NUL (saving them would change them),
+    /// and binary dictionary keys that are not strings.
     static std::optional<Value> fromData(std::string_view bytes, std::string* error = nullptr);
     static std::optional<Value> readFile(const std::string& path, std::string* error = nullptr);
 

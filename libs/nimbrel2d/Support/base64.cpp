@@ -5,21 +5,12 @@
 #include <cstdlib>
 
 #include "platform/foundation/Assert.h"
+#include "platform/foundation/Base64Alphabet.h"
 #include "platform/foundation/Log.h"
 
 namespace nimbrel2d {
 
 namespace {
-// Value of a Base64 character, or -1 for characters outside the alphabet.
-int valueOf(unsigned char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
-
 // Decodes into out (room for inLength * 3 / 4 bytes); returns the length, or -1 on malformed input.
 long decode(const unsigned char* in, unsigned inLength, unsigned char* out) {
     long length = 0;
@@ -27,7 +18,7 @@ long decode(const unsigned char* in, unsigned inLength, unsigned char* out) {
     int pending = 0;
     unsigned i = 0;
     for (; i < inLength && in[i] != '='; ++i) {
-        const int value = valueOf(in[i]);
+        const int value = platform::base64Value(in[i]);
         if (value < 0) continue;
         bits = bits << 6 | uint32_t(value);
         if (++pending == 4) {

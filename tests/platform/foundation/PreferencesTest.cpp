@@ -78,7 +78,8 @@ TEST_F(PreferencesTest, ACorruptFileIsLoggedReadAsEmptyAndKeptUntilTheProgramWri
     Preferences preferences(path_);
     EXPECT_EQ(0, preferences.integerForKey("score"));
     ASSERT_EQ(1u, log_.lines().size());
-    EXPECT_EQ("Preferences: ignoring unreadable file " + path_ + ": malformed property list",
+    EXPECT_EQ("Preferences: ignoring unreadable file " + path_ +
+                  ": malformed property list: unterminated <integer>",
               log_.lines()[0]);
 
     ASSERT_TRUE(preferences.synchronize());  // nothing changed: the file stays as it was

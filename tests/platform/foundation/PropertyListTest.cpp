@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <limits>
+#include <string_view>
 #include <vector>
 
 #include "platform/foundation/PropertyList.h"
@@ -82,11 +84,17 @@ TEST_P(PropertyListTest, RefusesValuesWithoutAPropertyListForm) {
 }
 
 TEST(PropertyListDates, BinaryKeepsFractionsOfSecondsAndXmlWholeSeconds) {
-    const Value date(Value::Date{123456.25});
-    const auto binary = PropertyList::fromData(*PropertyList::toData(date, PropertyList::Format::Binary));
-    EXPECT_DOUBLE_EQ(123456.25, binary->asDate().secondsSince2001);
-    const auto xml = PropertyList::fromData(*PropertyList::toData(date, PropertyList::Format::Xml));
-    EXPECT_EQ(123456, xml->asDate().secondsSince2001);
+    const struct {
+        double seconds;
+        double wholeSeconds;  // toward zero
+    } cases[] = {{123456.25, 123456}, {-1.5, -1}, {-86399.75, -86399}, {-1e9 - 0.5, -1e9}};
+    for (const auto& c : cases) {
+        const Value date(Value::Date{c.seconds});
+        const auto binary = PropertyList::fromData(*PropertyList::toData(date, PropertyList::Format::Binary));
+        EXPECT_DOUBLE_EQ(c.seconds, binary->asDate().secondsSince2001);
+        const auto xml = PropertyList::fromData(*PropertyList::toData(date, PropertyList::Format::Xml));
+        EXPECT_EQ(c.wholeSeconds, xml->asDate().secondsSince2001);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PropertyListTest,
@@ -163,6 +171,198 @@ TEST(PropertyListReading, RefusesSharedArraysThatWouldExpandExponentially) {
     EXPECT_EQ(2u, small->asArray()[1].asArray().size());
 }
 
+/// A binary list of the given objects (their encoded bytes), the first one on top; offsets and
+/// references take one byte, so a test can spell out every byte that matters.
+std::string binaryList(const std::vector<std::string>& objects) {
+    std::string data = "bplist00";
+    std::string offsets;
+    for (const std::string& object : objects) {
+        offsets += static_cast<char>(data.size());
+        data += object;
+    }
+    const auto table = static_cast<char>(data.size());
+    data += offsets;
+    data += std::string(6, '\0') + '\1' + '\1';
+    data += std::string(7, '\0') + static_cast<char>(objects.size());
+    data += std::string(8, '\0');
+    data += std::string(7, '\0') + table;
+    return data;
+}
+
+TEST(PropertyListReading, RefusesBinaryKeysAndStringsTheProgramCouldNotKeep) {
+    using namespace std::string_literals;
+    const std::string one = "\x10\x01"s;  // the integer 1
+    const std::string dictionaryOf12 = "\xD1\x01\x02"s;
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"UTF-16 key holding a NUL", binaryList({dictionaryOf12, "\x63\x00\x61\x00\x00\x00\x62"s, one}),
+         "dictionary key that is not a string, or holds a NUL character"},
+        {"ASCII key holding a NUL", binaryList({dictionaryOf12, "\x52\x61\x00"s, one}),
+         "dictionary key that is not a string, or holds a NUL character"},
+        {"integer key", binaryList({dictionaryOf12, one, one}),
+         "dictionary key that is not a string, or holds a NUL character"},
+        {"string holding a NUL", binaryList({"\x52\x61\x00"s}), "string holding a NUL character"},
+        {"string that is not UTF-8", binaryList({dictionaryOf12, "\x51k"s, "\x51\xFF"s}),
+         "string that is not valid UTF-8"},
+        {"key that is not UTF-8", binaryList({dictionaryOf12, "\x51\xFF"s, one}),
+         "string that is not valid UTF-8"},
+        {"UTF-16 string ending in half a pair", binaryList({"\x62\x00\x61\xD8\x00"s}),
+         "string that is not valid UTF-16"},
+        {"UTF-16 key with a lone second half", binaryList({dictionaryOf12, "\x61\xDC\x00"s, one}),
+         "string that is not valid UTF-16"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(PropertyList::fromData(c.bytes, &error)) << c.name;
+        EXPECT_EQ(c.reason, error) << c.name;
+    }
+    // The same dictionary with a plain key reads.
+    const auto plain = PropertyList::fromData(binaryList({dictionaryOf12, "\x51k"s, one}));
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(Value(Value::Dictionary{{"k", 1}}), *plain);
+}
+
+std::string repeated(std::string_view text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+TEST(PropertyListReading, NoMarkupHidesXmlNestingPastTheLimit) {
+    // Each document opens 200,000 arrays after a construct that could make a scanner take the rest
+    // for a comment; a recursive reader would overflow the stack long before the end.
+    const std::string deep = repeated("<array>", 200000) + "-->" + repeated("</array>", 200000) + "</plist>";
+    const std::string tooDeep = "malformed or too deeply nested property list";
+    const struct {
+        const char* name;
+        std::string document;
+        std::string reason;
+    } cases[] = {
+        {"comment start in a DOCTYPE identifier", "<!DOCTYPE plist SYSTEM \"<!--\"><plist>" + deep, tooDeep},
+        {"comment start in a DOCTYPE subset string", "<!DOCTYPE plist [<!ENTITY e \"<!--\">]><plist>" + deep,
+         tooDeep},
+        {"comment start in a processing instruction", "<?pi <!-- ?><plist>" + deep, tooDeep},
+        {"comment start in CDATA", "<plist><array><string><![CDATA[<!--]]></string>" + deep, tooDeep},
+        {"comment start in a string", "<plist><array><string>&lt;!--</string>" + deep, tooDeep},
+        {"comment start in a single-quoted attribute", "<plist version='&lt;!--'>" + deep, tooDeep},
+        {"comment start raw in an attribute", "<plist version=\"<!--\">" + deep,
+         "malformed property list: malformed tag <plist>"},
+        {"dictionaries and arrays mixed", "<plist>" + repeated("<dict><key>k</key><array>", 129), tooDeep},
+        {"one empty array past the limit", "<plist>" + repeated("<array>", 256) + "<array/>", tooDeep},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(PropertyList::fromData(c.document, &error)) << c.name;
+        EXPECT_EQ(c.reason, error) << c.name;
+    }
+}
+
+TEST(PropertyListReading, RefusesXmlTextTheProgramCouldNotKeep) {
+    const struct {
+        const char* name;
+        std::string document;
+        const char* reason;
+    } cases[] = {
+        {"byte that starts no character", "<plist><string>a\xFF</string></plist>", "not valid UTF-8 text"},
+        {"overlong form", "<plist><string>\xC0\xAF</string></plist>", "not valid UTF-8 text"},
+        {"surrogate", "<plist><dict><key>\xED\xA0\x80</key><true/></dict></plist>", "not valid UTF-8 text"},
+        {"sequence cut short", "<plist><string>\xE2\x82</string></plist>", "not valid UTF-8 text"},
+        {"beyond U+10FFFF", "<plist><string>\xF4\x90\x80\x80</string></plist>", "not valid UTF-8 text"},
+        {"raw NUL", std::string("<plist><string>a\0b</string></plist>", 35), "NUL character in the text"},
+        {"NUL by reference", "<plist><dict><key>a&#0;</key><true/></dict></plist>", "unknown reference &#0;"},
+        {"surrogate by reference", "<plist><string>&#xD800;</string></plist>", "unknown reference &#xD800;"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(PropertyList::fromData(c.document, &error)) << c.name;
+        EXPECT_EQ(std::string("malformed property list: ") + c.reason, error) << c.name;
+    }
+}
+
+TEST(PropertyListReading, ReadsEveryXmlFormOfAValue) {
+    const std::optional<Value> value = PropertyList::fromData(R"(<?xml version="1.0"?>
+<!-- written by hand -->
+<!DOCTYPE plist PUBLIC "-//Example//DTD PLIST 1.0//EN" "http://example.invalid/a>b.dtd" [
+  <!ENTITY note "a > b"> <!-- ] -->
+]>
+<plist version='1.0'>
+<dict>
+  <key>escaped</key><string>&lt;&amp;&gt;&quot;&apos; &#65;&#x1F600; <![CDATA[<dict>]]><!-- gone --></string>
+  <key>empty</key><string/>
+  <key>emoji 😀</key><true></true>
+  <key>no</key><false/>
+  <key>numbers</key><array>
+    <integer> -9223372036854775808 </integer><integer>+42</integer>
+    <real>-1e3</real><real>+2</real><real>inf</real>
+  </array>
+  <key>bytes</key><data>
+    AAEC
+    /w
+  </data>
+  <key>leap day</key><date>2004-02-29T12:00:01Z</date>
+  <key>nothing</key><array/>
+</dict>
+</plist>
+)");
+    ASSERT_TRUE(value);
+    const Value expected(Value::Dictionary{
+        {"escaped", "<&>\"' A\xF0\x9F\x98\x80 <dict>"},
+        {"empty", ""},
+        {"emoji \xF0\x9F\x98\x80", true},
+        {"no", false},
+        {"numbers", Value::Array{INT64_MIN, 42, -1000.0, 2.0, std::numeric_limits<double>::infinity()}},
+        {"bytes", Value::Data{0, 1, 2, 255}},
+        {"leap day", Value::Date{(3 * 365 + 31 + 28) * 86400.0 + 43201}},
+        {"nothing", Value::Array{}},
+    });
+    EXPECT_EQ(expected, *value);
+    // What was read survives the binary form preferences are saved in.
+    EXPECT_EQ(expected, PropertyList::fromData(*PropertyList::toData(*value, PropertyList::Format::Binary)));
+}
+
+TEST(PropertyListReading, MalformedXmlIsRefusedWithTheReason) {
+    const struct {
+        const char* document;
+        const char* reason;
+    } cases[] = {
+        {"<dict></dict>", "not a property list"},
+        {"<plist/>", "empty property list"},
+        {"<plist></plist>", "empty property list"},
+        {"<plist><true/><false/></plist>", "more than one value in the property list"},
+        {"<plist><true/></plist><true/>", "content after the property list"},
+        {"<plist>text<true/></plist>", "text or markup outside a value"},
+        {"<plist><array></dict></plist>", "unexpected </dict>"},
+        {"<plist><array><true/></plist>", "unclosed <array> or <dict>"},
+        {"<plist><dict><true/></dict></plist>", "<true> where a dictionary key belongs"},
+        {"<plist><dict><key>a</key></dict></plist>", "dictionary key without a value"},
+        {"<plist><key>a</key></plist>", "unexpected element <key>"},
+        {"<plist><set/></plist>", "unexpected element <set>"},
+        {"<plist><string>a<b/></string></plist>", "unexpected <b> in <string>"},
+        {"<plist><integer>9223372036854775808</integer></plist>", "malformed or out-of-range <integer>"},
+        {"<plist><integer>0x10</integer></plist>", "malformed or out-of-range <integer>"},
+        {"<plist><real>1e999</real></plist>", "malformed or out-of-range <real>"},
+        {"<plist><real></real></plist>", "malformed or out-of-range <real>"},
+        {"<plist><date>2003-02-29T00:00:00Z</date></plist>", "malformed <date>"},
+        {"<plist><date>2003-01-01 00:00:00</date></plist>", "malformed <date>"},
+        {"<plist><data>AAE=C</data></plist>", "malformed <data>"},
+        {"<plist><data>A</data></plist>", "malformed <data>"},
+        {"<plist><true>yes</true></plist>", "text in <true>"},
+        {"<plist><string>&nbsp;</string></plist>", "unknown reference &nbsp;"},
+        {"<plist><string>a & b</string></plist>", "malformed reference"},
+        {"<plist><!-- open", "unterminated comment"},
+        {"<!DOCTYPE plist [ <plist>", "unterminated DOCTYPE"},
+        {"<plist version=1.0>", "malformed tag <plist>"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(PropertyList::fromData(c.document, &error)) << c.document;
+        EXPECT_EQ(std::string("malformed property list: ") + c.reason, error) << c.document;
+    }
+}
+
 class PropertyListFileTest : public testing::Test {
 protected:
     std::string path(const std::string& name) const { return (folder_.path() / name).string(); }
@@ -203,7 +403,7 @@ TEST_F(PropertyListFileTest, MissingAndCorruptFilesFailWithThePath) {
     EXPECT_EQ("cannot read " + path("missing.plist"), error);
     folder_.writeText("bad.plist", "<plist><dict><key>a</key><string>x");
     EXPECT_FALSE(PropertyList::readFile(path("bad.plist"), &error));
-    EXPECT_EQ(path("bad.plist") + ": malformed property list", error);
+    EXPECT_EQ(path("bad.plist") + ": malformed property list: unterminated <string>", error);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/foundation/PropertyListNesting.h"
+#include "platform/foundation/BinaryPropertyListCheck.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -8,42 +8,6 @@
 namespace platform {
 
 namespace {
-
-bool startsWith(std::string_view text, std::size_t at, std::string_view prefix) {
-    return text.substr(at, prefix.size()) == prefix;
-}
-
-/// Counts open <array>/<dict> tags (an empty <array/> counts for itself only), skipping comments, CDATA and
-/// processing instructions, whose text could otherwise hide or fake tags.
-bool xmlNestingWithin(std::string_view text, std::size_t limit) {
-    std::size_t depth = 0;
-    std::size_t i = 0;
-    auto skipPast = [&](std::string_view end) {
-        const std::size_t found = text.find(end, i);
-        i = found == std::string_view::npos ? text.size() : found + end.size();
-    };
-    while ((i = text.find('<', i)) != std::string_view::npos) {
-        if (startsWith(text, i, "<!--")) {
-            skipPast("-->");
-        } else if (startsWith(text, i, "<![CDATA[")) {
-            skipPast("]]>");
-        } else if (startsWith(text, i, "<?")) {
-            skipPast("?>");
-        } else if (startsWith(text, i, "</array") || startsWith(text, i, "</dict")) {
-            if (depth > 0) --depth;
-            ++i;
-        } else if (startsWith(text, i, "<array") || startsWith(text, i, "<dict")) {
-            const std::size_t close = text.find('>', i);
-            if (close == std::string_view::npos) return true;  // unterminated: the parser refuses it
-            if (depth + 1 > limit) return false;
-            if (text[close - 1] != '/') ++depth;  // an empty <array/> closes itself
-            i = close + 1;
-        } else {
-            ++i;
-        }
-    }
-    return true;
-}
 
 /// Big-endian unsigned integer of `size` bytes at `at`, if it lies inside the data.
 std::optional<std::uint64_t> readUnsigned(std::string_view data, std::uint64_t at, std::uint64_t size) {
@@ -55,7 +19,7 @@ std::optional<std::uint64_t> readUnsigned(std::string_view data, std::uint64_t a
 
 /// Follows the object references of a binary list from its top object and measures the longest
 /// chain, with an explicit stack. Containers are arrays, ordered sets, sets and dictionaries.
-bool binaryNestingWithin(std::string_view data, std::size_t limit) {
+bool binaryNestingWithin(std::string_view data, std::size_t limit, const char** reason) {
     constexpr std::size_t kHeader = 8, kTrailer = 32;
     if (data.size() < kHeader + kTrailer) return false;
     const std::uint64_t trailer = data.size() - kTrailer;
@@ -70,36 +34,93 @@ bool binaryNestingWithin(std::string_view data, std::size_t limit) {
     if (offsetSize == 0 || offsetSize > 8 || refSize == 0 || refSize > 8) return false;
     if (*table > trailer || *objectCount > (trailer - *table) / offsetSize) return false;
 
+    // An object's kind (the marker's high nibble), its length (for data, strings and containers,
+    // whose low nibble 0xF means a length object follows) and where its contents start, or nullopt
+    // when they cannot be read.
+    struct Header {
+        unsigned kind;
+        std::uint64_t length;
+        std::uint64_t position;
+    };
+    auto headerOf = [&](std::uint64_t object) -> std::optional<Header> {
+        const auto offset = readUnsigned(data, *table + object * offsetSize, offsetSize);
+        if (!offset || *offset < kHeader || *offset >= trailer) return std::nullopt;
+        const unsigned char marker = static_cast<unsigned char>(data[*offset]);
+        Header header{static_cast<unsigned>(marker >> 4), marker & 0xFu, *offset + 1};
+        const bool counted =
+            header.kind == 0x4 || header.kind == 0x5 || header.kind == 0x6 || header.kind >= 0xA;
+        if (counted && header.length == 0xF) {
+            if (header.position >= trailer) return std::nullopt;
+            const unsigned char lengthMarker = static_cast<unsigned char>(data[header.position]);
+            if ((lengthMarker >> 4) != 0x1) return std::nullopt;
+            const std::uint64_t lengthSize = std::uint64_t{1} << (lengthMarker & 0xF);
+            const auto read = readUnsigned(data, header.position + 1, lengthSize);
+            if (!read) return std::nullopt;
+            header.length = *read;
+            header.position += 1 + lengthSize;
+        }
+        if (header.length > trailer || header.position > trailer) return std::nullopt;
+        return header;
+    };
+    // What keeps an object from being a string libplist reads as it is: libplist cuts strings at a
+    // NUL, drops halves of UTF-16 surrogate pairs, and aborts the process on a dictionary key that
+    // holds a NUL. nullptr for an ASCII or UTF-16 string without those faults. Each object is checked
+    // once, however many references it has.
+    constexpr const char* kNotString = "dictionary key that is not a string, or holds a NUL character";
+    constexpr const char* kNul = "string holding a NUL character";
+    constexpr const char* kBadUtf16 = "string that is not valid UTF-16";
+    std::vector<std::optional<const char*>> textProblems(*objectCount);
+    auto stringProblem = [&](std::uint64_t object) -> const char* {
+        if (textProblems[object]) return *textProblems[object];
+        const char* problem = kNotString;
+        const std::optional<Header> header = headerOf(object);
+        if (header && (header->kind == 0x5 || header->kind == 0x6)) {
+            const std::uint64_t unit = header->kind == 0x5 ? 1 : 2;
+            problem = header->length > (trailer - header->position) / unit ? kNotString : nullptr;
+            bool highSurrogate = false;  // the last unit began a pair
+            for (std::uint64_t k = 0; !problem && k < header->length; ++k) {
+                const std::uint64_t code = *readUnsigned(data, header->position + k * unit, unit);
+                const bool high = unit == 2 && code >= 0xD800 && code <= 0xDBFF;
+                const bool low = unit == 2 && code >= 0xDC00 && code <= 0xDFFF;
+                if (code == 0) {
+                    problem = kNul;
+                } else if (low != highSurrogate) {  // a second half follows a first, and nothing else does
+                    problem = kBadUtf16;
+                }
+                highSurrogate = high;
+            }
+            if (!problem && highSurrogate) problem = kBadUtf16;
+        }
+        textProblems[object] = problem;
+        return problem;
+    };
+
     struct Refs {
         bool container = false;
         std::vector<std::uint64_t> objects;
     };
     // The references an object holds, or nullopt when it cannot be read.
     auto referencesOf = [&](std::uint64_t object) -> std::optional<Refs> {
-        const auto offset = readUnsigned(data, *table + object * offsetSize, offsetSize);
-        if (!offset || *offset < kHeader || *offset >= trailer) return std::nullopt;
-        const unsigned char marker = static_cast<unsigned char>(data[*offset]);
-        const unsigned kind = marker >> 4;
-        if (kind != 0xA && kind != 0xB && kind != 0xC && kind != 0xD) return Refs{};
-        std::uint64_t length = marker & 0xF;
-        std::uint64_t position = *offset + 1;
-        if (length == 0xF) {
-            if (position >= trailer) return std::nullopt;
-            const unsigned char lengthMarker = static_cast<unsigned char>(data[position]);
-            if ((lengthMarker >> 4) != 0x1) return std::nullopt;
-            const std::uint64_t lengthSize = std::uint64_t{1} << (lengthMarker & 0xF);
-            const auto read = readUnsigned(data, position + 1, lengthSize);
-            if (!read) return std::nullopt;
-            length = *read;
-            position += 1 + lengthSize;
+        const std::optional<Header> header = headerOf(object);
+        if (!header) return std::nullopt;
+        const unsigned kind = header->kind;
+        if (kind == 0x5 || kind == 0x6) {
+            const char* problem = stringProblem(object);
+            if (!problem) return Refs{};
+            *reason = problem;
+            return std::nullopt;
         }
-        if (length > trailer || position > trailer) return std::nullopt;
-        const std::uint64_t count = kind == 0xD ? length * 2 : length;  // a dictionary's keys, then values
-        if (count > (trailer - position) / refSize) return std::nullopt;
+        if (kind != 0xA && kind != 0xB && kind != 0xC && kind != 0xD) return Refs{};
+        const std::uint64_t count = kind == 0xD ? header->length * 2 : header->length;  // keys, then values
+        if (count > (trailer - header->position) / refSize) return std::nullopt;
         Refs refs{true, std::vector<std::uint64_t>(count)};
         for (std::uint64_t k = 0; k < count; ++k) {
-            const auto ref = readUnsigned(data, position + k * refSize, refSize);
+            const auto ref = readUnsigned(data, header->position + k * refSize, refSize);
             if (!ref || *ref >= *objectCount) return std::nullopt;
+            if (kind == 0xD && k < header->length && stringProblem(*ref)) {
+                *reason = stringProblem(*ref) == kBadUtf16 ? kBadUtf16 : kNotString;
+                return std::nullopt;
+            }
             refs.objects[k] = *ref;
         }
         return refs;
@@ -162,9 +183,11 @@ bool binaryNestingWithin(std::string_view data, std::size_t limit) {
 
 }  // namespace
 
-bool propertyListNestingWithin(std::string_view bytes, std::size_t limit) {
-    return bytes.substr(0, 8) == "bplist00" ? binaryNestingWithin(bytes, limit)
-                                            : xmlNestingWithin(bytes, limit);
+bool binaryPropertyListSafe(std::string_view bytes, std::size_t limit, std::string* reason) {
+    const char* problem = "malformed or too deeply nested property list";
+    const bool safe = binaryNestingWithin(bytes, limit, &problem);
+    if (!safe && reason) *reason = problem;
+    return safe;
 }
 
 }  // namespace platform

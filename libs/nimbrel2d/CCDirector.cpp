@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include "libs/nimbrel2d/CCActionManager.h"
+#include "libs/nimbrel2d/CCAnimationCache.h"
 #include "libs/nimbrel2d/CCConfiguration.h"
 #include "libs/nimbrel2d/CCScene.h"
 #include "libs/nimbrel2d/CCScheduler.h"
+#include "libs/nimbrel2d/CCSpriteFrameCache.h"
 #include "libs/nimbrel2d/CCTextureCache.h"
 #include "libs/nimbrel2d/Platforms/iOS/CCDirectorIOS.h"
 #include "libs/nimbrel2d/Platforms/iOS/EAGLView.h"
@@ -118,7 +120,8 @@ void CCDirector::end() {
     projectionDelegate_ = nullptr;
 
     purgeBitmapFontConfigurations();
-    purgeAnimationAndSpriteFrameCaches();
+    CCAnimationCache::purgeSharedAnimationCache();
+    CCSpriteFrameCache::purgeSharedSpriteFrameCache();
     // The action manager unregisters from the scheduler as it goes, so it goes first.
     CCActionManager::purgeSharedManager();
     CCScheduler::purgeSharedScheduler();

@@ -163,10 +163,8 @@ protected:
     std::thread::id runningThread_;
 
 private:
-    // Caches of later engine parts purge here once they exist: the bitmap-font configurations, the
-    // animation and sprite-frame caches before the scheduler.
+    // The bitmap-font configurations purge here once they exist, before the animation caches.
     void purgeBitmapFontConfigurations() {}
-    void purgeAnimationAndSpriteFrameCaches() {}
 };
 
 }  // namespace nimbrel2d

@@ -2,6 +2,7 @@
 
 #include <GLES/gl.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/foundation/Geometry.h"
@@ -69,6 +70,24 @@ struct ccVertex3F {
 struct ccTex2F {
     GLfloat u = 0, v = 0;
 };
+/// One corner of a textured, coloured quad, in the layout the GL reads as interleaved client arrays:
+/// 24 bytes, position at 0, colour at 12, texture coordinates at 16.
+struct ccV3F_C4B_T2F {
+    ccVertex3F vertices;
+    ccColor4B colors;
+    ccTex2F texCoords;
+};
+/// One textured rectangle as sprites and atlases draw it: 96 bytes, corners in this order.
+struct ccV3F_C4B_T2F_Quad {
+    ccV3F_C4B_T2F tl;
+    ccV3F_C4B_T2F bl;
+    ccV3F_C4B_T2F tr;
+    ccV3F_C4B_T2F br;
+};
+static_assert(sizeof(ccV3F_C4B_T2F) == 24 && offsetof(ccV3F_C4B_T2F, colors) == 12 &&
+              offsetof(ccV3F_C4B_T2F, texCoords) == 16);
+static_assert(sizeof(ccV3F_C4B_T2F_Quad) == 96);
+
 struct ccGridSize {
     int x = 0, y = 0;
 };

@@ -5,7 +5,7 @@
 #include "libs/nimbrel2d/CCActionFlip.h"
 #include "libs/nimbrel2d/CCActionPlace.h"
 #include "libs/nimbrel2d/CCActionVisibility.h"
-#include "libs/nimbrel2d/CCFlipProtocol.h"
+#include "libs/nimbrel2d/CCSprite.h"
 #include "tests/libs/nimbrel2d/ActionRecorders.h"
 
 namespace nimbrel2d::test {
@@ -13,18 +13,10 @@ namespace {
 
 using platform::Ref;
 
-/// A node that can be mirrored, as sprites can.
-class FlipNode : public CCNode, public CCFlipProtocol {
-public:
-    PF_NO_FACTORY(FlipNode, node);
-    static FlipNode* make() {
-        auto* n = new FlipNode;
-        return autoreleaseIfInitialised(n, n->init());
-    }
-    void setFlipX(bool flip) override { flipX = flip; }
-    void setFlipY(bool flip) override { flipY = flip; }
-    bool flipX = false, flipY = false;
-};
+CCSprite* makeSprite() {
+    auto* sprite = new CCSprite;
+    return autoreleaseIfInitialised(sprite, sprite->init());
+}
 
 /// What the instant actions change.
 struct State {
@@ -41,12 +33,12 @@ protected:
         node->onEnter();
     }
     State state() const {
-        return {flippable->visible(), flippable->flipX, flippable->flipY, flippable->position()};
+        return {flippable->visible(), flippable->flipX(), flippable->flipY(), flippable->position()};
     }
     void set(const State& s) {
         flippable->setVisible(s.visible);
-        flippable->flipX = s.flipX;
-        flippable->flipY = s.flipY;
+        flippable->setFlipX(s.flipX);
+        flippable->setFlipY(s.flipY);
         flippable->setPosition(s.position);
     }
     /// Runs the action from `from` and returns the state right after runAction, before any tick.
@@ -59,7 +51,7 @@ protected:
         return seen;
     }
 
-    FlipNode* flippable = FlipNode::make();
+    CCSprite* flippable = makeSprite();
 };
 
 TEST_F(InstantActionTest, ActInsideRunActionAndCopiesAndReversesDoTheSame) {

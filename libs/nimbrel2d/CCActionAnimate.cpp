@@ -16,15 +16,18 @@ ccTime lengthOf(const CCAnimation* animation) {
 
 }  // namespace
 
-CCAnimate* CCAnimate::actionWithAnimation(CCAnimation* animation) { return actionWithAnimation(animation, true); }
+CCAnimate* CCAnimate::actionWithAnimation(CCAnimation* animation) {
+    return actionWithAnimation(animation, true);
+}
 
 CCAnimate* CCAnimate::actionWithAnimation(CCAnimation* animation, bool restoreOriginalFrame) {
     return actionWithDuration(lengthOf(animation), animation, restoreOriginalFrame);
 }
 
 CCAnimate* CCAnimate::actionWithDuration(ccTime duration, CCAnimation* animation, bool restoreOriginalFrame) {
-    return ccAutoreleasedIfInitialised<CCAnimate>(
-        [&](CCAnimate& action) { return action.initWithDuration(duration, animation, restoreOriginalFrame); });
+    return ccAutoreleasedIfInitialised<CCAnimate>([&](CCAnimate& action) {
+        return action.initWithDuration(duration, animation, restoreOriginalFrame);
+    });
 }
 
 bool CCAnimate::initWithAnimation(CCAnimation* animation) { return initWithAnimation(animation, true); }

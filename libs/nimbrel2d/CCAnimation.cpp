@@ -46,7 +46,9 @@ bool CCAnimation::initWithName(const std::string& name, const FrameList& frames)
     return initWithName(name, 0, frames);
 }
 bool CCAnimation::initWithFrames(const FrameList& frames) { return initWithFrames(frames, 0); }
-bool CCAnimation::initWithFrames(const FrameList& frames, float delay) { return initWithName({}, delay, frames); }
+bool CCAnimation::initWithFrames(const FrameList& frames, float delay) {
+    return initWithName({}, delay, frames);
+}
 
 bool CCAnimation::initWithName(const std::string& name, float delay, const FrameList& frames) {
     name_ = name;

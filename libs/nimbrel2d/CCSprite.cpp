@@ -96,7 +96,8 @@ bool CCSprite::init() {
     unflippedOffsetPositionFromCenter_ = CGPointZero;
     honorParentTransform_ = CC_HONOR_PARENT_TRANSFORM_ALL;
     hasChildren_ = false;
-    for (ccV3F_C4B_T2F* corner : {&quad_.tl, &quad_.bl, &quad_.tr, &quad_.br}) corner->colors = {255, 255, 255, 255};
+    for (ccV3F_C4B_T2F* corner : {&quad_.tl, &quad_.bl, &quad_.tr, &quad_.br})
+        corner->colors = {255, 255, 255, 255};
     setTextureRectInPixels(CGRectZero, false, CGSizeZero);
     return true;
 }
@@ -239,8 +240,8 @@ void CCSprite::setDisplayFrame(CCSpriteFrame* frame) {
 CCSpriteFrame* CCSprite::displayedFrame() const {
     // The whole of what is shown, rotation, trim and offset included: an upright, untrimmed frame of
     // a rotated or trimmed picture would show something else when set back.
-    return CCSpriteFrame::frameWithTexture(texture_, rectInPixels_, rectRotated_, unflippedOffsetPositionFromCenter_,
-                                           contentSizeInPixels_);
+    return CCSpriteFrame::frameWithTexture(texture_, rectInPixels_, rectRotated_,
+                                           unflippedOffsetPositionFromCenter_, contentSizeInPixels_);
 }
 
 bool CCSprite::isFrameDisplayed(CCSpriteFrame* frame) const {
@@ -271,7 +272,8 @@ void CCSprite::setDisplayFrame(const std::string& animationName, unsigned index)
 }
 
 void CCSprite::setDisplayFrameWithAnimationName(const std::string& animationName, unsigned index) {
-    PF_ASSERT(!animationName.empty(), "CCSprite#setDisplayFrameWithAnimationName. animationName must not be nil");
+    PF_ASSERT(!animationName.empty(),
+              "CCSprite#setDisplayFrameWithAnimationName. animationName must not be nil");
     CCAnimation* animation = CCAnimationCache::sharedAnimationCache()->animationByName(animationName);
     PF_ASSERT(animation, "CCSprite#setDisplayFrameWithAnimationName: Frame not found");
     CCSpriteFrame* frame = frameAt(animation, index);
@@ -282,7 +284,8 @@ void CCSprite::setDisplayFrameWithAnimationName(const std::string& animationName
 // ---- texture and blending ----
 
 void CCSprite::setTexture(CCTexture2D* texture) {
-    PF_ASSERT(!usesBatchNode_, "CCSprite: setTexture doesn't work when the sprite is rendered using a CCSpriteBatchNode");
+    PF_ASSERT(!usesBatchNode_,
+              "CCSprite: setTexture doesn't work when the sprite is rendered using a CCSpriteBatchNode");
     texture_ = texture;
     updateBlendFunc();
 }
@@ -383,7 +386,8 @@ ccTransformValues CCSprite::getTransformValues() const {
 }
 
 void CCSprite::updateTransform() {
-    PF_ASSERT(usesBatchNode_, "updateTransform is only valid when CCSprite is being renderd using an CCSpriteBatchNode");
+    PF_ASSERT(usesBatchNode_,
+              "updateTransform is only valid when CCSprite is being renderd using an CCSpriteBatchNode");
     if (!dirty_) return;
     if (!visible_) return writeHiddenQuad();
 
@@ -391,8 +395,8 @@ void CCSprite::updateTransform() {
     if (!parent_ || parent_ == batchNode_) {
         const float radians = -CC_DEGREES_TO_RADIANS(rotation_);
         const float c = cosf(radians), s = sinf(radians);
-        matrix = CGAffineTransformMake(c * scaleX_, s * scaleX_, -s * scaleY_, c * scaleY_, positionInPixels_.x,
-                                       positionInPixels_.y);
+        matrix = CGAffineTransformMake(c * scaleX_, s * scaleX_, -s * scaleY_, c * scaleY_,
+                                       positionInPixels_.x, positionInPixels_.y);
         matrix = CGAffineTransformTranslate(matrix, -anchorPointInPixels_.x, -anchorPointInPixels_.y);
     } else {
         matrix = CGAffineTransformIdentity;
@@ -400,7 +404,8 @@ void CCSprite::updateTransform() {
         for (CCNode* node = this; node && node != batchNode_; node = node->parent()) {
             auto* sprite = dynamic_cast<CCSprite*>(node);
             PF_ASSERT(sprite,
-                      "CCSprite should be a CCSprite subclass. Probably you initialized an sprite with a batchnode, "
+                      "CCSprite should be a CCSprite subclass. Probably you initialized an sprite with a "
+                      "batchnode, "
                       "but you didn't add it to the batch node.");
             const ccTransformValues tv = sprite->getTransformValues();
             if (!tv.visible) return writeHiddenQuad();
@@ -431,7 +436,8 @@ void CCSprite::markDirtyIfBatched() {
 // ---- drawing ----
 
 void CCSprite::draw() {
-    PF_ASSERT(!usesBatchNode_, "If CCSprite is being rendered by CCSpriteBatchNode, CCSprite#draw SHOULD NOT be called");
+    PF_ASSERT(!usesBatchNode_,
+              "If CCSprite is being rendered by CCSpriteBatchNode, CCSprite#draw SHOULD NOT be called");
     const bool newBlend = !(blendFunc_ == ccBlendFunc{CC_BLEND_SRC, CC_BLEND_DST});
     if (newBlend) glBlendFunc(blendFunc_.src, blendFunc_.dst);
     glBindTexture(GL_TEXTURE_2D, ccTextureName(texture_));
@@ -467,7 +473,8 @@ void CCSprite::removeChild(CCNode* child, bool cleanup) {
 
 void CCSprite::removeAllChildrenWithCleanup(bool cleanup) {
     if (usesBatchNode_ && children_) {
-        for (platform::Object* child : *children_) batchNode_->removeSpriteFromAtlas(static_cast<CCSprite*>(child));
+        for (platform::Object* child : *children_)
+            batchNode_->removeSpriteFromAtlas(static_cast<CCSprite*>(child));
     }
     CCNode::removeAllChildrenWithCleanup(cleanup);
     hasChildren_ = false;
@@ -528,10 +535,10 @@ void CCSprite::setIsRelativeAnchorPoint(bool relative) {
 }
 
 std::string CCSprite::description() const {
-    return platform::format("<%s = %08X | Rect = (%.2f,%.2f,%.2f,%.2f) | tag = %i | atlasIndex = %i>",
-                            className().c_str(), static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(this)),
-                            rect_.origin.x, rect_.origin.y, rect_.size.width, rect_.size.height, tag_,
-                            static_cast<int>(atlasIndex_));
+    return platform::format(
+        "<%s = %08X | Rect = (%.2f,%.2f,%.2f,%.2f) | tag = %i | atlasIndex = %i>", className().c_str(),
+        static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(this)), rect_.origin.x, rect_.origin.y,
+        rect_.size.width, rect_.size.height, tag_, static_cast<int>(atlasIndex_));
 }
 
 }  // namespace nimbrel2d

@@ -99,14 +99,16 @@ void CCSpriteBatchNode::addChild(CCNode* child, int z, int tag) {
     PF_ASSERT(child, "Argument must be non-nil");
     auto* sprite = dynamic_cast<CCSprite*>(child);
     PF_ASSERT(sprite, "CCSpriteBatchNode only supports CCSprites as children");
-    PF_ASSERT(ccTextureName(sprite->texture()) == ccTextureName(texture()), "CCSprite is not using the same texture id");
+    PF_ASSERT(ccTextureName(sprite->texture()) == ccTextureName(texture()),
+              "CCSprite is not using the same texture id");
     CCNode::addChild(child, z, tag);
     insertChild(sprite, atlasIndexForChild(sprite, z));
 }
 
 void CCSpriteBatchNode::removeChild(CCNode* child, bool cleanup) {
     if (!child) return;
-    PF_ASSERT(children_->containsObject(child), "CCSpriteBatchNode doesn't contain the sprite. Can't remove it");
+    PF_ASSERT(children_->containsObject(child),
+              "CCSpriteBatchNode doesn't contain the sprite. Can't remove it");
     removeSpriteFromAtlas(static_cast<CCSprite*>(child));
     CCNode::removeChild(child, cleanup);
 }
@@ -202,7 +204,8 @@ unsigned CCSpriteBatchNode::rebuildIndexInOrder(CCNode* node, unsigned index) {
     CCArray* children = node->children();
     unsigned i = 0;
     const unsigned count = children ? children->count() : 0;
-    for (; i < count && spriteAt(children, i)->zOrder() < 0; ++i) index = rebuildIndexInOrder(spriteAt(children, i), index);
+    for (; i < count && spriteAt(children, i)->zOrder() < 0; ++i)
+        index = rebuildIndexInOrder(spriteAt(children, i), index);
     if (node != this) static_cast<CCSprite*>(node)->setAtlasIndex(index++);
     for (; i < count; ++i) index = rebuildIndexInOrder(spriteAt(children, i), index);
     return index;

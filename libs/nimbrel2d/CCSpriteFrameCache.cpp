@@ -24,7 +24,8 @@ CCSpriteFrameCache* sharedSpriteFrameCache_ = nullptr;
 
 /// The sheet's dictionary, or nullopt when the file cannot be read as one.
 std::optional<Value> readSheet(const std::string& plist) {
-    std::optional<Value> sheet = platform::PropertyList::readFile(CCFileUtils::fullPathFromRelativePath(plist));
+    std::optional<Value> sheet =
+        platform::PropertyList::readFile(CCFileUtils::fullPathFromRelativePath(plist));
     if (!sheet || !sheet->isDictionary()) return std::nullopt;
     return sheet;
 }
@@ -64,7 +65,8 @@ void CCSpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     if (texture) addSpriteFramesWithDictionary(*sheet, texture);
 }
 
-void CCSpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const std::string& textureFileName) {
+void CCSpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
+                                                 const std::string& textureFileName) {
     PF_ASSERT(!textureFileName.empty(), "Invalid texture file name");
     if (CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage(textureFileName))
         addSpriteFramesWithFile(plist, texture);
@@ -91,7 +93,9 @@ void CCSpriteFrameCache::addSpriteFramesWithDictionary(const Value& dictionary, 
         switch (format) {
             case 0:
                 frame->initWithTexture(
-                    texture, {{f["x"].floatValue(), f["y"].floatValue()}, {f["width"].floatValue(), f["height"].floatValue()}},
+                    texture,
+                    {{f["x"].floatValue(), f["y"].floatValue()},
+                     {f["width"].floatValue(), f["height"].floatValue()}},
                     false, {f["offsetX"].floatValue(), f["offsetY"].floatValue()},
                     absoluteSize(f["originalWidth"].intValue(), f["originalHeight"].intValue()));
                 break;
@@ -105,12 +109,13 @@ void CCSpriteFrameCache::addSpriteFramesWithDictionary(const Value& dictionary, 
             default: {
                 const CGRect textureRect = CGRectFromString(f["textureRect"].stringValue());
                 if (f["aliases"].isArray()) {
-                    for (const Value& alias : f["aliases"].asArray()) spriteFramesAliases_[alias.stringValue()] = name;
+                    for (const Value& alias : f["aliases"].asArray())
+                        spriteFramesAliases_[alias.stringValue()] = name;
                 }
-                frame->initWithTexture(texture, {textureRect.origin, CGSizeFromString(f["spriteSize"].stringValue())},
-                                       f["textureRotated"].boolValue(),
-                                       CGPointFromString(f["spriteOffset"].stringValue()),
-                                       CGSizeFromString(f["spriteSourceSize"].stringValue()));
+                frame->initWithTexture(
+                    texture, {textureRect.origin, CGSizeFromString(f["spriteSize"].stringValue())},
+                    f["textureRotated"].boolValue(), CGPointFromString(f["spriteOffset"].stringValue()),
+                    CGSizeFromString(f["spriteSourceSize"].stringValue()));
             }
         }
         spriteFrames_[name] = frame;
@@ -126,7 +131,8 @@ void CCSpriteFrameCache::addSpriteFrame(CCSpriteFrame* frame, const std::string&
 CCSpriteFrame* CCSpriteFrameCache::spriteFrameByName(const std::string& name) const {
     if (auto found = spriteFrames_.find(name); found != spriteFrames_.end()) return found->second;
     if (auto alias = spriteFramesAliases_.find(name); alias != spriteFramesAliases_.end()) {
-        if (auto found = spriteFrames_.find(alias->second); found != spriteFrames_.end()) return found->second;
+        if (auto found = spriteFrames_.find(alias->second); found != spriteFrames_.end())
+            return found->second;
     }
     return nullptr;
 }

@@ -58,7 +58,8 @@ void CCTextureAtlas::insertQuad(const ccV3F_C4B_T2F_Quad* quad, unsigned index) 
     PF_ASSERT(index < capacity_, "insertQuadWithTexture: Invalid index");
     PF_ASSERT(totalQuads_ < capacity_ && index <= totalQuads_, "invalid totalQuads");
     ++totalQuads_;
-    std::copy_backward(quads_.begin() + index, quads_.begin() + totalQuads_ - 1, quads_.begin() + totalQuads_);
+    std::copy_backward(quads_.begin() + index, quads_.begin() + totalQuads_ - 1,
+                       quads_.begin() + totalQuads_);
     quads_[index] = *quad;
 }
 

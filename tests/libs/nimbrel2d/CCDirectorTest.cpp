@@ -3,8 +3,10 @@
 
 #include "libs/nimbrel2d/CCActionInterval.h"
 #include "libs/nimbrel2d/CCActionManager.h"
+#include "libs/nimbrel2d/CCAnimationCache.h"
 #include "libs/nimbrel2d/CCDirector.h"
 #include "libs/nimbrel2d/CCScheduler.h"
+#include "libs/nimbrel2d/CCSpriteFrameCache.h"
 #include "libs/nimbrel2d/CCTextureCache.h"
 #include "platform/foundation/AutoreleasePool.h"
 #include "tests/libs/nimbrel2d/DirectorFixture.h"
@@ -332,6 +334,40 @@ TEST_F(DirectorTest, EndAndAMemoryWarningPurgeTheTextureCache) {
         (director()->*c.purge)();
         EXPECT_EQ(1u, texture->retainCount());
         EXPECT_EQ(nullptr, CCTextureCache::sharedTextureCache()->textureForKey("red"));
+    }
+}
+
+TEST_F(DirectorTest, EndPurgesTheAnimationAndSpriteFrameCachesAndAMemoryWarningKeepsThem) {
+    open();
+    const struct {
+        const char* name;
+        void (CCDirector::*purge)();
+        bool purged;
+    } cases[] = {{"memory warning", &CCDirector::purgeCachedData, false}, {"end", &CCDirector::end, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ref<CCTexture2D> texture;
+        Ref<CCSpriteFrame> frame;
+        Ref<CCAnimation> animation;
+        {
+            platform::AutoreleasePool pool;
+            const auto red = [](unsigned, unsigned) { return testing_support::Colour{255, 0, 0, 255}; };
+            texture = CCTextureCache::sharedTextureCache()->addCGImage(
+                testing_support::makeImage(2, 2, red, true).get(), std::string("red"));
+            frame = CCSpriteFrame::frameWithTexture(texture, CGRectMake(0, 0, 2, 2));
+            CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFrame(frame, "red");
+            animation = CCAnimation::animationWithName("red", 1, {frame});
+            CCAnimationCache::sharedAnimationCache()->addAnimation(animation, "red");
+        }
+        (director()->*c.purge)();
+        EXPECT_EQ(c.purged ? 1u : 2u, animation->retainCount());
+        EXPECT_EQ(c.purged ? 2u : 3u, frame->retainCount());  // held here and by the animation
+        EXPECT_EQ(c.purged,
+                  CCSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("red") == nullptr);
+        EXPECT_EQ(c.purged, CCAnimationCache::sharedAnimationCache()->animationByName("red") == nullptr);
+        // Both roads drop the texture cache; the frame keeps its texture alive.
+        EXPECT_EQ(nullptr, CCTextureCache::sharedTextureCache()->textureForKey("red"));
+        EXPECT_EQ(2u, texture->retainCount());
     }
 }
 

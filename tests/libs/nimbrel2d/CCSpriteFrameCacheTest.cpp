@@ -75,7 +75,8 @@ TEST_F(CCSpriteFrameCacheTest, AliasesLeadToTheirFrameEverywhere) {
     EXPECT_EQ(upright, frames()->spriteFrameByName("hero"));
     EXPECT_EQ(upright, frames()->spriteFrameByName("lead"));
     // A sprite can be made by any name the lookup knows.
-    for (CCSprite* sprite : {frames()->createSpriteWithFrameName("hero"), CCSprite::spriteWithSpriteFrameName("lead")}) {
+    for (CCSprite* sprite :
+         {frames()->createSpriteWithFrameName("hero"), CCSprite::spriteWithSpriteFrameName("lead")}) {
         ASSERT_NE(nullptr, sprite);
         EXPECT_TRUE(sprite->isFrameDisplayed(upright));
     }
@@ -94,13 +95,15 @@ TEST_F(CCSpriteFrameCacheTest, AnUnreadableSheetAddsNothingAndLoadsNoTexture) {
     const std::string plist = writeSheet("broken", 1, false);
     folder_.writeText("broken.plist", "<plist><dict><key>frames</key>");
     frames()->addSpriteFramesWithFile(plist);
-    frames()->addSpriteFramesWithFile(plist, CCTextureCache::sharedTextureCache()->addImage(folder_.path() / "broken.png"));
+    frames()->addSpriteFramesWithFile(
+        plist, CCTextureCache::sharedTextureCache()->addImage(folder_.path() / "broken.png"));
     EXPECT_EQ(nullptr, frames()->spriteFrameByName("upright"));
 
     // Its picture was loaded only by the explicit call above.
     CCTextureCache::purgeSharedTextureCache();
     frames()->addSpriteFramesWithFile(plist);
-    EXPECT_EQ(nullptr, CCTextureCache::sharedTextureCache()->textureForKey((folder_.path() / "broken.png").string()));
+    EXPECT_EQ(nullptr,
+              CCTextureCache::sharedTextureCache()->textureForKey((folder_.path() / "broken.png").string()));
 
     // A readable sheet whose picture is missing adds nothing either.
     const std::string orphan = writeSheet("orphan", 1);
@@ -138,12 +141,17 @@ TEST_F(CCSpriteFrameCacheTest, Removals) {
     } cases[] = {
         {"all", [](CCSpriteFrameCache* c) { c->removeSpriteFrames(); }, {}},
         {"unused", [](CCSpriteFrameCache* c) { c->removeUnusedSpriteFrames(); }, {"upright"}},
-        {"by name", [](CCSpriteFrameCache* c) { c->removeSpriteFrameByName("turned"); }, {"upright", "trimmed", "other"}},
-        {"empty name", [](CCSpriteFrameCache* c) { c->removeSpriteFrameByName(""); },
+        {"by name",
+         [](CCSpriteFrameCache* c) { c->removeSpriteFrameByName("turned"); },
+         {"upright", "trimmed", "other"}},
+        {"empty name",
+         [](CCSpriteFrameCache* c) { c->removeSpriteFrameByName(""); },
          {"upright", "turned", "trimmed", "other"}},
         {"from file", [&](CCSpriteFrameCache* c) { c->removeSpriteFramesFromFile(plist); }, {"other"}},
         {"from texture",
-         [](CCSpriteFrameCache* c) { c->removeSpriteFramesFromTexture(c->spriteFrameByName("turned")->texture()); },
+         [](CCSpriteFrameCache* c) {
+             c->removeSpriteFramesFromTexture(c->spriteFrameByName("turned")->texture());
+         },
          {"other"}},
     };
     for (const auto& c : cases) {
@@ -151,7 +159,8 @@ TEST_F(CCSpriteFrameCacheTest, Removals) {
         {
             platform::AutoreleasePool pool;
             frames()->addSpriteFramesWithFile(plist);
-            frames()->addSpriteFrame(CCSpriteFrame::frameWithTexture(nullptr, CGRectMake(0, 0, 1, 1)), "other");
+            frames()->addSpriteFrame(CCSpriteFrame::frameWithTexture(nullptr, CGRectMake(0, 0, 1, 1)),
+                                     "other");
         }
         Ref<CCSpriteFrame> held = frames()->spriteFrameByName("upright");  // as a sprite would hold it
         c.remove(frames());
@@ -188,7 +197,8 @@ TEST_F(CCSpriteFrameCacheTest, BothCachesAreSingletons) {
 TEST_F(CCSpriteFrameCacheTest, AnimationsKeepTheirFramesInOrder) {
     loadSheet();
     CCAnimation* walk = CCAnimation::animationWithName("walk", 0.25f);
-    for (const char* name : {"trimmed", "upright", "turned"}) walk->addFrame(frames()->spriteFrameByName(name));
+    for (const char* name : {"trimmed", "upright", "turned"})
+        walk->addFrame(frames()->spriteFrameByName(name));
     ASSERT_EQ(3u, walk->frames().size());
     EXPECT_EQ(frames()->spriteFrameByName("trimmed"), walk->frames()[0]);
     EXPECT_EQ(frames()->spriteFrameByName("turned"), walk->frames()[2]);

@@ -43,7 +43,8 @@ class CCSpriteTest : public SpriteTest {
 protected:
     /// A texture of a picture of that size, transparent except for opaque white.
     CCTexture2D* texture(unsigned width, unsigned height, bool withAlpha = true) {
-        const std::string name = std::to_string(width) + "x" + std::to_string(height) + (withAlpha ? "a" : "") + ".png";
+        const std::string name =
+            std::to_string(width) + "x" + std::to_string(height) + (withAlpha ? "a" : "") + ".png";
         const auto white = [](unsigned, unsigned) { return Colour{255, 255, 255, 255}; };
         return CCTextureCache::sharedTextureCache()->addImage(
             folder_.write(name, testing_support::pngFile(width, height, white, withAlpha)));
@@ -55,8 +56,13 @@ protected:
 };
 
 TEST_F(CCSpriteTest, AnImageSpriteCoversItsPicture) {
-    CCSprite* sprite = CCSprite::spriteWithFile(folder_.write(
-        "image.png", testing_support::pngFile(100, 50, [](unsigned, unsigned) { return Colour{9, 9, 9, 255}; }, true)));
+    CCSprite* sprite =
+        CCSprite::spriteWithFile(folder_.write("image.png", testing_support::pngFile(
+                                                                100, 50,
+                                                                [](unsigned, unsigned) {
+                                                                    return Colour{9, 9, 9, 255};
+                                                                },
+                                                                true)));
     ASSERT_NE(nullptr, sprite);
     EXPECT_EQ(CGSizeMake(100, 50), sprite->contentSize());
     EXPECT_EQ(CGRectMake(0, 0, 100, 50), sprite->textureRect());
@@ -76,12 +82,14 @@ TEST_F(CCSpriteTest, AnImageSpriteCoversItsPicture) {
 }
 
 TEST_F(CCSpriteTest, TrimmedFramesSitInTheirUntrimmedBoxAndFlipsMirrorThem) {
-    Ref<CCSpriteFrame> frame = CCSpriteFrame::frameWithTexture(texture(64, 64), {{0, 0}, {40, 30}}, false, {4, -2}, {64, 64});
+    Ref<CCSpriteFrame> frame =
+        CCSpriteFrame::frameWithTexture(texture(64, 64), {{0, 0}, {40, 30}}, false, {4, -2}, {64, 64});
     CCSprite* sprite = CCSprite::spriteWithSpriteFrame(frame);
     const struct {
         bool flipX, flipY;
         CGPoint offsetPosition;
-    } cases[] = {{false, false, {16, 15}}, {true, false, {8, 15}}, {true, true, {8, 19}}, {false, true, {16, 19}}};
+    } cases[] = {
+        {false, false, {16, 15}}, {true, false, {8, 15}}, {true, true, {8, 19}}, {false, true, {16, 19}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "flips " << c.flipX << c.flipY);
         sprite->setFlipX(c.flipX);
@@ -106,12 +114,40 @@ TEST_F(CCSpriteTest, TextureCoordinatesOfUprightAndTurnedRectangles) {
         ccTex2F bl, br, tl, tr;
     } cases[] = {
         {"upright", false, false, false, {l, 60 / 256.f}, {40 / 256.f, 60 / 256.f}, {l, t}, {40 / 256.f, t}},
-        {"upright, flip x", false, true, false, {40 / 256.f, 60 / 256.f}, {l, 60 / 256.f}, {40 / 256.f, t}, {l, t}},
-        {"upright, flip y", false, false, true, {l, t}, {40 / 256.f, t}, {l, 60 / 256.f}, {40 / 256.f, 60 / 256.f}},
+        {"upright, flip x",
+         false,
+         true,
+         false,
+         {40 / 256.f, 60 / 256.f},
+         {l, 60 / 256.f},
+         {40 / 256.f, t},
+         {l, t}},
+        {"upright, flip y",
+         false,
+         false,
+         true,
+         {l, t},
+         {40 / 256.f, t},
+         {l, 60 / 256.f},
+         {40 / 256.f, 60 / 256.f}},
         // Stored turned, the 30 x 40 picture takes 40 x 30 texels.
         {"turned", true, false, false, {l, t}, {l, 50 / 256.f}, {50 / 256.f, t}, {50 / 256.f, 50 / 256.f}},
-        {"turned, flip x", true, true, false, {l, 50 / 256.f}, {l, t}, {50 / 256.f, 50 / 256.f}, {50 / 256.f, t}},
-        {"turned, flip y", true, false, true, {50 / 256.f, t}, {50 / 256.f, 50 / 256.f}, {l, t}, {l, 50 / 256.f}},
+        {"turned, flip x",
+         true,
+         true,
+         false,
+         {l, 50 / 256.f},
+         {l, t},
+         {50 / 256.f, 50 / 256.f},
+         {50 / 256.f, t}},
+        {"turned, flip y",
+         true,
+         false,
+         true,
+         {50 / 256.f, t},
+         {50 / 256.f, 50 / 256.f},
+         {l, t},
+         {l, 50 / 256.f}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,7 +177,8 @@ TEST_F(CCSpriteTest, ColourIsPremultipliedByOpacityOnlyForPremultipliedTextures)
         EXPECT_EQ(c.blend, sprite->blendFunc());
         sprite->setColor({200, 100, 50});
         sprite->setOpacity(128);
-        for (const ccV3F_C4B_T2F* corner : {&sprite->quad().tl, &sprite->quad().bl, &sprite->quad().tr, &sprite->quad().br})
+        for (const ccV3F_C4B_T2F* corner :
+             {&sprite->quad().tl, &sprite->quad().bl, &sprite->quad().tr, &sprite->quad().br})
             EXPECT_EQ(c.written, corner->colors);
         EXPECT_EQ((ccColor3B{200, 100, 50}), sprite->color());
         EXPECT_EQ(128, sprite->opacity());
@@ -159,7 +196,9 @@ TEST_F(CCSpriteTest, ColourIsPremultipliedByOpacityOnlyForPremultipliedTextures)
 TEST_F(CCSpriteTest, SheetFramesDrawTheirPictures) {
     loadSheet();
     const Colour black{0, 0, 0, 255};
-    const auto half = [](Colour c) { return Colour{GLubyte(c.r * 128 / 255), GLubyte(c.g * 128 / 255), GLubyte(c.b * 128 / 255), 255}; };
+    const auto half = [](Colour c) {
+        return Colour{GLubyte(c.r * 128 / 255), GLubyte(c.g * 128 / 255), GLubyte(c.b * 128 / 255), 255};
+    };
     // Sample points of the picture's quadrants (top-left, top-right, bottom-left, bottom-right) for
     // an 8 x 4 frame scaled by 4.
     const std::vector<std::pair<int, int>> quadrants{{16, 20}, {32, 20}, {16, 12}, {32, 12}};
@@ -175,8 +214,14 @@ TEST_F(CCSpriteTest, SheetFramesDrawTheirPictures) {
         {"turned", [](CCSprite* s) { s->setFlipX(true); }, {kTopRight, kTopLeft, kBottomRight, kBottomLeft}},
         {"upright", [](CCSprite* s) { s->setFlipY(true); }, {kBottomLeft, kBottomRight, kTopLeft, kTopRight}},
         {"turned", [](CCSprite* s) { s->setFlipY(true); }, {kBottomLeft, kBottomRight, kTopLeft, kTopRight}},
-        {"upright", [](CCSprite* s) { s->setColor({255, 128, 0}); }, {{255, 0, 0, 255}, {0, 128, 0, 255}, black, {255, 128, 0, 255}}},
-        {"upright", [](CCSprite* s) { s->setOpacity(128); }, {half(kTopLeft), half(kTopRight), half(kBottomLeft), half(kBottomRight)}},
+        {"upright",
+         [](CCSprite* s) {
+             s->setColor({255, 128, 0});
+         },
+         {{255, 0, 0, 255}, {0, 128, 0, 255}, black, {255, 128, 0, 255}}},
+        {"upright",
+         [](CCSprite* s) { s->setOpacity(128); },
+         {half(kTopLeft), half(kTopRight), half(kBottomLeft), half(kBottomRight)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.frame << " case " << (&c - cases));
@@ -188,7 +233,8 @@ TEST_F(CCSpriteTest, SheetFramesDrawTheirPictures) {
         c.change(sprite);
         const testsupport::Pixels pixels = drawn(sprite);
         for (std::size_t i = 0; i < quadrants.size(); ++i)
-            EXPECT_TRUE(testsupport::colourNear(pixels.atGL(quadrants[i].first, quadrants[i].second), c.expected[i], 1))
+            EXPECT_TRUE(testsupport::colourNear(pixels.atGL(quadrants[i].first, quadrants[i].second),
+                                                c.expected[i], 1))
                 << "quadrant " << i;
         EXPECT_EQ(black, pixels.atGL(44, 12));  // right of the picture
         EXPECT_EQ((std::pair<GLint, GLint>{GL_ONE, GL_ONE_MINUS_SRC_ALPHA}), blendFunction());
@@ -241,7 +287,8 @@ TEST_F(CCSpriteTest, DisplayedFrameBringsBackWhatWasShown) {
         const CGSize size = sprite->contentSize();
         Ref<CCSpriteFrame> shown = sprite->displayedFrame();
         EXPECT_TRUE(sprite->isFrameDisplayed(frames()->spriteFrameByName(name)));
-        sprite->setDisplayFrame(frames()->spriteFrameByName(name == std::string("upright") ? "trimmed" : "upright"));
+        sprite->setDisplayFrame(
+            frames()->spriteFrameByName(name == std::string("upright") ? "trimmed" : "upright"));
         EXPECT_FALSE(sprite->isFrameDisplayed(shown));
         sprite->setDisplayFrame(shown);
         EXPECT_EQ(0, memcmp(&before, &sprite->quad(), sizeof before));
@@ -272,7 +319,8 @@ TEST_F(CCSpriteTest, FramesOfNamedAnimations) {
                      "CCSprite#setDisplayFrameWithAnimationName. animationName must not be nil");
     EXPECT_ASSERTION(sprite->setDisplayFrameWithAnimationName("own", 0),
                      "CCSprite#setDisplayFrameWithAnimationName: Frame not found");
-    EXPECT_ASSERTION(sprite->setDisplayFrameWithAnimationName("shared", 3), "CCSprite#setDisplayFrame. Invalid frame");
+    EXPECT_ASSERTION(sprite->setDisplayFrameWithAnimationName("shared", 3),
+                     "CCSprite#setDisplayFrame. Invalid frame");
 }
 
 TEST_F(CCSpriteTest, InitialisersRefuseMissingArguments) {
@@ -305,20 +353,26 @@ TEST_F(CCSpriteTest, ImagesWithoutAFileGetTheirOwnTexture) {
 
 TEST_F(CCSpriteTest, BatchOnlyAndSelfRenderOnlyOperationsAreRefusedInTheOtherMode) {
     CCSprite* self = plainSprite();
-    EXPECT_ASSERTION(self->updateTransform(),
-                     "updateTransform is only valid when CCSprite is being renderd using an CCSpriteBatchNode");
+    EXPECT_ASSERTION(
+        self->updateTransform(),
+        "updateTransform is only valid when CCSprite is being renderd using an CCSpriteBatchNode");
 
     CCSpriteBatchNode* batch = CCSpriteBatchNode::batchNodeWithTexture(texture(8, 8));
     CCSprite* batched = CCSprite::spriteWithBatchNode(batch, CGRectMake(0, 0, 4, 4));
-    EXPECT_ASSERTION(batched->setTexture(texture(4, 4)),
-                     "CCSprite: setTexture doesn't work when the sprite is rendered using a CCSpriteBatchNode");
-    EXPECT_ASSERTION(batched->setDisplayFrame(CCSpriteFrame::frameWithTexture(texture(4, 4), CGRectMake(0, 0, 1, 1))),
-                     "CCSprite: setTexture doesn't work when the sprite is rendered using a CCSpriteBatchNode");
-    EXPECT_ASSERTION(batched->updateBlendFunc(),
-                     "CCSprite: updateBlendFunc doesn't work when the sprite is rendered using a CCSpriteBatchNode");
-    EXPECT_ASSERTION(batched->draw(),
-                     "If CCSprite is being rendered by CCSpriteBatchNode, CCSprite#draw SHOULD NOT be called");
-    EXPECT_ASSERTION(batched->setIsRelativeAnchorPoint(false), "relativeTransformAnchor is invalid in CCSprite");
+    EXPECT_ASSERTION(
+        batched->setTexture(texture(4, 4)),
+        "CCSprite: setTexture doesn't work when the sprite is rendered using a CCSpriteBatchNode");
+    EXPECT_ASSERTION(
+        batched->setDisplayFrame(CCSpriteFrame::frameWithTexture(texture(4, 4), CGRectMake(0, 0, 1, 1))),
+        "CCSprite: setTexture doesn't work when the sprite is rendered using a CCSpriteBatchNode");
+    EXPECT_ASSERTION(
+        batched->updateBlendFunc(),
+        "CCSprite: updateBlendFunc doesn't work when the sprite is rendered using a CCSpriteBatchNode");
+    EXPECT_ASSERTION(
+        batched->draw(),
+        "If CCSprite is being rendered by CCSpriteBatchNode, CCSprite#draw SHOULD NOT be called");
+    EXPECT_ASSERTION(batched->setIsRelativeAnchorPoint(false),
+                     "relativeTransformAnchor is invalid in CCSprite");
 }
 
 TEST_F(CCSpriteTest, ChildrenAreCheckedAndReordered) {
@@ -337,7 +391,8 @@ TEST_F(CCSpriteTest, ChildrenAreCheckedAndReordered) {
 TEST_F(CCSpriteTest, Describes) {
     CCSprite* sprite = CCSprite::spriteWithTexture(texture(8, 8), CGRectMake(1, 2, 3, 4));
     sprite->setTag(7);
-    EXPECT_NE(std::string::npos, sprite->description().find("| Rect = (1.00,2.00,3.00,4.00) | tag = 7 | atlasIndex = -1>"))
+    EXPECT_NE(std::string::npos,
+              sprite->description().find("| Rect = (1.00,2.00,3.00,4.00) | tag = 7 | atlasIndex = -1>"))
         << sprite->description();
 }
 

@@ -8,35 +8,30 @@
 
 namespace nimbrel2d {
 
-namespace {
-
-template <class Init>
-CCAnimation* newAnimation(Init&& init) {
-    return ccAutoreleasedIfInitialised<CCAnimation>(std::forward<Init>(init));
-}
-
-}  // namespace
-
 CCAnimation* CCAnimation::animation() {
-    return newAnimation([](CCAnimation& a) { return a.init(); });
+    return ccAutoreleasedIfInitialised<CCAnimation>([](CCAnimation& a) { return a.init(); });
 }
 CCAnimation* CCAnimation::animationWithName(const std::string& name) {
-    return newAnimation([&](CCAnimation& a) { return a.initWithName(name); });
+    return ccAutoreleasedIfInitialised<CCAnimation>([&](CCAnimation& a) { return a.initWithName(name); });
 }
 CCAnimation* CCAnimation::animationWithName(const std::string& name, float delay) {
-    return newAnimation([&](CCAnimation& a) { return a.initWithName(name, delay); });
+    return ccAutoreleasedIfInitialised<CCAnimation>(
+        [&](CCAnimation& a) { return a.initWithName(name, delay); });
 }
 CCAnimation* CCAnimation::animationWithName(const std::string& name, float delay, const FrameList& frames) {
-    return newAnimation([&](CCAnimation& a) { return a.initWithName(name, delay, frames); });
+    return ccAutoreleasedIfInitialised<CCAnimation>(
+        [&](CCAnimation& a) { return a.initWithName(name, delay, frames); });
 }
 CCAnimation* CCAnimation::animationWithName(const std::string& name, const FrameList& frames) {
-    return newAnimation([&](CCAnimation& a) { return a.initWithName(name, frames); });
+    return ccAutoreleasedIfInitialised<CCAnimation>(
+        [&](CCAnimation& a) { return a.initWithName(name, frames); });
 }
 CCAnimation* CCAnimation::animationWithFrames(const FrameList& frames) {
-    return newAnimation([&](CCAnimation& a) { return a.initWithFrames(frames); });
+    return ccAutoreleasedIfInitialised<CCAnimation>([&](CCAnimation& a) { return a.initWithFrames(frames); });
 }
 CCAnimation* CCAnimation::animationWithFrames(const FrameList& frames, float delay) {
-    return newAnimation([&](CCAnimation& a) { return a.initWithFrames(frames, delay); });
+    return ccAutoreleasedIfInitialised<CCAnimation>(
+        [&](CCAnimation& a) { return a.initWithFrames(frames, delay); });
 }
 
 bool CCAnimation::init() { return initWithFrames({}, 0); }

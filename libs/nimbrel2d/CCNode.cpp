@@ -304,17 +304,18 @@ void CCNode::visit() {
         transformAncestors();
     }
     transform();
-    if (children_) {
-        Ref<CCArray> children = children_;
-        unsigned i = 0;
-        for (; i < children->count() && childAt(children, i)->zOrder_ < 0; ++i) childAt(children, i)->visit();
-        draw();
-        for (; i < children->count(); ++i) childAt(children, i)->visit();
-    } else {
-        draw();
-    }
+    visitContent();
     if (gridActive) grid_->afterDraw(this);
     glPopMatrix();
+}
+
+void CCNode::visitContent() {
+    if (!children_) return draw();
+    Ref<CCArray> children = children_;
+    unsigned i = 0;
+    for (; i < children->count() && childAt(children, i)->zOrder_ < 0; ++i) childAt(children, i)->visit();
+    draw();
+    for (; i < children->count(); ++i) childAt(children, i)->visit();
 }
 
 void CCNode::transform() {

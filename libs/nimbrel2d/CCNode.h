@@ -169,6 +169,9 @@ public:
 protected:
     ~CCNode() override;
 
+    /// What visit draws inside this node's transform: the children with z < 0, this node, the others.
+    virtual void visitContent();
+
     /// Only stores the z-order.
     void _setZOrder(int z) { zOrder_ = z; }
 

@@ -20,11 +20,6 @@ using platform::Ref;
 
 namespace {
 
-template <class Init>
-CCSprite* newSprite(Init&& init) {
-    return ccAutoreleasedIfInitialised<CCSprite>(std::forward<Init>(init));
-}
-
 void setPositions(ccV3F_C4B_T2F_Quad& quad, CGPoint bl, CGPoint br, CGPoint tl, CGPoint tr, float z) {
     quad.bl.vertices = {bl.x, bl.y, z};
     quad.br.vertices = {br.x, br.y, z};
@@ -49,31 +44,33 @@ CGAffineTransform localTransform(const ccTransformValues& tv, int honor) {
 // ---- creation ----
 
 CCSprite* CCSprite::spriteWithTexture(CCTexture2D* texture) {
-    return newSprite([&](CCSprite& s) { return s.initWithTexture(texture); });
+    return ccAutoreleasedIfInitialised<CCSprite>([&](CCSprite& s) { return s.initWithTexture(texture); });
 }
 CCSprite* CCSprite::spriteWithTexture(CCTexture2D* texture, CGRect rect) {
-    return newSprite([&](CCSprite& s) { return s.initWithTexture(texture, rect); });
+    return ccAutoreleasedIfInitialised<CCSprite>(
+        [&](CCSprite& s) { return s.initWithTexture(texture, rect); });
 }
 CCSprite* CCSprite::spriteWithFile(const std::string& filename) {
-    return newSprite([&](CCSprite& s) { return s.initWithFile(filename); });
+    return ccAutoreleasedIfInitialised<CCSprite>([&](CCSprite& s) { return s.initWithFile(filename); });
 }
 CCSprite* CCSprite::spriteWithFile(const std::string& filename, CGRect rect) {
-    return newSprite([&](CCSprite& s) { return s.initWithFile(filename, rect); });
+    return ccAutoreleasedIfInitialised<CCSprite>([&](CCSprite& s) { return s.initWithFile(filename, rect); });
 }
 CCSprite* CCSprite::spriteWithSpriteFrame(CCSpriteFrame* frame) {
-    return newSprite([&](CCSprite& s) { return s.initWithSpriteFrame(frame); });
+    return ccAutoreleasedIfInitialised<CCSprite>([&](CCSprite& s) { return s.initWithSpriteFrame(frame); });
 }
 CCSprite* CCSprite::spriteWithSpriteFrameName(const std::string& name) {
     return spriteWithSpriteFrame(CCSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(name));
 }
 CCSprite* CCSprite::spriteWithCGImage(platform::Image* image) {
-    return newSprite([&](CCSprite& s) { return s.initWithCGImage(image); });
+    return ccAutoreleasedIfInitialised<CCSprite>([&](CCSprite& s) { return s.initWithCGImage(image); });
 }
 CCSprite* CCSprite::spriteWithCGImage(platform::Image* image, const std::string& key) {
-    return newSprite([&](CCSprite& s) { return s.initWithCGImage(image, key); });
+    return ccAutoreleasedIfInitialised<CCSprite>([&](CCSprite& s) { return s.initWithCGImage(image, key); });
 }
 CCSprite* CCSprite::spriteWithBatchNode(CCSpriteBatchNode* batchNode, CGRect rect) {
-    return newSprite([&](CCSprite& s) { return s.initWithBatchNode(batchNode, rect); });
+    return ccAutoreleasedIfInitialised<CCSprite>(
+        [&](CCSprite& s) { return s.initWithBatchNode(batchNode, rect); });
 }
 CCSprite* CCSprite::spriteWithSpriteSheet(CCSpriteBatchNode* batchNode, CGRect rect) {
     return spriteWithBatchNode(batchNode, rect);

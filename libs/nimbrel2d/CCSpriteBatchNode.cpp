@@ -15,11 +15,6 @@ using platform::Ref;
 
 namespace {
 
-template <class Init>
-CCSpriteBatchNode* newBatchNode(Init&& init) {
-    return ccAutoreleasedIfInitialised<CCSpriteBatchNode>(std::forward<Init>(init));
-}
-
 CCSprite* spriteAt(const CCArray* array, unsigned index) {
     return static_cast<CCSprite*>(array->objectAtIndex(index));
 }
@@ -38,13 +33,15 @@ CCSpriteBatchNode* CCSpriteBatchNode::batchNodeWithTexture(CCTexture2D* texture)
     return batchNodeWithTexture(texture, kDefaultCapacity);
 }
 CCSpriteBatchNode* CCSpriteBatchNode::batchNodeWithTexture(CCTexture2D* texture, unsigned capacity) {
-    return newBatchNode([&](CCSpriteBatchNode& b) { return b.initWithTexture(texture, capacity); });
+    return ccAutoreleasedIfInitialised<CCSpriteBatchNode>(
+        [&](CCSpriteBatchNode& b) { return b.initWithTexture(texture, capacity); });
 }
 CCSpriteBatchNode* CCSpriteBatchNode::batchNodeWithFile(const std::string& file) {
     return batchNodeWithFile(file, kDefaultCapacity);
 }
 CCSpriteBatchNode* CCSpriteBatchNode::batchNodeWithFile(const std::string& file, unsigned capacity) {
-    return newBatchNode([&](CCSpriteBatchNode& b) { return b.initWithFile(file, capacity); });
+    return ccAutoreleasedIfInitialised<CCSpriteBatchNode>(
+        [&](CCSpriteBatchNode& b) { return b.initWithFile(file, capacity); });
 }
 CCSpriteBatchNode* CCSpriteBatchNode::spriteSheetWithTexture(CCTexture2D* texture) {
     return batchNodeWithTexture(texture);
@@ -231,19 +228,7 @@ CCSprite* CCSpriteBatchNode::createSpriteWithRect(CGRect rect) {
 
 // ---- drawing ----
 
-void CCSpriteBatchNode::visit() {
-    if (!visible_) return;
-    glPushMatrix();
-    const bool gridActive = grid_ && grid_->active();
-    if (gridActive) {
-        grid_->beforeDraw();
-        transformAncestors();
-    }
-    transform();
-    draw();
-    if (gridActive) grid_->afterDraw(this);
-    glPopMatrix();
-}
+void CCSpriteBatchNode::visitContent() { draw(); }
 
 void CCSpriteBatchNode::draw() {
     if (textureAtlas_->totalQuads() == 0) return;

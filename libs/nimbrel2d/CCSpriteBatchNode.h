@@ -73,8 +73,6 @@ public:
     void initSprite(CCSprite* sprite, CGRect rect);
     CCSprite* createSpriteWithRect(CGRect rect);
 
-    /// This node's transform and the one atlas draw; children are not visited.
-    void visit() override;
     /// Recomputes the quads of dirty sprites, then draws the atlas.
     void draw() override;
     /// "<Class = XXXXXXXX | Tag = n>".
@@ -82,6 +80,8 @@ public:
 
 protected:
     ~CCSpriteBatchNode() override;
+    /// The one atlas draw: children are never visited.
+    void visitContent() override;
 
 private:
     platform::Ref<CCTextureAtlas> textureAtlas_;

@@ -23,7 +23,8 @@ protected:
         auto* made = new CCSprite;
         sprite = autoreleaseIfInitialised(made, made->init());
         // What the sprite shows before any animation: a turned, trimmed frame.
-        original = CCSpriteFrame::frameWithTexture(nullptr, CGRectMake(50, 60, 8, 4), true, {1, -1}, {12, 10});
+        original =
+            CCSpriteFrame::frameWithTexture(nullptr, CGRectMake(50, 60, 8, 4), true, {1, -1}, {12, 10});
         sprite->setDisplayFrame(original);
         node = sprite;
         for (float x : {0, 10, 20, 30}) walk->addFrame(frameAt(x));
@@ -55,8 +56,8 @@ TEST_F(CCAnimateTest, EachFrameShowsForItsShareOfTheDuration) {
 }
 
 TEST_F(CCAnimateTest, RunToItsEndItRestoresTheFrameShownBefore) {
-    const std::vector<int> seen =
-        runSampling(CCAnimate::actionWithAnimation(walk), [&] { return shown(); }, {0, 0.6f, 0.6f, 0.6f, 0.6f});
+    const std::vector<int> seen = runSampling(CCAnimate::actionWithAnimation(walk), [&] { return shown(); },
+                                              {0, 0.6f, 0.6f, 0.6f, 0.6f});
     EXPECT_EQ((std::vector<int>{0, 1, 2, 3, -1}), seen);
     // The turned, trimmed frame comes back whole.
     EXPECT_TRUE(sprite->isFrameDisplayed(original));

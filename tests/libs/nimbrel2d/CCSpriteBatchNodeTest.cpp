@@ -181,7 +181,8 @@ TEST_F(CCSpriteBatchNodeTest, ReorderingMovesTheSubtreeToItsNewSlots) {
 
 TEST_F(CCSpriteBatchNodeTest, ChildrenMustBeSpritesOfTheAtlasTexture) {
     EXPECT_ASSERTION(batch_->addChild(nullptr, 0, 0), "Argument must be non-nil");
-    EXPECT_ASSERTION(batch_->addChild(CCNode::node(), 0, 0), "CCSpriteBatchNode only supports CCSprites as children");
+    EXPECT_ASSERTION(batch_->addChild(CCNode::node(), 0, 0),
+                     "CCSpriteBatchNode only supports CCSprites as children");
     const auto white = [](unsigned, unsigned) { return Colour{255, 255, 255, 255}; };
     CCTexture2D* other = CCTextureCache::sharedTextureCache()->addImage(
         folder_.write("other.png", testing_support::pngFile(4, 4, white, true)));
@@ -191,7 +192,8 @@ TEST_F(CCSpriteBatchNodeTest, ChildrenMustBeSpritesOfTheAtlasTexture) {
     batch_->addChild(a, 0);
     EXPECT_ASSERTION(a->addChild(CCNode::node(), 0, 0),
                      "CCSprite only supports CCSprites as children when using CCSpriteBatchNode");
-    EXPECT_ASSERTION(a->addChild(CCSprite::spriteWithTexture(other), 0, 0), "CCSprite is not using the same texture id");
+    EXPECT_ASSERTION(a->addChild(CCSprite::spriteWithTexture(other), 0, 0),
+                     "CCSprite is not using the same texture id");
     EXPECT_EQ((Names{1}), order());
 
     EXPECT_EQ(nullptr, CCSpriteBatchNode::batchNodeWithFile((folder_.path() / "missing.png").string()));
@@ -199,22 +201,22 @@ TEST_F(CCSpriteBatchNodeTest, ChildrenMustBeSpritesOfTheAtlasTexture) {
 
 TEST_F(CCSpriteBatchNodeTest, TheAtlasGrowsByAThirdUpToWhatSixteenBitIndicesAddress) {
     EXPECT_EQ(29u, batch_->textureAtlas()->capacity());
-    const struct {
-        unsigned sprites, capacity;
-    } steps[] = {{29, 29}, {30, 40}, {40, 40}, {41, 54}};
+    const struct { unsigned sprites, capacity; } steps[] = {{29, 29}, {30, 40}, {40, 40}, {41, 54}};
     unsigned added = 0;
     for (const auto& step : steps) {
         for (; added < step.sprites; ++added) batch_->addChild(sprite(int(added)), 0);
         EXPECT_EQ(step.capacity, batch_->textureAtlas()->capacity()) << step.sprites << " sprites";
     }
 
-    Ref<CCSpriteBatchNode> big = CCSpriteBatchNode::batchNodeWithTexture(texture(), CCTextureAtlas::kMaxCapacity - 2);
+    Ref<CCSpriteBatchNode> big =
+        CCSpriteBatchNode::batchNodeWithTexture(texture(), CCTextureAtlas::kMaxCapacity - 2);
     CCSprite* one = sprite(1);
     // Full: the next growth stops at the limit, and the one after that cannot be made.
     big->textureAtlas()->updateQuad(&one->quad(), CCTextureAtlas::kMaxCapacity - 3);
     big->increaseAtlasCapacity();
     EXPECT_EQ(CCTextureAtlas::kMaxCapacity, big->textureAtlas()->capacity());
-    EXPECT_ASSERTION(big->increaseAtlasCapacity(), "XXX: SpriteSheet#increaseAtlasCapacity SHALL handle this assert");
+    EXPECT_ASSERTION(big->increaseAtlasCapacity(),
+                     "XXX: SpriteSheet#increaseAtlasCapacity SHALL handle this assert");
 }
 
 TEST_F(CCSpriteBatchNodeTest, BatchedQuadsAreComputedInTheBatchNodesSpace) {

@@ -60,18 +60,43 @@ TEST_F(CCTextureAtlasTest, QuadOperations) {
         std::function<void(CCTextureAtlas*)> change;
         Names after;
     } cases[] = {
-        {"insert at 0", {1, 2}, [](CCTextureAtlas* a) { const auto q = quadAt(9); a->insertQuad(&q, 0); }, {9, 1, 2}},
-        {"insert at the end", {1, 2}, [](CCTextureAtlas* a) { const auto q = quadAt(9); a->insertQuad(&q, 2); }, {1, 2, 9}},
+        {"insert at 0",
+         {1, 2},
+         [](CCTextureAtlas* a) {
+             const auto q = quadAt(9);
+             a->insertQuad(&q, 0);
+         },
+         {9, 1, 2}},
+        {"insert at the end",
+         {1, 2},
+         [](CCTextureAtlas* a) {
+             const auto q = quadAt(9);
+             a->insertQuad(&q, 2);
+         },
+         {1, 2, 9}},
         {"move forward", {1, 2, 3}, [](CCTextureAtlas* a) { a->insertQuadFromIndex(0, 2); }, {2, 3, 1}},
         {"move back", {1, 2, 3}, [](CCTextureAtlas* a) { a->insertQuadFromIndex(2, 0); }, {3, 1, 2}},
         {"move in place", {1, 2, 3}, [](CCTextureAtlas* a) { a->insertQuadFromIndex(1, 1); }, {1, 2, 3}},
         {"remove", {1, 2, 3}, [](CCTextureAtlas* a) { a->removeQuadAtIndex(1); }, {1, 3}},
         {"remove all", {1, 2, 3}, [](CCTextureAtlas* a) { a->removeAllQuads(); }, {}},
-        {"update past the end", {1, 2}, [](CCTextureAtlas* a) { const auto q = quadAt(9); a->updateQuad(&q, 5); },
+        {"update past the end",
+         {1, 2},
+         [](CCTextureAtlas* a) {
+             const auto q = quadAt(9);
+             a->updateQuad(&q, 5);
+         },
          {1, 2, 0, 0, 0, 9}},
-        {"update never lowers", {1, 2, 3}, [](CCTextureAtlas* a) { const auto q = quadAt(9); a->updateQuad(&q, 0); },
+        {"update never lowers",
+         {1, 2, 3},
+         [](CCTextureAtlas* a) {
+             const auto q = quadAt(9);
+             a->updateQuad(&q, 0);
+         },
          {9, 2, 3}},
-        {"shrink below the quads", {1, 2, 3}, [](CCTextureAtlas* a) { EXPECT_TRUE(a->resizeCapacity(2)); }, {1, 2}},
+        {"shrink below the quads",
+         {1, 2, 3},
+         [](CCTextureAtlas* a) { EXPECT_TRUE(a->resizeCapacity(2)); },
+         {1, 2}},
         {"grow", {1, 2, 3}, [](CCTextureAtlas* a) { EXPECT_TRUE(a->resizeCapacity(40)); }, {1, 2, 3}},
     };
     for (const auto& c : cases) {

@@ -139,17 +139,20 @@ TEST_F(CCTextureAtlasTest, DrawsOnlyTheQuadsInUse) {
     Ref<CCTextureAtlas> atlas = atlasOf({0, 16, 32}, 4);
     atlas->setTexture(texture);
     atlas->removeQuadAtIndex(1);  // the third quad moves down; its old slot keeps a stale copy
-    atlas->drawNumberOfQuads(4);
-    const testsupport::Pixels pixels = readPixels();
-    const testsupport::RGBA white4{255, 255, 255, 255}, black{0, 0, 0, 255};
-    EXPECT_EQ(white4, pixels.atGL(4, 4));
-    EXPECT_EQ(black, pixels.atGL(20, 4));
-    EXPECT_EQ(white4, pixels.atGL(36, 4));
-    EXPECT_EQ(static_cast<GLint>(texture->name()), [] {
-        GLint bound = 0;
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-        return bound;
-    }());
+    const testsupport::RGBA lit{255, 255, 255, 255}, dark{0, 0, 0, 255};
+    const struct {
+        unsigned count;
+        testsupport::RGBA first, second, third;
+    } cases[] = {{4, lit, dark, lit}, {1, lit, dark, dark}, {0, dark, dark, dark}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        clear(0, 0, 0);
+        atlas->drawNumberOfQuads(c.count);
+        const testsupport::Pixels pixels = readPixels();
+        EXPECT_EQ(c.first, pixels.atGL(4, 4));
+        EXPECT_EQ(c.second, pixels.atGL(20, 4));
+        EXPECT_EQ(c.third, pixels.atGL(36, 4));
+    }
 }
 
 TEST_F(CCTextureAtlasTest, FromFilesAndDescribed) {

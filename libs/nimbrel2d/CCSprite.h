@@ -43,6 +43,8 @@ struct ccTransformValues {
 /// node's space, recomputed by updateTransform only when a geometry change has marked it dirty.
 class CCSprite : public CCNode, public CCRGBAProtocol, public CCTextureProtocol, public CCFlipProtocol {
 public:
+    /// An empty sprite, without texture: what init() makes.
+    PF_FACTORY(CCSprite, node);
     static CCSprite* spriteWithTexture(CCTexture2D* texture);
     static CCSprite* spriteWithTexture(CCTexture2D* texture, CGRect rect);
     static CCSprite* spriteWithFile(const std::string& filename);

@@ -19,6 +19,9 @@ public:
     /// The room of a batch node made without one.
     static constexpr unsigned kDefaultCapacity = 29;
 
+    /// A batch node needs its texture.
+    PF_NO_FACTORY(CCSpriteBatchNode, node);
+
     static CCSpriteBatchNode* batchNodeWithTexture(CCTexture2D* texture);
     static CCSpriteBatchNode* batchNodeWithTexture(CCTexture2D* texture, unsigned capacity);
     static CCSpriteBatchNode* batchNodeWithFile(const std::string& file);

@@ -20,8 +20,7 @@ CCSpriteFrame* frameAt(float x) { return CCSpriteFrame::frameWithTexture(nullptr
 class CCAnimateTest : public ActionTestBase {
 protected:
     CCAnimateTest() {
-        auto* made = new CCSprite;
-        sprite = autoreleaseIfInitialised(made, made->init());
+        sprite = CCSprite::node();
         // What the sprite shows before any animation: a turned, trimmed frame.
         original =
             CCSpriteFrame::frameWithTexture(nullptr, CGRectMake(50, 60, 8, 4), true, {1, -1}, {12, 10});

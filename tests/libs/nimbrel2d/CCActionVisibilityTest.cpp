@@ -13,11 +13,6 @@ namespace {
 
 using platform::Ref;
 
-CCSprite* makeSprite() {
-    auto* sprite = new CCSprite;
-    return autoreleaseIfInitialised(sprite, sprite->init());
-}
-
 /// What the instant actions change.
 struct State {
     bool visible = true;
@@ -51,7 +46,7 @@ protected:
         return seen;
     }
 
-    CCSprite* flippable = makeSprite();
+    CCSprite* flippable = CCSprite::node();
 };
 
 TEST_F(InstantActionTest, ActInsideRunActionAndCopiesAndReversesDoTheSame) {

@@ -49,10 +49,6 @@ protected:
         return CCTextureCache::sharedTextureCache()->addImage(
             folder_.write(name, testing_support::pngFile(width, height, white, withAlpha)));
     }
-    static CCSprite* plainSprite() {
-        auto* sprite = new CCSprite;
-        return autoreleaseIfInitialised(sprite, sprite->init());
-    }
 };
 
 TEST_F(CCSpriteTest, AnImageSpriteCoversItsPicture) {
@@ -334,7 +330,7 @@ TEST_F(CCSpriteTest, InitialisersRefuseMissingArguments) {
         {[] { CCSprite::spriteWithSpriteFrame(nullptr); }, "Invalid spriteFrame for sprite"},
         {[] { CCSprite::spriteWithSpriteFrameName("missing"); }, "Invalid spriteFrame for sprite"},
         {[] { CCSprite::spriteWithCGImage(nullptr); }, "Invalid CGImageRef for sprite"},
-        {[] { plainSprite()->initWithSpriteFrameName(""); }, "Invalid spriteFrameName for sprite"},
+        {[] { CCSprite::node()->initWithSpriteFrameName(""); }, "Invalid spriteFrameName for sprite"},
     };
     for (const auto& c : cases) EXPECT_ASSERTION(c.make(), c.message);
 }
@@ -352,7 +348,7 @@ TEST_F(CCSpriteTest, ImagesWithoutAFileGetTheirOwnTexture) {
 }
 
 TEST_F(CCSpriteTest, BatchOnlyAndSelfRenderOnlyOperationsAreRefusedInTheOtherMode) {
-    CCSprite* self = plainSprite();
+    CCSprite* self = CCSprite::node();
     EXPECT_ASSERTION(
         self->updateTransform(),
         "updateTransform is only valid when CCSprite is being renderd using an CCSpriteBatchNode");
@@ -376,16 +372,16 @@ TEST_F(CCSpriteTest, BatchOnlyAndSelfRenderOnlyOperationsAreRefusedInTheOtherMod
 }
 
 TEST_F(CCSpriteTest, ChildrenAreCheckedAndReordered) {
-    CCSprite* parent = plainSprite();
-    CCSprite* a = plainSprite();
-    CCSprite* b = plainSprite();
+    CCSprite* parent = CCSprite::node();
+    CCSprite* a = CCSprite::node();
+    CCSprite* b = CCSprite::node();
     parent->addChild(a, 0);
     parent->addChild(b, 1);
     parent->reorderChild(a, 2);
     EXPECT_EQ(b, parent->children()->objectAtIndex(0));
     EXPECT_ASSERTION(parent->addChild(nullptr, 0, 0), "Argument must be non-nil");
     EXPECT_ASSERTION(parent->reorderChild(nullptr, 0), "Child must be non-nil");
-    EXPECT_ASSERTION(parent->reorderChild(plainSprite(), 0), "Child doesn't belong to Sprite");
+    EXPECT_ASSERTION(parent->reorderChild(CCSprite::node(), 0), "Child doesn't belong to Sprite");
 }
 
 TEST_F(CCSpriteTest, Describes) {

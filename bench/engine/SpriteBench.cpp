@@ -1,0 +1,132 @@
+// Moving sprites drawn each frame, batched and self-rendered, beside a plain loop that moves the same
+// quads in one vertex array and draws them in one call.
+#include <GLES/gl.h>
+
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
+#include "bench/engine/EngineStage.h"
+#include "bench/support/Pairs.h"
+#include "libs/nimbrel2d/CCSpriteBatchNode.h"
+#include "platform/foundation/AutoreleasePool.h"
+
+namespace nimbrel2d::bench {
+namespace {
+
+constexpr unsigned kSide = 8;
+const std::vector<long> kSpriteCounts{1000, 10000};
+
+CGPoint placeOf(long i, int frame) {
+    return CGPointMake(float((i * 7 + frame) % EngineStage::kWidth), float((i * 13 + frame) % EngineStage::kHeight));
+}
+
+// An opaque white texture of one sprite's size.
+platform::Ref<CCTexture2D> spriteTexture() {
+    const std::vector<GLubyte> white(kSide * kSide * 4, 255);
+    auto texture = platform::makeRef<CCTexture2D>();
+    texture->initWithData(white.data(), kCCTexture2DPixelFormat_RGBA8888, kSide, kSide, CGSizeMake(kSide, kSide));
+    return texture;
+}
+
+// The state the director sets up around a scene's visit.
+struct FrameState {
+    FrameState() {
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glEnable(GL_TEXTURE_2D);
+        glEnable(GL_BLEND);
+        glBlendFunc(CC_BLEND_SRC, CC_BLEND_DST);
+    }
+    ~FrameState() {
+        glDisable(GL_BLEND);
+        glDisable(GL_TEXTURE_2D);
+        glDisableClientState(GL_COLOR_ARRAY);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        glDisableClientState(GL_VERTEX_ARRAY);
+    }
+};
+
+// Fills `parent` with sprites, moves every one of them each frame and draws the scene.
+void moveAndDraw(benchmark::State& state, EngineStage& stage, CCNode* parent, CCTexture2D* texture) {
+    std::vector<CCSprite*> sprites;
+    {
+        platform::AutoreleasePool pool;
+        for (long i = 0; i < state.range(0); ++i) {
+            CCSprite* sprite = CCSprite::spriteWithTexture(texture);
+            parent->addChild(sprite);
+            sprites.push_back(sprite);
+        }
+    }
+    FrameState frame;
+    int frameNumber = 0;
+    for (auto _ : state) {
+        ++frameNumber;
+        for (long i = 0; i < state.range(0); ++i) sprites[std::size_t(i)]->setPosition(placeOf(i, frameNumber));
+        glClear(GL_COLOR_BUFFER_BIT);
+        stage.scene()->visit();
+        glFinish();
+    }
+}
+
+void batchedSprites(benchmark::State& state) {
+    EngineStage stage;
+    platform::Ref<CCTexture2D> texture = spriteTexture();
+    platform::Ref<CCSpriteBatchNode> batch =
+        CCSpriteBatchNode::batchNodeWithTexture(texture, static_cast<unsigned>(state.range(0)));
+    stage.scene()->addChild(batch);
+    moveAndDraw(state, stage, batch, texture);
+}
+
+void selfRenderedSprites(benchmark::State& state) {
+    EngineStage stage;
+    platform::Ref<CCTexture2D> texture = spriteTexture();
+    moveAndDraw(state, stage, stage.scene(), texture);
+}
+
+// The least a program can do for the same picture: write each moved quad into one array and draw
+// the array with one indexed call.
+void oneArray(benchmark::State& state) {
+    EngineStage stage;
+    platform::Ref<CCTexture2D> texture = spriteTexture();
+    const auto count = std::size_t(state.range(0));
+    std::vector<ccV3F_C4B_T2F_Quad> quads(count);
+    std::vector<GLushort> indices(count * 6);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto v = GLushort(i * 4);
+        const GLushort slot[] = {v, GLushort(v + 1), GLushort(v + 2), GLushort(v + 3), GLushort(v + 2), GLushort(v + 1)};
+        std::copy(std::begin(slot), std::end(slot), indices.begin() + std::ptrdiff_t(i * 6));
+    }
+    FrameState frame;
+    int frameNumber = 0;
+    const ccColor4B white{255, 255, 255, 255};
+    for (auto _ : state) {
+        ++frameNumber;
+        for (std::size_t i = 0; i < count; ++i) {
+            const CGPoint p = placeOf(long(i), frameNumber);
+            const float x1 = p.x - kSide / 2.f, y1 = p.y - kSide / 2.f, x2 = x1 + kSide, y2 = y1 + kSide;
+            quads[i] = {{{x1, y2, 0}, white, {0, 0}},
+                        {{x1, y1, 0}, white, {0, 1}},
+                        {{x2, y2, 0}, white, {1, 0}},
+                        {{x2, y1, 0}, white, {1, 1}}};
+        }
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBindTexture(GL_TEXTURE_2D, texture->name());
+        constexpr GLsizei stride = sizeof(ccV3F_C4B_T2F);
+        glVertexPointer(3, GL_FLOAT, stride, &quads[0].tl.vertices);
+        glColorPointer(4, GL_UNSIGNED_BYTE, stride, &quads[0].tl.colors);
+        glTexCoordPointer(2, GL_FLOAT, stride, &quads[0].tl.texCoords);
+        glDrawElements(GL_TRIANGLES, GLsizei(count * 6), GL_UNSIGNED_SHORT, indices.data());
+        glFinish();
+    }
+}
+
+const bool registered = [] {
+    benchsupport::registerPair("Sprites.batched", batchedSprites, oneArray, kSpriteCounts);
+    benchsupport::registerPair("Sprites.selfRendered", selfRenderedSprites, oneArray, kSpriteCounts);
+    return true;
+}();
+
+}  // namespace
+}  // namespace nimbrel2d::bench

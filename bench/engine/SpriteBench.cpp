@@ -18,14 +18,16 @@ constexpr unsigned kSide = 8;
 const std::vector<long> kSpriteCounts{1000, 10000};
 
 CGPoint placeOf(long i, int frame) {
-    return CGPointMake(float((i * 7 + frame) % EngineStage::kWidth), float((i * 13 + frame) % EngineStage::kHeight));
+    return CGPointMake(float((i * 7 + frame) % EngineStage::kWidth),
+                       float((i * 13 + frame) % EngineStage::kHeight));
 }
 
 // An opaque white texture of one sprite's size.
 platform::Ref<CCTexture2D> spriteTexture() {
     const std::vector<GLubyte> white(kSide * kSide * 4, 255);
     auto texture = platform::makeRef<CCTexture2D>();
-    texture->initWithData(white.data(), kCCTexture2DPixelFormat_RGBA8888, kSide, kSide, CGSizeMake(kSide, kSide));
+    texture->initWithData(white.data(), kCCTexture2DPixelFormat_RGBA8888, kSide, kSide,
+                          CGSizeMake(kSide, kSide));
     return texture;
 }
 
@@ -63,7 +65,8 @@ void moveAndDraw(benchmark::State& state, EngineStage& stage, CCNode* parent, CC
     int frameNumber = 0;
     for (auto _ : state) {
         ++frameNumber;
-        for (long i = 0; i < state.range(0); ++i) sprites[std::size_t(i)]->setPosition(placeOf(i, frameNumber));
+        for (long i = 0; i < state.range(0); ++i)
+            sprites[std::size_t(i)]->setPosition(placeOf(i, frameNumber));
         glClear(GL_COLOR_BUFFER_BIT);
         stage.scene()->visit();
         glFinish();
@@ -95,7 +98,8 @@ void oneArray(benchmark::State& state) {
     std::vector<GLushort> indices(count * 6);
     for (std::size_t i = 0; i < count; ++i) {
         const auto v = GLushort(i * 4);
-        const GLushort slot[] = {v, GLushort(v + 1), GLushort(v + 2), GLushort(v + 3), GLushort(v + 2), GLushort(v + 1)};
+        const GLushort slot[] = {
+            v, GLushort(v + 1), GLushort(v + 2), GLushort(v + 3), GLushort(v + 2), GLushort(v + 1)};
         std::copy(std::begin(slot), std::end(slot), indices.begin() + std::ptrdiff_t(i * 6));
     }
     FrameState frame;

@@ -27,6 +27,9 @@ extern "C" const char* __lsan_default_options() {
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
+    // The software GL rasterises on the calling thread: its worker threads, still ending while the
+    // process exits, crash the leak checker's thread suspension at exit.
+    setenv("LP_NUM_THREADS", "0", 0);
     platform::setAssertionHandler(platform::throwAssertionFailure);
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new PoolPerTest);

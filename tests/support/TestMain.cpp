@@ -24,6 +24,11 @@ extern "C" const char* __lsan_default_options() {
     return "suppressions=" VANTORALS_TESTS_DIR "/lsan.supp:print_suppressions=0";
 }
 
+#if defined(__SANITIZE_THREAD__)
+// Read by the race detector before main; TSAN_OPTIONS from the environment adds to it.
+extern "C" const char* __tsan_default_options() { return "suppressions=" VANTORALS_TESTS_DIR "/tsan.supp"; }
+#endif
+
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);

@@ -1,4 +1,6 @@
-// Indexing an object array beside indexing a vector of the same pointers.
+// Indexing an object array beside indexing a vector of the same pointers (each read summed, so the
+// loop cannot be dropped and nothing else is forced into it).
+#include <cstdint>
 #include <vector>
 
 #include "bench/support/Pairs.h"
@@ -26,8 +28,10 @@ Ref<CCArray> makeArray(long count) {
 void arrayIndexing(benchmark::State& state) {
     const Ref<CCArray> array = makeArray(state.range(0));
     for (auto _ : state) {
+        std::uintptr_t sum = 0;
         const unsigned count = array->count();
-        for (unsigned i = 0; i < count; ++i) benchmark::DoNotOptimize(array->objectAtIndex(i));
+        for (unsigned i = 0; i < count; ++i) sum += reinterpret_cast<std::uintptr_t>(array->objectAtIndex(i));
+        benchmark::DoNotOptimize(sum);
     }
 }
 
@@ -35,8 +39,10 @@ void vectorIndexing(benchmark::State& state) {
     const Ref<CCArray> array = makeArray(state.range(0));
     const std::vector<Object*> objects(array->begin(), array->end());
     for (auto _ : state) {
+        std::uintptr_t sum = 0;
         const std::size_t count = objects.size();
-        for (std::size_t i = 0; i < count; ++i) benchmark::DoNotOptimize(objects[i]);
+        for (std::size_t i = 0; i < count; ++i) sum += reinterpret_cast<std::uintptr_t>(objects[i]);
+        benchmark::DoNotOptimize(sum);
     }
 }
 

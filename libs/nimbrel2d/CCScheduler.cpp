@@ -46,18 +46,6 @@ bool CCTimer::initWithTarget(Object* target, SEL_SCHEDULE selector, ccTime inter
     return true;
 }
 
-void CCTimer::update(ccTime dt) {
-    if (elapsed_ == -1) {
-        elapsed_ = 0;
-    } else {
-        elapsed_ += dt;
-    }
-    if (elapsed_ >= interval_) {
-        (target_->*selector_)(elapsed_);
-        elapsed_ = 0;
-    }
-}
-
 std::string CCTimer::description() const {
     // A selector has no name here; its function address identifies it.
     uintptr_t function = 0;

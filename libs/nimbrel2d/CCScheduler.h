@@ -23,8 +23,18 @@ public:
 
     /// Advances by dt. The first call only starts the clock; once the time since the last firing
     /// reaches the interval the selector gets that time and the count restarts from 0 (the excess
-    /// is dropped). Interval 0 fires on every call.
-    void update(ccTime dt);
+    /// is dropped). Interval 0 fires on every call. Inline: every timer runs it every frame.
+    void update(ccTime dt) {
+        if (elapsed_ == -1) {
+            elapsed_ = 0;
+        } else {
+            elapsed_ += dt;
+        }
+        if (elapsed_ >= interval_) {
+            (target_->*selector_)(elapsed_);
+            elapsed_ = 0;
+        }
+    }
 
     ccTime interval() const { return interval_; }
     void setInterval(ccTime interval) { interval_ = interval; }

@@ -6,7 +6,7 @@
 
 namespace nimbrel2d::bench {
 
-EngineStage::EngineStage(const std::string& colorFormat, bool shown) {
+EngineStage::EngineStage(const std::string& colorFormat) {
     window_ = platform::Window::windowWithFrame(CGRectMake(0, 0, kWidth, kHeight));
     view_ = EAGLView::viewWithFrame(window_->bounds(), colorFormat);
     if (!window_ || !view_) {
@@ -14,7 +14,6 @@ EngineStage::EngineStage(const std::string& colorFormat, bool shown) {
         std::abort();
     }
     window_->setRootView(view_);
-    if (shown) window_->makeKeyAndVisible();
     director()->setOpenGLView(view_);
     scene_ = CCScene::node();
     director()->runWithScene(scene_);

@@ -12,15 +12,13 @@
 namespace nimbrel2d::bench {
 
 /// The director drawing an empty scene into a 1024x768 GL view of a window, as the game sets it up,
-/// with the view's context current. The window is shown only when asked: a hidden one is the
-/// headless case. Ends the director when it goes.
+/// with the view's context current. Ends the director when it goes.
 class EngineStage {
 public:
     static constexpr int kWidth = 1024;
     static constexpr int kHeight = 768;
 
-    explicit EngineStage(const std::string& colorFormat = platform::kEAGLColorFormatRGBA8,
-                         bool shown = false);
+    explicit EngineStage(const std::string& colorFormat = platform::kEAGLColorFormatRGBA8);
     ~EngineStage();
     EngineStage(const EngineStage&) = delete;
     EngineStage& operator=(const EngineStage&) = delete;

@@ -10,8 +10,8 @@
 namespace nimbrel2d::bench {
 namespace {
 
-void emptyFrames(benchmark::State& state, const char* colorFormat, bool shown) {
-    EngineStage stage(colorFormat, shown);
+void emptyFrames(benchmark::State& state, const char* colorFormat) {
+    EngineStage stage(colorFormat);
     for (auto _ : state) {
         stage.director()->drawScene();
         glFinish();
@@ -28,16 +28,16 @@ void bareReadBack(benchmark::State& state, const char* colorFormat) {
     }
 }
 
-void registerFrame(const char* name, const char* colorFormat, bool shown) {
+void registerFrame(const char* name, const char* colorFormat) {
     benchsupport::registerPair(
-        name, [=](benchmark::State& state) { emptyFrames(state, colorFormat, shown); },
+        name, [=](benchmark::State& state) { emptyFrames(state, colorFormat); },
         [=](benchmark::State& state) { bareReadBack(state, colorFormat); }, {});
 }
 
 const bool registered = [] {
-    registerFrame("Frame.empty.headless.RGBA8", platform::kEAGLColorFormatRGBA8, false);
-    registerFrame("Frame.empty.headless.RGB565", platform::kEAGLColorFormatRGB565, false);
-    registerFrame("Frame.empty.shown.RGBA8", platform::kEAGLColorFormatRGBA8, true);
+    // Headless: the benchmarks run on SDL's offscreen driver, where no screen shows a window.
+    registerFrame("Frame.empty.headless.RGBA8", platform::kEAGLColorFormatRGBA8);
+    registerFrame("Frame.empty.headless.RGB565", platform::kEAGLColorFormatRGB565);
     return true;
 }();
 

@@ -101,6 +101,7 @@ void Window::deletePresenter() {
     presentTexture_ = 0;
     textureWidth_ = textureHeight_ = 0;
     framePending_ = false;
+    notedRenderbuffer_ = 0;
 }
 
 bool Window::makePresenterCurrent() {
@@ -162,19 +163,25 @@ bool Window::isOnScreen() const {
     return !offscreenDriver && (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0;
 }
 
-bool Window::presentFramebuffer(EAGLContext* source, int width, int height, bool hasAlpha,
-                                CGRect frameInWindow) {
+bool Window::presentFramebuffer(EAGLContext* source, unsigned renderbuffer, int width, int height,
+                                bool hasAlpha, CGRect frameInWindow) {
     if (!source || !sharePresenterWith(source)) return false;
+    textureFrame_ = Frame{width, height, frameInWindow};
+    framePending_ = true;
+    glFlush();  // the presentation context reads the frame next
+    if (!isOnScreen()) {
+        notedRenderbuffer_ = renderbuffer;
+        notedHasAlpha_ = hasAlpha;
+        return true;
+    }
+    notedRenderbuffer_ = 0;
     // The copy stays on the GL side, in the source context; only the texture binding is borrowed.
     GLint boundTexture = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
     prepareTexture(width, height, hasAlpha);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
     glBindTexture(GL_TEXTURE_2D, GLuint(boundTexture));
-    glFlush();  // the presentation context reads the texture next
-    textureFrame_ = Frame{width, height, frameInWindow};
-    framePending_ = true;
-    if (!isOnScreen()) return true;  // drawn when captureContents() asks
+    glFlush();
 
     video::CurrentContextKeeper keeper;
     if (!makePresenterCurrent()) return false;
@@ -206,9 +213,26 @@ void Window::drawFrame() {
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
+void Window::copyNotedRenderbuffer() {
+    const GLuint renderbuffer = std::exchange(notedRenderbuffer_, 0);
+    // Renderbuffers are shared with the frame's context, framebuffers are not: a short-lived one
+    // here reads it. A renderbuffer deleted since leaves the texture as it was.
+    if (!glIsRenderbufferOES(renderbuffer)) return;
+    GLuint framebuffer = 0;
+    glGenFramebuffersOES(1, &framebuffer);
+    glBindFramebufferOES(GL_FRAMEBUFFER_OES, framebuffer);
+    glFramebufferRenderbufferOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES,
+                                 renderbuffer);
+    prepareTexture(textureFrame_.width, textureFrame_.height, notedHasAlpha_);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, textureFrame_.width, textureFrame_.height);
+    glBindFramebufferOES(GL_FRAMEBUFFER_OES, 0);
+    glDeleteFramebuffersOES(1, &framebuffer);
+}
+
 std::vector<std::uint8_t> Window::captureContents() {
     video::CurrentContextKeeper keeper;
     if (!makePresenterCurrent()) return {};
+    if (notedRenderbuffer_) copyNotedRenderbuffer();
     if (framePending_) drawFrame();
     CGSize pixels = pixelSize();
     int width = static_cast<int>(pixels.width), height = static_cast<int>(pixels.height);

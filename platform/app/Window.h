@@ -24,8 +24,10 @@ class TouchTracker;
 /// Frames drawn by the engine live in framebuffer objects of their own contexts; presenting one
 /// copies it, inside GL, into a texture the window's presentation context shares with the frame's
 /// context, and the presentation context draws that texture over the view's rectangle and swaps.
-/// Where nothing can show the window (hidden, or SDL's offscreen driver) the drawing waits until
-/// captureContents() asks for it. The engine's GL state is never touched by presenting.
+/// Where nothing can show the window (hidden, or SDL's offscreen driver) presenting only notes the
+/// frame's renderbuffer: captureContents() copies and draws it when asked, so nothing may draw into
+/// that renderbuffer between the present and the capture. The engine's GL state is never touched by
+/// presenting.
 class Window : public Object {
 public:
     /// A window of the size of the screen.
@@ -47,10 +49,11 @@ public:
     void makeKeyAndVisible();
 
     /// Shows the lower-left `width` x `height` pixels of the framebuffer bound in `source`, the
-    /// calling thread's current context, over the rectangle `frameInWindow` (points, y down).
-    /// `hasAlpha`: whether that framebuffer keeps alpha. Keeps the current context and its state.
-    /// Returns false when the window has no GL surface.
-    bool presentFramebuffer(EAGLContext* source, int width, int height, bool hasAlpha, CGRect frameInWindow);
+    /// calling thread's current context, whose colour attachment is `renderbuffer`, over the
+    /// rectangle `frameInWindow` (points, y down). `hasAlpha`: whether the renderbuffer keeps alpha.
+    /// Keeps the current context and its state. Returns false when the window has no GL surface.
+    bool presentFramebuffer(EAGLContext* source, unsigned renderbuffer, int width, int height, bool hasAlpha,
+                            CGRect frameInWindow);
     /// Reads the window's surface back (RGBA, rows bottom-up, pixelSize()): the last frame presented.
     /// With a screen showing the window the back buffer is undefined after a swap.
     std::vector<std::uint8_t> captureContents();
@@ -73,6 +76,8 @@ private:
     void prepareTexture(int width, int height, bool hasAlpha);
     /// Whether a screen can show this window.
     bool isOnScreen() const;
+    /// Copies the noted renderbuffer into the texture with the presentation context (current).
+    void copyNotedRenderbuffer();
     /// Draws the pending frame with the presentation context (current).
     void drawFrame();
 
@@ -90,7 +95,9 @@ private:
         int width = 0, height = 0;
         CGRect inWindow = CGRectZero;
     } textureFrame_;
-    bool framePending_ = false;  // copied into the texture but not drawn yet
+    bool framePending_ = false;       // presented but not drawn yet
+    unsigned notedRenderbuffer_ = 0;  // the pending frame's renderbuffer, when not copied yet
+    bool notedHasAlpha_ = false;
 };
 
 }  // namespace platform

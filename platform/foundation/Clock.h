@@ -18,6 +18,10 @@ public:
     /// changed. A real clock sleeps; a manual one jumps.
     virtual void waitUntil(double time, std::unique_lock<std::mutex>& lock, std::condition_variable& wake,
                            const std::function<bool()>& ready) = 0;
+
+    /// False for a clock that jumps instead of sleeping: a loop waiting on an open socket must then
+    /// wait in real time, or the clock would leap past a reply that is on its way.
+    virtual bool followsRealTime() const { return true; }
 };
 
 }  // namespace platform

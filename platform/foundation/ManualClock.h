@@ -18,6 +18,7 @@ public:
 
     void waitUntil(double time, std::unique_lock<std::mutex>& lock, std::condition_variable& wake,
                    const std::function<bool()>& ready) override;
+    bool followsRealTime() const override { return false; }
 
 private:
     std::atomic<double> now_;

@@ -40,6 +40,23 @@ RunLoop& RunLoop::main() {
     return *loop;
 }
 
+RunLoop& RunLoop::current() {
+    if (std::this_thread::get_id() == processMainThread) return main();
+    thread_local RunLoop threadLoop;
+    return threadLoop;
+}
+
+RunLoop::OpenSocket::OpenSocket(RunLoop& loop) : loop_(loop) {
+    std::lock_guard lock(loop_.mutex_);
+    ++loop_.openSockets_;
+}
+
+RunLoop::OpenSocket::~OpenSocket() {
+    std::lock_guard lock(loop_.mutex_);
+    --loop_.openSockets_;
+    loop_.notifyChange();
+}
+
 void RunLoop::setClock(std::shared_ptr<Clock> clock) {
     clock_ = clock ? std::move(clock) : std::shared_ptr<Clock>(SystemClock::shared());
 }
@@ -190,7 +207,13 @@ double RunLoop::nextWakeTime() {
 void RunLoop::waitForWork(double until) {
     const double time = std::min(until, nextWakeTime());
     std::unique_lock lock(mutex_);
-    clock_->waitUntil(time, lock, wake_, [this] { return woken_ || !tasks_.empty(); });
+    const auto ready = [this] { return woken_ || !tasks_.empty(); };
+    if (openSockets_ > 0 && !clock_->followsRealTime()) {
+        // An open socket's results are on their way in real time; the clock stays where it is.
+        wake_.wait(lock, ready);
+        return;
+    }
+    clock_->waitUntil(time, lock, wake_, ready);
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& condition, double timeout) {

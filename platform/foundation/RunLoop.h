@@ -42,6 +42,23 @@ public:
 
     /// The program's main loop, whose thread is the process's main thread until it is run elsewhere.
     static RunLoop& main();
+    /// The calling thread's loop: the main loop on the main thread, else a loop made for the thread
+    /// on its first call and kept until the thread ends.
+    static RunLoop& current();
+
+    /// Held while a socket whose data the loop awaits is open (a transfer that will post its
+    /// results here). While any is held, a wait lasts until work arrives or the last one is let go,
+    /// whatever the clock: a manual clock does not jump ahead meanwhile.
+    class OpenSocket {
+    public:
+        explicit OpenSocket(RunLoop& loop);
+        ~OpenSocket();
+        OpenSocket(const OpenSocket&) = delete;
+        OpenSocket& operator=(const OpenSocket&) = delete;
+
+    private:
+        RunLoop& loop_;
+    };
 
     /// Replaces the clock (nullptr: the system clock). Timers keep their due times.
     void setClock(std::shared_ptr<Clock> clock);
@@ -96,6 +113,7 @@ private:
     std::vector<std::shared_ptr<Timer>> timers_;
     std::vector<std::shared_ptr<RunLoopSource>> sources_;
     std::atomic<std::thread::id> thread_;
+    int openSockets_ = 0;  // guarded by mutex_
 };
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -250,6 +252,39 @@ TEST(RunLoopThreads, TheMainLoopBelongsToTheMainThreadEvenWhenAnotherThreadTouch
     std::thread([&] { onLoopThread = RunLoop::main().isLoopThread(); }).join();
     EXPECT_FALSE(onLoopThread);
     EXPECT_TRUE(RunLoop::main().isLoopThread());
+}
+
+TEST(RunLoopThreads, EachThreadHasItsOwnCurrentLoopAndTheMainThreadHasTheMainLoop) {
+    EXPECT_EQ(&RunLoop::current(), &RunLoop::main());
+    RunLoop* first = nullptr;
+    RunLoop* again = nullptr;
+    std::thread([&] {
+        first = &RunLoop::current();
+        again = &RunLoop::current();
+        EXPECT_TRUE(first->isLoopThread());
+    }).join();
+    EXPECT_EQ(first, again);
+    EXPECT_NE(first, &RunLoop::main());
+}
+
+TEST(RunLoopThreads, AnOpenSocketHoldsAManualClockUntilItsDataArrives) {
+    auto clock = std::make_shared<ManualClock>(10);
+    RunLoop loop(clock);
+    bool timerFired = false;
+    loop.scheduleTimer(5, false, [&](Timer&) { timerFired = true; });
+    std::atomic<bool> arrived = false;
+    auto socket = std::make_unique<RunLoop::OpenSocket>(loop);
+    std::thread transfer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        loop.perform([&] { arrived = true; });
+        socket.reset();
+    });
+    EXPECT_TRUE(loop.runUntil([&] { return arrived.load(); }, 60));
+    transfer.join();
+    EXPECT_FALSE(timerFired);
+    EXPECT_EQ(clock->now(), 10);
+    loop.runFor(5);
+    EXPECT_TRUE(timerFired);
 }
 
 TEST(RunLoopThreads, ManyThreadsPostingAreAllServed) {

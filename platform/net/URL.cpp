@@ -1,0 +1,75 @@
+#include "platform/net/URL.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace platform::net {
+
+namespace {
+
+std::string lowered(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+int usualPort(const std::string& scheme) {
+    if (scheme == "http") return 80;
+    if (scheme == "https") return 443;
+    return 0;
+}
+
+bool isSchemeText(const std::string& text) {
+    if (text.empty() || !std::isalpha(static_cast<unsigned char>(text[0]))) return false;
+    return std::all_of(text.begin(), text.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '+' || c == '-' || c == '.';
+    });
+}
+
+}  // namespace
+
+std::optional<URL> URL::parse(const std::string& text) {
+    const auto colon = text.find("://");
+    if (colon == std::string::npos || !isSchemeText(text.substr(0, colon))) return std::nullopt;
+    URL url;
+    url.text_ = text;
+    url.scheme_ = lowered(text.substr(0, colon));
+    const auto authorityStart = colon + 3;
+    const auto authorityEnd = std::min(text.find_first_of("/?#", authorityStart), text.size());
+    url.pathStart_ = authorityEnd;
+    std::string authority = text.substr(authorityStart, authorityEnd - authorityStart);
+    if (const auto at = authority.rfind('@'); at != std::string::npos) authority.erase(0, at + 1);
+    std::string host = authority;
+    url.port_ = usualPort(url.scheme_);
+    const auto portColon = authority.rfind(':');
+    const auto bracketEnd = authority.rfind(']');
+    if (portColon != std::string::npos && (bracketEnd == std::string::npos || portColon > bracketEnd)) {
+        const std::string digits = authority.substr(portColon + 1);
+        if (digits.size() > 5 || !std::all_of(digits.begin(), digits.end(), ::isdigit)) return std::nullopt;
+        host = authority.substr(0, portColon);
+        if (!digits.empty()) url.port_ = std::stoi(digits);
+        if (url.port_ > 65535) return std::nullopt;
+    }
+    if (host.empty()) return std::nullopt;
+    url.host_ = lowered(host);
+    return url;
+}
+
+std::string URL::origin() const { return scheme_ + "://" + host_ + ":" + std::to_string(port_); }
+
+std::optional<URL> URL::resolve(const std::string& reference) const {
+    if (reference.find("://") != std::string::npos && parse(reference)) return parse(reference);
+    if (reference.rfind("//", 0) == 0) return parse(scheme_ + ":" + reference);
+    const std::string base = text_.substr(0, pathStart_);
+    if (reference.empty()) return *this;
+    if (reference[0] == '/') return parse(base + reference);
+    const std::string rest = text_.substr(pathStart_);
+    const std::string path = rest.substr(0, rest.find_first_of("?#"));
+    if (reference[0] == '?') return parse(base + path + reference);
+    // A relative path replaces the last segment of ours.
+    const auto slash = path.rfind('/');
+    const std::string directory = slash == std::string::npos ? "/" : path.substr(0, slash + 1);
+    return parse(base + directory + reference);
+}
+
+}  // namespace platform::net

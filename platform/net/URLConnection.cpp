@@ -1,0 +1,265 @@
+#include "platform/net/URLConnection.h"
+
+#include <curl/curl.h>
+#include <openssl/ssl.h>
+
+#include <strings.h>
+
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/GzipDecoder.h"
+#include "platform/net/TLSConfiguration.h"
+
+namespace platform::net {
+
+namespace {
+
+constexpr int kMaximumRedirects = 10;
+
+bool isRedirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+
+void initialiseCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+Error errorFor(CURLcode code) {
+    int ours = kURLErrorUnknown;
+    switch (code) {
+        case CURLE_OPERATION_TIMEDOUT: ours = kURLErrorTimedOut; break;
+        case CURLE_COULDNT_RESOLVE_HOST: ours = kURLErrorCannotFindHost; break;
+        case CURLE_COULDNT_CONNECT: ours = kURLErrorCannotConnectToHost; break;
+        case CURLE_PARTIAL_FILE:
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+        case CURLE_GOT_NOTHING: ours = kURLErrorNetworkConnectionLost; break;
+        case CURLE_PEER_FAILED_VERIFICATION: ours = kURLErrorServerCertificateUntrusted; break;
+        case CURLE_SSL_CONNECT_ERROR: ours = kURLErrorSecureConnectionFailed; break;
+        default: break;
+    }
+    return Error(kURLErrorDomain, ours, curl_easy_strerror(code));
+}
+
+CURLcode addConfiguredAuthorities(CURL*, void* sslContext, void*) {
+    const std::string file = TLSConfiguration::additionalCAFile();
+    if (!file.empty()) {
+        X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
+        if (X509_STORE_load_file(store, file.c_str()) != 1) return CURLE_SSL_CACERT_BADFILE;
+    }
+    return CURLE_OK;
+}
+
+std::string trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+}  // namespace
+
+/// The way back to the starting loop; cut when the connection is cancelled, so a transfer that
+/// is still winding down never touches a loop that may be gone.
+struct URLConnection::Channel {
+    std::mutex mutex;
+    RunLoop* loop;
+    std::optional<RunLoop::OpenSocket> socket;
+    explicit Channel(RunLoop& startingLoop) : loop(&startingLoop) { socket.emplace(startingLoop); }
+};
+
+/// One hop of the exchange (one request, before any redirect it answers with).
+struct URLConnection::Transfer {
+    URLConnection& connection;
+    const URLRequest& request;
+    int status = 0;
+    std::vector<std::pair<std::string, std::string>> fields;
+    bool headComplete = false;
+    bool redirecting = false;
+    std::optional<GzipDecoder> gzip;
+    bool undecodable = false;
+
+    static size_t onHeader(char* data, size_t size, size_t count, void* self) {
+        static_cast<Transfer*>(self)->headerLine(std::string(data, size * count));
+        return size * count;
+    }
+
+    static size_t onBody(char* data, size_t size, size_t count, void* self) {
+        return static_cast<Transfer*>(self)->body(std::string_view(data, size * count)) ? size * count : 0;
+    }
+
+    static int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+        return static_cast<Transfer*>(self)->connection.cancelled_ ? 1 : 0;
+    }
+
+    void headerLine(const std::string& line) {
+        if (line.rfind("HTTP/", 0) == 0) {
+            const auto space = line.find(' ');
+            status = space == std::string::npos ? 0 : std::atoi(line.c_str() + space + 1);
+            fields.clear();
+            headComplete = false;
+            return;
+        }
+        if (trimmed(line).empty()) {
+            if (status >= 100 && status < 200) return;  // an interim answer; the real head follows
+            headComplete = true;
+            redirecting = isRedirect(status) && !location().empty();
+            if (!redirecting) reportHead();
+            return;
+        }
+        const auto colon = line.find(':');
+        if (colon != std::string::npos) fields.emplace_back(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
+    }
+
+    std::string location() const {
+        for (const auto& [name, value] : fields)
+            if (strcasecmp(name.c_str(), "Location") == 0) return value;
+        return "";
+    }
+
+    void reportHead() {
+        for (const auto& [name, value] : fields)
+            if (strcasecmp(name.c_str(), "Content-Encoding") == 0 && strcasecmp(value.c_str(), "gzip") == 0)
+                gzip.emplace();
+        HTTPURLResponse response(request.url(), status, fields);
+        connection.post([response](URLConnection& self, URLConnectionDelegate& delegate) {
+            delegate.connectionDidReceiveResponse(self, response);
+        });
+    }
+
+    bool body(std::string_view bytes) {
+        if (redirecting || !headComplete) return true;
+        std::string data;
+        if (gzip) {
+            if (!gzip->feed(bytes, data)) return undecodable = true, false;
+        } else {
+            data.assign(bytes);
+        }
+        if (!data.empty())
+            connection.post([data](URLConnection& self, URLConnectionDelegate& delegate) {
+                delegate.connectionDidReceiveData(self, data);
+            });
+        return true;
+    }
+
+    /// Runs the hop; the curl result.
+    CURLcode perform() {
+        CURL* handle = curl_easy_init();
+        if (!handle) return CURLE_FAILED_INIT;
+        curl_slist* headers = nullptr;
+        for (const URLRequest::Field& field : request.allHTTPHeaderFields())
+            headers = curl_slist_append(headers, (field.name + ": " + field.value).c_str());
+        if (request.valueForHTTPHeaderField("Accept-Encoding").empty())
+            headers = curl_slist_append(headers, "Accept-Encoding: gzip");
+        headers = curl_slist_append(headers, "Expect:");
+        curl_easy_setopt(handle, CURLOPT_URL, request.url().absoluteString().c_str());
+        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(handle, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
+        const std::string& method = request.httpMethod();
+        if (method == "GET") {
+            curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+        } else if (method == "HEAD") {
+            curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
+        } else {
+            curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.httpBody().data());
+            curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.httpBody().size()));
+            if (method != "POST") curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, method.c_str());
+        }
+        const long timeout = static_cast<long>(request.timeoutInterval() > 1 ? request.timeoutInterval() : 1);
+        curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, timeout);
+        curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, timeout);
+        curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, addConfiguredAuthorities);
+        curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, onHeader);
+        curl_easy_setopt(handle, CURLOPT_HEADERDATA, this);
+        curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, onBody);
+        curl_easy_setopt(handle, CURLOPT_WRITEDATA, this);
+        curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, onProgress);
+        curl_easy_setopt(handle, CURLOPT_XFERINFODATA, this);
+        const CURLcode result = curl_easy_perform(handle);
+        curl_slist_free_all(headers);
+        curl_easy_cleanup(handle);
+        return result;
+    }
+};
+
+URLConnection::URLConnection(URLRequest request, URLConnectionDelegate* delegate, RunLoop& loop)
+    : request_(std::move(request)), delegate_(delegate), channel_(std::make_shared<Channel>(loop)) {}
+
+URLConnection::~URLConnection() = default;
+
+std::shared_ptr<URLConnection> URLConnection::start(URLRequest request, URLConnectionDelegate* delegate) {
+    const std::string& scheme = request.url().scheme();
+    if (scheme != "http" && scheme != "https") return nullptr;
+    initialiseCurlOnce();
+    std::shared_ptr<URLConnection> connection(new URLConnection(std::move(request), delegate, RunLoop::current()));
+    std::thread([connection] { connection->run(); }).detach();
+    return connection;
+}
+
+void URLConnection::cancel() {
+    cancelled_ = true;
+    delegate_ = nullptr;
+    std::lock_guard lock(channel_->mutex);
+    channel_->loop = nullptr;
+    channel_->socket.reset();
+}
+
+void URLConnection::post(std::function<void(URLConnection&, URLConnectionDelegate&)> report) {
+    std::lock_guard lock(channel_->mutex);
+    if (!channel_->loop) return;
+    channel_->loop->perform([self = shared_from_this(), report = std::move(report)] {
+        if (self->delegate_) report(*self, *self->delegate_);
+    });
+}
+
+void URLConnection::fail(const Error& error) {
+    post([error](URLConnection& self, URLConnectionDelegate& delegate) { delegate.connectionDidFailWithError(self, error); });
+}
+
+void URLConnection::run() {
+    URLRequest hop = request_;
+    for (int redirects = 0;; ++redirects) {
+        Transfer transfer{*this, hop};
+        const CURLcode result = transfer.perform();
+        if (cancelled_) break;
+        if (result != CURLE_OK) {
+            const Error error = transfer.undecodable
+                                    ? Error(kURLErrorDomain, kURLErrorCannotDecodeContentData, "bad gzip body")
+                                    : errorFor(result);
+            fail(error);
+            break;
+        }
+        if (transfer.redirecting) {
+            const std::optional<URL> target = hop.url().resolve(transfer.location());
+            if (!target || redirects == kMaximumRedirects) {
+                const Error error = target ? Error(kURLErrorDomain, kURLErrorHTTPTooManyRedirects, "too many redirects")
+                                           : Error(kURLErrorDomain, kURLErrorRedirectToNonExistentLocation,
+                                                   "redirect to an unusable location");
+                fail(error);
+                break;
+            }
+            hop = hop.redirected(*target, transfer.status);
+            continue;
+        }
+        if (transfer.gzip && !transfer.gzip->finished()) {
+            const Error error(kURLErrorDomain, kURLErrorCannotDecodeContentData, "gzip body cut short");
+            fail(error);
+            break;
+        }
+        post([finalURL = hop.url()](URLConnection& self, URLConnectionDelegate& delegate) {
+            delegate.connectionDidFinishLoading(self, finalURL);
+        });
+        break;
+    }
+    std::lock_guard lock(channel_->mutex);
+    channel_->socket.reset();
+}
+
+}  // namespace platform::net

@@ -1,0 +1,255 @@
+#include "platform/net/URLConnection.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <optional>
+#include <thread>
+
+#include "platform/foundation/ManualClock.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/TLSConfiguration.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestCertificateAuthority.h"
+
+using namespace platform::net;
+using testsupport::HttpReply;
+using testsupport::LoopbackServer;
+
+namespace {
+
+/// Everything a connection reported, in order.
+class Recorder : public URLConnectionDelegate {
+public:
+    std::vector<std::string> events;
+    std::optional<HTTPURLResponse> response;
+    std::string body;
+    std::optional<platform::Error> error;
+    std::string finalURL;
+    std::thread::id reportThread;
+
+    void connectionDidReceiveResponse(URLConnection&, const HTTPURLResponse& r) override {
+        events.push_back("response");
+        response = r;
+        reportThread = std::this_thread::get_id();
+    }
+    void connectionDidReceiveData(URLConnection&, const std::string& data) override {
+        if (events.back() != "data") events.push_back("data");
+        body += data;
+    }
+    void connectionDidFailWithError(URLConnection&, const platform::Error& e) override {
+        events.push_back("fail");
+        error = e;
+        reportThread = std::this_thread::get_id();
+    }
+    void connectionDidFinishLoading(URLConnection&, const URL& url) override {
+        events.push_back("finish");
+        finalURL = url.absoluteString();
+        reportThread = std::this_thread::get_id();
+    }
+    bool done() const { return error || !finalURL.empty(); }
+};
+
+std::string gzipped(const std::string& text) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::string out(text.size() + 64, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    stream.avail_in = static_cast<uInt>(text.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+class URLConnectionTest : public testing::Test {
+protected:
+    URLConnectionTest() { platform::RunLoop::main().setClock(clock_); }
+    ~URLConnectionTest() override {
+        platform::RunLoop::main().setClock(nullptr);
+        TLSConfiguration::setAdditionalCAFile("");
+    }
+
+    URLRequest request(const std::string& url, const std::string& method = "GET", const std::string& body = "") {
+        URLRequest r(*URL::parse(url));
+        r.setHTTPMethod(method);
+        r.setHTTPBody(body);
+        return r;
+    }
+
+    /// Runs the exchange to its end on the main loop.
+    Recorder exchange(URLRequest r) {
+        Recorder recorder;
+        auto connection = URLConnection::start(std::move(r), &recorder);
+        EXPECT_TRUE(connection);
+        platform::RunLoop::main().runUntil([&] { return recorder.done(); }, 30);
+        return recorder;
+    }
+
+    std::shared_ptr<platform::ManualClock> clock_ = std::make_shared<platform::ManualClock>(50);
+    LoopbackServer server_;
+};
+
+}  // namespace
+
+TEST_F(URLConnectionTest, AnAnswerArrivesAsResponseDataAndFinish) {
+    server_.reply("/doc", HttpReply::withStatus(201, "hello body").header("X-Kind", "test"));
+    URLRequest r = request(server_.url("/doc?a=1&b=%2F"), "POST", "{\"k\":1}");
+    r.setValue("application/json", "Content-Type");
+    const Recorder recorder = exchange(r);
+
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"response", "data", "finish"}));
+    EXPECT_EQ(recorder.response->statusCode(), 201);
+    EXPECT_EQ(recorder.response->valueForHTTPHeaderField("x-kind"), "test");
+    EXPECT_EQ(recorder.body, "hello body");
+    EXPECT_EQ(recorder.finalURL, server_.url("/doc?a=1&b=%2F"));
+    const auto requests = server_.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].target, "/doc?a=1&b=%2F");
+    EXPECT_EQ(requests[0].body, "{\"k\":1}");
+    EXPECT_EQ(requests[0].header("Content-Type"), "application/json");
+}
+
+TEST_F(URLConnectionTest, RedirectsAreFollowedAndOnlyTheFinalAnswerIsReported) {
+    struct Case {
+        int status;
+        const char* method;
+    };
+    for (const Case c : {Case{301, "GET"}, Case{302, "GET"}, Case{303, "GET"}, Case{307, "POST"}, Case{308, "POST"}}) {
+        SCOPED_TRACE(c.status);
+        LoopbackServer server;
+        server.reply("/from", HttpReply::redirect(c.status, "to?x=1").header("X-Hop", "first"));
+        server.reply("/to", HttpReply::withStatus(200, "final"));
+        const Recorder recorder = exchange(request(server.url("/from"), "POST", "payload"));
+
+        EXPECT_EQ(recorder.response->statusCode(), 200);
+        EXPECT_EQ(recorder.response->url().absoluteString(), server.url("/to?x=1"));
+        EXPECT_EQ(recorder.response->valueForHTTPHeaderField("X-Hop"), "");
+        EXPECT_EQ(recorder.body, "final");
+        EXPECT_EQ(recorder.finalURL, server.url("/to?x=1"));
+        const auto requests = server.requests();
+        ASSERT_EQ(requests.size(), 2u);
+        EXPECT_EQ(requests[1].method, c.method);
+        EXPECT_EQ(requests[1].body, c.method == std::string("POST") ? "payload" : "");
+    }
+}
+
+TEST_F(URLConnectionTest, OriginBoundHeadersStayWithTheirOrigin) {
+    LoopbackServer other;
+    other.reply("/elsewhere", HttpReply::withStatus(200));
+    server_.reply("/away", HttpReply::redirect(302, other.url("/elsewhere")));
+    server_.reply("/here", HttpReply::redirect(302, "/away"));
+    URLRequest r = request(server_.url("/here"));
+    r.setOriginBoundValue("token", "x-quillet-secret");
+    r.setValue("json", "Content-Type");
+    exchange(r);
+
+    const auto local = server_.requests();
+    ASSERT_EQ(local.size(), 2u);
+    EXPECT_EQ(local[1].header("x-quillet-secret"), "token");
+    const auto remote = other.requests();
+    ASSERT_EQ(remote.size(), 1u);
+    EXPECT_FALSE(remote[0].hasHeader("x-quillet-secret"));
+    EXPECT_EQ(remote[0].header("Content-Type"), "json");
+}
+
+TEST_F(URLConnectionTest, EndlessRedirectsFail) {
+    server_.reply("/loop", HttpReply::redirect(302, "/loop"));
+    const Recorder recorder = exchange(request(server_.url("/loop")));
+    EXPECT_EQ(recorder.events, std::vector<std::string>{"fail"});
+    EXPECT_EQ(recorder.error->code(), kURLErrorHTTPTooManyRedirects);
+}
+
+TEST_F(URLConnectionTest, GzipBodiesAreDecodedAndBrokenOnesFail) {
+    const std::string text(20000, 'z');
+    server_.reply("/good", HttpReply::withStatus(200, gzipped(text)).header("Content-Encoding", "gzip"));
+    server_.reply("/bad", HttpReply::withStatus(200, "not gzip at all").header("Content-Encoding", "gzip"));
+    server_.reply("/cut", HttpReply::withStatus(200, gzipped(text).substr(0, 12)).header("Content-Encoding", "gzip"));
+
+    const Recorder good = exchange(request(server_.url("/good")));
+    EXPECT_EQ(good.body, text);
+    EXPECT_EQ(server_.requests()[0].header("Accept-Encoding"), "gzip");
+    for (const char* path : {"/bad", "/cut"}) {
+        const Recorder broken = exchange(request(server_.url(path)));
+        ASSERT_TRUE(broken.error) << path;
+        EXPECT_EQ(broken.error->code(), kURLErrorCannotDecodeContentData) << path;
+    }
+}
+
+TEST_F(URLConnectionTest, ARefusedConnectionFailsWithoutAResponse) {
+    const Recorder recorder =
+        exchange(request("http://127.0.0.1:" + std::to_string(LoopbackServer::closedPort()) + "/x"));
+    EXPECT_EQ(recorder.events, std::vector<std::string>{"fail"});
+    EXPECT_EQ(recorder.error->code(), kURLErrorCannotConnectToHost);
+}
+
+TEST_F(URLConnectionTest, AConnectionClosedAfterTheHeadFailsAfterTheResponse) {
+    HttpReply reply = HttpReply::withStatus(404, "never sent");
+    reply.closeAfterHead = true;
+    server_.reply("/gone", reply);
+    const Recorder recorder = exchange(request(server_.url("/gone")));
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"response", "fail"}));
+    EXPECT_EQ(recorder.response->statusCode(), 404);
+}
+
+TEST_F(URLConnectionTest, OnlySchemesOfTheWebStart) {
+    Recorder recorder;
+    EXPECT_FALSE(URLConnection::start(request("ftp://127.0.0.1/x"), &recorder));
+}
+
+TEST_F(URLConnectionTest, ACancelledConnectionReportsNothing) {
+    server_.reply("/doc", HttpReply::withStatus(200, "body"));
+    Recorder cancelled;
+    URLConnection::start(request(server_.url("/doc")), &cancelled)->cancel();
+    exchange(request(server_.url("/doc")));
+    EXPECT_TRUE(cancelled.events.empty());
+}
+
+TEST_F(URLConnectionTest, AManualClockWaitsForAnOpenSocketInsteadOfJumping) {
+    HttpReply slow = HttpReply::withStatus(200, "late");
+    slow.delaySeconds = 0.2;
+    server_.reply("/slow", slow);
+    bool timerFired = false;
+    platform::RunLoop::main().scheduleTimer(1.0, false, [&](platform::Timer&) { timerFired = true; });
+    const Recorder recorder = exchange(request(server_.url("/slow")));
+
+    EXPECT_EQ(recorder.body, "late");
+    EXPECT_FALSE(timerFired);
+    EXPECT_EQ(clock_->now(), 50);
+    platform::RunLoop::main().runFor(1.0);
+    EXPECT_TRUE(timerFired);
+}
+
+TEST_F(URLConnectionTest, ReportsArriveOnTheLoopOfTheStartingThread) {
+    server_.reply("/doc", HttpReply::withStatus(200, "x"));
+    Recorder recorder;
+    std::thread::id worker;
+    std::thread([&] {
+        worker = std::this_thread::get_id();
+        auto connection = URLConnection::start(request(server_.url("/doc")), &recorder);
+        platform::RunLoop::current().runUntil([&] { return recorder.done(); }, 30);
+    }).join();
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"response", "data", "finish"}));
+    EXPECT_EQ(recorder.reportThread, worker);
+}
+
+TEST_F(URLConnectionTest, TLSServersAreVerifiedAgainstSystemAndConfiguredAuthorities) {
+    testsupport::TestCertificateAuthority authority;
+    LoopbackServer secure(authority);
+    secure.reply("/doc", HttpReply::withStatus(200, "secret"));
+
+    const Recorder refused = exchange(request(secure.url("/doc")));
+    ASSERT_TRUE(refused.error);
+    EXPECT_EQ(refused.error->code(), kURLErrorServerCertificateUntrusted);
+    EXPECT_TRUE(secure.requests().empty());
+
+    testsupport::TempFolder folder;
+    TLSConfiguration::setAdditionalCAFile(folder.writeText("ca.pem", authority.certificatePem()));
+    const Recorder accepted = exchange(request(secure.url("/doc")));
+    EXPECT_EQ(accepted.body, "secret");
+    EXPECT_EQ(accepted.finalURL, secure.url("/doc"));
+}

@@ -1,0 +1,84 @@
+#include "platform/net/URL.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/net/URLRequest.h"
+
+using platform::net::URL;
+using platform::net::URLRequest;
+
+TEST(URLTest, PartsComeFromTheTextWhichIsKeptAsGiven) {
+    struct Case {
+        const char* text;
+        const char* scheme;
+        const char* host;
+        int port;
+    };
+    const Case cases[] = {
+        {"https://Example.COM/quillet/Profile.cuid?x=%2F", "https", "example.com", 443},
+        {"http://127.0.0.1:8080", "http", "127.0.0.1", 8080},
+        {"HTTP://user:pw@host:81/a#frag", "http", "host", 81},
+        {"http://[::1]:9000/x", "http", "[::1]", 9000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto url = URL::parse(c.text);
+        ASSERT_TRUE(url);
+        EXPECT_EQ(url->absoluteString(), c.text);
+        EXPECT_EQ(url->scheme(), c.scheme);
+        EXPECT_EQ(url->host(), c.host);
+        EXPECT_EQ(url->port(), c.port);
+    }
+}
+
+TEST(URLTest, TextsWithoutSchemeHostOrWithABadPortAreRefused) {
+    for (const char* text : {"", "example.com/x", "http:/x", "http://", "http://:80/", "1http://h/",
+                             "http://h:99999/", "http://h:8a/"})
+        EXPECT_FALSE(URL::parse(text)) << text;
+}
+
+TEST(URLTest, ReferencesResolveAgainstTheURL) {
+    const URL base = *URL::parse("http://h:8/a/b/c?q=1");
+    struct Case {
+        const char* reference;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"https://other/x", "https://other/x"}, {"//other/y", "http://other/y"}, {"/root", "http://h:8/root"},
+        {"d?e=1", "http://h:8/a/b/d?e=1"},      {"?z", "http://h:8/a/b/c?z"},
+    };
+    for (const Case& c : cases) {
+        const auto resolved = base.resolve(c.reference);
+        ASSERT_TRUE(resolved) << c.reference;
+        EXPECT_EQ(resolved->absoluteString(), c.expected);
+    }
+}
+
+TEST(URLTest, RedirectedRequestsChangeMethodAndDropOriginBoundFieldsAsTheRulesSay) {
+    URLRequest post(*URL::parse("http://h:1/a"));
+    post.setHTTPMethod("POST");
+    post.setHTTPBody("{}");
+    post.setValue("application/json", "Content-Type");
+    post.setOriginBoundValue("secret", "x-private");
+
+    struct Case {
+        int status;
+        const char* target;
+        const char* method;
+        bool keepsBody;
+        bool keepsPrivate;
+    };
+    const Case cases[] = {
+        {301, "http://h:1/b", "GET", false, true},   {302, "http://h:1/b", "GET", false, true},
+        {303, "http://h:2/b", "GET", false, false},  {307, "http://h:1/b", "POST", true, true},
+        {308, "https://h:1/b", "POST", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        const URLRequest next = post.redirected(*URL::parse(c.target), c.status);
+        EXPECT_EQ(next.httpMethod(), c.method);
+        EXPECT_EQ(next.httpBody().empty(), !c.keepsBody);
+        EXPECT_EQ(next.valueForHTTPHeaderField("X-PRIVATE").empty(), !c.keepsPrivate);
+        EXPECT_EQ(next.valueForHTTPHeaderField("content-type"), "application/json");
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace testsupport {
+
+/// A request as the loopback server received it.
+struct HttpRequest {
+    std::string method;
+    std::string target;  // path and query exactly as sent
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+
+    /// The first header of the name (without case), or "" when absent.
+    std::string header(const std::string& name) const;
+    bool hasHeader(const std::string& name) const;
+    /// The target without its query.
+    std::string path() const;
+    /// The value of a query parameter, or "" when absent.
+    std::string query(const std::string& name) const;
+};
+
+/// What the loopback server answers with.
+struct HttpReply {
+    int status = 200;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+    double delaySeconds = 0;      // real time waited before the answer
+    bool closeAfterHead = false;  // send the head, claiming the body's length, then close
+
+    static HttpReply withStatus(int status, std::string body = "");
+    static HttpReply redirect(int status, const std::string& location);
+    HttpReply& header(std::string name, std::string value);
+};
+
+}  // namespace testsupport

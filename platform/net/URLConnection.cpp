@@ -2,7 +2,6 @@
 
 #include <curl/curl.h>
 #include <openssl/ssl.h>
-
 #include <strings.h>
 
 #include <mutex>
@@ -19,7 +18,9 @@ namespace {
 
 constexpr int kMaximumRedirects = 10;
 
-bool isRedirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+bool isRedirect(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
 
 void initialiseCurlOnce() {
     static std::once_flag once;
@@ -29,16 +30,29 @@ void initialiseCurlOnce() {
 Error errorFor(CURLcode code) {
     int ours = kURLErrorUnknown;
     switch (code) {
-        case CURLE_OPERATION_TIMEDOUT: ours = kURLErrorTimedOut; break;
-        case CURLE_COULDNT_RESOLVE_HOST: ours = kURLErrorCannotFindHost; break;
-        case CURLE_COULDNT_CONNECT: ours = kURLErrorCannotConnectToHost; break;
+        case CURLE_OPERATION_TIMEDOUT:
+            ours = kURLErrorTimedOut;
+            break;
+        case CURLE_COULDNT_RESOLVE_HOST:
+            ours = kURLErrorCannotFindHost;
+            break;
+        case CURLE_COULDNT_CONNECT:
+            ours = kURLErrorCannotConnectToHost;
+            break;
         case CURLE_PARTIAL_FILE:
         case CURLE_RECV_ERROR:
         case CURLE_SEND_ERROR:
-        case CURLE_GOT_NOTHING: ours = kURLErrorNetworkConnectionLost; break;
-        case CURLE_PEER_FAILED_VERIFICATION: ours = kURLErrorServerCertificateUntrusted; break;
-        case CURLE_SSL_CONNECT_ERROR: ours = kURLErrorSecureConnectionFailed; break;
-        default: break;
+        case CURLE_GOT_NOTHING:
+            ours = kURLErrorNetworkConnectionLost;
+            break;
+        case CURLE_PEER_FAILED_VERIFICATION:
+            ours = kURLErrorServerCertificateUntrusted;
+            break;
+        case CURLE_SSL_CONNECT_ERROR:
+            ours = kURLErrorSecureConnectionFailed;
+            break;
+        default:
+            break;
     }
     return Error(kURLErrorDomain, ours, curl_easy_strerror(code));
 }
@@ -109,7 +123,8 @@ struct URLConnection::Transfer {
             return;
         }
         const auto colon = line.find(':');
-        if (colon != std::string::npos) fields.emplace_back(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
+        if (colon != std::string::npos)
+            fields.emplace_back(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
     }
 
     std::string location() const {
@@ -165,7 +180,8 @@ struct URLConnection::Transfer {
             curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
         } else {
             curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.httpBody().data());
-            curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.httpBody().size()));
+            curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
+                             static_cast<curl_off_t>(request.httpBody().size()));
             if (method != "POST") curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, method.c_str());
         }
         const long timeout = static_cast<long>(request.timeoutInterval() > 1 ? request.timeoutInterval() : 1);
@@ -198,7 +214,8 @@ std::shared_ptr<URLConnection> URLConnection::start(URLRequest request, URLConne
     const std::string& scheme = request.url().scheme();
     if (scheme != "http" && scheme != "https") return nullptr;
     initialiseCurlOnce();
-    std::shared_ptr<URLConnection> connection(new URLConnection(std::move(request), delegate, RunLoop::current()));
+    std::shared_ptr<URLConnection> connection(
+        new URLConnection(std::move(request), delegate, RunLoop::current()));
     std::thread([connection] { connection->run(); }).detach();
     return connection;
 }
@@ -220,7 +237,9 @@ void URLConnection::post(std::function<void(URLConnection&, URLConnectionDelegat
 }
 
 void URLConnection::fail(const Error& error) {
-    post([error](URLConnection& self, URLConnectionDelegate& delegate) { delegate.connectionDidFailWithError(self, error); });
+    post([error](URLConnection& self, URLConnectionDelegate& delegate) {
+        delegate.connectionDidFailWithError(self, error);
+    });
 }
 
 void URLConnection::run() {
@@ -230,18 +249,20 @@ void URLConnection::run() {
         const CURLcode result = transfer.perform();
         if (cancelled_) break;
         if (result != CURLE_OK) {
-            const Error error = transfer.undecodable
-                                    ? Error(kURLErrorDomain, kURLErrorCannotDecodeContentData, "bad gzip body")
-                                    : errorFor(result);
+            const Error error =
+                transfer.undecodable
+                    ? Error(kURLErrorDomain, kURLErrorCannotDecodeContentData, "bad gzip body")
+                    : errorFor(result);
             fail(error);
             break;
         }
         if (transfer.redirecting) {
             const std::optional<URL> target = hop.url().resolve(transfer.location());
             if (!target || redirects == kMaximumRedirects) {
-                const Error error = target ? Error(kURLErrorDomain, kURLErrorHTTPTooManyRedirects, "too many redirects")
-                                           : Error(kURLErrorDomain, kURLErrorRedirectToNonExistentLocation,
-                                                   "redirect to an unusable location");
+                const Error error =
+                    target ? Error(kURLErrorDomain, kURLErrorHTTPTooManyRedirects, "too many redirects")
+                           : Error(kURLErrorDomain, kURLErrorRedirectToNonExistentLocation,
+                                   "redirect to an unusable location");
                 fail(error);
                 break;
             }

@@ -1,7 +1,8 @@
 #include "platform/net/URLRequest.h"
 
-#include <algorithm>
 #include <strings.h>
+
+#include <algorithm>
 
 namespace platform::net {
 
@@ -33,7 +34,8 @@ URLRequest URLRequest::redirected(const URL& target, int status) const {
         next.method_ = "GET";
         next.body_.clear();
     }
-    if (target.origin() != url_.origin()) std::erase_if(next.fields_, [](const Field& f) { return f.originBound; });
+    if (target.origin() != url_.origin())
+        std::erase_if(next.fields_, [](const Field& f) { return f.originBound; });
     return next;
 }
 

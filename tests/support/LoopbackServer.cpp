@@ -24,20 +24,34 @@ constexpr std::size_t kLargestHead = 64 * 1024;
 
 const char* reasonPhrase(int status) {
     switch (status) {
-        case 200: return "OK";
-        case 201: return "Created";
-        case 202: return "Accepted";
-        case 301: return "Moved Permanently";
-        case 302: return "Found";
-        case 303: return "See Other";
-        case 307: return "Temporary Redirect";
-        case 308: return "Permanent Redirect";
-        case 400: return "Bad Request";
-        case 403: return "Forbidden";
-        case 404: return "Not Found";
-        case 410: return "Gone";
-        case 500: return "Internal Server Error";
-        default: return "Status";
+        case 200:
+            return "OK";
+        case 201:
+            return "Created";
+        case 202:
+            return "Accepted";
+        case 301:
+            return "Moved Permanently";
+        case 302:
+            return "Found";
+        case 303:
+            return "See Other";
+        case 307:
+            return "Temporary Redirect";
+        case 308:
+            return "Permanent Redirect";
+        case 400:
+            return "Bad Request";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 410:
+            return "Gone";
+        case 500:
+            return "Internal Server Error";
+        default:
+            return "Status";
     }
 }
 
@@ -112,7 +126,8 @@ bool readRequest(Stream& stream, std::string& pending, HttpRequest& request) {
     while (lineEnd != std::string::npos) {
         const auto start = lineEnd + 2;
         lineEnd = head.find("\r\n", start);
-        const std::string line = head.substr(start, lineEnd == std::string::npos ? std::string::npos : lineEnd - start);
+        const std::string line =
+            head.substr(start, lineEnd == std::string::npos ? std::string::npos : lineEnd - start);
         const auto colon = line.find(':');
         if (colon != std::string::npos)
             request.headers.emplace_back(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
@@ -149,7 +164,8 @@ LoopbackServer::LoopbackServer() {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t size = sizeof address;
     if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-        ::listen(listener_, 64) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0 ||
+        ::listen(listener_, 64) != 0 ||
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0 ||
         ::pipe2(stopPipe_, O_CLOEXEC) != 0)
         throw std::runtime_error("loopback server cannot listen");
     port_ = ntohs(address.sin_port);
@@ -245,7 +261,8 @@ void LoopbackServer::serve(int socket) {
             const HttpReply reply = answer(request);
             if (reply.delaySeconds > 0) {
                 std::unique_lock lock(mutex_);
-                stopped_.wait_for(lock, std::chrono::duration<double>(reply.delaySeconds), [this] { return stopping_; });
+                stopped_.wait_for(lock, std::chrono::duration<double>(reply.delaySeconds),
+                                  [this] { return stopping_; });
                 if (stopping_) break;
             }
             if (reply.closeAfterHead) {

@@ -1,5 +1,3 @@
-#include "platform/net/URLConnection.h"
-
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -9,6 +7,7 @@
 #include "platform/foundation/ManualClock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/TLSConfiguration.h"
+#include "platform/net/URLConnection.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestCertificateAuthority.h"
@@ -73,7 +72,8 @@ protected:
         TLSConfiguration::setAdditionalCAFile("");
     }
 
-    URLRequest request(const std::string& url, const std::string& method = "GET", const std::string& body = "") {
+    URLRequest request(const std::string& url, const std::string& method = "GET",
+                       const std::string& body = "") {
         URLRequest r(*URL::parse(url));
         r.setHTTPMethod(method);
         r.setHTTPBody(body);
@@ -119,7 +119,8 @@ TEST_F(URLConnectionTest, RedirectsAreFollowedAndOnlyTheFinalAnswerIsReported) {
         int status;
         const char* method;
     };
-    for (const Case c : {Case{301, "GET"}, Case{302, "GET"}, Case{303, "GET"}, Case{307, "POST"}, Case{308, "POST"}}) {
+    for (const Case c :
+         {Case{301, "GET"}, Case{302, "GET"}, Case{303, "GET"}, Case{307, "POST"}, Case{308, "POST"}}) {
         SCOPED_TRACE(c.status);
         LoopbackServer server;
         server.reply("/from", HttpReply::redirect(c.status, "to?x=1").header("X-Hop", "first"));
@@ -168,7 +169,8 @@ TEST_F(URLConnectionTest, GzipBodiesAreDecodedAndBrokenOnesFail) {
     const std::string text(20000, 'z');
     server_.reply("/good", HttpReply::withStatus(200, gzipped(text)).header("Content-Encoding", "gzip"));
     server_.reply("/bad", HttpReply::withStatus(200, "not gzip at all").header("Content-Encoding", "gzip"));
-    server_.reply("/cut", HttpReply::withStatus(200, gzipped(text).substr(0, 12)).header("Content-Encoding", "gzip"));
+    server_.reply("/cut",
+                  HttpReply::withStatus(200, gzipped(text).substr(0, 12)).header("Content-Encoding", "gzip"));
 
     const Recorder good = exchange(request(server_.url("/good")));
     EXPECT_EQ(good.body, text);

@@ -1,7 +1,6 @@
-#include "platform/net/URL.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/net/URL.h"
 #include "platform/net/URLRequest.h"
 
 using platform::net::URL;

@@ -13,7 +13,7 @@
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/BinaryPropertyListCheck.h"
 #include "platform/foundation/Format.h"
-#include "platform/foundation/Utf8.h"
+#include "platform/foundation/Unicode.h"
 #include "platform/foundation/XmlPropertyListReader.h"
 
 namespace platform {
@@ -37,7 +37,7 @@ bool fail(std::string* error, const std::string& what) {
 /// Text the binary writer keeps as it is: saving a string that is not UTF-8, or one holding a NUL,
 /// would change it.
 bool checkText(std::string_view text, std::string* error) {
-    if (!utf8::isValid(text)) return fail(error, "string that is not valid UTF-8");
+    if (!isValidUtf8(text)) return fail(error, "string that is not valid UTF-8");
     if (text.find('\0') != std::string_view::npos) return fail(error, "string holding a NUL character");
     return true;
 }

@@ -36,6 +36,16 @@ char32_t decodeUtf8(std::string_view text, std::size_t& i) {
 
 }  // namespace
 
+bool isValidUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
+        // U+FFFD written out is text like any other; anything else that decodes to it is malformed.
+        if (decodeUtf8(text, i) == kReplacement && text.substr(start, i - start) != "\xEF\xBF\xBD")
+            return false;
+    }
+    return true;
+}
+
 std::u16string utf16FromUtf8(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());

@@ -8,6 +8,8 @@ namespace platform {
 /// UTF-8 to UTF-16 and back; malformed sequences and lone surrogates become U+FFFD.
 std::u16string utf16FromUtf8(std::string_view text);
 std::string utf8FromUtf16(std::u16string_view text);
+/// Whether the bytes are well-formed UTF-8: shortest forms only, no surrogates, nothing past U+10FFFF.
+bool isValidUtf8(std::string_view text);
 /// Appends one code point to UTF-8 text.
 void appendUtf8(std::string& out, char32_t codePoint);
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/foundation/Base64Alphabet.h"
-#include "platform/foundation/Utf8.h"
+#include "platform/foundation/Unicode.h"
 
 namespace platform {
 
@@ -141,7 +141,7 @@ public:
 
     std::optional<Value> read() {
         if (text_.starts_with("\xEF\xBB\xBF")) at_ = 3;
-        if (!utf8::isValid(text_)) fail("not valid UTF-8 text");
+        if (!isValidUtf8(text_)) fail("not valid UTF-8 text");
         if (text_.find('\0') != std::string_view::npos) fail("NUL character in the text");
         if (!error_.empty() || !readProlog()) return std::nullopt;
         for (;;) {
@@ -341,7 +341,7 @@ private:
                                    : std::nullopt;
         if (!codePoint || !isXmlChar(*codePoint))
             return fail("unknown reference &" + std::string(name) + ";");
-        utf8::append(out, *codePoint);
+        appendUtf8(out, *codePoint);
         return true;
     }
 

@@ -292,7 +292,7 @@ TEST(PropertyListReading, ReadsEveryXmlFormOfAValue) {
 <dict>
   <key>escaped</key><string>&lt;&amp;&gt;&quot;&apos; &#65;&#x1F600; <![CDATA[<dict>]]><!-- gone --></string>
   <key>empty</key><string/>
-  <key>emoji 😀</key><true></true>
+  <key>emoji 😀 �</key><true></true>
   <key>no</key><false/>
   <key>numbers</key><array>
     <integer> -9223372036854775808 </integer><integer>+42</integer>
@@ -311,7 +311,7 @@ TEST(PropertyListReading, ReadsEveryXmlFormOfAValue) {
     const Value expected(Value::Dictionary{
         {"escaped", "<&>\"' A\xF0\x9F\x98\x80 <dict>"},
         {"empty", ""},
-        {"emoji \xF0\x9F\x98\x80", true},
+        {"emoji \xF0\x9F\x98\x80 \xEF\xBF\xBD", true},
         {"no", false},
         {"numbers", Value::Array{INT64_MIN, 42, -1000.0, 2.0, std::numeric_limits<double>::infinity()}},
         {"bytes", Value::Data{0, 1, 2, 255}},

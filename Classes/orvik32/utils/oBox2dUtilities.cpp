@@ -1,0 +1,125 @@
+#include "Classes/orvik32/utils/oBox2dUtilities.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+
+#include "Classes/Vantorals/General/BodyInfo.h"
+#include "Classes/Vantorals/General/JointInfo.h"
+#include "Classes/Vantorals/oMacros.h"
+#include "Classes/orvik32/utils/oMathUtilities.h"
+#include "platform/foundation/Log.h"
+
+namespace vantorals {
+
+namespace {
+
+constexpr float kPointsPerMetre = 32;
+constexpr float kFarAway = 1000000;
+
+platform::CGPoint toPoints(b2Vec2 v) {
+    return {v.x * kPointsPerMetre, v.y * kPointsPerMetre};
+}
+
+float cross(platform::CGPoint origin, platform::CGPoint u, platform::CGPoint v) {
+    return (u.x - origin.x) * (v.y - origin.y) - (u.y - origin.y) * (v.x - origin.x);
+}
+
+bool isCuttableChain(const b2Joint* joint) {
+    const JointInfo* info = JointInfo::of(joint);
+    return joint->GetType() == e_distanceJoint && !(info && info->cutProhibition);
+}
+
+template <class Distance>
+b2Joint* nearestChain(b2World* world, float maxDistance, Distance distanceTo) {
+    b2Joint* best = nullptr;
+    float bestDistance = kFarAway;
+    for (b2Joint* joint = world->GetJointList(); joint; joint = joint->GetNext()) {
+        if (!isCuttableChain(joint)) continue;
+        float d = distanceTo(toPoints(joint->GetAnchorA()), toPoints(joint->GetAnchorB()));
+        if (d < maxDistance && d < bestDistance) {
+            best = joint;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+bool sharesContact(const b2Body* body1, const b2Body* body2, bool mustTouch) {
+    if (!body1 || !body2) return false;
+    for (const b2ContactEdge* edge = body1->GetContactList(); edge; edge = edge->next) {
+        if (edge->other == body2 && (!mustTouch || edge->contact->IsTouching())) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+b2Body* oBox2dUtilities::getBodyByName(const std::string& name, b2World* world) {
+    for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
+        const BodyInfo* info = BodyInfo::of(body);
+        if (info && info->name == name) return body;
+    }
+    return nullptr;
+}
+
+bool oBox2dUtilities::checkHitBody1(const b2Body* body1, const b2Body* body2) {
+    return sharesContact(body1, body2, false);
+}
+
+bool oBox2dUtilities::checkTouchingHitBody1(const b2Body* body1, const b2Body* body2) {
+    return sharesContact(body1, body2, true);
+}
+
+bool oBox2dUtilities::checkCollisionJointAndSegment(const b2Joint* joint, platform::CGPoint p1,
+                                                    platform::CGPoint p2) {
+    b2Joint* j = const_cast<b2Joint*>(joint);
+    platform::CGPoint a = toPoints(j->GetAnchorA()), b = toPoints(j->GetAnchorB());
+    if (oMacros::isTablet()) {
+        a = oMacros::m_ccp_SCALE_POS_POINT(a);
+        b = oMacros::m_ccp_SCALE_POS_POINT(b);
+    }
+    if (cross(p1, p2, a) * cross(p1, p2, b) >= 0) return false;
+    return cross(a, b, p1) * cross(a, b, p2) < 0;
+}
+
+void oBox2dUtilities::addPointsOfSegment(platform::CGPoint a, platform::CGPoint b,
+                                         std::vector<platform::CGPoint>& points) {
+    platform::CGPoint m{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f};
+    points.insert(points.end(), {a, b, m});
+    if (oMathUtilities::getLengthBetweenPoint1(a, m) > 4) {
+        addPointsOfSegment(a, m, points);
+        addPointsOfSegment(m, b, points);
+    }
+}
+
+float oBox2dUtilities::getMinDistanceFromArrayPoints(const std::vector<platform::CGPoint>& points,
+                                                     platform::CGPoint check) {
+    float best = kFarAway;
+    for (platform::CGPoint p : points) best = std::min(best, oMathUtilities::getLengthBetweenPoint1(p, check));
+    return best;
+}
+
+b2Joint* oBox2dUtilities::getNearestJointInWorld(b2World* world, float distance, float x, float y) {
+    platform::CGPoint check{x, y};
+    return nearestChain(world, distance, [check](platform::CGPoint a, platform::CGPoint b) {
+        platform::CGPoint m = oMathUtilities::getMiddlePointWithX1(a.x, a.y, b.x, b.y);
+        return std::min({oMathUtilities::getLengthBetweenPoint1(a, check),
+                         oMathUtilities::getLengthBetweenPoint1(b, check),
+                         oMathUtilities::getLengthBetweenPoint1(m, check)});
+    });
+}
+
+b2Joint* oBox2dUtilities::getNearestJointInWorldAccurate(b2World* world, float distance,
+                                                         platform::CGPoint check) {
+    std::vector<platform::CGPoint> points;
+    return nearestChain(world, distance, [&](platform::CGPoint a, platform::CGPoint b) {
+        points.clear();
+        addPointsOfSegment(a, b, points);
+        float d = getMinDistanceFromArrayPoints(points, check);
+        platform::logMessage("------>minDistance %f", d);
+        return d;
+    });
+}
+
+}  // namespace vantorals

@@ -7,9 +7,7 @@
 
 namespace vantorals {
 
-bool oMacros::isTablet() {
-    return platform::Device::current().idiom == platform::UserInterfaceIdiom::Pad;
-}
+bool oMacros::isTablet() { return platform::Device::current().idiom == platform::UserInterfaceIdiom::Pad; }
 
 float oMacros::m_MULTIPLIER_IPHONE_IPAD(float value) {
     return isTablet() ? float(double(value) * kTabletScale) : value;
@@ -25,9 +23,7 @@ float oMacros::m_DIVISOR_IPHONE_IPAD(float value) {
     return result;
 }
 
-int oMacros::m_ONE_COORD_IPHONE_IPAD_INT_X(int phone, int tablet) {
-    return isTablet() ? tablet : phone;
-}
+int oMacros::m_ONE_COORD_IPHONE_IPAD_INT_X(int phone, int tablet) { return isTablet() ? tablet : phone; }
 
 float oMacros::m_ONE_COORD_IPHONE_IPAD_FLOAT_X(float phone, float tablet) {
     return isTablet() ? tablet : phone;

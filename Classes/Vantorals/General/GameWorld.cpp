@@ -68,8 +68,6 @@ void GameWorld::destroyJoint(b2Joint* joint) {
     world_->DestroyJoint(joint);
 }
 
-void GameWorld::SayGoodbye(b2Joint* joint) {
-    dropJointRecord(joint);
-}
+void GameWorld::SayGoodbye(b2Joint* joint) { dropJointRecord(joint); }
 
 }  // namespace vantorals

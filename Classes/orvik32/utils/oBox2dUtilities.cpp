@@ -17,9 +17,7 @@ namespace {
 constexpr float kPointsPerMetre = 32;
 constexpr float kFarAway = 1000000;
 
-platform::CGPoint toPoints(b2Vec2 v) {
-    return {v.x * kPointsPerMetre, v.y * kPointsPerMetre};
-}
+platform::CGPoint toPoints(b2Vec2 v) { return {v.x * kPointsPerMetre, v.y * kPointsPerMetre}; }
 
 float cross(platform::CGPoint origin, platform::CGPoint u, platform::CGPoint v) {
     return (u.x - origin.x) * (v.y - origin.y) - (u.y - origin.y) * (v.x - origin.x);
@@ -96,7 +94,8 @@ void oBox2dUtilities::addPointsOfSegment(platform::CGPoint a, platform::CGPoint 
 float oBox2dUtilities::getMinDistanceFromArrayPoints(const std::vector<platform::CGPoint>& points,
                                                      platform::CGPoint check) {
     float best = kFarAway;
-    for (platform::CGPoint p : points) best = std::min(best, oMathUtilities::getLengthBetweenPoint1(p, check));
+    for (platform::CGPoint p : points)
+        best = std::min(best, oMathUtilities::getLengthBetweenPoint1(p, check));
     return best;
 }
 

@@ -30,8 +30,7 @@ public:
     /// The cuttable distance joint whose ends or middle lie nearest to (x, y), within distance.
     static b2Joint* getNearestJointInWorld(b2World* world, float distance, float x, float y);
     /// The cuttable distance joint whose line passes nearest to the point, within distance.
-    static b2Joint* getNearestJointInWorldAccurate(b2World* world, float distance,
-                                                   platform::CGPoint check);
+    static b2Joint* getNearestJointInWorldAccurate(b2World* world, float distance, platform::CGPoint check);
 };
 
 }  // namespace vantorals

@@ -15,13 +15,9 @@ platform::CGPoint oMathUtilities::getMiddlePointWithX1(float x1, float y1, float
     return {(x1 + x2) * 0.5f, (y1 + y2) * 0.5f};
 }
 
-float oMathUtilities::toRad(float degrees) {
-    return float(double(degrees) * 0.017453292519943295);
-}
+float oMathUtilities::toRad(float degrees) { return float(double(degrees) * 0.017453292519943295); }
 
-float oMathUtilities::toDeg(float radians) {
-    return float(double(radians) * 180.0 / std::numbers::pi);
-}
+float oMathUtilities::toDeg(float radians) { return float(double(radians) * 180.0 / std::numbers::pi); }
 
 float oMathUtilities::getLengthBetweenPoint1(platform::CGPoint p1, platform::CGPoint p2) {
     return getLengthWithX1(p1.x, p1.y, p2.x, p2.y);

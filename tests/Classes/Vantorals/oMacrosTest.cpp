@@ -1,7 +1,6 @@
-#include "Classes/Vantorals/oMacros.h"
-
 #include <gtest/gtest.h>
 
+#include "Classes/Vantorals/oMacros.h"
 #include "tests/Classes/DeviceIdiom.h"
 
 using platform::UserInterfaceIdiom;

@@ -1,8 +1,7 @@
-#include "Classes/Vantorals/General/GameWorld.h"
-
 #include <gtest/gtest.h>
 
 #include "Classes/Vantorals/General/BodyInfo.h"
+#include "Classes/Vantorals/General/GameWorld.h"
 #include "Classes/Vantorals/General/JointInfo.h"
 #include "libs/nimbrel2d/CCNode.h"
 
@@ -25,9 +24,7 @@ private:
     bool& gone_;
 };
 
-Ref<platform::Object> watched(bool& gone) {
-    return platform::makeRef<Watched>(gone);
-}
+Ref<platform::Object> watched(bool& gone) { return platform::makeRef<Watched>(gone); }
 
 b2Body* addBody(GameWorld& world, b2Vec2 at) {
     b2BodyDef def;

@@ -1,5 +1,3 @@
-#include "Classes/orvik32/utils/oBox2dUtilities.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +6,7 @@
 #include "Classes/Vantorals/General/BodyInfo.h"
 #include "Classes/Vantorals/General/GameWorld.h"
 #include "Classes/Vantorals/General/JointInfo.h"
+#include "Classes/orvik32/utils/oBox2dUtilities.h"
 #include "tests/Classes/DeviceIdiom.h"
 
 using platform::UserInterfaceIdiom;
@@ -35,7 +34,8 @@ b2Body* addCircle(GameWorld& world, b2Vec2 position, float radius, b2BodyType ty
 // A chain between two points given in metres, hanging between static anchors.
 b2Joint* addChain(GameWorld& world, b2Vec2 a, b2Vec2 b) {
     b2DistanceJointDef def;
-    def.Initialize(addCircle(world, a, 0.02f, b2_staticBody), addCircle(world, b, 0.02f, b2_staticBody), a, b);
+    def.Initialize(addCircle(world, a, 0.02f, b2_staticBody), addCircle(world, b, 0.02f, b2_staticBody), a,
+                   b);
     def.collideConnected = true;
     return world.createJoint(def);
 }
@@ -92,8 +92,8 @@ TEST(oBox2dUtilities, SwipeOnTheTabletMeetsTheChainWhereItIsDrawn) {
 
 TEST(oBox2dUtilities, NearestJointSkipsProhibitedAndOtherKinds) {
     GameWorld world({0, 0});
-    b2Joint* near = addChain(world, {0, 0}, {0, 2});         // (0,0)-(0,64) points
-    b2Joint* nearest = addChain(world, {1, 0}, {1, 2});      // (32,0)-(32,64)
+    b2Joint* near = addChain(world, {0, 0}, {0, 2});     // (0,0)-(0,64) points
+    b2Joint* nearest = addChain(world, {1, 0}, {1, 2});  // (32,0)-(32,64)
     JointInfo::of(nearest)->cutProhibition = true;
     b2RevoluteJointDef pivot;
     pivot.Initialize(addCircle(world, {1, 1}, 0.1f, b2_staticBody), addCircle(world, {1, 1}, 0.1f), {1, 1});

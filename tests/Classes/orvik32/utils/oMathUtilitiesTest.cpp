@@ -1,9 +1,9 @@
-#include "Classes/orvik32/utils/oMathUtilities.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <numbers>
+
+#include "Classes/orvik32/utils/oMathUtilities.h"
 
 using vantorals::oMathUtilities;
 
@@ -20,7 +20,8 @@ TEST(oMathUtilities, AnglesLieInOneTurnAndConvertBothWays) {
     };
     for (Case c : {Case{{1, 0}, 0}, Case{{0, 1}, std::numbers::pi / 2}, Case{{-1, 0}, std::numbers::pi},
                    Case{{0, -1}, 3 * std::numbers::pi / 2}}) {
-        EXPECT_NEAR(oMathUtilities::getAngleBetweenPoint1({0, 0}, c.to), c.expected, 1e-5) << c.to.x << "," << c.to.y;
+        EXPECT_NEAR(oMathUtilities::getAngleBetweenPoint1({0, 0}, c.to), c.expected, 1e-5)
+            << c.to.x << "," << c.to.y;
     }
     EXPECT_FLOAT_EQ(oMathUtilities::toRad(180), float(std::numbers::pi));
     EXPECT_FLOAT_EQ(oMathUtilities::toDeg(float(std::numbers::pi / 2)), 90);

@@ -18,12 +18,13 @@ void LevelFixture::SetUp() {
     nimbrel2d::CCTexture2D* texture = nullptr;
     for (const char* name : {"chain.png", "metal.png"}) {
         texture = textures->addCGImage(
-            platform::Image::imageWithBitmap(white.data(), 16, 16, platform::BitmapLayout::PremultipliedRGBA), name);
+            platform::Image::imageWithBitmap(white.data(), 16, 16, platform::BitmapLayout::PremultipliedRGBA),
+            name);
     }
     auto* frames = nimbrel2d::CCSpriteFrameCache::sharedSpriteFrameCache();
     for (const char* name : {"Ball.png", "Box.png"}) {
-        frames->addSpriteFrame(nimbrel2d::CCSpriteFrame::frameWithTexture(texture, platform::CGRectMake(0, 0, 16, 16)),
-                               name);
+        frames->addSpriteFrame(
+            nimbrel2d::CCSpriteFrame::frameWithTexture(texture, platform::CGRectMake(0, 0, 16, 16)), name);
     }
     layer_ = nimbrel2d::CCNode::node();
     world_ = std::make_unique<GameWorld>(b2Vec2(0, -10));
@@ -40,8 +41,8 @@ void LevelFixture::TearDown() {
     HeadlessGLTest::TearDown();
 }
 
-b2BodyParam LevelFixture::bodyParam(const std::string& shape, float x, float y, float size, const std::string& kind,
-                                    int type) {
+b2BodyParam LevelFixture::bodyParam(const std::string& shape, float x, float y, float size,
+                                    const std::string& kind, int type) {
     b2BodyParam param;
     param.type = type;
     param.shapeForm = shape;

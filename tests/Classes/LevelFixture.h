@@ -19,14 +19,12 @@ protected:
     void TearDown() override;
 
     /// A level-file box or circle (level units) of the given kind, dynamic unless told.
-    b2BodyParam bodyParam(const std::string& shape, float x, float y, float size, const std::string& kind = "",
-                          int type = 2);
+    b2BodyParam bodyParam(const std::string& shape, float x, float y, float size,
+                          const std::string& kind = "", int type = 2);
 
     platform::Ref<nimbrel2d::CCNode> layer_;
     std::unique_ptr<GameWorld> world_;
     std::unique_ptr<LevelPhysicsFactory> factory_;
-
-private:
     std::unique_ptr<platform::AutoreleasePool> pool_;
 };
 

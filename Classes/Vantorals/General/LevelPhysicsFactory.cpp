@@ -23,13 +23,9 @@ constexpr float kUnits = PhysicsScale::kLevelUnitsPerMetre;
 constexpr int kDefaultSpriteZ = 21;
 constexpr int kChainZ = 8;
 
-b2Vec2 toMetres(float x, float y) {
-    return {x / kUnits, y / kUnits};
-}
+b2Vec2 toMetres(float x, float y) { return {x / kUnits, y / kUnits}; }
 
-float toRadiansAnticlockwise(float degreesClockwise) {
-    return -oMathUtilities::toRad(degreesClockwise);
-}
+float toRadiansAnticlockwise(float degreesClockwise) { return -oMathUtilities::toRad(degreesClockwise); }
 
 b2BodyType bodyTypeFrom(std::int32_t type) {
     if (type == b2_kinematicBody || type == b2_dynamicBody) return b2BodyType(type);
@@ -174,9 +170,11 @@ b2Joint* LevelPhysicsFactory::createDistJointFromParam(const b2DistJointParam& p
 }
 
 b2Joint* LevelPhysicsFactory::createRevJointFromParam(const b2RevJointParam& param) {
-    b2Body* a = param.body1Name.empty() ? getBodyUnderPoint({param.x, param.y}) : getBodyByName(param.body1Name);
+    b2Body* a =
+        param.body1Name.empty() ? getBodyUnderPoint({param.x, param.y}) : getBodyByName(param.body1Name);
     if (!a) a = createAnchorWithX(param.x, param.y);
-    b2Body* b = param.body2Name.empty() ? createAnchorWithX(param.x, param.y) : getBodyByName(param.body2Name);
+    b2Body* b =
+        param.body2Name.empty() ? createAnchorWithX(param.x, param.y) : getBodyByName(param.body2Name);
     if (!b) {
         platform::logMessage("No body \"%s\" for a pivot: the pivot is skipped", param.body2Name.c_str());
         return nullptr;
@@ -209,7 +207,8 @@ void LevelPhysicsFactory::attachSprite(const b2BodyParam& param, b2Body* body) {
     if (param.userData.empty()) return;
     auto* cache = nimbrel2d::CCSpriteFrameCache::sharedSpriteFrameCache();
     if (!cache->spriteFrameByName(param.userData)) {
-        platform::logMessage("No frame \"%s\" for body \"%s\": no sprite", param.userData.c_str(), param.name.c_str());
+        platform::logMessage("No frame \"%s\" for body \"%s\": no sprite", param.userData.c_str(),
+                             param.name.c_str());
         return;
     }
     nimbrel2d::CCSprite* sprite = cache->createSpriteWithFrameName(param.userData);
@@ -220,9 +219,10 @@ void LevelPhysicsFactory::attachSprite(const b2BodyParam& param, b2Body* body) {
 
 void LevelPhysicsFactory::attachChainSprite(const std::string& type, b2Joint* joint) {
     int thickness = int(oMacros::m_MULTIPLIER_INT_IPHONE_IPAD(type == "metal" ? 5 : 7));
-    float length = oMacros::m_MULTIPLIER_IPHONE_IPAD(static_cast<b2DistanceJoint*>(joint)->GetLength() * kUnits * 0.5f);
-    nimbrel2d::CCSprite* chain =
-        nimbrel2d::CCSprite::spriteWithFile(type + ".png", platform::CGRectMake(0, 0, length, float(thickness)));
+    float length =
+        oMacros::m_MULTIPLIER_IPHONE_IPAD(static_cast<b2DistanceJoint*>(joint)->GetLength() * kUnits * 0.5f);
+    nimbrel2d::CCSprite* chain = nimbrel2d::CCSprite::spriteWithFile(
+        type + ".png", platform::CGRectMake(0, 0, length, float(thickness)));
     if (!chain) {
         platform::logMessage("No chain image \"%s.png\": the chain is not drawn", type.c_str());
         return;

@@ -4,8 +4,6 @@
 
 namespace vantorals {
 
-float PhysicsScale::spritePointsPerMetre() {
-    return oMacros::isTablet() ? 68.26667f : kPointsPerMetre;
-}
+float PhysicsScale::spritePointsPerMetre() { return oMacros::isTablet() ? 68.26667f : kPointsPerMetre; }
 
 }  // namespace vantorals

@@ -1,5 +1,3 @@
-#include "Classes/Vantorals/General/LevelPhysicsFactory.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +5,7 @@
 
 #include "Classes/Vantorals/General/BodyInfo.h"
 #include "Classes/Vantorals/General/JointInfo.h"
+#include "Classes/Vantorals/General/LevelPhysicsFactory.h"
 #include "libs/nimbrel2d/CCSprite.h"
 #include "tests/Classes/DeviceIdiom.h"
 #include "tests/Classes/LevelFixture.h"
@@ -93,7 +92,7 @@ TEST_F(LevelPhysicsFactoryTest, PolyshapeFixtureIsPlacedAndTurnedOnItsBody) {
 }
 
 TEST_F(LevelPhysicsFactoryTest, ChainEndsHangFromDynamicBodiesOrNewAnchors) {
-    factory_->createBodyFromParam(bodyParam("Box", 0, 0, 64, "", 0));       // a static wall at the origin
+    factory_->createBodyFromParam(bodyParam("Box", 0, 0, 64, "", 0));  // a static wall at the origin
     b2Body* box = factory_->createBodyFromParam(bodyParam("Box", 128, 0, 64));
     b2Joint* joint = factory_->createDistJointFromParam(chain(0, 0, 128, 0));
     EXPECT_EQ(joint->GetBodyB(), box);
@@ -121,8 +120,10 @@ TEST_F(LevelPhysicsFactoryTest, ChainSpriteSizeFollowsTheDevice) {
         const char* type;
         float length, thickness;
     };
-    for (Case c : {Case{UserInterfaceIdiom::Phone, "metal", 64, 5}, Case{UserInterfaceIdiom::Pad, "metal", 136.533f, 10},
-                   Case{UserInterfaceIdiom::Phone, "chain", 64, 7}, Case{UserInterfaceIdiom::Pad, "chain", 136.533f, 14}}) {
+    for (Case c : {Case{UserInterfaceIdiom::Phone, "metal", 64, 5},
+                   Case{UserInterfaceIdiom::Pad, "metal", 136.533f, 10},
+                   Case{UserInterfaceIdiom::Phone, "chain", 64, 7},
+                   Case{UserInterfaceIdiom::Pad, "chain", 136.533f, 14}}) {
         ScopedIdiom idiom(c.idiom);
         b2Joint* joint = factory_->createDistJointFromParam(chain(0, 64, 128, 64, c.type));  // 2 metres
         JointInfo* info = JointInfo::of(joint);

@@ -1,0 +1,389 @@
+#include "Classes/Vantorals/General/GameLevel.h"
+
+#include <cmath>
+
+#include "Classes/Vantorals/General/Auxiliary/ContactListener.h"
+#include "Classes/Vantorals/General/BodyInfo.h"
+#include "Classes/Vantorals/General/JointInfo.h"
+#include "Classes/Vantorals/General/LevelHost.h"
+#include "Classes/Vantorals/General/PhysicsScale.h"
+#include "Classes/Vantorals/oMacros.h"
+#include "Classes/orvik32/utils/oBox2dUtilities.h"
+#include "libs/nimbrel2d/CCActionCallFunc.h"
+#include "libs/nimbrel2d/CCActionColor.h"
+#include "libs/nimbrel2d/CCActionInterval.h"
+#include "libs/nimbrel2d/CCDirector.h"
+#include "libs/nimbrel2d/CCScene.h"
+#include "libs/nimbrel2d/CCSelectors.h"
+#include "libs/nimbrel2d/CCSprite.h"
+#include "libs/nimbrel2d/CCSpriteFrameCache.h"
+#include "platform/app/Touch.h"
+#include "platform/app/TouchSet.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Assert.h"
+#include "libs/nimbrel2d/Platforms/iOS/EAGLView.h"
+
+namespace vantorals {
+
+namespace {
+
+constexpr float kStep = 1.0f / 55;
+constexpr int kIterations = 10;
+constexpr float kTabletLayerOffset = 50;
+constexpr int kTrailZ = 199, kPanelZ = 200, kOverlayZ = 300;
+constexpr float kFade = 0.3f;
+
+platform::Ref<GameLevel> runningLevel;
+LevelHost* levelHost = nullptr;
+
+LevelHost& host() {
+    PF_ASSERT(levelHost, "GameLevel: no level host installed");
+    return *levelHost;
+}
+
+const std::string kGrey = "grey";
+
+}  // namespace
+
+GameLevel::GameLevel() = default;
+
+nimbrel2d::CCScene* GameLevel::scene() {
+    nimbrel2d::CCScene* scene = nimbrel2d::CCScene::node();
+    scene->addChild(GameLevel::node());
+    return scene;
+}
+
+GameLevel* GameLevel::sharedLevel() {
+    return runningLevel.get();
+}
+
+void GameLevel::releaseSharedLevelPointer() {
+    runningLevel = nullptr;
+}
+
+void GameLevel::setHost(LevelHost* newHost) {
+    levelHost = newHost;
+}
+
+bool GameLevel::init() {
+    if (!CCLayer::init()) return false;
+    if (oMacros::isTablet()) setPosition({0, kTabletLayerOffset});
+    setIsTouchEnabled(true);
+
+    world_ = std::make_unique<GameWorld>(b2Vec2(0, -10));
+    world_->world()->SetAllowSleeping(true);
+    world_->world()->SetContinuousPhysics(true);
+    runningLevel = this;
+
+    fingerTrail_ = host().makeFingerTrail();
+    if (fingerTrail_) addChild(fingerTrail_.get(), kTrailZ);
+    levelCivilization_ = host().civilization();
+    levelNumber_ = host().levelNumber();
+    platform::logMessage("Level civilization %s", levelCivilization_.c_str());
+
+    bool built = host().buildLevel(*this);
+    contactListener_ = std::make_unique<ContactListener>();
+    world_->world()->SetContactListener(contactListener_.get());
+    for (const auto& ball : arrVantorals_) {
+        if (ball->color() != kGrey) ++cColorVantorals_;
+    }
+    diamondsCollected_ = 0;
+    panelMenu_ = host().makePanelMenu();
+    if (panelMenu_) addChild(panelMenu_.get(), kPanelZ);
+
+    if (built) {
+        schedule(schedule_selector(GameLevel::updateBox2DWorld));
+        wasInit_ = true;
+    } else {
+        // Without its level the layer would count no balls and win at once.
+        platform::logMessage("Level %s %d is not in the level file", levelCivilization_.c_str(), levelNumber_);
+    }
+    auto* director = nimbrel2d::CCDirector::sharedDirector();
+    if (director->isPaused()) director->resume();
+    host().setLevelIsLoading(false);
+    host().playMusic((levelCivilization_ == "Bonus" ? std::string("Rome") : levelCivilization_) + "Music.mp3");
+    return true;
+}
+
+GameLevel::~GameLevel() {
+    platform::logMessage("++++++++++++++++++++++++++>  dealloc GameLevel %s %d", levelCivilization_.c_str(),
+                         levelNumber_);
+    panelMenu_ = nullptr;
+    fingerTrail_ = nullptr;
+    arrVantorals_.clear();
+    arrAmphoras_.clear();
+    specialLevel_ = nullptr;
+    world_.reset();
+    contactListener_.reset();
+    removeAllChildrenWithCleanup(true);
+    if (levelHost) {
+        if (levelHost->levelGraphicsMustBeRemoved()) platform::logMessage("Level graphics are removed");
+        levelHost->setLevelGraphicsMustBeRemoved(true);
+    }
+}
+
+void GameLevel::updateBox2DWorld(nimbrel2d::ccTime) {
+    world_->world()->Step(kStep, kIterations, kIterations);
+    if (contactListener_) contactListener_->applyDeferredChanges();
+    world_->world()->ClearForces();
+    moveBodySprites();
+    layChains();
+    for (const auto& amphora : arrAmphoras_) {
+        if (amphora->body()) amphora->updateBodyInsidePosition();
+    }
+    if (!wasInit_) return;
+    if (specialLevel_) specialLevel_->update();
+    if (!isLevelComplete_) updateGameChecking();
+}
+
+void GameLevel::moveBodySprites() {
+    const float scale = PhysicsScale::spritePointsPerMetre();
+    for (b2Body* body = world_->world()->GetBodyList(); body;) {
+        b2Body* next = body->GetNext();
+        const BodyInfo* info = BodyInfo::of(body);
+        if (nimbrel2d::CCNode* sprite = info->sprite) {
+            sprite->setPosition({body->GetPosition().x * scale, body->GetPosition().y * scale});
+            if (info->bodyType != "vantoral") {
+                sprite->setRotation(body->GetAngle() * -57.29578f);
+            } else if (!body->GetJointList()) {
+                sprite->setRotation(sprite->rotation() + 2 * body->GetLinearVelocity().x);
+            }
+        }
+        if (info->mustBeDestroyed) destroyBody(body);
+        body = next;
+    }
+}
+
+void GameLevel::layChains() {
+    const float scale = PhysicsScale::spritePointsPerMetre();
+    for (b2Joint* joint = world_->world()->GetJointList(); joint; joint = joint->GetNext()) {
+        nimbrel2d::CCNode* chain = JointInfo::of(joint)->chainNode;
+        if (!chain) continue;
+        b2Vec2 a = joint->GetAnchorA(), b = joint->GetAnchorB();
+        chain->setPosition({a.x * scale, a.y * scale});
+        chain->setRotation(float(-std::atan2(b.y - a.y, b.x - a.x) * 57.2957795131));
+    }
+}
+
+void GameLevel::updateGameChecking() {
+    const auto balls = arrVantorals_;  // landing balls leave the live array
+    for (const auto& ball : balls) {
+        bool landed = false;
+        for (const auto& amphora : arrAmphoras_) {
+            if (!oBox2dUtilities::checkHitBody1(ball->body(), amphora->bodyInside())) continue;
+            if (ball->color() != amphora->color()) {
+                platform::logMessage("FAIL Ball in the amphora");
+                host().wasDroppedWrongBall();
+                freezeLevel();
+                showMistake();
+                return;
+            }
+            // A ball touching two amphoras of its colour lands once.
+            landed = landBall(ball.get(), amphora.get());
+            break;
+        }
+        if (!landed && isOutOfBounds(ball.get())) {
+            freezeLevel();
+            showMistake();
+            return;
+        }
+    }
+    if (cColorVantorals_ == 0) {
+        platform::logMessage("Level complete");
+        freezeLevel();
+        isLevelComplete_ = true;
+        showPanelLevelCompleted();
+    }
+}
+
+bool GameLevel::landBall(LevelBall* ball, LevelAmphora*) {
+    platform::logMessage("Right Ball in the amphora");
+    BodyInfo::of(ball->body())->mustBeDestroyed = true;
+    // Grey balls were never counted, so they never bring the level nearer its end.
+    if (ball->color() != kGrey) --cColorVantorals_;
+    std::erase_if(arrVantorals_, [ball](const auto& held) { return held.get() == ball; });
+    if (cColorVantorals_ > 0) host().playSound("BallInAmphora");
+    host().wasDroppedCorrectBall();
+    return true;
+}
+
+bool GameLevel::isOutOfBounds(const LevelBall* ball) const {
+    if (ball->color() == kGrey || !ball->body()) return false;
+    b2Vec2 p = ball->body()->GetPosition();
+    float x = p.x * PhysicsScale::kPointsPerMetre, y = p.y * PhysicsScale::kPointsPerMetre;
+    return x < -30 || x > 630 || y < -30;
+}
+
+void GameLevel::ccTouchesBegan(const platform::TouchSet& touches, platform::Event*) {
+    fingerDownAt(getCGPointFromTouches(touches));
+}
+
+void GameLevel::ccTouchesMoved(const platform::TouchSet& touches, platform::Event*) {
+    fingerMovedTo(getCGPointFromTouches(touches));
+}
+
+int GameLevel::implementedTouchesMethods() const {
+    return nimbrel2d::kCCTouchBeganBit | nimbrel2d::kCCTouchMovedBit;
+}
+
+platform::CGPoint GameLevel::getCGPointFromTouches(const platform::TouchSet& touches) const {
+    auto* director = nimbrel2d::CCDirector::sharedDirector();
+    platform::CGPoint point = director->convertToGL(touches.anyObject()->locationInView(director->openGLView()));
+    // The tablet's layer sits 50 points up.
+    if (oMacros::isTablet()) point.y -= kTabletLayerOffset;
+    return point;
+}
+
+void GameLevel::fingerDownAt(platform::CGPoint point) {
+    prevPoint_ = point;
+}
+
+void GameLevel::fingerMovedTo(platform::CGPoint point) {
+    if (nimbrel2d::CCDirector::sharedDirector()->isPaused()) return;
+    if (fingerTrail_) host().showTrail(fingerTrail_.get(), prevPoint_, point);
+    for (b2Joint* joint = world_->world()->GetJointList(); joint;) {
+        b2Joint* next = joint->GetNext();
+        if (joint->GetType() == e_distanceJoint && !JointInfo::of(joint)->cutProhibition &&
+            oBox2dUtilities::checkCollisionJointAndSegment(joint, prevPoint_, point)) {
+            cutTheChainByJoint(joint);
+        }
+        joint = next;
+    }
+    prevPoint_ = point;
+}
+
+void GameLevel::cutTheChainByJoint(b2Joint* joint) {
+    host().playSound("Cut");
+    // Launching may not destroy the joint, but keep the target alive through its call anyway.
+    platform::Ref<platform::Object> target = JointInfo::of(joint)->launchTarget;
+    if (auto* launched = dynamic_cast<LaunchedByCut*>(target.get())) launched->launch();
+    world_->destroyJoint(joint);  // removes the chain sprite with the record
+    host().chainWasCut();
+}
+
+void GameLevel::destroyBody(b2Body* body) {
+    BodyInfo* info = BodyInfo::of(body);
+    if (info->sprite) {
+        removeChild(info->sprite, true);
+        info->sprite = nullptr;
+    }
+    world_->destroyBody(body);
+}
+
+void GameLevel::addVantoralInArray(LevelBall* ball) {
+    arrVantorals_.emplace_back(ball);
+}
+
+void GameLevel::addAmphoraInArray(LevelAmphora* amphora) {
+    arrAmphoras_.emplace_back(amphora);
+}
+
+void GameLevel::setSpecialLevel(LevelScript* script) {
+    specialLevel_ = script;
+    if (specialLevel_) specialLevel_->initLevel();
+}
+
+void GameLevel::diamondWasCollected() {
+    host().playSound("Diamond");
+    ++diamondsCollected_;
+    if (panelMenu_) host().diamondCollected(panelMenu_.get(), diamondsCollected_);
+}
+
+int GameLevel::timeScore() const {
+    return panelMenu_ ? host().timeScore(panelMenu_.get()) : 0;
+}
+
+void GameLevel::freezeLevel() {
+    unschedule(schedule_selector(GameLevel::updateBox2DWorld));
+}
+
+namespace {
+
+nimbrel2d::CCSprite* overlaySprite(nimbrel2d::CCSprite* sprite, const char* name) {
+    if (!sprite) platform::logMessage("No picture \"%s\" for the mistake overlay", name);
+    return sprite;
+}
+
+// The overlay's pictures fade; the sequence itself runs on the level, so it goes on without them.
+template <class Fade>
+void fadeOverlay(nimbrel2d::CCNode* level, std::initializer_list<nimbrel2d::CCSprite*> sprites,
+                 nimbrel2d::SEL_CallFunc then) {
+    for (nimbrel2d::CCSprite* sprite : sprites) {
+        if (sprite) sprite->runAction(Fade::actionWithDuration(kFade));
+    }
+    level->runAction(nimbrel2d::CCSequence::actions(nimbrel2d::CCDelayTime::actionWithDuration(kFade),
+                                                    nimbrel2d::CCCallFunc::actionWithTarget(level, then)));
+}
+
+}  // namespace
+
+void GameLevel::showMistake() {
+    host().playSound("Mistake");
+    if (panelMenu_) host().setPanelButtonsBlocked(panelMenu_.get(), true);
+    platform::CGSize size = nimbrel2d::CCDirector::sharedDirector()->winSize();
+    platform::CGPoint centre{size.width / 2, size.height / 2 - oMacros::m_ONE_COORD_IPHONE_IPAD_FLOAT_X(0, 50)};
+    auto* frames = nimbrel2d::CCSpriteFrameCache::sharedSpriteFrameCache();
+    mistakeImage_ = overlaySprite(frames->spriteFrameByName("PanelMistake.png")
+                                      ? frames->createSpriteWithFrameName("PanelMistake.png")
+                                      : nullptr,
+                                  "PanelMistake.png");
+    darknessBackground_ =
+        overlaySprite(nimbrel2d::CCSprite::spriteWithFile("DarknessBackground.png"), "DarknessBackground.png");
+    if (darknessBackground_) {
+        platform::CGSize own = darknessBackground_->contentSize();
+        darknessBackground_->setScaleX(own.width > 0 ? size.width / own.width : 1);
+        darknessBackground_->setScaleY(own.height > 0 ? size.height / own.height : 1);
+    }
+    for (nimbrel2d::CCSprite* sprite : {darknessBackground_, mistakeImage_}) {
+        if (!sprite) continue;
+        sprite->setPosition(centre);
+        sprite->setOpacity(0);
+        addChild(sprite, kOverlayZ);
+    }
+    fadeOverlay<nimbrel2d::CCFadeIn>(this, {mistakeImage_, darknessBackground_},
+                                     callfunc_selector(GameLevel::onMistakeAppear));
+}
+
+void GameLevel::onMistakeAppear() {
+    schedule(schedule_selector(GameLevel::resetLevelAfterMistake), 0.6f);
+}
+
+void GameLevel::resetLevelAfterMistake(nimbrel2d::ccTime) {
+    unschedule(schedule_selector(GameLevel::resetLevelAfterMistake));
+    fadeOverlay<nimbrel2d::CCFadeOut>(this, {mistakeImage_, darknessBackground_},
+                                      callfunc_selector(GameLevel::onMistakeDisAppear));
+}
+
+void GameLevel::onMistakeDisAppear() {
+    // The restart keeps the level's animation sheets.
+    host().setLevelGraphicsMustBeRemoved(false);
+    schedule(schedule_selector(GameLevel::reloadLevel), 0.01f);
+}
+
+void GameLevel::reloadLevel(nimbrel2d::ccTime) {
+    unschedule(schedule_selector(GameLevel::reloadLevel));
+    resetLevel();
+}
+
+void GameLevel::resetLevel() {
+    releaseSharedLevelPointer();
+    nimbrel2d::CCDirector::sharedDirector()->replaceScene(scene());
+}
+
+void GameLevel::showPanelLevelCompleted() {
+    int finalScore = timeScore() + diamondsCollected_ * 1000;
+    host().levelIsCompleted(levelCivilization_, levelNumber_, finalScore, diamondsCollected_);
+    platform::logMessage("Level completed: %s %d", levelCivilization_.c_str(), levelNumber_);
+    if (panelMenu_) host().setPanelButtonsBlocked(panelMenu_.get(), true);
+    platform::Ref<nimbrel2d::CCNode> panel = host().makePanelLevelComplete();
+    if (!panel) return;
+    addChild(panel.get(), kOverlayZ);
+    host().showPanel(panel.get());
+}
+
+void GameLevel::setIsLevelComplete(bool complete) {
+    isLevelComplete_ = complete;
+    if (complete) showPanelLevelCompleted();
+}
+
+}  // namespace vantorals

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Classes/Vantorals/General/GameWorld.h"
+#include "Classes/Vantorals/General/LevelPieces.h"
+#include "libs/nimbrel2d/CCLayer.h"
+#include "libs/nimbrel2d/ccTypes.h"
+#include "platform/foundation/Ref.h"
+
+namespace nimbrel2d {
+class CCScene;
+class CCSprite;
+}  // namespace nimbrel2d
+
+namespace vantorals {
+
+class ContactListener;
+class LevelHost;
+
+/// The layer of a running level: its physics world stepped at a fixed rate, sprites kept on their
+/// bodies and chains on their joints, chains cut by the finger, the win and loss rules, and the
+/// mistake and level-complete sequences. One exists at a time (sharedLevel).
+class GameLevel : public nimbrel2d::CCLayer {
+public:
+    PF_FACTORY(GameLevel, node);
+    GameLevel();
+    /// A new scene holding one new level.
+    static nimbrel2d::CCScene* scene();
+    static GameLevel* sharedLevel();
+    static void releaseSharedLevelPointer();
+    /// The game's services every level uses; installed once at start-up.
+    static void setHost(LevelHost* host);
+
+    bool init() override;
+
+    /// The frame's step: world, bodies, chains, amphoras, script, win and loss.
+    void updateBox2DWorld(nimbrel2d::ccTime dt);
+    void updateGameChecking();
+
+    void ccTouchesBegan(const platform::TouchSet& touches, platform::Event* event) override;
+    void ccTouchesMoved(const platform::TouchSet& touches, platform::Event* event) override;
+    int implementedTouchesMethods() const override;
+    /// The finger went down or moved to the point, in layer coordinates.
+    void fingerDownAt(platform::CGPoint point);
+    void fingerMovedTo(platform::CGPoint point);
+    /// One touch of the set in layer coordinates.
+    platform::CGPoint getCGPointFromTouches(const platform::TouchSet& touches) const;
+
+    void cutTheChainByJoint(b2Joint* joint);
+    void destroyBody(b2Body* body);
+
+    void addVantoralInArray(LevelBall* ball);
+    void addAmphoraInArray(LevelAmphora* amphora);
+    void setSpecialLevel(LevelScript* script);
+    void diamondWasCollected();
+    int timeScore() const;
+
+    void freezeLevel();
+    void showMistake();
+    void onMistakeAppear();
+    void resetLevelAfterMistake(nimbrel2d::ccTime dt);
+    void onMistakeDisAppear();
+    void reloadLevel(nimbrel2d::ccTime dt);
+    void resetLevel();
+    void showPanelLevelCompleted();
+    void setIsLevelComplete(bool complete);
+
+    b2World* world() const { return world_->world(); }
+    GameWorld& gameWorld() const { return *world_; }
+    int levelNumber() const { return levelNumber_; }
+    int cColorVantorals() const { return cColorVantorals_; }
+    int diamondsCollected() const { return diamondsCollected_; }
+    const std::string& levelCivilization() const { return levelCivilization_; }
+    void setLevelCivilization(const std::string& civilization) { levelCivilization_ = civilization; }
+    LevelScript* specialLevel() const { return specialLevel_.get(); }
+    bool isLevelComplete() const { return isLevelComplete_; }
+
+protected:
+    ~GameLevel() override;
+
+private:
+    bool landBall(LevelBall* ball, LevelAmphora* amphora);
+    bool isOutOfBounds(const LevelBall* ball) const;
+    void moveBodySprites();
+    void layChains();
+
+    std::unique_ptr<GameWorld> world_;
+    std::unique_ptr<ContactListener> contactListener_;
+    std::vector<platform::Ref<LevelBall>> arrVantorals_;
+    std::vector<platform::Ref<LevelAmphora>> arrAmphoras_;
+    platform::Ref<LevelScript> specialLevel_;
+    platform::Ref<nimbrel2d::CCNode> fingerTrail_;
+    platform::Ref<nimbrel2d::CCNode> panelMenu_;
+    bool wasInit_ = false;
+    bool isLevelComplete_ = false;
+    int cColorVantorals_ = 0;
+    int diamondsCollected_ = 0;
+    std::string levelCivilization_;
+    int levelNumber_ = 0;
+    nimbrel2d::CCSprite* mistakeImage_ = nullptr;
+    nimbrel2d::CCSprite* darknessBackground_ = nullptr;
+    platform::CGPoint prevPoint_;
+};
+
+}  // namespace vantorals

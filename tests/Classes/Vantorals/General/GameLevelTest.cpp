@@ -1,0 +1,339 @@
+#include "Classes/Vantorals/General/GameLevel.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "Classes/Vantorals/General/BodyInfo.h"
+#include "Classes/Vantorals/General/JointInfo.h"
+#include "Classes/Vantorals/General/LevelPhysicsFactory.h"
+#include "libs/nimbrel2d/CCDirector.h"
+#include "tests/Classes/DeviceIdiom.h"
+#include "tests/Classes/LevelFixture.h"
+#include "tests/Classes/RecordingHost.h"
+
+using platform::Ref;
+using platform::UserInterfaceIdiom;
+using namespace vantorals;
+
+namespace {
+
+class TestBall : public LevelBall {
+public:
+    TestBall(b2Body* body, std::string color, std::function<void()> onGone = {})
+        : body_(body), color_(std::move(color)), onGone_(std::move(onGone)) {}
+    b2Body* body() const override { return body_; }
+    const std::string& color() const override { return color_; }
+
+protected:
+    ~TestBall() override {
+        if (onGone_) onGone_();
+    }
+
+private:
+    b2Body* body_;
+    std::string color_;
+    std::function<void()> onGone_;
+};
+
+class TestAmphora : public LevelAmphora {
+public:
+    TestAmphora(b2Body* inside, std::string color) : inside_(inside), color_(std::move(color)) {}
+    b2Body* body() const override { return nullptr; }
+    b2Body* bodyInside() const override { return inside_; }
+    const std::string& color() const override { return color_; }
+    void updateBodyInsidePosition() override {}
+
+private:
+    b2Body* inside_;
+    std::string color_;
+};
+
+class Launcher : public platform::Object, public LaunchedByCut {
+public:
+    explicit Launcher(int& launches) : launches_(launches) {}
+    void launch() override { ++launches_; }
+
+private:
+    int& launches_;
+};
+
+/// Levels built by the factories in small scenes of level units (64 per metre).
+class GameLevelTest : public test::LevelFixture {
+protected:
+    void TearDown() override {
+        leave();
+        test::LevelFixture::TearDown();
+    }
+
+    /// What the scene switch does to a level it leaves: the level's timers go, then its references.
+    void leave() {
+        if (level_) level_->cleanup();
+        GameLevel::releaseSharedLevelPointer();
+        level_ = nullptr;
+        pool_->drain();
+    }
+
+    /// Builds the level with the function, then runs the loader's one step.
+    GameLevel* start(std::function<void(GameLevel&, LevelPhysicsFactory&)> build) {
+        host_.build = [build](GameLevel& level) {
+            LevelPhysicsFactory factory(&level, level.gameWorld());
+            build(level, factory);
+            level.updateBox2DWorld(0);
+            return true;
+        };
+        level_ = GameLevel::node();
+        return level_.get();
+    }
+
+    static b2Body* ball(GameLevel& level, LevelPhysicsFactory& factory, float x, float y, const std::string& color,
+                        std::function<void()> onGone = {}) {
+        b2BodyParam param;
+        param.type = 2;
+        param.shapeForm = "Circle";
+        param.x = x;
+        param.y = y;
+        param.width = 20;
+        param.density = 1;
+        param.bodyType = "vantoral";
+        param.userData = "Ball.png";
+        b2Body* body = factory.createBodyFromParam(param);
+        level.addVantoralInArray(platform::makeRef<TestBall>(body, color, std::move(onGone)).get());
+        return body;
+    }
+
+    static void amphora(GameLevel& level, LevelPhysicsFactory& factory, float x, float y, const std::string& color) {
+        b2BodyParam param;
+        param.x = x;
+        param.y = y;
+        param.width = param.height = 40;
+        param.isSensor = true;
+        level.addAmphoraInArray(platform::makeRef<TestAmphora>(factory.createBodyFromParam(param), color).get());
+    }
+
+    static void floor(LevelPhysicsFactory& factory, float x, float y) {
+        b2BodyParam param;
+        param.x = x;
+        param.y = y;
+        param.width = 200;
+        param.height = 10;
+        factory.createBodyFromParam(param);
+    }
+
+    int bodyCount() const { return level_->world()->GetBodyCount(); }
+
+    test::RecordingHost host_;
+    Ref<GameLevel> level_;
+};
+
+}  // namespace
+
+TEST_F(GameLevelTest, TwoBallsLandingInOneFrameBothCountAndGoNextStep) {
+    GameLevel* level = start([](GameLevel& level, LevelPhysicsFactory& f) {
+        amphora(level, f, 100, 200, "red");
+        amphora(level, f, 300, 200, "blue");
+        ball(level, f, 100, 200, "red");
+        ball(level, f, 300, 200, "blue");
+        floor(f, 600, 0);
+        ball(level, f, 600, 20, "green");
+    });
+    EXPECT_EQ(level->cColorVantorals(), 3);
+    int bodies = bodyCount();
+    level->updateBox2DWorld(0);
+    EXPECT_EQ(level->cColorVantorals(), 1);
+    EXPECT_EQ(host_.count("correct"), 2);
+    EXPECT_EQ(host_.count("sound BallInAmphora"), 2);
+    level->updateBox2DWorld(0);
+    EXPECT_EQ(bodyCount(), bodies - 2);
+    EXPECT_EQ(level->cColorVantorals(), 1);
+    EXPECT_FALSE(level->isLevelComplete());
+}
+
+TEST_F(GameLevelTest, BallsCountOnceAndGreyBallsNever) {
+    GameLevel* level = start([](GameLevel& level, LevelPhysicsFactory& f) {
+        amphora(level, f, 100, 200, "red");
+        amphora(level, f, 110, 200, "red");  // the ball touches both
+        ball(level, f, 105, 200, "red");
+        amphora(level, f, 300, 200, "grey");
+        ball(level, f, 300, 200, "grey");
+        floor(f, 600, 0);
+        ball(level, f, 600, 20, "blue");
+    });
+    EXPECT_EQ(level->cColorVantorals(), 2);
+    level->updateBox2DWorld(0);
+    EXPECT_EQ(level->cColorVantorals(), 1);
+    EXPECT_EQ(host_.count("correct"), 2);
+    EXPECT_EQ(host_.count("wrong"), 0);
+}
+
+TEST_F(GameLevelTest, WrongAmphoraIsAMistake) {
+    GameLevel* level = start([](GameLevel& level, LevelPhysicsFactory& f) {
+        amphora(level, f, 100, 200, "blue");
+        ball(level, f, 100, 200, "red");
+    });
+    level->updateBox2DWorld(0);
+    EXPECT_EQ(host_.count("wrong"), 1);
+    EXPECT_EQ(host_.count("sound Mistake"), 1);
+    EXPECT_EQ(host_.count("block"), 1);
+    EXPECT_EQ(level->cColorVantorals(), 1);
+}
+
+TEST_F(GameLevelTest, OutOfBoundsLimits) {
+    struct Case {
+        float xPoints, yPoints;
+        const char* color;
+        bool mistake;
+    };
+    for (Case c : {Case{-31, 100, "red", true}, Case{-29, 100, "red", false}, Case{630, 100, "red", false},
+                   Case{631, 100, "red", true}, Case{100, -31, "red", true}, Case{100, 5000, "red", false},
+                   Case{-500, -500, "grey", false}}) {
+        SCOPED_TRACE(std::to_string(c.xPoints) + "," + std::to_string(c.yPoints) + " " + c.color);
+        host_.calls.clear();
+        GameLevel* level = start([c](GameLevel& level, LevelPhysicsFactory& f) {
+            floor(f, 2 * c.xPoints, 2 * c.yPoints - 16);  // level units are twice the points
+            ball(level, f, 2 * c.xPoints, 2 * c.yPoints, c.color);
+            floor(f, 600, 0);
+            ball(level, f, 600, 20, "keep");  // keeps the level from being won
+        });
+        level->world()->SetGravity({0, 0});
+        level->updateBox2DWorld(0);
+        EXPECT_EQ(host_.count("sound Mistake"), c.mistake ? 1 : 0);
+        leave();
+    }
+}
+
+TEST_F(GameLevelTest, LevelWithoutColouredBallsIsWonInItsFirstFrame) {
+    host_.score = 700;
+    GameLevel* level = start([](GameLevel& level, LevelPhysicsFactory& f) {
+        floor(f, 100, 0);
+        ball(level, f, 100, 20, "grey");
+    });
+    level->diamondWasCollected();
+    level->updateBox2DWorld(0);
+    EXPECT_TRUE(level->isLevelComplete());
+    EXPECT_EQ(host_.count("completed Rome 3 1700 1"), 1);
+    EXPECT_EQ(host_.count("show complete"), 1);
+    level->updateBox2DWorld(0);
+    EXPECT_EQ(host_.count("show complete"), 1);
+}
+
+TEST_F(GameLevelTest, LevelMissingFromTheFileIsNeitherWonNorScored) {
+    host_.build = [](GameLevel&) { return false; };
+    level_ = GameLevel::node();
+    level_->updateBox2DWorld(0);
+    EXPECT_FALSE(level_->isLevelComplete());
+    for (const std::string& call : host_.calls) EXPECT_EQ(call.rfind("completed", 0), std::string::npos) << call;
+}
+
+TEST_F(GameLevelTest, SwipeCutsEveryCrossedChainAndFiresItsTarget) {
+    test::ScopedIdiom phone(UserInterfaceIdiom::Phone);
+    int launches = 0;
+    GameLevel* level = start([&launches](GameLevel& level, LevelPhysicsFactory& f) {
+        floor(f, 600, 0);
+        ball(level, f, 600, 20, "keep");
+        for (float x : {100.0f, 200.0f}) {
+            b2DistJointParam chain;
+            chain.x1 = chain.x2 = x;
+            chain.y1 = 400;
+            chain.y2 = 300;
+            JointInfo::of(f.createDistJointFromParam(chain))->launchTarget = Ref<platform::Object>(platform::makeRef<Launcher>(launches));
+        }
+        b2DistJointParam kept;
+        kept.x1 = kept.x2 = 250;
+        kept.y1 = 400;
+        kept.y2 = 300;
+        kept.cutProhibition = true;
+        f.createDistJointFromParam(kept);
+    });
+    ASSERT_EQ(level->world()->GetJointCount(), 3);
+    // Chains at 50, 100 and 125 points across, from 150 to 200 points up.
+    level->fingerDownAt({0, 175});
+    level->fingerMovedTo({300, 175});
+    EXPECT_EQ(level->world()->GetJointCount(), 1);
+    EXPECT_EQ(host_.count("sound Cut"), 2);
+    EXPECT_EQ(host_.count("chainWasCut"), 2);
+    EXPECT_EQ(launches, 2);
+    EXPECT_EQ(host_.count("trail"), 1);
+}
+
+TEST_F(GameLevelTest, NothingIsCutWhilePaused) {
+    test::ScopedIdiom phone(UserInterfaceIdiom::Phone);
+    GameLevel* level = start([](GameLevel& level, LevelPhysicsFactory& f) {
+        floor(f, 600, 0);
+        ball(level, f, 600, 20, "keep");
+        b2DistJointParam chain;
+        chain.x1 = chain.x2 = 100;
+        chain.y1 = 400;
+        chain.y2 = 300;
+        f.createDistJointFromParam(chain);
+    });
+    auto* director = nimbrel2d::CCDirector::sharedDirector();
+    director->pause();
+    level->fingerDownAt({0, 175});
+    level->fingerMovedTo({300, 175});
+    director->resume();
+    EXPECT_EQ(level->world()->GetJointCount(), 1);
+    EXPECT_EQ(host_.count("trail"), 0);
+    level->fingerMovedTo({300, 175});
+    EXPECT_EQ(level->world()->GetJointCount(), 0);
+}
+
+TEST_F(GameLevelTest, OneStepDestroysEveryFlaggedBodyAndItsSprite) {
+    GameLevel* level = start([](GameLevel& level, LevelPhysicsFactory& f) {
+        floor(f, 600, 0);
+        ball(level, f, 600, 20, "keep");
+        for (int i = 0; i < 40; ++i) ball(level, f, 40.0f * float(i % 8), 400 + 40.0f * float(i / 8), "grey");
+    });
+    int bodies = bodyCount();
+    int flagged = 0;
+    for (b2Body* body = level->world()->GetBodyList(); body; body = body->GetNext()) {
+        if (flagged < 30 && BodyInfo::of(body)->bodyType == "vantoral" && body->GetPosition().y > 5) {
+            BodyInfo::of(body)->mustBeDestroyed = true;
+            ++flagged;
+        }
+    }
+    unsigned children = level->children()->count();
+    level->updateBox2DWorld(0);
+    EXPECT_EQ(bodyCount(), bodies - 30);
+    EXPECT_EQ(level->children()->count(), children - 30);
+    for (b2Body* body = level->world()->GetBodyList(); body; body = body->GetNext()) {
+        EXPECT_FALSE(BodyInfo::of(body)->mustBeDestroyed);
+    }
+}
+
+TEST_F(GameLevelTest, SpritesFollowTheirBodies) {
+    test::ScopedIdiom phone(UserInterfaceIdiom::Phone);
+    b2Body* box = nullptr;
+    GameLevel* level = start([&box](GameLevel& level, LevelPhysicsFactory& f) {
+        floor(f, 600, 0);
+        ball(level, f, 600, 20, "keep");
+        b2BodyParam param;
+        param.x = 128;
+        param.y = 256;
+        param.userData = "Box.png";
+        box = f.createBodyFromParam(param);
+    });
+    box->SetTransform({3, 2}, 0.5f);
+    level->updateBox2DWorld(0);
+    nimbrel2d::CCNode* sprite = BodyInfo::of(box)->sprite;
+    EXPECT_EQ(sprite->position(), (platform::CGPoint{96, 64}));
+    EXPECT_FLOAT_EQ(sprite->rotation(), 0.5f * -57.29578f);
+}
+
+TEST_F(GameLevelTest, TeardownDropsObjectsWhileTheWorldStandsAndRestoresTheGraphicsFlag) {
+    int bodiesAtBallTeardown = -1;
+    bool flagAtBallTeardown = true;
+    GameLevel* level = start([&](GameLevel& level, LevelPhysicsFactory& f) {
+        floor(f, 600, 0);
+        ball(level, f, 600, 20, "red", [&] {
+            bodiesAtBallTeardown = level.world()->GetBodyCount();
+            flagAtBallTeardown = host_.graphicsMustBeRemoved;
+        });
+    });
+    ASSERT_EQ(level->world()->GetBodyCount(), 2);
+    host_.graphicsMustBeRemoved = false;  // as a restart after a mistake leaves it
+    leave();
+    EXPECT_EQ(bodiesAtBallTeardown, 2);
+    EXPECT_FALSE(flagAtBallTeardown);
+    EXPECT_TRUE(host_.graphicsMustBeRemoved);
+}

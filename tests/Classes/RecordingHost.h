@@ -32,13 +32,15 @@ public:
     void wasDroppedCorrectBall() override { calls.push_back("correct"); }
     void wasDroppedWrongBall() override { calls.push_back("wrong"); }
     void levelIsCompleted(const std::string& civ, int number, int finalScore, int diamonds) override {
-        calls.push_back("completed " + civ + " " + std::to_string(number) + " " + std::to_string(finalScore) + " " +
-                        std::to_string(diamonds));
+        calls.push_back("completed " + civ + " " + std::to_string(number) + " " + std::to_string(finalScore) +
+                        " " + std::to_string(diamonds));
     }
     void playSound(const std::string& name) override { calls.push_back("sound " + name); }
     void playMusic(const std::string& file) override { calls.push_back("music " + file); }
     nimbrel2d::CCNode* makeFingerTrail() override { return nimbrel2d::CCNode::node(); }
-    void showTrail(nimbrel2d::CCNode*, platform::CGPoint, platform::CGPoint) override { calls.push_back("trail"); }
+    void showTrail(nimbrel2d::CCNode*, platform::CGPoint, platform::CGPoint) override {
+        calls.push_back("trail");
+    }
     nimbrel2d::CCNode* makePanelMenu() override { return nimbrel2d::CCNode::node(); }
     void setPanelButtonsBlocked(nimbrel2d::CCNode*, bool blocked) override {
         calls.push_back(blocked ? "block" : "unblock");

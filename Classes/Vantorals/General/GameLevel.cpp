@@ -17,11 +17,11 @@
 #include "libs/nimbrel2d/CCSelectors.h"
 #include "libs/nimbrel2d/CCSprite.h"
 #include "libs/nimbrel2d/CCSpriteFrameCache.h"
+#include "libs/nimbrel2d/Platforms/iOS/EAGLView.h"
 #include "platform/app/Touch.h"
 #include "platform/app/TouchSet.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/Assert.h"
-#include "libs/nimbrel2d/Platforms/iOS/EAGLView.h"
+#include "platform/foundation/Log.h"
 
 namespace vantorals {
 
@@ -53,17 +53,11 @@ nimbrel2d::CCScene* GameLevel::scene() {
     return scene;
 }
 
-GameLevel* GameLevel::sharedLevel() {
-    return runningLevel.get();
-}
+GameLevel* GameLevel::sharedLevel() { return runningLevel.get(); }
 
-void GameLevel::releaseSharedLevelPointer() {
-    runningLevel = nullptr;
-}
+void GameLevel::releaseSharedLevelPointer() { runningLevel = nullptr; }
 
-void GameLevel::setHost(LevelHost* newHost) {
-    levelHost = newHost;
-}
+void GameLevel::setHost(LevelHost* newHost) { levelHost = newHost; }
 
 bool GameLevel::init() {
     if (!CCLayer::init()) return false;
@@ -96,12 +90,14 @@ bool GameLevel::init() {
         wasInit_ = true;
     } else {
         // Without its level the layer would count no balls and win at once.
-        platform::logMessage("Level %s %d is not in the level file", levelCivilization_.c_str(), levelNumber_);
+        platform::logMessage("Level %s %d is not in the level file", levelCivilization_.c_str(),
+                             levelNumber_);
     }
     auto* director = nimbrel2d::CCDirector::sharedDirector();
     if (director->isPaused()) director->resume();
     host().setLevelIsLoading(false);
-    host().playMusic((levelCivilization_ == "Bonus" ? std::string("Rome") : levelCivilization_) + "Music.mp3");
+    host().playMusic((levelCivilization_ == "Bonus" ? std::string("Rome") : levelCivilization_) +
+                     "Music.mp3");
     return true;
 }
 
@@ -228,15 +224,14 @@ int GameLevel::implementedTouchesMethods() const {
 
 platform::CGPoint GameLevel::getCGPointFromTouches(const platform::TouchSet& touches) const {
     auto* director = nimbrel2d::CCDirector::sharedDirector();
-    platform::CGPoint point = director->convertToGL(touches.anyObject()->locationInView(director->openGLView()));
+    platform::CGPoint point =
+        director->convertToGL(touches.anyObject()->locationInView(director->openGLView()));
     // The tablet's layer sits 50 points up.
     if (oMacros::isTablet()) point.y -= kTabletLayerOffset;
     return point;
 }
 
-void GameLevel::fingerDownAt(platform::CGPoint point) {
-    prevPoint_ = point;
-}
+void GameLevel::fingerDownAt(platform::CGPoint point) { prevPoint_ = point; }
 
 void GameLevel::fingerMovedTo(platform::CGPoint point) {
     if (nimbrel2d::CCDirector::sharedDirector()->isPaused()) return;
@@ -270,13 +265,9 @@ void GameLevel::destroyBody(b2Body* body) {
     world_->destroyBody(body);
 }
 
-void GameLevel::addVantoralInArray(LevelBall* ball) {
-    arrVantorals_.emplace_back(ball);
-}
+void GameLevel::addVantoralInArray(LevelBall* ball) { arrVantorals_.emplace_back(ball); }
 
-void GameLevel::addAmphoraInArray(LevelAmphora* amphora) {
-    arrAmphoras_.emplace_back(amphora);
-}
+void GameLevel::addAmphoraInArray(LevelAmphora* amphora) { arrAmphoras_.emplace_back(amphora); }
 
 void GameLevel::setSpecialLevel(LevelScript* script) {
     specialLevel_ = script;
@@ -289,13 +280,9 @@ void GameLevel::diamondWasCollected() {
     if (panelMenu_) host().diamondCollected(panelMenu_.get(), diamondsCollected_);
 }
 
-int GameLevel::timeScore() const {
-    return panelMenu_ ? host().timeScore(panelMenu_.get()) : 0;
-}
+int GameLevel::timeScore() const { return panelMenu_ ? host().timeScore(panelMenu_.get()) : 0; }
 
-void GameLevel::freezeLevel() {
-    unschedule(schedule_selector(GameLevel::updateBox2DWorld));
-}
+void GameLevel::freezeLevel() { unschedule(schedule_selector(GameLevel::updateBox2DWorld)); }
 
 namespace {
 
@@ -321,14 +308,15 @@ void GameLevel::showMistake() {
     host().playSound("Mistake");
     if (panelMenu_) host().setPanelButtonsBlocked(panelMenu_.get(), true);
     platform::CGSize size = nimbrel2d::CCDirector::sharedDirector()->winSize();
-    platform::CGPoint centre{size.width / 2, size.height / 2 - oMacros::m_ONE_COORD_IPHONE_IPAD_FLOAT_X(0, 50)};
+    platform::CGPoint centre{size.width / 2,
+                             size.height / 2 - oMacros::m_ONE_COORD_IPHONE_IPAD_FLOAT_X(0, 50)};
     auto* frames = nimbrel2d::CCSpriteFrameCache::sharedSpriteFrameCache();
     mistakeImage_ = overlaySprite(frames->spriteFrameByName("PanelMistake.png")
                                       ? frames->createSpriteWithFrameName("PanelMistake.png")
                                       : nullptr,
                                   "PanelMistake.png");
-    darknessBackground_ =
-        overlaySprite(nimbrel2d::CCSprite::spriteWithFile("DarknessBackground.png"), "DarknessBackground.png");
+    darknessBackground_ = overlaySprite(nimbrel2d::CCSprite::spriteWithFile("DarknessBackground.png"),
+                                        "DarknessBackground.png");
     if (darknessBackground_) {
         platform::CGSize own = darknessBackground_->contentSize();
         darknessBackground_->setScaleX(own.width > 0 ? size.width / own.width : 1);
@@ -344,9 +332,7 @@ void GameLevel::showMistake() {
                                      callfunc_selector(GameLevel::onMistakeAppear));
 }
 
-void GameLevel::onMistakeAppear() {
-    schedule(schedule_selector(GameLevel::resetLevelAfterMistake), 0.6f);
-}
+void GameLevel::onMistakeAppear() { schedule(schedule_selector(GameLevel::resetLevelAfterMistake), 0.6f); }
 
 void GameLevel::resetLevelAfterMistake(nimbrel2d::ccTime) {
     unschedule(schedule_selector(GameLevel::resetLevelAfterMistake));

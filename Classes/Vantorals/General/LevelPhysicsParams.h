@@ -35,7 +35,7 @@ struct b2BodyParam {
 /// One chain or rope between two points of the level (level units).
 struct b2DistJointParam {
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    std::string type = "chain";  // the image name without ".png"
+    std::string type = "chain";  // the chain image, named without its extension
     bool cutProhibition = false;
     // Read from the level file and carried; nothing acts on them.
     bool mechanismUsed = false;

@@ -19,7 +19,9 @@ struct Pair {
     BodyInfo* infoB;
 
     explicit Pair(b2Contact* contact)
-        : a(contact->GetFixtureA()->GetBody()), b(contact->GetFixtureB()->GetBody()), infoA(BodyInfo::of(a)),
+        : a(contact->GetFixtureA()->GetBody()),
+          b(contact->GetFixtureB()->GetBody()),
+          infoA(BodyInfo::of(a)),
           infoB(BodyInfo::of(b)) {}
 
     bool is(std::string_view kindA, std::string_view kindB) const {
@@ -49,7 +51,8 @@ float radiusOf(const b2Body* body) {
 void stopRearBall(b2Body* a, b2Body* b) {
     float ax = a->GetLinearVelocity().x, bx = b->GetLinearVelocity().x;
     if ((ax > 0 && bx < 0) || (ax < 0 && bx > 0)) return;
-    bool aBehind = ax >= 0 && bx >= 0 ? a->GetPosition().x < b->GetPosition().x : a->GetPosition().x >= b->GetPosition().x;
+    bool aBehind = ax >= 0 && bx >= 0 ? a->GetPosition().x < b->GetPosition().x
+                                      : a->GetPosition().x >= b->GetPosition().x;
     b2Body* rear = aBehind ? a : b;
     b2Body* front = aBehind ? b : a;
     if (rear->GetPosition().y - front->GetPosition().y > 0.95f * (radiusOf(a) + radiusOf(b))) return;

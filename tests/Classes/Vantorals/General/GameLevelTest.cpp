@@ -1,15 +1,15 @@
-#include "Classes/Vantorals/General/GameLevel.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "Classes/Vantorals/General/BodyInfo.h"
+#include "Classes/Vantorals/General/GameLevel.h"
 #include "Classes/Vantorals/General/JointInfo.h"
 #include "Classes/Vantorals/General/LevelPhysicsFactory.h"
 #include "libs/nimbrel2d/CCDirector.h"
 #include "tests/Classes/DeviceIdiom.h"
 #include "tests/Classes/LevelFixture.h"
+#include "tests/Classes/PlainPieces.h"
 #include "tests/Classes/RecordingHost.h"
 
 using platform::Ref;
@@ -17,37 +17,6 @@ using platform::UserInterfaceIdiom;
 using namespace vantorals;
 
 namespace {
-
-class TestBall : public LevelBall {
-public:
-    TestBall(b2Body* body, std::string color, std::function<void()> onGone = {})
-        : body_(body), color_(std::move(color)), onGone_(std::move(onGone)) {}
-    b2Body* body() const override { return body_; }
-    const std::string& color() const override { return color_; }
-
-protected:
-    ~TestBall() override {
-        if (onGone_) onGone_();
-    }
-
-private:
-    b2Body* body_;
-    std::string color_;
-    std::function<void()> onGone_;
-};
-
-class TestAmphora : public LevelAmphora {
-public:
-    TestAmphora(b2Body* inside, std::string color) : inside_(inside), color_(std::move(color)) {}
-    b2Body* body() const override { return nullptr; }
-    b2Body* bodyInside() const override { return inside_; }
-    const std::string& color() const override { return color_; }
-    void updateBodyInsidePosition() override {}
-
-private:
-    b2Body* inside_;
-    std::string color_;
-};
 
 class Launcher : public platform::Object, public LaunchedByCut {
 public:
@@ -86,8 +55,8 @@ protected:
         return level_.get();
     }
 
-    static b2Body* ball(GameLevel& level, LevelPhysicsFactory& factory, float x, float y, const std::string& color,
-                        std::function<void()> onGone = {}) {
+    static b2Body* ball(GameLevel& level, LevelPhysicsFactory& factory, float x, float y,
+                        const std::string& color, std::function<void()> onGone = {}) {
         b2BodyParam param;
         param.type = 2;
         param.shapeForm = "Circle";
@@ -98,17 +67,19 @@ protected:
         param.bodyType = "vantoral";
         param.userData = "Ball.png";
         b2Body* body = factory.createBodyFromParam(param);
-        level.addVantoralInArray(platform::makeRef<TestBall>(body, color, std::move(onGone)).get());
+        level.addVantoralInArray(platform::makeRef<test::PlainBall>(body, color, std::move(onGone)).get());
         return body;
     }
 
-    static void amphora(GameLevel& level, LevelPhysicsFactory& factory, float x, float y, const std::string& color) {
+    static void amphora(GameLevel& level, LevelPhysicsFactory& factory, float x, float y,
+                        const std::string& color) {
         b2BodyParam param;
         param.x = x;
         param.y = y;
         param.width = param.height = 40;
         param.isSensor = true;
-        level.addAmphoraInArray(platform::makeRef<TestAmphora>(factory.createBodyFromParam(param), color).get());
+        level.addAmphoraInArray(
+            platform::makeRef<test::PlainAmphora>(factory.createBodyFromParam(param), color).get());
     }
 
     static void floor(LevelPhysicsFactory& factory, float x, float y) {
@@ -222,7 +193,8 @@ TEST_F(GameLevelTest, LevelMissingFromTheFileIsNeitherWonNorScored) {
     level_ = GameLevel::node();
     level_->updateBox2DWorld(0);
     EXPECT_FALSE(level_->isLevelComplete());
-    for (const std::string& call : host_.calls) EXPECT_EQ(call.rfind("completed", 0), std::string::npos) << call;
+    for (const std::string& call : host_.calls)
+        EXPECT_EQ(call.rfind("completed", 0), std::string::npos) << call;
 }
 
 TEST_F(GameLevelTest, SwipeCutsEveryCrossedChainAndFiresItsTarget) {
@@ -236,7 +208,8 @@ TEST_F(GameLevelTest, SwipeCutsEveryCrossedChainAndFiresItsTarget) {
             chain.x1 = chain.x2 = x;
             chain.y1 = 400;
             chain.y2 = 300;
-            JointInfo::of(f.createDistJointFromParam(chain))->launchTarget = Ref<platform::Object>(platform::makeRef<Launcher>(launches));
+            JointInfo::of(f.createDistJointFromParam(chain))->launchTarget =
+                Ref<platform::Object>(platform::makeRef<Launcher>(launches));
         }
         b2DistJointParam kept;
         kept.x1 = kept.x2 = 250;

@@ -1,9 +1,8 @@
-#include "Classes/Vantorals/General/Auxiliary/ContactListener.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "Classes/Vantorals/General/Auxiliary/ContactListener.h"
 #include "Classes/Vantorals/General/BodyInfo.h"
 #include "Classes/Vantorals/General/GameWorld.h"
 #include "Classes/Vantorals/General/LevelPieces.h"
@@ -139,7 +138,8 @@ TEST_F(ContactListenerTest, DiamondIsCollectedWhicheverFixtureIsTheBall) {
         b2Body* diamond = diamondFirst ? add("diamond", {0, 0}, false, b2_staticBody) : nullptr;
         b2Body* ball = add("vantoral", {0, 0.9f}, false);
         if (!diamondFirst) diamond = add("diamond", {0, 0}, false, b2_staticBody);
-        BodyInfo::of(diamond)->gameObject = platform::Ref<platform::Object>(platform::makeRef<Collectable>(collected));
+        BodyInfo::of(diamond)->gameObject =
+            platform::Ref<platform::Object>(platform::makeRef<Collectable>(collected));
         listener_.BeginContact(contactBetween(diamond, ball));
         world_.destroyBody(diamond);
         world_.destroyBody(ball);
@@ -153,12 +153,11 @@ TEST_F(ContactListenerTest, RearBallOfTwoStopsUnlessItRidesOnTop) {
         b2Vec2 expectedA, expectedB;
     };
     // A sits at the origin, radius 0.5 each.
-    for (Case c : {
-             Case{{0.9f, 0}, {2, 0}, {1, 0}, {0, 0}, {1, 0}},           // both right: A is behind
-             Case{{0.9f, 0}, {-2, 0}, {-1, 0}, {-2, 0}, {0, 0}},        // both left: B is behind
-             Case{{0.9f, 0}, {2, 0}, {-1, 0}, {2, 0}, {-1, 0}},         // towards each other
-             Case{{0.3f, -0.96f}, {2, 0}, {1, 0}, {2, 0}, {1, 0}},      // A behind rides on B
-             Case{{0.9f, 0.2f}, {-2, 0}, {-1, -1}, {-2, 0}, {0, -1}}}) {  // B behind, a little higher
+    for (Case c : {Case{{0.9f, 0}, {2, 0}, {1, 0}, {0, 0}, {1, 0}},             // both right: A is behind
+                   Case{{0.9f, 0}, {-2, 0}, {-1, 0}, {-2, 0}, {0, 0}},          // both left: B is behind
+                   Case{{0.9f, 0}, {2, 0}, {-1, 0}, {2, 0}, {-1, 0}},           // towards each other
+                   Case{{0.3f, -0.96f}, {2, 0}, {1, 0}, {2, 0}, {1, 0}},        // A behind rides on B
+                   Case{{0.9f, 0.2f}, {-2, 0}, {-1, -1}, {-2, 0}, {0, -1}}}) {  // B behind, a little higher
         b2Body* a = add("vantoral", {0, 0}, true);
         b2Body* b = add("vantoral", c.positionB, true);
         b2Contact* contact = contactBetween(a, b);

@@ -1,0 +1,109 @@
+#include "Classes/TreeXML.h"
+
+#include <cstring>
+
+#include "Classes/NSDataAdditions.h"
+#include "Classes/TreeXMLParser.h"
+#include "platform/foundation/FileLocations.h"
+
+namespace vantorals {
+
+namespace {
+
+bool sameName(const char* recordName, std::string_view name) {
+    return recordName && std::strlen(recordName) == name.size() &&
+           std::memcmp(recordName, name.data(), name.size()) == 0;
+}
+
+std::string stringOrEmpty(const char* text) { return text ? std::string(text) : std::string(); }
+
+}  // namespace
+
+TreeXML* TreeXML::treeXMLWithXMLFile(const std::string& fileName) {
+    auto* reader = new TreeXML();
+    return platform::autoreleaseIfInitialised(reader, reader->initWithXMLFile(fileName));
+}
+
+TreeXML* TreeXML::treeXMLWithXMLFile(const std::string& stem, const std::string& extension) {
+    auto* reader = new TreeXML();
+    return platform::autoreleaseIfInitialised(reader, reader->initWithXMLFile(stem, extension));
+}
+
+TreeXML* TreeXML::treeXMLWithXMLData(const Data& data) {
+    auto* reader = new TreeXML();
+    return platform::autoreleaseIfInitialised(reader, reader->initWithXMLData(data));
+}
+
+TreeXML* TreeXML::treeXMLWithXMLString(std::string_view text) {
+    auto* reader = new TreeXML();
+    return platform::autoreleaseIfInitialised(reader, reader->initWithXMLString(text));
+}
+
+bool TreeXML::initWithXMLFile(const std::string& fileName) {
+    const std::size_t dot = fileName.rfind('.');
+    if (dot == std::string::npos) return initWithXMLFile(fileName, "");
+    return initWithXMLFile(fileName.substr(0, dot), fileName.substr(dot + 1));
+}
+
+bool TreeXML::initWithXMLFile(const std::string& stem, const std::string& extension) {
+    const std::string path = platform::FileLocations::pathForResource(stem, extension);
+    const std::optional<Data> data =
+        path.empty() ? std::nullopt : NSDataAdditions::dataWithUncompressedContentsOfFile(path);
+    return data ? initWithXMLData(*data) : initWithBytes(nullptr, 0);
+}
+
+bool TreeXML::initWithXMLData(const Data& data) { return initWithBytes(data.data(), data.size()); }
+
+bool TreeXML::initWithXMLString(std::string_view text) {
+    return initWithBytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
+bool TreeXML::initWithBytes(const std::uint8_t* bytes, std::size_t length) {
+    bytes_.assign(length + 1, '\0');
+    if (length > 0) std::memcpy(bytes_.data(), bytes, length);
+    TreeXMLParser(*this, bytes_.data(), length).decodeBytes();
+    return true;
+}
+
+TreeXMLElement* TreeXML::nextAvailableElement() {
+    TreeXMLElement* element = elements_.nextAvailable();
+    if (!rootXMLElement_) rootXMLElement_ = element;
+    return element;
+}
+
+std::string TreeXML::elementName(const TreeXMLElement* element) { return stringOrEmpty(element->name); }
+
+std::string TreeXML::textForElement(const TreeXMLElement* element) { return stringOrEmpty(element->text); }
+
+std::string TreeXML::attributeName(const TreeXMLAttribute* attribute) {
+    return stringOrEmpty(attribute->name);
+}
+
+std::string TreeXML::attributeValue(const TreeXMLAttribute* attribute) {
+    return stringOrEmpty(attribute->value);
+}
+
+TreeXMLElement* TreeXML::childElementNamed(std::string_view name, const TreeXMLElement* parent) {
+    for (TreeXMLElement* child = parent->firstChild; child; child = child->nextSibling) {
+        if (sameName(child->name, name)) return child;
+    }
+    return nullptr;
+}
+
+TreeXMLElement* TreeXML::nextSiblingNamed(std::string_view name, const TreeXMLElement* element) {
+    for (TreeXMLElement* sibling = element->nextSibling; sibling; sibling = sibling->nextSibling) {
+        if (sameName(sibling->name, name)) return sibling;
+    }
+    return nullptr;
+}
+
+std::optional<std::string> TreeXML::valueOfAttributeNamed(std::string_view name,
+                                                          const TreeXMLElement* element) {
+    for (const TreeXMLAttribute* attribute = element->firstAttribute; attribute;
+         attribute = attribute->next) {
+        if (sameName(attribute->name, name)) return stringOrEmpty(attribute->value);
+    }
+    return std::nullopt;
+}
+
+}  // namespace vantorals

@@ -226,8 +226,7 @@ void TreeXMLParser::readAttributes(TreeXMLElement* element, std::size_t from, st
     }
 }
 
-void TreeXMLParser::addAttribute(TreeXMLElement* element, TreeXMLAttribute*& last, char* name,
-                                 char* value) {
+void TreeXMLParser::addAttribute(TreeXMLElement* element, TreeXMLAttribute*& last, char* name, char* value) {
     TreeXMLAttribute* attribute = reader_.nextAvailableAttribute();
     attribute->name = name;
     attribute->value = value;

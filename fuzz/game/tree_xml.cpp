@@ -15,8 +15,8 @@ std::size_t touch(const vantorals::TreeXMLElement* element, int depth) {
         length += vantorals::TreeXML::elementName(element).size();
         length += vantorals::TreeXML::textForElement(element).size();
         for (auto* a = element->firstAttribute; a; a = a->next) {
-            length += vantorals::TreeXML::attributeName(a).size() +
-                      vantorals::TreeXML::attributeValue(a).size();
+            length +=
+                vantorals::TreeXML::attributeName(a).size() + vantorals::TreeXML::attributeValue(a).size();
         }
         vantorals::TreeXML::valueOfAttributeNamed("name", element);
         vantorals::TreeXML::childElementNamed("level", element);

@@ -1,9 +1,8 @@
-#include "Classes/NSDataAdditions.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "Classes/NSDataAdditions.h"
 #include "tests/support/TempFolder.h"
 
 namespace vantorals {
@@ -47,8 +46,7 @@ TEST(NSDataAdditionsGzipTest, OnlyTheLowerCaseGzExtensionIsInflated) {
     const Data packed = *NSDataAdditions::gzipDeflate(bytes("<a/>"));
     EXPECT_EQ(NSDataAdditions::dataWithUncompressedContentsOfFile(folder.write("a.xml.gz", packed)),
               bytes("<a/>"));
-    EXPECT_EQ(NSDataAdditions::dataWithUncompressedContentsOfFile(folder.write("a.xml.GZ", packed)),
-              packed);
+    EXPECT_EQ(NSDataAdditions::dataWithUncompressedContentsOfFile(folder.write("a.xml.GZ", packed)), packed);
     EXPECT_EQ(NSDataAdditions::dataWithUncompressedContentsOfFile(folder.write("gz", packed)), packed);
     EXPECT_EQ(NSDataAdditions::dataWithUncompressedContentsOfFile(folder.write("b.gz", bytes("x"))),
               std::nullopt);
@@ -82,15 +80,9 @@ TEST(NSDataAdditionsBase64Test, Encodes) {
 
 TEST(NSDataAdditionsBase64Test, Decodes) {
     const std::pair<const char*, const char*> cases[] = {
-        {"", ""},
-        {"Zm9vYmFy", "foobar"},
-        {"Zm9v\nYm Fy\n", "foobar"},
-        {"Zg==", "f"},
-        {"Zm8=", "fo"},
-        {"Zm8=Zm9v", "fo"},
-        {"Zg", "f"},
-        {"Zm8", "fo"},
-        {"Z", "d"},
+        {"", ""},          {"Zm9vYmFy", "foobar"}, {"Zm9v\nYm Fy\n", "foobar"},
+        {"Zg==", "f"},     {"Zm8=", "fo"},         {"Zm8=Zm9v", "fo"},
+        {"Zg", "f"},       {"Zm8", "fo"},          {"Z", "d"},
         {"*Zm9v*", "foo"},
     };
     for (const auto& [text, data] : cases) {

@@ -1,10 +1,9 @@
-#include "Classes/TreeXML.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "Classes/NSDataAdditions.h"
+#include "Classes/TreeXML.h"
 #include "platform/foundation/AutoreleasePool.h"
 #include "platform/foundation/FileLocations.h"
 #include "tests/support/TempFolder.h"
@@ -74,31 +73,25 @@ INSTANTIATE_TEST_SUITE_P(
         XmlCase{"text up to the first self-closing child", "<a>keep <b/> more</a>", "a\"keep\"{b}"},
         XmlCase{"comment between elements", "<r><a/><!-- <b/> --><c></c></r>", "r{a c}"},
         XmlCase{"comment inside text stays", "<a>x<!-- y -->z</a>", "a\"x<!-- y -->z\""},
-        XmlCase{"declarations skipped", "<?xml version=\"1.0\"?>\n<!DOCTYPE l>\n<l><level/></l>",
-                "l{level}"},
+        XmlCase{"declarations skipped", "<?xml version=\"1.0\"?>\n<!DOCTYPE l>\n<l><level/></l>", "l{level}"},
         XmlCase{"CDATA text unwrapped", "<a><![CDATA[<b>&]]></a>", "a\"<b>&\""},
-        XmlCase{"CDATA sections in a row", "<a><![CDATA[x]]> and <![CDATA[<y>]]></a>",
-                "a\"x and <y>\""},
+        XmlCase{"CDATA sections in a row", "<a><![CDATA[x]]> and <![CDATA[<y>]]></a>", "a\"x and <y>\""},
         XmlCase{"entities kept", "<a b=\"&amp;\">&lt;</a>", "a[b=&amp;]\"&lt;\""},
         XmlCase{"closing names not checked", "<a><b></a><c/></b>", "a{b c}"},
         XmlCase{"siblings in document order", "<r><a/><b x='1'/><a/></r>", "r{a b[x=1] a}"},
-        XmlCase{"empty document", "", "(none)"},
-        XmlCase{"text only", "no tags at all", "(none)"},
+        XmlCase{"empty document", "", "(none)"}, XmlCase{"text only", "no tags at all", "(none)"},
         XmlCase{"unclosed comment", "<a><!-- never", "a\"<!-- never\""},
         XmlCase{"unclosed CDATA text", "<a>t<![CDATA[x", "a\"t<![CDATA[x\""},
         XmlCase{"CDATA text not followed by a tag", "<a><![CDATA[x]]>", "a\"<![CDATA[x]]>\""},
         XmlCase{"unclosed CDATA in a value", "<a b='<![CDATA[x'>", "(none)"},
         XmlCase{"unclosed tag", "<a><b c=\"1", "a\"<b c=\"1\""},
-        XmlCase{"unclosed quoted value", "<a b=\"1>", "a"},
-        XmlCase{"lone <", "<", "(none)"},
-        XmlCase{"empty tag", "<>", ""},
-        XmlCase{"closing tag first", "</a><b/>", "b"}));
+        XmlCase{"unclosed quoted value", "<a b=\"1>", "a"}, XmlCase{"lone <", "<", "(none)"},
+        XmlCase{"empty tag", "<>", ""}, XmlCase{"closing tag first", "</a><b/>", "b"}));
 
 class TreeXMLLookupTest : public testing::Test {
 protected:
     platform::AutoreleasePool pool_;
-    TreeXML* reader_ = TreeXML::treeXMLWithXMLString(
-        "<r><ab/><a n='1'/><x/><a n='2' n='3' e=''/></r>");
+    TreeXML* reader_ = TreeXML::treeXMLWithXMLString("<r><ab/><a n='1'/><x/><a n='2' n='3' e=''/></r>");
     TreeXMLElement* root_ = reader_->rootXMLElement();
 };
 

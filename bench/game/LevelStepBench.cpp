@@ -53,13 +53,15 @@ public:
     bool buildLevel(GameLevel& level) override {
         LevelPhysicsFactory f(&level, level.gameWorld());
         level.world()->SetGravity({0, 0});
-        for (auto [x, y, w, h] : {std::array{600.f, 0.f, 1200.f, 20.f}, std::array{600.f, 800.f, 1200.f, 20.f},
-                                  std::array{0.f, 400.f, 20.f, 800.f}, std::array{1200.f, 400.f, 20.f, 800.f}}) {
+        for (auto [x, y, w, h] :
+             {std::array{600.f, 0.f, 1200.f, 20.f}, std::array{600.f, 800.f, 1200.f, 20.f},
+              std::array{0.f, 400.f, 20.f, 800.f}, std::array{1200.f, 400.f, 20.f, 800.f}}) {
             f.createBodyFromParam(param(x, y, w, h, 0));
         }
         b2BodyParam inside = param(1500, 700, 40, 40, 0);  // outside the box
         inside.isSensor = true;
-        level.addAmphoraInArray(platform::makeRef<test::PlainAmphora>(f.createBodyFromParam(inside), "red").get());
+        level.addAmphoraInArray(
+            platform::makeRef<test::PlainAmphora>(f.createBodyFromParam(inside), "red").get());
         for (long i = 0; i < balls_; ++i) {
             b2BodyParam ball = param(40 + float(i % 25) * 40, 40 + float(i / 25) * 40, 20, 20, 2, "Circle");
             ball.bodyType = "vantoral";

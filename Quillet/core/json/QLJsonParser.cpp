@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "Quillet/core/json/Utf8.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/Unicode.h"
 
 namespace quillet {
 
@@ -192,7 +192,7 @@ bool QLJsonParser::scanRestOfString(std::string& text) {
         const char* runEnd = cursor_;
         while (runEnd != end_ && !endsStringRun(*runEnd)) ++runEnd;
         const std::string_view run(cursor_, static_cast<std::size_t>(runEnd - cursor_));
-        if (!utf8::isValid(run)) {
+        if (!platform::isValidUtf8(run)) {
             addErrorWithCode(kQLJsonSyntax, "Invalid UTF-8 in string");
             return false;
         }
@@ -259,7 +259,7 @@ bool QLJsonParser::scanUnicodeEscape(std::string& text) {
         return false;
     }
     if (high < 0xD800 || high > 0xDFFF) {
-        utf8::append(text, high);
+        platform::appendUtf8(text, high);
         return true;
     }
     if (high >= 0xDC00) {
@@ -277,7 +277,7 @@ bool QLJsonParser::scanUnicodeEscape(std::string& text) {
         addErrorWithCode(kQLJsonBadUnicodeEscape, "Invalid low surrogate char");
         return false;
     }
-    utf8::append(text, (high - 0xD800) * 0x400 + (low - 0xDC00) + 0x10000);
+    platform::appendUtf8(text, (high - 0xD800) * 0x400 + (low - 0xDC00) + 0x10000);
     return true;
 }
 

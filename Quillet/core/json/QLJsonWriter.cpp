@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Quillet/core/json/Utf8.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/Unicode.h"
 
 namespace quillet {
 
@@ -131,7 +131,7 @@ bool QLJsonWriter::appendDictionary(const Value::Dictionary& dictionary, std::st
 }
 
 bool QLJsonWriter::appendString(const std::string& text, std::string& out) {
-    if (!utf8::isValid(text)) {
+    if (!platform::isValidUtf8(text)) {
         addErrorWithCode(kQLJsonUnsupportedValue, "Invalid UTF-8 in string");
         return false;
     }

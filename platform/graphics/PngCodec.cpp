@@ -179,6 +179,14 @@ std::vector<std::uint8_t> encodePng(const Image& image, PngCompression compressi
     std::vector<std::uint8_t> encoded;
     PngStructs<true> structs;
     if (!structs.valid()) return {};
+    if (compression == PngCompression::None) {
+        // Stored data is the rows (a filter byte each) plus a little framing: reserved at once, the
+        // output is not copied again as it grows.
+        const std::size_t rowBytes =
+            std::size_t{raster.width} * (colorType == PNG_COLOR_TYPE_RGB ? 3 : 4) + 1;
+        const std::size_t stored = rowBytes * raster.height;
+        encoded.reserve(stored + stored / 256 + 1024);
+    }
     png_set_write_fn(structs.png(), &encoded, appendToVector, flushNothing);
     if (!writeRows(structs.png(), structs.info(), &raster, colorType, rows.data(), compression)) return {};
     return encoded;

@@ -3,25 +3,12 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz/nimbrel2d/GLContext.h"
 #include "libs/nimbrel2d/CCTexturePVR.h"
-#include "platform/app/EAGLContext.h"
 #include "platform/foundation/Ref.h"
 
-namespace {
-
-void makeContextCurrent() {
-    static platform::Ref<platform::EAGLContext> context = [] {
-        auto made = platform::Ref<platform::EAGLContext>::adopt(
-            platform::EAGLContext::newContext(platform::EAGLRenderingAPI::OpenGLES1));
-        if (!made || !platform::EAGLContext::setCurrentContext(made)) std::abort();
-        return made;
-    }();
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    makeContextCurrent();
+    fuzzing::makeGLContextCurrent();
     auto pvr = platform::Ref<nimbrel2d::CCTexturePVR>::adopt(new nimbrel2d::CCTexturePVR);
     if (pvr->unpackPVRData(data, unsigned(size))) pvr->createGLTexture();
     return 0;

@@ -88,6 +88,24 @@ static_assert(sizeof(ccV3F_C4B_T2F) == 24 && offsetof(ccV3F_C4B_T2F, colors) == 
               offsetof(ccV3F_C4B_T2F, texCoords) == 16);
 static_assert(sizeof(ccV3F_C4B_T2F_Quad) == 96);
 
+/// One corner of a particle or progress-timer quad: 32 bytes, position at 0, colour at 8, texture
+/// coordinates at 24.
+struct ccV2F_C4F_T2F {
+    ccVertex2F vertices;
+    ccColor4F colors;
+    ccTex2F texCoords;
+};
+/// Four corners in this order: 128 bytes.
+struct ccV2F_C4F_T2F_Quad {
+    ccV2F_C4F_T2F bl;
+    ccV2F_C4F_T2F br;
+    ccV2F_C4F_T2F tl;
+    ccV2F_C4F_T2F tr;
+};
+static_assert(sizeof(ccV2F_C4F_T2F) == 32 && offsetof(ccV2F_C4F_T2F, colors) == 8 &&
+              offsetof(ccV2F_C4F_T2F, texCoords) == 24);
+static_assert(sizeof(ccV2F_C4F_T2F_Quad) == 128);
+
 struct ccGridSize {
     int x = 0, y = 0;
 };

@@ -58,4 +58,7 @@ Bytes cczFile(std::uint16_t type, std::uint16_t version, std::uint32_t length, c
 Bytes cczContainer(const Bytes& content);
 Bytes gzipContainer(const Bytes& content);
 
+/// Standard Base64 with "=" padding, as the particle lists embed their images.
+std::string base64Encode(const Bytes& bytes);
+
 }  // namespace nimbrel2d::testing_support

@@ -6,6 +6,7 @@
 
 #include "libs/nimbrel2d/Support/base64.h"
 #include "platform/foundation/Log.h"
+#include "tests/libs/nimbrel2d/TextureFiles.h"
 #include "tests/support/Expect.h"
 #include "tests/support/LogCapture.h"
 
@@ -30,19 +31,6 @@ Decoded decode(const std::string& text) {
     if (out) result.bytes.assign(reinterpret_cast<char*>(out), size_t(result.length));
     std::free(out);
     return result;
-}
-
-std::string encode(const std::string& bytes) {
-    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string text;
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        const size_t n = std::min<size_t>(3, bytes.size() - i);
-        unsigned group = 0;
-        for (size_t k = 0; k < 3; ++k)
-            group = group << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0);
-        for (size_t k = 0; k < 4; ++k) text += k <= n ? alphabet[(group >> (18 - 6 * k)) & 63] : '=';
-    }
-    return text;
 }
 
 TEST(base64Decode, DecodesGroupsAndPadding) {
@@ -72,7 +60,8 @@ TEST(base64Decode, DecodesGroupsAndPadding) {
 TEST(base64Decode, IgnoresLineBreaks) {
     std::string bytes;
     for (int i = 0; i < 1000; ++i) bytes += static_cast<char>(i * 31 % 256);
-    const std::string text = encode(bytes);
+    const std::string text =
+        testing_support::base64Encode(testing_support::Bytes(bytes.begin(), bytes.end()));
     std::string wrapped;
     for (size_t i = 0; i < text.size(); i += 76) wrapped += text.substr(i, 76) + "\n";
     EXPECT_EQ(bytes, decode(text).bytes);

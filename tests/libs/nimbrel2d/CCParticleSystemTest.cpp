@@ -7,6 +7,7 @@
 
 #include "libs/nimbrel2d/CCLayer.h"
 #include "libs/nimbrel2d/CCParticleSystemQuad.h"
+#include "libs/nimbrel2d/CCSpriteFrame.h"
 #include "libs/nimbrel2d/CCTexture2D.h"
 #include "libs/nimbrel2d/CCTextureCache.h"
 #include "platform/foundation/PropertyList.h"
@@ -343,6 +344,18 @@ TEST_F(ParticleTest, QuadsAreMappedOverThePictureNotTheWholeTexture) {
     EXPECT_FLOAT_EQ(0, bare->quadAt(2).tr.texCoords.u) << "nothing is mapped before there is a texture";
     bare->setTexture(made->texture());
     EXPECT_FLOAT_EQ(0.75f, bare->quadAt(2).tr.texCoords.u);
+}
+
+TEST_F(ParticleTest, AFrameGivesItsWholeTextureAndMayNotBeTrimmed) {
+    CCTexture2D* white = emitter(list())->texture();
+    auto bare = Ref<CCParticleSystemQuad>::adopt(new CCParticleSystemQuad);
+    ASSERT_TRUE(bare->initWithTotalParticles(1));
+    bare->setDisplayFrame(CCSpriteFrame::frameWithTexture(white, CGRectMake(0, 0, 2, 2)));
+    EXPECT_EQ(white, bare->texture());
+    EXPECT_FLOAT_EQ(0.75f, bare->quadAt(0).tr.texCoords.u) << "the frame's rectangle is not applied";
+    EXPECT_ASSERTION(bare->setDisplayFrame(CCSpriteFrame::frameWithTexture(white, CGRectMake(0, 0, 2, 2),
+                                                                           false, {1, 0}, CGSizeMake(4, 2))),
+                     "QuadParticle only supports SpriteFrames with no offsets");
 }
 
 TEST_F(ParticleTest, BlendRulesFollowTheTexturesAlpha) {

@@ -199,7 +199,7 @@ void TreeXMLParser::readAttributes(TreeXMLElement* element, std::size_t from, st
                 }
                 break;
             case Mode::QuotedValue:
-                if (startsWith(i, kCDataOpen)) {
+                if (c == '<' && startsWith(i, kCDataOpen)) {
                     mode = Mode::InCData;
                 } else if (c == quote) {
                     bytes_[i] = '\0';
@@ -209,7 +209,7 @@ void TreeXMLParser::readAttributes(TreeXMLElement* element, std::size_t from, st
                 }
                 break;
             case Mode::InCData:
-                if (startsWith(i, kCDataClose)) mode = Mode::QuotedValue;
+                if (c == ']' && startsWith(i, kCDataClose)) mode = Mode::QuotedValue;
                 break;
             case Mode::UnquotedValue:
                 if (isSpaceByte(c)) {

@@ -1,0 +1,57 @@
+// Parsing a generated level file with our XML reader beside pugixml doing the same work. pugixml runs
+// with its minimal options, because ours neither decodes entities nor normalises line ends either.
+#include <pugixml.hpp>
+#include <string>
+
+#include "Classes/TreeXML.h"
+#include "bench/support/Pairs.h"
+#include "platform/foundation/AutoreleasePool.h"
+
+namespace vantorals::bench {
+namespace {
+
+/// A level file of state.range(0) elements in levels of 50, with the attributes levels carry.
+std::string levelFile(long elements) {
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<levels>\n";
+    for (long i = 0; i < elements; ++i) {
+        const std::string n = std::to_string(i);
+        if (i % 50 == 0) {
+            if (i > 0) text += "  </level>\n";
+            text += "  <level name=\"Rome" + std::to_string(i / 50) + "_480\">\n";
+        }
+        text += "    <body name=\"body" + n + "\" x=\"" + std::to_string(i % 480) + ".5\" y='" +
+                std::to_string(i % 320) + "' rotation=\"" + std::to_string(i % 360) +
+                "\" dynamic=\"YES\" density=\"1.0\" friction=\"0.3\" restitution=\"0.1\" "
+                "userData=\"Plank.png\"/>\n";
+    }
+    if (elements > 0) text += "  </level>\n";
+    return text + "</levels>\n";
+}
+
+void parseOurs(benchmark::State& state) {
+    const std::string text = levelFile(state.range(0));
+    const TreeXML::Data data(text.begin(), text.end());
+    for (auto _ : state) {
+        platform::AutoreleasePool pool;
+        benchmark::DoNotOptimize(TreeXML::treeXMLWithXMLData(data)->rootXMLElement());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void parsePugixml(benchmark::State& state) {
+    const std::string text = levelFile(state.range(0));
+    for (auto _ : state) {
+        pugi::xml_document document;
+        benchmark::DoNotOptimize(document.load_buffer(text.data(), text.size(), pugi::parse_minimal));
+        benchmark::DoNotOptimize(document.first_child());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+const bool registered = [] {
+    benchsupport::registerPair("TreeXML.parseLevelFile.vsPugixml", parseOurs, parsePugixml);
+    return true;
+}();
+
+}  // namespace
+}  // namespace vantorals::bench

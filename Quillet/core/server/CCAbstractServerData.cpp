@@ -21,10 +21,17 @@ namespace {
 constexpr const char* kArchiveEnvelopeKey = "CCAbstractServerData";
 constexpr const char* kArchiveImageKey = "CCAbstractServerData_image";
 
-const char* const kTypeTexts[] = {KDataTypeAnalyticData,          KDataTypeUIDescription, KDataTypeImage,
-                                  KDataTypeDeviceToken,           KDataTypeNullPost,      KDataTypeLeaderboard,
-                                  KDataTypeGameCenterLeaderboard, KDataTypeGameCenterAchievement,
-                                  KDataTypePlayerData,            KDataTypeAchievement,   KDataTypeAffiliate};
+const char* const kTypeTexts[] = {KDataTypeAnalyticData,
+                                  KDataTypeUIDescription,
+                                  KDataTypeImage,
+                                  KDataTypeDeviceToken,
+                                  KDataTypeNullPost,
+                                  KDataTypeLeaderboard,
+                                  KDataTypeGameCenterLeaderboard,
+                                  KDataTypeGameCenterAchievement,
+                                  KDataTypePlayerData,
+                                  KDataTypeAchievement,
+                                  KDataTypeAffiliate};
 
 double secondsSince1970Now() {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -71,9 +78,10 @@ CCAbstractServerData* CCAbstractServerData::serverDataFromJSONData(std::optional
     return serverDataFromJSONData(text, std::nullopt);
 }
 
-CCAbstractServerData* CCAbstractServerData::serverDataFromJSONData(std::optional<std::string_view> text,
-                                                                   const std::optional<Value::Data>& imageData) {
-    if (!text || text->empty()) platform::raise(kServerDataNoInitException, "No data supplied to initFromJSONData");
+CCAbstractServerData* CCAbstractServerData::serverDataFromJSONData(
+    std::optional<std::string_view> text, const std::optional<Value::Data>& imageData) {
+    if (!text || text->empty())
+        platform::raise(kServerDataNoInitException, "No data supplied to initFromJSONData");
     QLJSON json;
     std::optional<platform::Error> error;
     const std::optional<Value> document = json.objectWithString(text, &error);
@@ -105,8 +113,9 @@ std::string CCAbstractServerData::JSONRepresentation() const { return JSONRepres
 
 std::string CCAbstractServerData::JSONRepresentationWithInternal(bool internal) const {
     Value::Dictionary document;
-    document.set("meta", Value::Dictionary{{"type", stringFromDataType(_dataType)},
-                                           {"timestamp", static_cast<std::int64_t>(std::trunc(_timeStamp.value_or(0)))}});
+    document.set("meta", Value::Dictionary{
+                             {"type", stringFromDataType(_dataType)},
+                             {"timestamp", static_cast<std::int64_t>(std::trunc(_timeStamp.value_or(0)))}});
     if (_mainDataDictionary) document.set("data", *_mainDataDictionary);
     if (internal && _url)
         document.set("internal", Value::Dictionary{{"url", _url->absoluteString()},
@@ -163,27 +172,30 @@ void CCAbstractServerData::encodeWithCoder(platform::KeyedArchiver& coder) const
 
 void CCAbstractServerData::registerArchiveClasses() {
     for (int type = 0; type <= 11; ++type) {
-        platform::Ref<CCAbstractServerData> sample = platform::Ref<CCAbstractServerData>::adopt(newServerDataOfType(type));
+        platform::Ref<CCAbstractServerData> sample =
+            platform::Ref<CCAbstractServerData>::adopt(newServerDataOfType(type));
         const int sampleType = type;
-        platform::KeyedUnarchiver::registerClass(sample->className(), [sampleType](platform::KeyedUnarchiver& decoder) {
-            const Value envelope = decoder.decodeValue(kArchiveEnvelopeKey);
-            const Value image = decoder.decodeValue(kArchiveImageKey);
-            try {
-                if (envelope.isString()) {
-                    CCAbstractServerData* data = serverDataFromJSONData(
-                        envelope.asString(), image.isData() ? std::optional(image.asData()) : std::nullopt);
-                    if (data) return platform::Ref<platform::Object>(data);
+        platform::KeyedUnarchiver::registerClass(
+            sample->className(), [sampleType](platform::KeyedUnarchiver& decoder) {
+                const Value envelope = decoder.decodeValue(kArchiveEnvelopeKey);
+                const Value image = decoder.decodeValue(kArchiveImageKey);
+                try {
+                    if (envelope.isString()) {
+                        CCAbstractServerData* data = serverDataFromJSONData(
+                            envelope.asString(),
+                            image.isData() ? std::optional(image.asData()) : std::nullopt);
+                        if (data) return platform::Ref<platform::Object>(data);
+                    }
+                } catch (const platform::Exception& exception) {
+                    if (exception.name() != kServerDataNoInitException) throw;
                 }
-            } catch (const platform::Exception& exception) {
-                if (exception.name() != kServerDataNoInitException) throw;
-            }
-            // What the archive could not describe comes back empty: type 0, no URL, no data.
-            auto* empty = newServerDataOfType(sampleType);
-            empty->_dataType = 0;
-            empty->_url.reset();
-            empty->_timeStamp.reset();
-            return platform::Ref<platform::Object>(platform::Ref<CCAbstractServerData>::adopt(empty));
-        });
+                // What the archive could not describe comes back empty: type 0, no URL, no data.
+                auto* empty = newServerDataOfType(sampleType);
+                empty->_dataType = 0;
+                empty->_url.reset();
+                empty->_timeStamp.reset();
+                return platform::Ref<platform::Object>(platform::Ref<CCAbstractServerData>::adopt(empty));
+            });
     }
 }
 
@@ -272,12 +284,15 @@ int CCAbstractServerData::statusForFinish(const URL& finalURL) const {
         case 0:
         case 200:
         case 201:
-        case 202: return serverDataStatus::kSuccess;
-        case 410: return serverDataStatus::kGone;
+        case 202:
+            return serverDataStatus::kSuccess;
+        case 410:
+            return serverDataStatus::kGone;
         case 400:
             return sessionLink()->is2dotXOSVersion() ? serverDataStatus::kBadRequestOnOldSystem
                                                      : serverDataStatus::kUnexpectedStatus;
-        default: return serverDataStatus::kUnexpectedStatus;
+        default:
+            return serverDataStatus::kUnexpectedStatus;
     }
 }
 

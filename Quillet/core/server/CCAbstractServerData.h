@@ -85,8 +85,8 @@ public:
     /// "meta" or of an unknown type. Raises kServerDataNoInitException for no text, text that does
     /// not parse, or a document that is not an object.
     static CCAbstractServerData* serverDataFromJSONData(std::optional<std::string_view> text);
-    static CCAbstractServerData* serverDataFromJSONData(std::optional<std::string_view> text,
-                                                        const std::optional<platform::Value::Data>& imageData);
+    static CCAbstractServerData* serverDataFromJSONData(
+        std::optional<std::string_view> text, const std::optional<platform::Value::Data>& imageData);
 
     /// The envelope as a request body: no "internal" member.
     std::string JSONRepresentation() const;
@@ -149,10 +149,12 @@ private:
     void report(int status);
     int statusForFinish(const platform::net::URL& finalURL) const;
 
-    void connectionDidReceiveResponse(platform::net::URLConnection&, const platform::net::HTTPURLResponse&) override;
+    void connectionDidReceiveResponse(platform::net::URLConnection&,
+                                      const platform::net::HTTPURLResponse&) override;
     void connectionDidReceiveData(platform::net::URLConnection&, const std::string& data) override;
     void connectionDidFailWithError(platform::net::URLConnection&, const platform::Error&) override;
-    void connectionDidFinishLoading(platform::net::URLConnection&, const platform::net::URL& finalURL) override;
+    void connectionDidFinishLoading(platform::net::URLConnection&,
+                                    const platform::net::URL& finalURL) override;
 };
 
 }  // namespace quillet

@@ -15,7 +15,8 @@ platform::Image* CCImageData::imageDataAsUIImage() {
 }
 
 void CCImageData::convertToImageDataIfAble() {
-    if (updatedDataAvailable()) decodeImage(platform::Value::Data(_receivedData->begin(), _receivedData->end()));
+    if (updatedDataAvailable())
+        decodeImage(platform::Value::Data(_receivedData->begin(), _receivedData->end()));
 }
 
 }  // namespace quillet

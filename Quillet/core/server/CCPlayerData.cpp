@@ -13,7 +13,8 @@ const Value& CCPlayerData::member(const char* key) const {
 const Value& CCPlayerData::nonEmptyMember(const char* key) const {
     const Value& value = member(key);
     const bool empty = (value.isDictionary() && value.asDictionary().empty()) ||
-                       (value.isArray() && value.asArray().empty()) || (value.isString() && value.asString().empty());
+                       (value.isArray() && value.asArray().empty()) ||
+                       (value.isString() && value.asString().empty());
     return empty ? Value::null() : value;
 }
 

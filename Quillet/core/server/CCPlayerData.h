@@ -11,7 +11,9 @@ namespace quillet {
 class CCPlayerData : public CCUrlServerData {
 public:
     PF_NO_FACTORY(CCPlayerData, serverData);
-    bool initWithUrl(const std::optional<platform::net::URL>& url) { return CCUrlServerData::initWithUrl(url, 9); }
+    bool initWithUrl(const std::optional<platform::net::URL>& url) {
+        return CCUrlServerData::initWithUrl(url, 9);
+    }
 
     /// Members as stored (null when absent).
     const platform::Value& quilletUser() const { return member("quilletuser"); }

@@ -28,8 +28,12 @@ T* withUrl() {
 CCAbstractServerData* newServerDataOfType(int type) {
     CCAbstractServerData* made = nullptr;
     switch (type) {
-        case 0: made = plain<CCAbstractServerData>(); break;
-        case 1: made = plain<CCAnalyticData>(); break;
+        case 0:
+            made = plain<CCAbstractServerData>();
+            break;
+        case 1:
+            made = plain<CCAnalyticData>();
+            break;
         case 2: {
             auto* page = new CCUIDescription;
             page->initWithURL(std::nullopt, 10000, 0);
@@ -46,14 +50,29 @@ CCAbstractServerData* newServerDataOfType(int type) {
             made = plain<CCDeviceToken>();
             break;
         }
-        case 5: made = withUrl<CCNullPost>(); break;
-        case 6: made = withUrl<CCLeaderboardData>(); break;
-        case 7: made = withUrl<CCGameCenterLeaderboardData>(); break;
-        case 8: made = withUrl<CCGameCenterAchievementData>(); break;
-        case 9: made = withUrl<CCPlayerData>(); break;
-        case 10: made = withUrl<CCAchievementData>(); break;
-        case 11: made = withUrl<CCAffiliateData>(); break;
-        default: return nullptr;
+        case 5:
+            made = withUrl<CCNullPost>();
+            break;
+        case 6:
+            made = withUrl<CCLeaderboardData>();
+            break;
+        case 7:
+            made = withUrl<CCGameCenterLeaderboardData>();
+            break;
+        case 8:
+            made = withUrl<CCGameCenterAchievementData>();
+            break;
+        case 9:
+            made = withUrl<CCPlayerData>();
+            break;
+        case 10:
+            made = withUrl<CCAchievementData>();
+            break;
+        case 11:
+            made = withUrl<CCAffiliateData>();
+            break;
+        default:
+            return nullptr;
     }
     made->_dataType = type;
     return made;

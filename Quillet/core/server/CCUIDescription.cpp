@@ -2,7 +2,8 @@
 
 namespace quillet {
 
-bool CCUIDescription::initWithURL(const std::optional<platform::net::URL>& url, int priority, int subPriority) {
+bool CCUIDescription::initWithURL(const std::optional<platform::net::URL>& url, int priority,
+                                  int subPriority) {
     if (!init()) return false;
     _dataType = 2;
     _url = url;

@@ -13,16 +13,16 @@ public:
     bool initWithUrl(const std::optional<platform::net::URL>& url, int type);
 };
 
-#define QUILLET_URL_SERVER_DATA(Name, type)                                                         \
-    class Name : public CCUrlServerData {                                                           \
-    public:                                                                                         \
-        PF_NO_FACTORY(Name, serverData);                                                            \
-        bool initWithUrl(const std::optional<platform::net::URL>& url) {                            \
-            return CCUrlServerData::initWithUrl(url, type);                                         \
-        }                                                                                           \
-                                                                                                    \
-    protected:                                                                                      \
-        ~Name() override = default;                                                                 \
+#define QUILLET_URL_SERVER_DATA(Name, type)                              \
+    class Name : public CCUrlServerData {                                \
+    public:                                                              \
+        PF_NO_FACTORY(Name, serverData);                                 \
+        bool initWithUrl(const std::optional<platform::net::URL>& url) { \
+            return CCUrlServerData::initWithUrl(url, type);              \
+        }                                                                \
+                                                                         \
+    protected:                                                           \
+        ~Name() override = default;                                      \
     };
 
 /// A post with no body of its own: the envelope without data is sent.

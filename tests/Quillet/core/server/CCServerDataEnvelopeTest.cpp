@@ -24,8 +24,9 @@ protected:
 };
 
 TEST_F(CCServerDataEnvelopeTest, TypeTextsMapBothWaysAndUnknownsFallOut) {
-    const char* texts[] = {"analytic",      "uidesc",     "image",       "token",       "nullpost", "leaderboard",
-                           "gkleaderboard", "gkachievement", "playerdata", "achievement", "affiliate"};
+    const char* texts[] = {"analytic",   "uidesc",      "image",         "token",
+                           "nullpost",   "leaderboard", "gkleaderboard", "gkachievement",
+                           "playerdata", "achievement", "affiliate"};
     for (int type = 1; type <= 11; ++type) {
         EXPECT_EQ(CCAbstractServerData::stringFromDataType(type), texts[type - 1]);
         EXPECT_EQ(CCAbstractServerData::dataTypeFromString(texts[type - 1]), type);
@@ -42,18 +43,23 @@ TEST_F(CCServerDataEnvelopeTest, EnvelopesBecomeObjectsOfTheirType) {
         int priority;
     };
     const Case cases[] = {
-        {"analytic", "CCAnalyticData", 0},   {"uidesc", "CCUIDescription", 10000},
-        {"image", "CCImageData", 0},         {"token", "CCDeviceToken", 0},
-        {"nullpost", "CCNullPost", 0},       {"leaderboard", "CCLeaderboardData", 0},
+        {"analytic", "CCAnalyticData", 0},
+        {"uidesc", "CCUIDescription", 10000},
+        {"image", "CCImageData", 0},
+        {"token", "CCDeviceToken", 0},
+        {"nullpost", "CCNullPost", 0},
+        {"leaderboard", "CCLeaderboardData", 0},
         {"gkleaderboard", "CCGameCenterLeaderboardData", 0},
         {"gkachievement", "CCGameCenterAchievementData", 0},
-        {"playerdata", "CCPlayerData", 0},   {"achievement", "CCAchievementData", 0},
+        {"playerdata", "CCPlayerData", 0},
+        {"achievement", "CCAchievementData", 0},
         {"affiliate", "CCAffiliateData", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         CCAbstractServerData* data = CCAbstractServerData::serverDataFromJSONData(
-            std::string(R"({"meta":{"type":")") + c.type + R"(","timestamp":1700000000.75},"internal":{"nocache":true}})");
+            std::string(R"({"meta":{"type":")") + c.type +
+            R"(","timestamp":1700000000.75},"internal":{"nocache":true}})");
         ASSERT_TRUE(data);
         EXPECT_EQ(data->className(), c.className);
         EXPECT_EQ(data->_dataType, CCAbstractServerData::dataTypeFromString(c.type));
@@ -113,11 +119,14 @@ TEST_F(CCServerDataEnvelopeTest, WrittenEnvelopesCarryInternalOnlyWhenStoredWith
     post->_mainDataDictionary = Value::Dictionary{{"k", "v"}};
     EXPECT_EQ(parsed(post->JSONRepresentation()),
               parsed(R"({"meta":{"type":"nullpost","timestamp":5},"data":{"k":"v"}})"));
-    EXPECT_EQ(parsed(post->JSONRepresentationWithInternal(true)),
-              parsed(R"({"meta":{"type":"nullpost","timestamp":5},"data":{"k":"v"},)"
-                     R"("internal":{"url":"https://h/quillet/achievement_obtained?x=1","pri":10,"nocache":false}})"));
+    EXPECT_EQ(
+        parsed(post->JSONRepresentationWithInternal(true)),
+        parsed(
+            R"({"meta":{"type":"nullpost","timestamp":5},"data":{"k":"v"},)"
+            R"("internal":{"url":"https://h/quillet/achievement_obtained?x=1","pri":10,"nocache":false}})"));
 
-    CCAbstractServerData* read = CCAbstractServerData::serverDataFromJSONData(post->JSONRepresentationWithInternal(true));
+    CCAbstractServerData* read =
+        CCAbstractServerData::serverDataFromJSONData(post->JSONRepresentationWithInternal(true));
     EXPECT_EQ(read->_url->absoluteString(), "https://h/quillet/achievement_obtained?x=1");
     EXPECT_EQ(read->_fetchPriority, 10);
     EXPECT_TRUE(read->isEqual(post));

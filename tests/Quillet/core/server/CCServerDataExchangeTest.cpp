@@ -151,8 +151,9 @@ TEST_F(CCServerDataExchangeTest, RequestsCarryMethodBodyAndHeaders) {
 }
 
 TEST_F(CCServerDataExchangeTest, AnswersAreKeptForTheOwnerAndReadAsServerData) {
-    server_.reply("/quillet/user_info",
-                  HttpReply::withStatus(200, R"({"meta":{"type":"playerdata","timestamp":1},"data":{"badge":4}})"));
+    server_.reply(
+        "/quillet/user_info",
+        HttpReply::withStatus(200, R"({"meta":{"type":"playerdata","timestamp":1},"data":{"badge":4}})"));
     Ref<CCLeaderboardData> request = made<CCLeaderboardData>(server_.url("/quillet/user_info"));
     EXPECT_EQ(exchange(request.get(), false), 0);
     ASSERT_TRUE(request->updatedDataAvailable());
@@ -196,7 +197,8 @@ TEST_F(CCServerDataExchangeTest, AServiceOverTLSIsVerified) {
     secure.reply("/quillet/doc", HttpReply::withStatus(200));
     EXPECT_EQ(exchange(made<CCLeaderboardData>(secure.url("/quillet/doc")).get(), false), 2);
     testsupport::TempFolder folder;
-    platform::net::TLSConfiguration::setAdditionalCAFile(folder.writeText("ca.pem", authority.certificatePem()));
+    platform::net::TLSConfiguration::setAdditionalCAFile(
+        folder.writeText("ca.pem", authority.certificatePem()));
     EXPECT_EQ(exchange(made<CCLeaderboardData>(secure.url("/quillet/doc")).get(), false), 0);
 }
 

@@ -3,11 +3,19 @@
 #include <cstdint>
 #include <string>
 
+#include "libs/GlyphLabel/GlyphLabelStringDrawing.h"
 #include "libs/nimbrel2d/ccTypes.h"
 #include "platform/app/OpenGLES.h"
 #include "platform/graphics/Image.h"
 
+namespace glyphlabel {
+class ZFont;
+}
+
 namespace nimbrel2d {
+
+/// Horizontal placement of text in its box (left 0, centre 1, right 2).
+using CCTextAlignment = glyphlabel::TextAlignment;
 
 /// Pixel formats a texture can be uploaded in (the values are fixed: files and settings store them).
 enum CCTexture2DPixelFormat : int {
@@ -75,6 +83,18 @@ public:
     /// GL's maximum. A default format outside 1-5 raises NSInternalInconsistencyException
     /// "Invalid pixel format".
     bool initWithImage(platform::Image* uiImage);
+
+    // ---- text (CCTexture2DText.cpp) ----
+    /// The text's glyph coverage as alpha (A8) in a box of `dimensions` pixels, word-wrapped and
+    /// aligned inside it, its first row the top of the text; the content size is the box. False
+    /// for a box less than a pixel either way (nothing to draw) or larger than the GL takes.
+    bool initWithString(const std::string& string, CGSize dimensions, CCTextAlignment alignment,
+                        glyphlabel::ZFont* font);
+    /// The font by name: a platform font, else a TrueType file of the bundle; false when neither.
+    bool initWithString(const std::string& string, CGSize dimensions, CCTextAlignment alignment,
+                        const std::string& fontName, float fontSize);
+    /// One centred line in a box of the text's measured size.
+    bool initWithString(const std::string& string, const std::string& fontName, float fontSize);
 
     /// A texture from a PVR file (plain, ".ccz" or ".gz"), all its levels uploaded.
     bool initWithPVRFile(const std::string& file);

@@ -67,32 +67,17 @@ private:
     using LoggingLayer::LoggingLayer;
 };
 
-class LayerTest : public testing::Test {
+class LayerTest : public TouchStageTest {
 protected:
-    void SetUp() override {
-        resetDispatcher();
-        CCDirector::sharedDirector()->reshapeProjection({1024, 768});
-        scene = CCScene::node();
-    }
     void TearDown() override {
-        if (scene->isRunning()) scene->onExit();
-        scene = nullptr;
-        resetDispatcher();
         Accelerometer::sharedAccelerometer().setDelegate(nullptr);
-        CCActionManager::purgeSharedManager();
-        CCScheduler::purgeSharedScheduler();
-        CCDirector::sharedDirector()->reshapeProjection(CGSizeZero);
+        TouchStageTest::TearDown();
     }
     Log tap() {
         script.down(1, {10, 10});
         script.up(1, {10, 10});
         return std::exchange(script.log, {});
     }
-
-    TouchScript script;
-    /// Drained before the script goes: the layers log their end into it.
-    platform::AutoreleasePool pool;
-    Ref<CCScene> scene;
 };
 
 TEST_F(LayerTest, ALayerFillsTheWindowFromItsCorner) {

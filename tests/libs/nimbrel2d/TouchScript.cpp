@@ -1,5 +1,8 @@
 #include "tests/libs/nimbrel2d/TouchScript.h"
 
+#include "libs/nimbrel2d/CCActionManager.h"
+#include "libs/nimbrel2d/CCDirector.h"
+#include "libs/nimbrel2d/CCScheduler.h"
 #include "platform/app/Event.h"
 
 namespace nimbrel2d::test {
@@ -112,6 +115,23 @@ Ref<StandardRecorder> StandardRecorder::make(TouchScript& script, std::string na
 void StandardRecorder::record(const char* phase, const TouchSet& touches) {
     receivedTheWindowsSet = &touches == script_.deliveredSet();
     script_.log.push_back(name_ + " " + phase + " " + script_.namesOf(touches));
+}
+
+void TouchStageTest::SetUp() {
+    HeadlessGLTest::SetUp();
+    resetDispatcher();
+    CCDirector::sharedDirector()->reshapeProjection({1024, 768});
+    scene = CCScene::node();
+}
+
+void TouchStageTest::TearDown() {
+    if (scene->isRunning()) scene->onExit();
+    scene = nullptr;
+    resetDispatcher();
+    CCActionManager::purgeSharedManager();
+    CCScheduler::purgeSharedScheduler();
+    CCDirector::sharedDirector()->reshapeProjection(CGSizeZero);
+    HeadlessGLTest::TearDown();
 }
 
 void resetDispatcher() {

@@ -11,12 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "libs/nimbrel2d/CCScene.h"
 #include "libs/nimbrel2d/Platforms/iOS/CCTouchDelegateProtocol.h"
 #include "libs/nimbrel2d/Platforms/iOS/CCTouchDispatcher.h"
 #include "platform/app/TouchTracker.h"
 #include "platform/app/View.h"
 #include "platform/app/Window.h"
+#include "platform/foundation/AutoreleasePool.h"
 #include "platform/foundation/Ref.h"
+#include "tests/support/GLFixture.h"
 
 namespace nimbrel2d::test {
 
@@ -111,5 +114,19 @@ private:
 
 /// Leaves the shared dispatcher as a new one would be.
 void resetDispatcher();
+
+/// A scene to run touch receivers in under a 1024 x 768 director, with the window's real touches and
+/// a current GL context (labels render their text into textures); the shared dispatcher, action
+/// manager and scheduler are left as new after each test.
+class TouchStageTest : public testsupport::HeadlessGLTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    TouchScript script;
+    /// Drained before the script goes: receivers may log their end into it.
+    platform::AutoreleasePool pool;
+    platform::Ref<CCScene> scene;
+};
 
 }  // namespace nimbrel2d::test

@@ -35,6 +35,8 @@ int main(int argc, char** argv) {
     // The software GL rasterises on the calling thread: its worker threads, still ending while the
     // process exits, crash the leak checker's thread suspension at exit.
     setenv("LP_NUM_THREADS", "0", 0);
+    // Likewise the thread that writes new shader variants to the GL's disk cache.
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     platform::setAssertionHandler(platform::throwAssertionFailure);
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new PoolPerTest);

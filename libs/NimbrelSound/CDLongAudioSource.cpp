@@ -18,9 +18,8 @@ bool CDLongAudioSource::load(const std::string& filePath) {
         audioSourcePlayer_->setCurrentTime(0);
     } else {
         dropPlayer();
-        std::string error;
         audioSourcePlayer_ = platform::AudioPlayer::audioPlayerWithContentsOfFile(
-            CDUtilities::fullPathFromRelativePath(filePath), error);
+            CDUtilities::fullPathFromRelativePath(filePath));
         if (!audioSourcePlayer_) {
             // Forgetting the name lets a later load of it try again.
             audioSourceFilePath_.clear();

@@ -9,7 +9,7 @@
 #include "platform/app/Video.h"
 #include "platform/app/View.h"
 #include "platform/app/Window.h"
-#include "platform/foundation/Log.h"
+#include "platform/foundation/Failure.h"
 
 namespace platform {
 
@@ -41,31 +41,28 @@ GLint renderbufferParameter(GLenum target, GLenum name) {
 }
 }  // namespace
 
-EAGLContext* EAGLContext::newContext(EAGLRenderingAPI api, EAGLSharegroup* sharegroup) {
+EAGLContext* EAGLContext::newContext(EAGLRenderingAPI api, EAGLSharegroup* sharegroup, std::string* error) {
     auto* context = new EAGLContext;
-    return ownedIfInitialised(context, context->initWithAPI(api, sharegroup));
+    return ownedIfInitialised(context, context->initWithAPI(api, sharegroup, error));
 }
 
-bool EAGLContext::initWithAPI(EAGLRenderingAPI api, EAGLSharegroup* sharegroup) {
-    if (api != EAGLRenderingAPI::OpenGLES1) return false;
+bool EAGLContext::initWithAPI(EAGLRenderingAPI api, EAGLSharegroup* sharegroup, std::string* error) {
+    if (api != EAGLRenderingAPI::OpenGLES1) return fail(error, "only OpenGL ES 1.1 is available");
     api_ = api;
     surface_ = video::createGLWindow("", 1, 1, /*hidden=*/true);
-    if (!surface_) {
-        logMessage("EAGLContext: cannot create a surface: %s", SDL_GetError());
-        return false;
-    }
+    if (!surface_) return fail(error, std::string("cannot create a surface: ") + SDL_GetError());
     sharegroup_ = sharegroup ? Ref<EAGLSharegroup>(sharegroup) : makeRef<EAGLSharegroup>();
     std::lock_guard lock(sharegroup_->mutex_);
     // Share with the group's context current on this thread if there is one, else with any member.
     EAGLContext* shareWith = sharegroup_->members_.empty() ? nullptr : sharegroup_->members_.front();
     for (EAGLContext* member : sharegroup_->members_)
         if (member == thread_.context.get()) shareWith = member;
-    if (!createSharing(shareWith)) return false;
+    if (!createSharing(shareWith, error)) return false;
     sharegroup_->members_.push_back(this);
     return true;
 }
 
-bool EAGLContext::createSharing(EAGLContext* shareWith) {
+bool EAGLContext::createSharing(EAGLContext* shareWith, std::string* error) {
     video::CurrentContextKeeper keeper;
     bool ready = !shareWith || SDL_GL_MakeCurrent(shareWith->surface_, shareWith->context_) == 0;
     if (ready) {
@@ -73,8 +70,8 @@ bool EAGLContext::createSharing(EAGLContext* shareWith) {
         context_ = SDL_GL_CreateContext(surface_);
         SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
     }
-    if (!context_) logMessage("EAGLContext: cannot create a GL ES 1.1 context: %s", SDL_GetError());
-    return context_ != nullptr;
+    if (!context_) return fail(error, std::string("cannot create a GL ES 1.1 context: ") + SDL_GetError());
+    return true;
 }
 
 EAGLContext::~EAGLContext() {
@@ -86,13 +83,10 @@ EAGLContext::~EAGLContext() {
     if (surface_) SDL_DestroyWindow(surface_);
 }
 
-bool EAGLContext::setCurrentContext(EAGLContext* context) {
+bool EAGLContext::setCurrentContext(EAGLContext* context, std::string* error) {
     int failed = context ? SDL_GL_MakeCurrent(context->surface_, context->context_)
                          : SDL_GL_MakeCurrent(nullptr, nullptr);
-    if (failed) {
-        logMessage("EAGLContext: cannot make the context current: %s", SDL_GetError());
-        return false;
-    }
+    if (failed) return fail(error, std::string("cannot make the context current: ") + SDL_GetError());
     thread_.context = context;
     thread_.usedGL = true;
     return true;

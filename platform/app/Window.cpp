@@ -12,6 +12,7 @@
 #include "platform/app/TouchTracker.h"
 #include "platform/app/Video.h"
 #include "platform/app/View.h"
+#include "platform/foundation/Failure.h"
 #include "platform/foundation/Log.h"
 
 namespace platform {
@@ -28,18 +29,15 @@ double secondsOf(Uint32 sdlTimestamp) { return sdlTimestamp / 1000.0; }
 
 Window* Window::mainScreenWindow() { return windowWithFrame(Screen::bounds()); }
 
-Window* Window::windowWithFrame(CGRect frame) {
+Window* Window::windowWithFrame(CGRect frame, std::string* error) {
     auto* window = new Window;
-    return autoreleaseIfInitialised(window, window->initWithFrame(frame));
+    return autoreleaseIfInitialised(window, window->initWithFrame(frame, error));
 }
 
-bool Window::initWithFrame(CGRect frame) {
+bool Window::initWithFrame(CGRect frame, std::string* error) {
     window_ = video::createGLWindow("Vantorals", static_cast<int>(frame.size.width),
                                     static_cast<int>(frame.size.height), /*hidden=*/true);
-    if (!window_) {
-        logMessage("Window: cannot create a window: %s", SDL_GetError());
-        return false;
-    }
+    if (!window_) return fail(error, std::string("cannot create a window: ") + SDL_GetError());
     frame_ = frame;
     touches_ = std::make_unique<TouchTracker>(this);
     Application::sharedApplication().registerWindow(this);

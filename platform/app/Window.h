@@ -1,7 +1,8 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
+#include <string>
+#include <string>
 #include <vector>
 
 #include "platform/foundation/Geometry.h"
@@ -32,8 +33,9 @@ class Window : public Object {
 public:
     /// A window of the size of the screen.
     static Window* mainScreenWindow();
-    static Window* windowWithFrame(CGRect frame);
-    bool initWithFrame(CGRect frame);
+    /// nullptr (false) when the window system refuses, with the reason in `error` when given.
+    static Window* windowWithFrame(CGRect frame, std::string* error = nullptr);
+    bool initWithFrame(CGRect frame, std::string* error = nullptr);
 
     CGRect frame() const { return frame_; }
     CGRect bounds() const { return CGRect{CGPointZero, frame_.size}; }

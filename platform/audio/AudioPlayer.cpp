@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/audio/AudioOutputDevice.h"
+#include "platform/foundation/Failure.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace platform {
@@ -19,22 +20,19 @@ constexpr int64_t kFramesPerBuffer = 4096;
 constexpr auto kRefillInterval = std::chrono::milliseconds(10);
 }  // namespace
 
-AudioPlayer* AudioPlayer::audioPlayerWithContentsOfFile(const std::string& path, std::string& error) {
+AudioPlayer* AudioPlayer::audioPlayerWithContentsOfFile(const std::string& path, std::string* error) {
     std::unique_ptr<AudioFile> file = AudioFile::open(path);
     if (!file) {
-        error = "cannot read the sound file " + path;
-        return nullptr;
+        return fail<AudioPlayer*>(error, "cannot read the sound file " + path);
     }
     if (file->format().channels < 1 || file->format().channels > 2) {
-        error = "more channels than two in " + path;
-        return nullptr;
+        return fail<AudioPlayer*>(error, "more channels than two in " + path);
     }
     ALCdevice* device = AudioOutputDevice::acquire();
     ALCcontext* context = device ? alcCreateContext(device, nullptr) : nullptr;
     if (!context) {
         AudioOutputDevice::release(device);
-        error = "no sound output";
-        return nullptr;
+        return fail<AudioPlayer*>(error, "no sound output");
     }
     return autoreleased(new AudioPlayer(std::move(file), device, context));
 }

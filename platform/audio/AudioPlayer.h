@@ -36,9 +36,9 @@ public:
 /// main thread and take effect within a few milliseconds.
 class AudioPlayer : public Object, private AudioSessionInterruptible {
 public:
-    /// An autoreleased player of the file; nullptr, with the reason in `error`, when the file cannot
-    /// be read, has more than two channels, or there is no sound output.
-    static AudioPlayer* audioPlayerWithContentsOfFile(const std::string& path, std::string& error);
+    /// An autoreleased player of the file; nullptr, with the reason in `error` when given, when the
+    /// file cannot be read, has more than two channels, or there is no sound output.
+    static AudioPlayer* audioPlayerWithContentsOfFile(const std::string& path, std::string* error = nullptr);
 
     /// Not retained.
     void setDelegate(AudioPlayerDelegate* delegate) { delegate_ = delegate; }

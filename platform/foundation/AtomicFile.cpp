@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/foundation/Failure.h"
 #include "platform/foundation/Format.h"
 
 namespace platform {
@@ -16,11 +17,6 @@ namespace platform {
 namespace fs = std::filesystem;
 
 namespace {
-bool fail(std::string* error, const std::string& what) {
-    if (error) *error = what;
-    return false;
-}
-
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());

@@ -12,6 +12,7 @@
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/BinaryPropertyListCheck.h"
+#include "platform/foundation/Failure.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Unicode.h"
 #include "platform/foundation/XmlPropertyListReader.h"
@@ -28,11 +29,6 @@ struct NodeDeleter {
     void operator()(plist_t node) const { plist_free(node); }
 };
 using Node = std::unique_ptr<void, NodeDeleter>;
-
-bool fail(std::string* error, const std::string& what) {
-    if (error) *error = what;
-    return false;
-}
 
 /// Text the binary writer keeps as it is: saving a string that is not UTF-8, or one holding a NUL,
 /// would change it.

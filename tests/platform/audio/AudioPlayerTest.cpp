@@ -35,7 +35,7 @@ protected:
         {
             // The handle alone keeps the player, so dropping it closes the output.
             platform::AutoreleasePool pool;
-            player = AudioPlayer::audioPlayerWithContentsOfFile(path, error);
+            player = AudioPlayer::audioPlayerWithContentsOfFile(path, &error);
         }
         EXPECT_TRUE(player) << error;
         if (player) player->setDelegate(&delegate);
@@ -116,7 +116,7 @@ TEST_F(AudioPlayerTest, RefusesWhatItCannotPlay) {
     const std::string text = folder.writeText("notes.wav", "not a sound");
     for (const std::string& path : {surround, text, std::string(folder.path() / "missing.wav")}) {
         std::string error;
-        EXPECT_EQ(nullptr, AudioPlayer::audioPlayerWithContentsOfFile(path, error)) << path;
+        EXPECT_EQ(nullptr, AudioPlayer::audioPlayerWithContentsOfFile(path, &error)) << path;
         EXPECT_FALSE(error.empty());
     }
 }

@@ -53,8 +53,8 @@ TEST_F(AudioSessionTest, InterruptionPausesPlayingPlayersAndTellsThemWhenItEnds)
     {
         platform::AutoreleasePool pool;
         std::string error;
-        playing = platform::AudioPlayer::audioPlayerWithContentsOfFile(path, error);
-        idle = platform::AudioPlayer::audioPlayerWithContentsOfFile(path, error);
+        playing = platform::AudioPlayer::audioPlayerWithContentsOfFile(path, &error);
+        idle = platform::AudioPlayer::audioPlayerWithContentsOfFile(path, &error);
     }
     ASSERT_TRUE(playing && idle);
     playing->setDelegate(&recorder);

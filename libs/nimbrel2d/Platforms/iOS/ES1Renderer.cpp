@@ -18,9 +18,13 @@ ES1Renderer* ES1Renderer::newRenderer(GLuint depthFormat, GLuint pixelFormat, EA
 
 bool ES1Renderer::initWithDepthFormat(GLuint depthFormat, GLuint pixelFormat, EAGLSharegroup* sharegroup,
                                       bool multiSampling, unsigned requestedSamples) {
+    std::string error;
     context_ = platform::Ref<EAGLContext>::adopt(
-        EAGLContext::newContext(platform::EAGLRenderingAPI::OpenGLES1, sharegroup));
-    if (!context_ || !EAGLContext::setCurrentContext(context_)) return false;
+        EAGLContext::newContext(platform::EAGLRenderingAPI::OpenGLES1, sharegroup, &error));
+    if (!context_ || !EAGLContext::setCurrentContext(context_, &error)) {
+        platform::logMessage("ES1Renderer: %s", error.c_str());
+        return false;
+    }
 
     glGenFramebuffersOES(1, &defaultFramebuffer_);
     PF_ASSERT(defaultFramebuffer_, "Can't create default frame buffer");

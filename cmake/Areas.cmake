@@ -32,20 +32,26 @@ function(cpp_sources_below out)
   set(${out} ${sources} PARENT_SCOPE)
 endfunction()
 
-# add_area_tests(NAME DIRS dir... LIBS lib...): one test binary, registered with CTest.
+# add_area_tests(NAME DIRS dir... LIBS lib... [SERIAL]): one test binary, registered with CTest.
+# SERIAL runs its tests alone, for tests that measure what happens in real time (sound played).
 function(add_area_tests name)
   if(NOT VANTORALS_TESTS)
     return()
   endif()
-  cmake_parse_arguments(AREA "" "" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(AREA "SERIAL" "" "DIRS;LIBS" ${ARGN})
   cpp_sources_below(sources ${AREA_DIRS})
   if(NOT sources)
     return()
+  endif()
+  set(serial FALSE)
+  if(AREA_SERIAL)
+    set(serial TRUE)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${AREA_LIBS} test_support GTest::gtest GTest::gmock)
   # The test environment is set by the test main (tests/support/TestMain.cpp), so it is the same
   # under ctest and when a binary is run by hand; this CMake's discovery would pass on only the
   # first entry of an ENVIRONMENT list.
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+                       PROPERTIES RUN_SERIAL ${serial})
 endfunction()

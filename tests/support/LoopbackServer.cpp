@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <memory>
 #include <stdexcept>
 
@@ -173,6 +174,9 @@ LoopbackServer::LoopbackServer() {
 }
 
 LoopbackServer::LoopbackServer(const TestCertificateAuthority& authority) : LoopbackServer() {
+    // TLS replies go out through OpenSSL's socket writes, which cannot ask for MSG_NOSIGNAL: a client
+    // that hangs up mid-reply must end that write, not the whole test process.
+    std::signal(SIGPIPE, SIG_IGN);
     SSL_CTX* context = SSL_CTX_new(TLS_server_method());
     SSL_CTX_use_certificate(context, authority.serverCertificate());
     SSL_CTX_use_PrivateKey(context, authority.serverKey());

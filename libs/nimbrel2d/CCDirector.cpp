@@ -6,14 +6,17 @@
 #include "libs/nimbrel2d/CCActionManager.h"
 #include "libs/nimbrel2d/CCAnimationCache.h"
 #include "libs/nimbrel2d/CCConfiguration.h"
+#include "libs/nimbrel2d/CCLabelBMFont.h"
 #include "libs/nimbrel2d/CCScene.h"
 #include "libs/nimbrel2d/CCScheduler.h"
 #include "libs/nimbrel2d/CCSpriteFrameCache.h"
 #include "libs/nimbrel2d/CCTextureCache.h"
 #include "libs/nimbrel2d/Platforms/iOS/CCDirectorIOS.h"
 #include "libs/nimbrel2d/Platforms/iOS/EAGLView.h"
+#include "libs/nimbrel2d/ccMacros.h"
 #include "platform/app/Device.h"
 #include "platform/foundation/Assert.h"
+#include "platform/foundation/Format.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace nimbrel2d {
@@ -116,10 +119,11 @@ void CCDirector::end() {
     nextScene_ = nullptr;
     scenesStack_.clear();
     stopAnimation();
+    FPSLabel_ = nullptr;
     projectionDelegateOwner_ = nullptr;
     projectionDelegate_ = nullptr;
 
-    purgeBitmapFontConfigurations();
+    CCLabelBMFont::purgeCachedData();
     CCAnimationCache::purgeSharedAnimationCache();
     CCSpriteFrameCache::purgeSharedSpriteFrameCache();
     // The action manager unregisters from the scheduler as it goes, so it goes first.
@@ -131,7 +135,7 @@ void CCDirector::end() {
 }
 
 void CCDirector::purgeCachedData() {
-    purgeBitmapFontConfigurations();
+    CCLabelBMFont::purgeCachedData();
     CCTextureCache::purgeSharedTextureCache();
 }
 
@@ -175,8 +179,22 @@ void CCDirector::showFPS() {
         frameRate_ = frames_ / accumDt_;
         frames_ = 0;
         accumDt_ = 0;
+        if (FPSLabel_)
+            FPSLabel_->setString(platform::format("%.1f   %.1f", frameRate_, getAvailableMegaBytes()));
     }
-    // The readout label is drawn here once labels exist.
+    if (!FPSLabel_) return;
+    const float y = CC_CONTENT_SCALE_FACTOR() == 2                                           ? 590
+                    : platform::Device::current().idiom == platform::UserInterfaceIdiom::Pad ? 740
+                                                                                             : 295;
+    glTranslatef(4, y, 0);
+    FPSLabel_->draw();
+}
+
+void CCDirector::createFPSLabel() {
+    const CCTexture2DPixelFormat previous = CCTexture2D::defaultAlphaPixelFormat();
+    CCTexture2D::setDefaultAlphaPixelFormat(kCCTexture2DPixelFormat_RGBA4444);
+    FPSLabel_ = CCLabelAtlas::labelWithString("00.0", "fps_images.png", 16, 24, '.');
+    CCTexture2D::setDefaultAlphaPixelFormat(previous);
 }
 
 void CCDirector::pause() {
@@ -243,6 +261,7 @@ void CCDirector::setGLDefaultValues() {
     setDepthTest(true);
     setProjection(projection_);
     glClearColor(0, 0, 0, 1);
+    if (!FPSLabel_) createFPSLabel();
 }
 
 void CCDirector::setNotificationNode(CCNode* node) { notificationNode_ = node; }

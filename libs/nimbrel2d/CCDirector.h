@@ -3,6 +3,7 @@
 #include <thread>
 #include <vector>
 
+#include "libs/nimbrel2d/CCLabelAtlas.h"
 #include "libs/nimbrel2d/ccTypes.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Ref.h"
@@ -163,8 +164,10 @@ protected:
     std::thread::id runningThread_;
 
 private:
-    // The bitmap-font configurations purge here once they exist, before the animation caches.
-    void purgeBitmapFontConfigurations() {}
+    /// Made with the GL defaults: nullptr while the bundle has no character map for it.
+    void createFPSLabel();
+
+    platform::Ref<CCLabelAtlas> FPSLabel_;
 };
 
 }  // namespace nimbrel2d

@@ -9,10 +9,12 @@
 #include "libs/nimbrel2d/CCSpriteFrameCache.h"
 #include "libs/nimbrel2d/CCTextureCache.h"
 #include "platform/foundation/AutoreleasePool.h"
+#include "platform/foundation/FileLocations.h"
 #include "tests/libs/nimbrel2d/DirectorFixture.h"
 #include "tests/libs/nimbrel2d/TextureFiles.h"
 #include "tests/support/Expect.h"
 #include "tests/support/GLFixture.h"
+#include "tests/support/TempFolder.h"
 
 namespace nimbrel2d {
 namespace {
@@ -493,6 +495,30 @@ TEST_F(DirectorTest, ProjectionsSetTheMatricesOrAskTheDelegate) {
 
     director()->end();
     EXPECT_EQ(1u, custom->retainCount());
+}
+
+TEST_F(DirectorTest, TheFrameRateReadoutShowsInTheTopLeftCornerWhenAsked) {
+    // A character map of twelve white tiles: '.', '/' and the digits.
+    testsupport::TempFolder bundle;
+    bundle.write("fps_images.png", testing_support::pngFile(
+                                       192, 24,
+                                       [](unsigned, unsigned) {
+                                           return testing_support::Colour{255, 255, 255, 255};
+                                       },
+                                       true));
+    const std::string previousBundle = platform::FileLocations::bundlePath();
+    platform::FileLocations::setBundlePath(bundle.path().string());
+    open(64, 768);
+    platform::FileLocations::setBundlePath(previousBundle);
+    director()->runWithScene(CCScene::node());
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown);
+        director()->setDisplayFPS(shown);
+        director()->drawScene();
+        // The first digit of the tablet's readout, 4 pixels from the left, 740 up.
+        const RGBA expected = shown ? RGBA{255, 255, 255, 255} : RGBA{0, 0, 0, 255};
+        EXPECT_TRUE(colourNear(readView(view, 64, 768).atGL(12, 752), expected));
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "libs/nimbrel2d/ccTypes.h"
 #include "platform/foundation/Log.h"
 
 namespace nimbrel2d::bench {
@@ -23,6 +24,25 @@ EngineStage::EngineStage(const std::string& colorFormat) {
 EngineStage::~EngineStage() {
     director()->end();
     director()->release();
+}
+
+FrameState::FrameState(Blending blending) : blending_(blending) {
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnable(GL_TEXTURE_2D);
+    if (blending_ == kBlended) {
+        glEnable(GL_BLEND);
+        glBlendFunc(CC_BLEND_SRC, CC_BLEND_DST);
+    }
+}
+
+FrameState::~FrameState() {
+    if (blending_ == kBlended) glDisable(GL_BLEND);
+    glDisable(GL_TEXTURE_2D);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
 }
 
 }  // namespace nimbrel2d::bench

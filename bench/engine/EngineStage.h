@@ -33,4 +33,18 @@ private:
     platform::Ref<CCScene> scene_;
 };
 
+/// The state the director sets up around a scene's visit, for the span of one benchmark: client
+/// arrays and texturing on, and the premultiplied blend where the drawing is blended.
+class FrameState {
+public:
+    enum Blending { kOpaque, kBlended };
+    explicit FrameState(Blending blending);
+    ~FrameState();
+    FrameState(const FrameState&) = delete;
+    FrameState& operator=(const FrameState&) = delete;
+
+private:
+    Blending blending_;
+};
+
 }  // namespace nimbrel2d::bench

@@ -17,22 +17,6 @@ CGPoint placeOf(long i) {
 }
 ccColor4B colourOf(long i) { return ccColor4B{GLubyte(i), GLubyte(i * 3), GLubyte(i * 5), 255}; }
 
-// The state the director sets up around a scene's visit.
-struct FrameState {
-    FrameState() {
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_COLOR_ARRAY);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glEnable(GL_TEXTURE_2D);
-    }
-    ~FrameState() {
-        glDisable(GL_TEXTURE_2D);
-        glDisableClientState(GL_COLOR_ARRAY);
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        glDisableClientState(GL_VERTEX_ARRAY);
-    }
-};
-
 void engineLayers(benchmark::State& state) {
     EngineStage stage;
     {
@@ -43,7 +27,7 @@ void engineLayers(benchmark::State& state) {
             stage.scene()->addChild(layer);
         }
     }
-    FrameState frame;
+    FrameState frame(FrameState::kOpaque);
     for (auto _ : state) {
         glClear(GL_COLOR_BUFFER_BIT);
         stage.scene()->visit();
@@ -59,7 +43,7 @@ void plainQuads(benchmark::State& state) {
         const ccColor4B c = colourOf(i);
         for (int corner = 0; corner < 4; ++corner) colours.insert(colours.end(), {c.r, c.g, c.b, c.a});
     }
-    FrameState frame;
+    FrameState frame(FrameState::kOpaque);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisable(GL_TEXTURE_2D);
     for (auto _ : state) {

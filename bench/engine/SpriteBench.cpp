@@ -31,25 +31,6 @@ platform::Ref<CCTexture2D> spriteTexture() {
     return texture;
 }
 
-// The state the director sets up around a scene's visit.
-struct FrameState {
-    FrameState() {
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_COLOR_ARRAY);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        glEnable(GL_TEXTURE_2D);
-        glEnable(GL_BLEND);
-        glBlendFunc(CC_BLEND_SRC, CC_BLEND_DST);
-    }
-    ~FrameState() {
-        glDisable(GL_BLEND);
-        glDisable(GL_TEXTURE_2D);
-        glDisableClientState(GL_COLOR_ARRAY);
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        glDisableClientState(GL_VERTEX_ARRAY);
-    }
-};
-
 // Fills `parent` with sprites, moves every one of them each frame and draws the scene.
 void moveAndDraw(benchmark::State& state, EngineStage& stage, CCNode* parent, CCTexture2D* texture) {
     std::vector<CCSprite*> sprites;
@@ -61,7 +42,7 @@ void moveAndDraw(benchmark::State& state, EngineStage& stage, CCNode* parent, CC
             sprites.push_back(sprite);
         }
     }
-    FrameState frame;
+    FrameState frame(FrameState::kBlended);
     int frameNumber = 0;
     for (auto _ : state) {
         ++frameNumber;
@@ -102,7 +83,7 @@ void oneArray(benchmark::State& state) {
             v, GLushort(v + 1), GLushort(v + 2), GLushort(v + 3), GLushort(v + 2), GLushort(v + 1)};
         std::copy(std::begin(slot), std::end(slot), indices.begin() + std::ptrdiff_t(i * 6));
     }
-    FrameState frame;
+    FrameState frame(FrameState::kBlended);
     int frameNumber = 0;
     const ccColor4B white{255, 255, 255, 255};
     for (auto _ : state) {

@@ -117,6 +117,6 @@ T* ownedIfInitialised(T* object, bool initialised) {
         Self* made = new Self;                                           \
         return ::platform::autoreleaseIfInitialised(made, made->init()); \
     }
-#define PF_NO_FACTORY(Self, factory) \
-    using FactoryClass = Self;       \
+#define PF_NO_FACTORY(Self, factory)            \
+    using FactoryClass [[maybe_unused]] = Self; \
     static void factory() = delete

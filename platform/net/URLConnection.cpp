@@ -88,10 +88,10 @@ struct URLConnection::Transfer {
     URLConnection& connection;
     const URLRequest& request;
     int status = 0;
-    std::vector<std::pair<std::string, std::string>> fields;
+    std::vector<std::pair<std::string, std::string>> fields{};
     bool headComplete = false;
     bool redirecting = false;
-    std::optional<GzipDecoder> gzip;
+    std::optional<GzipDecoder> gzip{};
     bool undecodable = false;
 
     static size_t onHeader(char* data, size_t size, size_t count, void* self) {

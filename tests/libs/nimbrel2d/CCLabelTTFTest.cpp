@@ -153,9 +153,13 @@ TEST_F(CCLabelTTFTest, ABoxedLabelWrapsAtWordsWithItsAlignment) {
         EXPECT_LT(lit.width(), 36);
         EXPECT_LE(lit.top, 32 + 30);  // the first line at the box's top
         EXPECT_GE(lit.top, 32 + 30 - 8);
-        if (c.expectedEdge == 0) EXPECT_LE(lit.left, 12 + 3);
-        if (c.expectedEdge == 1) EXPECT_GE(lit.right, 52 - 4);
-        if (c.expectedEdge == -1) EXPECT_NEAR(31.5f, lit.centreX(), 2);
+        if (c.expectedEdge == 0) {
+            EXPECT_LE(lit.left, 12 + 3);
+        } else if (c.expectedEdge == 1) {
+            EXPECT_GE(lit.right, 52 - 4);
+        } else {
+            EXPECT_NEAR(31.5f, lit.centreX(), 2);
+        }
     }
 }
 

@@ -271,8 +271,12 @@ TEST_F(MenuTest, SpriteItemsShowTheImageOfTheirState) {
         EXPECT_EQ(CGSizeMake(30, 20), item->contentSize());
         c.act(item);
         EXPECT_EQ(c.normal, item->normalImage()->visible());
-        if (c.withSelected) EXPECT_EQ(c.selected, item->selectedImage()->visible());
-        if (c.withDisabled) EXPECT_EQ(c.disabled, item->disabledImage()->visible());
+        if (c.withSelected) {
+            EXPECT_EQ(c.selected, item->selectedImage()->visible());
+        }
+        if (c.withDisabled) {
+            EXPECT_EQ(c.disabled, item->disabledImage()->visible());
+        }
     }
     // A new image replaces the old child; the size stays the first normal image's.
     CCMenuItemSprite* item = CCMenuItemSprite::itemFromNormalSprite(

@@ -152,7 +152,7 @@ TEST_F(ParticleTest, AListFileBuildsAnEmitterOfTheClassAsked) {
 TEST_F(ParticleTest, AnEmbeddedImageIsDecodedAndCachedUnderTheListsName) {
     const Bytes png = testing_support::pngFile(
         5, 2,
-        [](unsigned x, unsigned) {
+        [](unsigned, unsigned) {
             return Colour{0, 0, 255, 255};
         },
         false);

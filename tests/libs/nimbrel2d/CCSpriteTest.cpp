@@ -23,12 +23,6 @@ using testing_support::kBottomRight;
 using testing_support::kTopLeft;
 using testing_support::kTopRight;
 
-struct Corners {
-    ccVertex3F bl, br, tl, tr;
-};
-Corners positionsOf(const ccV3F_C4B_T2F_Quad& q) {
-    return {q.bl.vertices, q.br.vertices, q.tl.vertices, q.tr.vertices};
-}
 void expectVertex(ccVertex3F expected, ccVertex3F actual) {
     EXPECT_FLOAT_EQ(expected.x, actual.x);
     EXPECT_FLOAT_EQ(expected.y, actual.y);

@@ -8,7 +8,7 @@ namespace {
 /// Leaks one block on purpose. tests/lsan.supp names this function: without the suppression file
 /// the leak check at exit fails this test's process.
 [[gnu::noinline]] void leakNamedInTheSuppressionFile() {
-    static void* volatile block;
+    [[maybe_unused]] static void* volatile block;
     block = std::malloc(32);
     block = nullptr;
 }

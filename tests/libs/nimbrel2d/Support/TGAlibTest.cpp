@@ -124,7 +124,9 @@ TEST_F(TGAlibTest, DecodesRunLengthPackets) {
     for (const auto& c : cases) {
         const Image image = load(tga(header, c.data));
         EXPECT_EQ(TGA_OK, image->status) << c.name;
-        if (image->status == TGA_OK) EXPECT_EQ(c.expected, pixels(image)) << c.name;
+        if (image->status == TGA_OK) {
+            EXPECT_EQ(c.expected, pixels(image)) << c.name;
+        }
     }
 }
 

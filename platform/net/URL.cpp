@@ -54,6 +54,11 @@ std::optional<URL> URL::parse(const std::string& text) {
     return url;
 }
 
+std::string URL::path() const {
+    const std::string rest = text_.substr(pathStart_);
+    return rest.substr(0, rest.find_first_of("?#"));
+}
+
 std::string URL::origin() const { return scheme_ + "://" + host_ + ":" + std::to_string(port_); }
 
 std::optional<URL> URL::resolve(const std::string& reference) const {
@@ -62,12 +67,11 @@ std::optional<URL> URL::resolve(const std::string& reference) const {
     const std::string base = text_.substr(0, pathStart_);
     if (reference.empty()) return *this;
     if (reference[0] == '/') return parse(base + reference);
-    const std::string rest = text_.substr(pathStart_);
-    const std::string path = rest.substr(0, rest.find_first_of("?#"));
-    if (reference[0] == '?') return parse(base + path + reference);
+    const std::string ownPath = path();
+    if (reference[0] == '?') return parse(base + ownPath + reference);
     // A relative path replaces the last segment of ours.
-    const auto slash = path.rfind('/');
-    const std::string directory = slash == std::string::npos ? "/" : path.substr(0, slash + 1);
+    const auto slash = ownPath.rfind('/');
+    const std::string directory = slash == std::string::npos ? "/" : ownPath.substr(0, slash + 1);
     return parse(base + directory + reference);
 }
 

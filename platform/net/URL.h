@@ -18,6 +18,8 @@ public:
     const std::string& host() const { return host_; }
     /// The port written in the URL, else the scheme's usual one (80, 443; 0 for others).
     int port() const { return port_; }
+    /// The path, without query or fragment ("" when the URL has none).
+    std::string path() const;
     /// "scheme://host:port": two URLs of one origin may share credentials and private headers.
     std::string origin() const;
 

@@ -8,8 +8,10 @@
 #include <optional>
 #include <thread>
 
+#include "platform/foundation/CalendarClock.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/GzipDecoder.h"
+#include "platform/net/HTTPCookieStorage.h"
 #include "platform/net/TLSConfiguration.h"
 
 namespace platform::net {
@@ -118,6 +120,10 @@ struct URLConnection::Transfer {
         if (trimmed(line).empty()) {
             if (status >= 100 && status < 200) return;  // an interim answer; the real head follows
             headComplete = true;
+            // Every head may set cookies, a redirect's included: the next hop already carries them.
+            HTTPCookieStorage::sharedHTTPCookieStorage().setCookies(
+                HTTPCookie::cookiesWithResponseHeaderFields(fields, request.url(),
+                                                            CalendarClock::secondsSince1970()));
             redirecting = isRedirect(status) && !location().empty();
             if (!redirecting) reportHead();
             return;
@@ -165,6 +171,11 @@ struct URLConnection::Transfer {
         curl_slist* headers = nullptr;
         for (const URLRequest::Field& field : request.allHTTPHeaderFields())
             headers = curl_slist_append(headers, (field.name + ": " + field.value).c_str());
+        if (request.valueForHTTPHeaderField("Cookie").empty()) {
+            const std::string cookies = HTTPCookie::requestHeaderValue(
+                HTTPCookieStorage::sharedHTTPCookieStorage().cookiesForURL(request.url()));
+            if (!cookies.empty()) headers = curl_slist_append(headers, ("Cookie: " + cookies).c_str());
+        }
         if (request.valueForHTTPHeaderField("Accept-Encoding").empty())
             headers = curl_slist_append(headers, "Accept-Encoding: gzip");
         headers = curl_slist_append(headers, "Expect:");

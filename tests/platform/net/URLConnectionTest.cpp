@@ -4,8 +4,10 @@
 #include <optional>
 #include <thread>
 
+#include "platform/foundation/FileLocations.h"
 #include "platform/foundation/ManualClock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/net/HTTPCookieStorage.h"
 #include "platform/net/TLSConfiguration.h"
 #include "platform/net/URLConnection.h"
 #include "tests/support/LoopbackServer.h"
@@ -254,4 +256,32 @@ TEST_F(URLConnectionTest, TLSServersAreVerifiedAgainstSystemAndConfiguredAuthori
     const Recorder accepted = exchange(request(secure.url("/doc")));
     EXPECT_EQ(accepted.body, "secret");
     EXPECT_EQ(accepted.finalURL, secure.url("/doc"));
+}
+
+TEST_F(URLConnectionTest, CookiesSetOnAnyHopGoBackWithLaterRequests) {
+    testsupport::TempFolder documents;
+    const std::string previousDocuments = platform::FileLocations::documentsPath();
+    platform::FileLocations::setDocumentsPath(documents.path().string());
+    HTTPCookieStorage::releaseSharedHTTPCookieStorage();
+
+    server_.reply("/login", HttpReply::redirect(302, "/home").header("Set-Cookie", "sid=42; Path=/"));
+    server_.reply("/home", HttpReply::withStatus(200).header("Set-Cookie", "theme=dark; Max-Age=3600"));
+    exchange(request(server_.url("/login")));
+    URLRequest own = request(server_.url("/other"));
+    own.setValue("mine=1", "Cookie");
+    exchange(request(server_.url("/other")));
+    exchange(own);
+
+    const auto requests = server_.requests();
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_FALSE(requests[0].hasHeader("Cookie"));
+    EXPECT_EQ(requests[1].header("Cookie"), "sid=42");
+    EXPECT_EQ(requests[2].header("Cookie"), "sid=42; theme=dark");
+    EXPECT_EQ(requests[3].header("Cookie"), "mine=1");
+    const auto saved = HTTPCookieStorage((documents.path() / "Cookies").string()).cookies();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].name, "theme");
+
+    HTTPCookieStorage::releaseSharedHTTPCookieStorage();
+    platform::FileLocations::setDocumentsPath(previousDocuments);
 }

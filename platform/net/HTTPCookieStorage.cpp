@@ -1,0 +1,120 @@
+#include "platform/net/HTTPCookieStorage.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/foundation/CalendarClock.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/PropertyList.h"
+
+namespace platform::net {
+
+namespace {
+
+constexpr const char* kFileName = "Cookies";
+
+std::mutex sharedMutex;
+std::unique_ptr<HTTPCookieStorage> shared;
+
+Value entryFor(const HTTPCookie& cookie) {
+    return Value::Dictionary{{"name", cookie.name},     {"value", cookie.value},
+                             {"domain", cookie.domain}, {"hostOnly", cookie.hostOnly},
+                             {"path", cookie.path},     {"expires", *cookie.expiresDate},
+                             {"secure", cookie.secure}, {"httpOnly", cookie.httpOnly}};
+}
+
+std::optional<HTTPCookie> cookieFrom(const Value& entry) {
+    if (!entry.isDictionary()) return std::nullopt;
+    for (const char* key : {"name", "value", "domain", "path"})
+        if (!entry[key].isString()) return std::nullopt;
+    if (!entry["expires"].isNumber() || entry["name"].asString().empty()) return std::nullopt;
+    HTTPCookie cookie;
+    cookie.name = entry["name"].asString();
+    cookie.value = entry["value"].asString();
+    cookie.domain = entry["domain"].asString();
+    cookie.hostOnly = entry["hostOnly"].boolValue();
+    cookie.path = entry["path"].asString();
+    cookie.expiresDate = entry["expires"].doubleValue();
+    cookie.secure = entry["secure"].boolValue();
+    cookie.httpOnly = entry["httpOnly"].boolValue();
+    return cookie;
+}
+
+}  // namespace
+
+HTTPCookieStorage& HTTPCookieStorage::sharedHTTPCookieStorage() {
+    std::lock_guard lock(sharedMutex);
+    if (!shared)
+        shared = std::make_unique<HTTPCookieStorage>(
+            (std::filesystem::path(FileLocations::documentsPath()) / kFileName).string());
+    return *shared;
+}
+
+void HTTPCookieStorage::releaseSharedHTTPCookieStorage() {
+    std::lock_guard lock(sharedMutex);
+    shared.reset();
+}
+
+HTTPCookieStorage::HTTPCookieStorage(std::string path) : path_(std::move(path)) { readFromFile(); }
+
+void HTTPCookieStorage::readFromFile() {
+    std::error_code ignored;
+    if (!std::filesystem::exists(path_, ignored)) return;
+    std::string reason;
+    const std::optional<Value> list = PropertyList::readFile(path_, &reason);
+    if (!list || !list->isArray()) {
+        logMessage("the cookie file %s cannot be read (%s); starting without cookies", path_.c_str(),
+                   list ? "not a list" : reason.c_str());
+        return;
+    }
+    const double now = CalendarClock::secondsSince1970();
+    for (const Value& entry : list->asArray())
+        if (std::optional<HTTPCookie> cookie = cookieFrom(entry); cookie && !cookie->isExpired(now))
+            cookies_.push_back(*cookie);
+}
+
+std::vector<HTTPCookie> HTTPCookieStorage::cookies() const {
+    std::lock_guard lock(mutex_);
+    return cookies_;
+}
+
+std::vector<HTTPCookie> HTTPCookieStorage::cookiesForURL(const URL& url) const {
+    const double now = CalendarClock::secondsSince1970();
+    std::vector<HTTPCookie> sent;
+    {
+        std::lock_guard lock(mutex_);
+        for (const HTTPCookie& cookie : cookies_)
+            if (!cookie.isExpired(now) && cookie.isSentTo(url)) sent.push_back(cookie);
+    }
+    std::stable_sort(sent.begin(), sent.end(),
+                     [](const HTTPCookie& a, const HTTPCookie& b) { return a.path.size() > b.path.size(); });
+    return sent;
+}
+
+void HTTPCookieStorage::setCookies(const std::vector<HTTPCookie>& cookies) {
+    if (cookies.empty()) return;
+    const double now = CalendarClock::secondsSince1970();
+    std::lock_guard lock(mutex_);
+    for (const HTTPCookie& cookie : cookies) {
+        std::erase_if(cookies_, [&](const HTTPCookie& held) { return held.replaces(cookie); });
+        if (!cookie.isExpired(now)) cookies_.push_back(cookie);
+    }
+    save();
+}
+
+void HTTPCookieStorage::deleteCookie(const HTTPCookie& cookie) {
+    std::lock_guard lock(mutex_);
+    if (std::erase_if(cookies_, [&](const HTTPCookie& held) { return held.replaces(cookie); }) > 0) save();
+}
+
+void HTTPCookieStorage::save() const {
+    Value::Array lasting;
+    for (const HTTPCookie& cookie : cookies_)
+        if (!cookie.isSessionOnly()) lasting.push_back(entryFor(cookie));
+    std::string error;
+    if (!PropertyList::writeFile(Value(std::move(lasting)), path_, PropertyList::Format::Binary, &error))
+        logMessage("the cookie file %s could not be written (%s)", path_.c_str(), error.c_str());
+}
+
+}  // namespace platform::net

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "Quillet/core/json/QLJSON.h"
+#include "Quillet/core/queues/CCFetchManager.h"
 #include "Quillet/core/server/CCServerDataTypes.h"
 #include "platform/foundation/AutoreleasePool.h"
 #include "platform/foundation/Exception.h"
@@ -45,11 +46,6 @@ std::mutex& linkLock() {
 std::shared_ptr<CCServerDataSessionLink>& sessionLinkSlot() {
     static std::shared_ptr<CCServerDataSessionLink> link = std::make_shared<CCServerDataSessionLink>();
     return link;
-}
-
-std::shared_ptr<CCServerDataSessionLink> sessionLink() {
-    std::lock_guard lock(linkLock());
-    return sessionLinkSlot();
 }
 
 }  // namespace
@@ -199,6 +195,15 @@ void CCAbstractServerData::registerArchiveClasses() {
     }
 }
 
+std::shared_ptr<CCServerDataSessionLink> CCAbstractServerData::sessionLink() {
+    std::lock_guard lock(linkLock());
+    return sessionLinkSlot();
+}
+
+void CCServerDataSessionLink::clearUrlFromFetchCache(const URL& url) {
+    CCFetchManager::sharedInstance()->clearUrlFromCache(url);
+}
+
 void CCAbstractServerData::setSessionLink(std::shared_ptr<CCServerDataSessionLink> link) {
     std::lock_guard lock(linkLock());
     sessionLinkSlot() = link ? std::move(link) : std::make_shared<CCServerDataSessionLink>();
@@ -238,7 +243,11 @@ void CCAbstractServerData::start(const std::string& method, CCServerDataHTTPDele
 }
 
 void CCAbstractServerData::clearDelegate() {
-    if (_urlConnection) _urlConnection->cancel();
+    // A cancelled exchange is over: left marked as running, a queue would never start it again.
+    if (_urlConnection) {
+        _urlConnection->cancel();
+        _networkOpInProgress = false;
+    }
     _urlConnection.reset();
     _httpDelegate = nullptr;
 }

@@ -56,14 +56,33 @@ inline constexpr int kBodilessPostRedirected = 6;
 inline constexpr int kBadRequestOnOldSystem = 7;
 }  // namespace serverDataStatus
 
-/// What an exchange needs from the session: its headers, the system family, and the fetch cache
-/// to forget a page that moved. The default adds nothing and clears nothing.
+/// The notification a reachability object posts when its host's reachability changes.
+inline constexpr const char* kReachabilityChangedNotification = "NetworkReachabilityChangedNotification";
+
+/// What exchanges and their queues need from the session: its headers, the system family, the
+/// fetch cache to forget a page that moved, the service's base URL, reachability, whether posting
+/// is suspended, the player's login and terms state, and the theme's capability words. The default
+/// stands for no session: it adds no header, knows no base URL, reports the network unreachable
+/// and nobody logged in, and forgets a moved page from the shared fetch manager.
 class CCServerDataSessionLink {
 public:
     virtual ~CCServerDataSessionLink() = default;
     virtual void addHeadersToURLRequest(platform::net::URLRequest&) {}
     virtual bool is2dotXOSVersion() const { return false; }
-    virtual void clearUrlFromFetchCache(const platform::net::URL&) {}
+    virtual void clearUrlFromFetchCache(const platform::net::URL& url);
+    /// "https://" + the service host + "/quillet/"; "" when unknown.
+    virtual std::string serviceBaseURL() const { return ""; }
+    /// Starts watching the service host, so changes post kReachabilityChangedNotification; called at
+    /// every pass of a queue.
+    virtual void startReachabilityNotifier() {}
+    /// 0 not reachable, 1 over the cellular network, 2 otherwise.
+    virtual int reachabilityStatus() { return 0; }
+    /// The game asked for no posting (workaround setting 2 is "YES").
+    virtual bool isPostingSuspended() const { return false; }
+    virtual bool isUserLoggedIn() { return false; }
+    virtual bool isUserTOSAccepted() { return false; }
+    /// The current theme's capability words; nullopt without a theme.
+    virtual std::optional<std::string> themeCapsString() { return std::nullopt; }
 };
 
 /// One exchange with the social service and what it carries: a post to send, a page or document
@@ -113,9 +132,12 @@ public:
     void initiateGetWithDelegate(CCServerDataHTTPDelegate* owner);
     void initiatePostWithDelegate(CCServerDataHTTPDelegate* owner);
     void addContentTypeToHeaders(platform::net::URLRequest& request) const;
-    /// Cancels a running exchange and forgets the owner: no outcome is reported afterwards.
+    /// Cancels a running exchange (it no longer counts as running) and forgets the owner: no
+    /// outcome is reported afterwards.
     void clearDelegate();
+    /// The session's link (the default one until a session sets its own; nullptr restores it).
     static void setSessionLink(std::shared_ptr<CCServerDataSessionLink> link);
+    static std::shared_ptr<CCServerDataSessionLink> sessionLink();
 
     // Fields.
     int _dataType = 0;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "Quillet/core/store/UnreadableFile.h"
 #include "platform/foundation/CalendarClock.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/KeyedArchiver.h"
@@ -64,13 +65,7 @@ void CCDataStore::readFromFile() {
         reason = decoder->failed() ? decoder->error() : "no dictionary in the archive";
     }
     // Writing over it would lose the buffers and login state for good: keep it for a look later.
-    const std::string kept = path_ + ".unreadable";
-    std::error_code renameError;
-    std::filesystem::rename(path_, kept, renameError);
-    platform::logMessage("Quillet Error: the data store %s cannot be read (%s); %s, starting empty",
-                         path_.c_str(), reason.c_str(),
-                         renameError ? ("it could not be moved aside: " + renameError.message()).c_str()
-                                     : ("kept as " + kept).c_str());
+    keepUnreadableFileAside(path_, "the data store", reason);
 }
 
 bool CCDataStore::writeToFile() {

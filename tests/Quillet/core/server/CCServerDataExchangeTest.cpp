@@ -129,8 +129,7 @@ TEST_F(CCServerDataExchangeTest, RequestsCarryMethodBodyAndHeaders) {
     exchange(login.get(), true);
     auto* tab = new CCUIDescription;
     Ref<CCUIDescription> page = Ref<CCUIDescription>::adopt(tab);
-    tab->initWithURL(URL::parse(server_.url("/quillet/profile.cuid")), 100, 0);
-    tab->_uiViewType = 2;
+    tab->initWithURL(URL::parse(server_.url("/quillet/profile.cuid")), 100, 0, 2);
     exchange(tab, false);
     exchange(tab, true);
 

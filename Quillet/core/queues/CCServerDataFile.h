@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Quillet/core/server/CCAbstractServerData.h"
+
+namespace quillet {
+
+using CCServerDataList = std::vector<platform::Ref<CCAbstractServerData>>;
+
+/// How long a queue waits after asking for a save before writing, so that changes close together
+/// make one write.
+inline constexpr double kQueueSaveDelaySeconds = 3.0;
+
+/// A queue's file in the documents folder: a keyed archive whose root is an array of server data,
+/// each object in its archive form.
+class CCServerDataFile {
+public:
+    /// The documents folder's file of that name.
+    explicit CCServerDataFile(const std::string& name);
+
+    const std::string& path() const { return path_; }
+
+    /// What the file holds; nullopt when there is no file. A file that cannot be read is kept aside
+    /// and logged, and reads as empty; objects without a URL (entries that could not be rebuilt)
+    /// are left out, as nothing could send or find them.
+    std::optional<CCServerDataList> read() const;
+
+    /// The archive of the objects, to be written by another thread while the main thread goes on
+    /// changing them; nullopt (logged) when they cannot be archived.
+    std::optional<std::string> snapshot(const CCServerDataList& objects) const;
+    /// Writes an archive whole or not at all; false (logged) on failure.
+    bool write(const std::string& archive) const;
+
+private:
+    std::string path_;
+};
+
+}  // namespace quillet

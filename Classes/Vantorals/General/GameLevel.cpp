@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Classes/GLESDebugDraw.h"
 #include "Classes/Vantorals/General/Auxiliary/ContactListener.h"
 #include "Classes/Vantorals/General/BodyInfo.h"
 #include "Classes/Vantorals/General/JointInfo.h"
@@ -18,6 +19,7 @@
 #include "libs/nimbrel2d/CCSprite.h"
 #include "libs/nimbrel2d/CCSpriteFrameCache.h"
 #include "libs/nimbrel2d/Platforms/iOS/EAGLView.h"
+#include "libs/nimbrel2d/ccMacros.h"
 #include "platform/app/Touch.h"
 #include "platform/app/TouchSet.h"
 #include "platform/foundation/Assert.h"
@@ -67,6 +69,10 @@ bool GameLevel::init() {
     world_ = std::make_unique<GameWorld>(b2Vec2(0, -10));
     world_->world()->SetAllowSleeping(true);
     world_->world()->SetContinuousPhysics(true);
+    debugDraw_ = std::make_unique<GLESDebugDraw>(
+        oMacros::isTablet() ? 68.26667f : 32 * nimbrel2d::CC_CONTENT_SCALE_FACTOR());
+    debugDraw_->SetFlags(GLESDebugDraw::flagsFromEnvironment());
+    world_->world()->SetDebugDraw(debugDraw_.get());
     runningLevel = this;
 
     fingerTrail_ = host().makeFingerTrail();
@@ -110,6 +116,7 @@ GameLevel::~GameLevel() {
     arrAmphoras_.clear();
     specialLevel_ = nullptr;
     world_.reset();
+    debugDraw_.reset();
     contactListener_.reset();
     removeAllChildrenWithCleanup(true);
     if (levelHost) {
@@ -130,6 +137,16 @@ void GameLevel::updateBox2DWorld(nimbrel2d::ccTime) {
     if (!wasInit_) return;
     if (specialLevel_) specialLevel_->update();
     if (!isLevelComplete_) updateGameChecking();
+}
+
+void GameLevel::draw() {
+    glDisable(GL_TEXTURE_2D);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    world_->world()->DebugDraw();
+    glEnable(GL_TEXTURE_2D);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
 }
 
 void GameLevel::moveBodySprites() {

@@ -18,6 +18,7 @@ class CCSprite;
 namespace vantorals {
 
 class ContactListener;
+class GLESDebugDraw;
 class LevelHost;
 
 /// The layer of a running level: its physics world stepped at a fixed rate, sprites kept on their
@@ -35,6 +36,8 @@ public:
     static void setHost(LevelHost* host);
 
     bool init() override;
+    /// The world's debug data, drawn only when the drawer has flags (see GLESDebugDraw).
+    void draw() override;
 
     /// The frame's step: world, bodies, chains, amphoras, script, win and loss.
     void updateBox2DWorld(nimbrel2d::ccTime dt);
@@ -69,6 +72,7 @@ public:
     void setIsLevelComplete(bool complete);
 
     b2World* world() const { return world_->world(); }
+    GLESDebugDraw& debugDraw() const { return *debugDraw_; }
     GameWorld& gameWorld() const { return *world_; }
     int levelNumber() const { return levelNumber_; }
     int cColorVantorals() const { return cColorVantorals_; }
@@ -87,6 +91,7 @@ private:
     void moveBodySprites();
     void layChains();
 
+    std::unique_ptr<GLESDebugDraw> debugDraw_;  // outlives the world that points at it
     std::unique_ptr<GameWorld> world_;
     std::unique_ptr<ContactListener> contactListener_;
     std::vector<platform::Ref<LevelBall>> arrVantorals_;

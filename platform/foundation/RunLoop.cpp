@@ -24,7 +24,7 @@ RunLoop::RunLoop(std::shared_ptr<Clock> clock) : thread_(std::this_thread::get_i
 
 RunLoop::~RunLoop() {
     // Let go of every timer's callback now: callbacks that hold their own handle would keep it alive.
-    for (const auto& timer : timers_) {
+    for (const auto& [timer, mode] : timers_) {
         timer->invalidate();
         timer->dropCallbackIfDone();
     }
@@ -71,7 +71,8 @@ void RunLoop::notifyChange() {
 void RunLoop::perform(std::function<void()> task) {
     std::lock_guard lock(mutex_);
     tasks_.push_back(std::move(task));
-    notifyChange();
+    // Only a default-mode wait ends for it (see waitForWork); a private-mode wait sleeps on.
+    wake_.notify_all();
 }
 
 void RunLoop::performAndWait(std::function<void()> task) {
@@ -85,25 +86,28 @@ void RunLoop::performAndWait(std::function<void()> task) {
     done.get();
 }
 
-std::shared_ptr<Timer> RunLoop::scheduleTimer(double interval, bool repeats, Timer::Callback callback) {
+std::shared_ptr<Timer> RunLoop::scheduleTimer(double interval, bool repeats, Timer::Callback callback,
+                                              const std::string& mode) {
     if (!(interval > 0)) interval = 0;
     if (repeats) interval = std::max(interval, kMinimumRepeatInterval);
     auto timer = std::make_shared<Timer>(interval, repeats, clock_->now() + interval, std::move(callback));
     std::lock_guard lock(mutex_);
-    timers_.push_back(timer);
+    timers_.push_back({timer, mode});
     notifyChange();
     return timer;
 }
 
-void RunLoop::addSource(std::shared_ptr<RunLoopSource> source) {
+void RunLoop::addSource(std::shared_ptr<RunLoopSource> source, const std::string& mode) {
     std::lock_guard lock(mutex_);
-    sources_.push_back(std::move(source));
+    AddedSource added{std::move(source), mode};
+    if (std::find(sources_.begin(), sources_.end(), added) != sources_.end()) return;
+    sources_.push_back(std::move(added));
     notifyChange();
 }
 
-void RunLoop::removeSource(const RunLoopSource* source) {
+void RunLoop::removeSource(const RunLoopSource* source, const std::string& mode) {
     std::lock_guard lock(mutex_);
-    std::erase_if(sources_, [source](const auto& s) { return s.get() == source; });
+    std::erase_if(sources_, [&](const AddedSource& s) { return s.source.get() == source && s.mode == mode; });
 }
 
 void RunLoop::wakeUp() {
@@ -111,30 +115,30 @@ void RunLoop::wakeUp() {
     notifyChange();
 }
 
-bool RunLoop::runOnce() {
+bool RunLoop::runOnce(const std::string& mode) {
     thread_ = std::this_thread::get_id();
     AutoreleasePool pool;
     {
         std::lock_guard lock(mutex_);
         woken_ = false;
     }
-    const bool fired = fireDueTimers(clock_->now());
-    const bool ran = runPostedTasks();
-    pollSources();
+    const bool fired = fireDueTimers(clock_->now(), mode);
+    const bool ran = mode == kDefaultMode && runPostedTasks();
+    pollSources(mode);
     return fired || ran;
 }
 
-bool RunLoop::fireDueTimers(double now) {
+bool RunLoop::fireDueTimers(double now, const std::string& mode) {
     std::vector<std::shared_ptr<Timer>> due;
     {
         std::lock_guard lock(mutex_);
-        std::erase_if(timers_, [](const auto& timer) {
-            if (timer->isValid()) return false;
-            timer->dropCallbackIfDone();
+        std::erase_if(timers_, [](const ScheduledTimer& scheduled) {
+            if (scheduled.timer->isValid()) return false;
+            scheduled.timer->dropCallbackIfDone();
             return true;
         });
-        for (const auto& timer : timers_)
-            if (timer->fireTime() <= now) due.push_back(timer);
+        for (const auto& [timer, timerMode] : timers_)
+            if (timerMode == mode && timer->fireTime() <= now) due.push_back(timer);
     }
     std::stable_sort(due.begin(), due.end(),
                      [](const auto& a, const auto& b) { return a->fireTime() < b->fireTime(); });
@@ -174,40 +178,43 @@ bool RunLoop::runPostedTasks() {
     return count > 0;
 }
 
-void RunLoop::pollSources() {
+std::vector<std::shared_ptr<RunLoopSource>> RunLoop::sourcesOf(const std::string& mode) const {
     std::vector<std::shared_ptr<RunLoopSource>> sources;
-    {
-        std::lock_guard lock(mutex_);
-        sources = sources_;
-    }
-    for (const auto& source : sources) {
+    std::lock_guard lock(mutex_);
+    for (const AddedSource& added : sources_)
+        if (added.mode == mode) sources.push_back(added.source);
+    return sources;
+}
+
+void RunLoop::pollSources(const std::string& mode) {
+    for (const auto& source : sourcesOf(mode)) {
         bool stillAdded;
         {
             std::lock_guard lock(mutex_);
-            stillAdded = std::find(sources_.begin(), sources_.end(), source) != sources_.end();
+            stillAdded =
+                std::find(sources_.begin(), sources_.end(), AddedSource{source, mode}) != sources_.end();
         }
         if (stillAdded) source->poll(*this);
     }
 }
 
-double RunLoop::nextWakeTime() {
+double RunLoop::nextWakeTime(const std::string& mode) {
     double earliest = kNever;
-    std::vector<std::shared_ptr<RunLoopSource>> sources;
     {
         std::lock_guard lock(mutex_);
-        for (const auto& timer : timers_)
-            if (timer->isValid()) earliest = std::min(earliest, timer->fireTime());
-        sources = sources_;
+        for (const auto& [timer, timerMode] : timers_)
+            if (timerMode == mode && timer->isValid()) earliest = std::min(earliest, timer->fireTime());
     }
-    for (const auto& source : sources)
+    for (const auto& source : sourcesOf(mode))
         if (const std::optional<double> time = source->nextWakeTime()) earliest = std::min(earliest, *time);
     return earliest;
 }
 
-void RunLoop::waitForWork(double until) {
-    const double time = std::min(until, nextWakeTime());
+void RunLoop::waitForWork(double until, const std::string& mode) {
+    const double time = std::min(until, nextWakeTime(mode));
+    const bool runsTasks = mode == kDefaultMode;
     std::unique_lock lock(mutex_);
-    const auto ready = [this] { return woken_ || !tasks_.empty(); };
+    const auto ready = [this, runsTasks] { return woken_ || (runsTasks && !tasks_.empty()); };
     if (openSockets_ > 0 && !clock_->followsRealTime()) {
         // An open socket's results are on their way in real time; the clock stays where it is.
         wake_.wait(lock, ready);
@@ -216,21 +223,21 @@ void RunLoop::waitForWork(double until) {
     clock_->waitUntil(time, lock, wake_, ready);
 }
 
-bool RunLoop::runUntil(const std::function<bool()>& condition, double timeout) {
+bool RunLoop::runUntil(const std::function<bool()>& condition, double timeout, const std::string& mode) {
     const double deadline = clock_->now() + std::max(0.0, timeout);
     if (condition()) return true;
     while (true) {
         // The pass that starts at or after the deadline is the last one.
         const bool last = clock_->now() >= deadline;
-        runOnce();
+        runOnce(mode);
         if (condition()) return true;
         if (last) return false;
-        waitForWork(deadline);
+        waitForWork(deadline, mode);
     }
 }
 
-void RunLoop::runFor(double seconds) {
-    runUntil([] { return false; }, seconds);
+void RunLoop::runFor(double seconds, const std::string& mode) {
+    runUntil([] { return false; }, seconds, mode);
 }
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -33,8 +34,15 @@ public:
 /// began, polls every source and drains an autorelease pool. Tasks may be posted from any thread;
 /// timers and sources belong to the loop's thread. Between passes the loop waits on its clock
 /// until the next timer, source wake time or posted task.
+///
+/// Timers and sources are scheduled in a mode, and a pass runs one mode alone: only that mode's
+/// timers fire and only its sources are polled. Posted tasks belong to the default mode. A private
+/// mode lets a caller wait for its own work (a synchronous transfer) while nothing else of the
+/// loop runs.
 class RunLoop {
 public:
+    static inline const std::string kDefaultMode = "kCFRunLoopDefaultMode";
+
     explicit RunLoop(std::shared_ptr<Clock> clock = nullptr);
     ~RunLoop();
     RunLoop(const RunLoop&) = delete;
@@ -71,38 +79,52 @@ public:
     /// std::future_error.
     void performAndWait(std::function<void()> task);
 
-    /// A timer first due `interval` seconds from now. A repeating timer's interval is at least
-    /// 0.1 ms; when it falls several periods behind it fires once and moves to the next time of
-    /// its period grid after now.
-    std::shared_ptr<Timer> scheduleTimer(double interval, bool repeats, Timer::Callback callback);
+    /// A timer of `mode` first due `interval` seconds from now. A repeating timer's interval is
+    /// at least 0.1 ms; when it falls several periods behind it fires once and moves to the next
+    /// time of its period grid after now.
+    std::shared_ptr<Timer> scheduleTimer(double interval, bool repeats, Timer::Callback callback,
+                                         const std::string& mode = kDefaultMode);
 
-    void addSource(std::shared_ptr<RunLoopSource> source);
-    void removeSource(const RunLoopSource* source);
+    /// Polls the source in passes of `mode`; a source may be added in several modes.
+    void addSource(std::shared_ptr<RunLoopSource> source, const std::string& mode = kDefaultMode);
+    void removeSource(const RunLoopSource* source, const std::string& mode = kDefaultMode);
 
     /// Ends the current wait early so the next pass starts; safe from any thread.
     void wakeUp();
 
-    /// One pass, without waiting. True when a timer fired or a task ran.
-    bool runOnce();
-    /// Runs passes, waiting between them, until the condition holds (true) or `timeout` seconds
-    /// of the loop's clock have passed (false). The condition is checked first and after every
-    /// pass; the last pass is the first one to start at or after the deadline.
-    bool runUntil(const std::function<bool()>& condition, double timeout);
-    /// Runs passes for `seconds` of the loop's clock, timers due at the end included.
-    void runFor(double seconds);
+    /// One pass of `mode`, without waiting. True when a timer fired or a task ran.
+    bool runOnce(const std::string& mode = kDefaultMode);
+    /// Runs passes of `mode`, waiting between them, until the condition holds (true) or `timeout`
+    /// seconds of the loop's clock have passed (false). The condition is checked first and after
+    /// every pass; the last pass is the first one to start at or after the deadline. Waits end
+    /// only for the mode's own work (and wakeUp).
+    bool runUntil(const std::function<bool()>& condition, double timeout,
+                  const std::string& mode = kDefaultMode);
+    /// Runs passes of `mode` for `seconds` of the loop's clock, timers due at the end included.
+    void runFor(double seconds, const std::string& mode = kDefaultMode);
 
     /// Whether the caller is the thread that last ran the loop (or created it, before any run).
     bool isLoopThread() const;
 
 private:
     using Task = std::function<void()>;
+    struct ScheduledTimer {
+        std::shared_ptr<Timer> timer;
+        std::string mode;
+    };
+    struct AddedSource {
+        std::shared_ptr<RunLoopSource> source;
+        std::string mode;
+        bool operator==(const AddedSource&) const = default;
+    };
 
-    bool fireDueTimers(double now);
+    bool fireDueTimers(double now, const std::string& mode);
     bool runPostedTasks();
-    void pollSources();
-    /// The earliest time a timer or source needs a pass (infinity when none does).
-    double nextWakeTime();
-    void waitForWork(double until);
+    std::vector<std::shared_ptr<RunLoopSource>> sourcesOf(const std::string& mode) const;
+    void pollSources(const std::string& mode);
+    /// The earliest time a timer or source of `mode` needs a pass (infinity when none does).
+    double nextWakeTime(const std::string& mode);
+    void waitForWork(double until, const std::string& mode);
     void notifyChange();
 
     std::shared_ptr<Clock> clock_;
@@ -110,8 +132,8 @@ private:
     std::condition_variable wake_;
     bool woken_ = false;
     std::deque<Task> tasks_;
-    std::vector<std::shared_ptr<Timer>> timers_;
-    std::vector<std::shared_ptr<RunLoopSource>> sources_;
+    std::vector<ScheduledTimer> timers_;
+    std::vector<AddedSource> sources_;
     std::atomic<std::thread::id> thread_;
     int openSockets_ = 0;  // guarded by mutex_
 };

@@ -188,6 +188,74 @@ TEST_F(RunLoopTest, RunUntilChecksTheConditionAndGivesUpAtTheDeadline) {
     EXPECT_DOUBLE_EQ(102, clock_->now());
 }
 
+const std::string kPrivateMode = "test.private";
+
+TEST_F(RunLoopTest, APassOfOneModeFiresOnlyItsTimersAndLeavesPostedTasksForTheDefaultMode) {
+    loop_.scheduleTimer(1, false, record("default"));
+    loop_.scheduleTimer(1, false, record("private"), kPrivateMode);
+    loop_.perform([&] { log_.push_back("task"); });
+    clock_->advance(1);
+
+    EXPECT_TRUE(loop_.runOnce(kPrivateMode));
+    EXPECT_EQ((std::vector<std::string>{"private@1.00"}), log_);
+    EXPECT_FALSE(loop_.runOnce(kPrivateMode));
+    EXPECT_TRUE(loop_.runOnce());
+    EXPECT_EQ((std::vector<std::string>{"private@1.00", "default@1.00", "task"}), log_);
+}
+
+TEST_F(RunLoopTest, SourcesArePolledInTheModesTheyWereAddedIn) {
+    auto both = std::make_shared<CountingSource>();
+    auto privateOnly = std::make_shared<CountingSource>();
+    loop_.addSource(both);
+    loop_.addSource(both, kPrivateMode);
+    loop_.addSource(both, kPrivateMode);  // once per mode, however often it is added
+    loop_.addSource(privateOnly, kPrivateMode);
+
+    loop_.runOnce();
+    loop_.runOnce(kPrivateMode);
+    EXPECT_EQ(2, both->polls);
+    EXPECT_EQ(1, privateOnly->polls);
+
+    loop_.removeSource(both.get(), kPrivateMode);
+    loop_.runOnce(kPrivateMode);
+    loop_.runOnce();
+    EXPECT_EQ(3, both->polls);
+    EXPECT_EQ(2, privateOnly->polls);
+}
+
+TEST_F(RunLoopTest, APrivateModeWaitsOnlyForItsOwnTimersAndSources) {
+    loop_.scheduleTimer(0.5, false, record("default"));
+    auto source = std::make_shared<CountingSource>(100.75);
+    loop_.addSource(source, kPrivateMode);
+    bool done = false;
+    loop_.scheduleTimer(
+        2, false, [&](Timer&) { done = true; }, kPrivateMode);
+    loop_.perform([&] { log_.push_back("task"); });  // would end every wait if it counted here
+
+    EXPECT_TRUE(loop_.runUntil([&] { return source->polls == 2; }, 10, kPrivateMode));
+    EXPECT_DOUBLE_EQ(100.75, clock_->now());  // the default timer at 0.5 neither fired nor ended the wait
+    loop_.removeSource(source.get(), kPrivateMode);
+    EXPECT_TRUE(loop_.runUntil([&] { return done; }, 10, kPrivateMode));
+    EXPECT_DOUBLE_EQ(102, clock_->now());
+    EXPECT_TRUE(log_.empty());
+    loop_.runOnce();
+    EXPECT_EQ((std::vector<std::string>{"default@2.00", "task"}), log_);
+}
+
+TEST_F(RunLoopTest, ARunOfAPrivateModeInsideADefaultTimerRunsNothingElse) {
+    loop_.scheduleTimer(1, false, [&](Timer&) {
+        bool inner = false;
+        loop_.scheduleTimer(
+            1, false, [&](Timer&) { inner = true; }, kPrivateMode);
+        loop_.perform([&] { log_.push_back("task"); });
+        EXPECT_TRUE(loop_.runUntil([&] { return inner; }, 10, kPrivateMode));
+        log_.push_back("inner done");
+    });
+    loop_.scheduleTimer(1.5, false, record("default"));
+    loop_.runFor(3);
+    EXPECT_EQ((std::vector<std::string>{"inner done", "task", "default@2.00"}), log_);
+}
+
 class Tracked : public Object {
 public:
     explicit Tracked(bool* destroyed) : destroyed_(destroyed) {}

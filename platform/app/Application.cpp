@@ -6,6 +6,7 @@
 
 #include "platform/app/Video.h"
 #include "platform/app/Window.h"
+#include "platform/foundation/NotificationCenter.h"
 
 namespace platform {
 
@@ -16,6 +17,7 @@ Application& Application::sharedApplication() {
 
 void Application::raise(LifeCycleEvent event) {
     void (ApplicationDelegate::*notify)(Application*) = nullptr;
+    const char* notification = nullptr;
     switch (event) {
         case LifeCycleEvent::FinishedLaunching:
             state_ = ApplicationState::Inactive;
@@ -24,10 +26,12 @@ void Application::raise(LifeCycleEvent event) {
         case LifeCycleEvent::WillResignActive:
             state_ = ApplicationState::Inactive;
             notify = &ApplicationDelegate::applicationWillResignActive;
+            notification = "UIApplicationWillResignActiveNotification";
             break;
         case LifeCycleEvent::DidBecomeActive:
             state_ = ApplicationState::Active;
             notify = &ApplicationDelegate::applicationDidBecomeActive;
+            notification = "UIApplicationDidBecomeActiveNotification";
             break;
         case LifeCycleEvent::DidEnterBackground:
             state_ = ApplicationState::Background;
@@ -46,9 +50,12 @@ void Application::raise(LifeCycleEvent event) {
         case LifeCycleEvent::WillTerminate:
             terminating_ = true;
             notify = &ApplicationDelegate::applicationWillTerminate;
+            notification = "UIApplicationWillTerminateNotification";
             break;
     }
     if (delegate_ && notify) (delegate_->*notify)(this);
+    // Observers other than the delegate (the sound engine, the social library) hear of it after it.
+    if (notification) NotificationCenter::defaultCenter().postNotification(notification);
 }
 
 void Application::registerWindow(Window* window) { windows_.push_back(window); }

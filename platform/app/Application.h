@@ -33,7 +33,10 @@ public:
     void setDelegate(ApplicationDelegate* delegate) { delegate_ = delegate; }
 
     /// Delivers one life-cycle event to the delegate and moves the state accordingly (the program
-    /// raises FinishedLaunching then DidBecomeActive at start-up; tests raise any of them).
+    /// raises FinishedLaunching then DidBecomeActive at start-up; tests raise any of them). Resigning,
+    /// becoming active and terminating are then also posted to the default notification centre
+    /// ("UIApplicationWillResignActiveNotification", "UIApplicationDidBecomeActiveNotification",
+    /// "UIApplicationWillTerminateNotification").
     void raise(LifeCycleEvent event);
     ApplicationState state() const { return state_; }
     /// True once WillTerminate was delivered: the main loop should end.

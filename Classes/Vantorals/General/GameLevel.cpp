@@ -57,7 +57,13 @@ nimbrel2d::CCScene* GameLevel::scene() {
 
 GameLevel* GameLevel::sharedLevel() { return runningLevel.get(); }
 
-void GameLevel::releaseSharedLevelPointer() { runningLevel = nullptr; }
+void GameLevel::releaseSharedLevelPointer() {
+    if (runningLevel) {
+        runningLevel->freezeLevel();
+        runningLevel->isBeingLeft_ = true;
+    }
+    runningLevel = nullptr;
+}
 
 void GameLevel::setHost(LevelHost* newHost) { levelHost = newHost; }
 
@@ -251,7 +257,7 @@ platform::CGPoint GameLevel::getCGPointFromTouches(const platform::TouchSet& tou
 void GameLevel::fingerDownAt(platform::CGPoint point) { prevPoint_ = point; }
 
 void GameLevel::fingerMovedTo(platform::CGPoint point) {
-    if (nimbrel2d::CCDirector::sharedDirector()->isPaused()) return;
+    if (isBeingLeft_ || nimbrel2d::CCDirector::sharedDirector()->isPaused()) return;
     if (fingerTrail_) host().showTrail(fingerTrail_.get(), prevPoint_, point);
     for (b2Joint* joint = world_->world()->GetJointList(); joint;) {
         b2Joint* next = joint->GetNext();
@@ -369,11 +375,13 @@ void GameLevel::reloadLevel(nimbrel2d::ccTime) {
 }
 
 void GameLevel::resetLevel() {
+    if (isBeingLeft_) return;  // another switch already took the player elsewhere
     releaseSharedLevelPointer();
     nimbrel2d::CCDirector::sharedDirector()->replaceScene(scene());
 }
 
 void GameLevel::showPanelLevelCompleted() {
+    if (isBeingLeft_) return;
     int finalScore = timeScore() + diamondsCollected_ * 1000;
     host().levelIsCompleted(levelCivilization_, levelNumber_, finalScore, diamondsCollected_);
     platform::logMessage("Level completed: %s %d", levelCivilization_.c_str(), levelNumber_);

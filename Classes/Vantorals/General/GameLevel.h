@@ -31,6 +31,8 @@ public:
     /// A new scene holding one new level.
     static nimbrel2d::CCScene* scene();
     static GameLevel* sharedLevel();
+    /// Lets go of the running level, freezing it first: a level being left keeps its scene until
+    /// the next one replaces it, and must neither step, be won, cut chains nor score meanwhile.
     static void releaseSharedLevelPointer();
     /// The game's services every level uses; installed once at start-up.
     static void setHost(LevelHost* host);
@@ -81,6 +83,8 @@ public:
     void setLevelCivilization(const std::string& civilization) { levelCivilization_ = civilization; }
     LevelScript* specialLevel() const { return specialLevel_.get(); }
     bool isLevelComplete() const { return isLevelComplete_; }
+    /// True once the level was let go of (releaseSharedLevelPointer).
+    bool isBeingLeft() const { return isBeingLeft_; }
 
 protected:
     ~GameLevel() override;
@@ -101,6 +105,7 @@ private:
     platform::Ref<nimbrel2d::CCNode> panelMenu_;
     bool wasInit_ = false;
     bool isLevelComplete_ = false;
+    bool isBeingLeft_ = false;
     int cColorVantorals_ = 0;
     int diamondsCollected_ = 0;
     std::string levelCivilization_;

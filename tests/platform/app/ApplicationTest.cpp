@@ -6,6 +6,7 @@
 
 #include "platform/app/Application.h"
 #include "platform/app/Window.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "tests/support/SystemEvents.h"
 
 namespace platform {
@@ -62,6 +63,25 @@ TEST_F(ApplicationTest, RaisedEventsReachTheDelegateAndMoveTheState) {
         EXPECT_EQ(std::vector<std::string>{c.delivered}, delegate_.events) << c.delivered;
         EXPECT_EQ(c.state, app().state()) << c.delivered;
     }
+}
+
+// Terminating is posted the same way; it is left out here because it ends the shared application.
+TEST_F(ApplicationTest, ResigningAndBecomingActiveArePostedAfterTheDelegateHeardThem) {
+    std::vector<std::string> heard;
+    int observer = 0;
+    NotificationCenter::defaultCenter().addObserver(
+        &observer, std::nullopt, nullptr, [&](const Notification& n) {
+            if (n.name.starts_with("UIApplication")) heard.push_back(delegate_.events.back() + " " + n.name);
+        });
+    for (LifeCycleEvent event : {LifeCycleEvent::WillResignActive, LifeCycleEvent::DidEnterBackground,
+                                 LifeCycleEvent::WillEnterForeground, LifeCycleEvent::DidBecomeActive,
+                                 LifeCycleEvent::DidReceiveMemoryWarning}) {
+        app().raise(event);
+    }
+    NotificationCenter::defaultCenter().removeObserver(&observer);
+    EXPECT_EQ((std::vector<std::string>{"resign UIApplicationWillResignActiveNotification",
+                                        "active UIApplicationDidBecomeActiveNotification"}),
+              heard);
 }
 
 TEST_F(ApplicationTest, AnEventWithoutDelegateOnlyMovesTheState) {

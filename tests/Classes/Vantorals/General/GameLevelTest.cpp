@@ -71,6 +71,20 @@ protected:
         return body;
     }
 
+    /// A ball of the colour resting at the right and one chain at 50 points across, from 150 to 200
+    /// points up.
+    GameLevel* levelWithOneChain(const std::string& colour) {
+        return start([colour](GameLevel& level, LevelPhysicsFactory& f) {
+            floor(f, 600, 0);
+            ball(level, f, 600, 20, colour);
+            b2DistJointParam chain;
+            chain.x1 = chain.x2 = 100;
+            chain.y1 = 400;
+            chain.y2 = 300;
+            f.createDistJointFromParam(chain);
+        });
+    }
+
     static void amphora(GameLevel& level, LevelPhysicsFactory& factory, float x, float y,
                         const std::string& color) {
         b2BodyParam param;
@@ -231,15 +245,7 @@ TEST_F(GameLevelTest, SwipeCutsEveryCrossedChainAndFiresItsTarget) {
 
 TEST_F(GameLevelTest, NothingIsCutWhilePaused) {
     test::ScopedIdiom phone(UserInterfaceIdiom::Phone);
-    GameLevel* level = start([](GameLevel& level, LevelPhysicsFactory& f) {
-        floor(f, 600, 0);
-        ball(level, f, 600, 20, "keep");
-        b2DistJointParam chain;
-        chain.x1 = chain.x2 = 100;
-        chain.y1 = 400;
-        chain.y2 = 300;
-        f.createDistJointFromParam(chain);
-    });
+    GameLevel* level = levelWithOneChain("keep");
     auto* director = nimbrel2d::CCDirector::sharedDirector();
     director->pause();
     level->fingerDownAt({0, 175});
@@ -249,6 +255,20 @@ TEST_F(GameLevelTest, NothingIsCutWhilePaused) {
     EXPECT_EQ(host_.count("trail"), 0);
     level->fingerMovedTo({300, 175});
     EXPECT_EQ(level->world()->GetJointCount(), 0);
+}
+
+TEST_F(GameLevelTest, ALevelBeingLeftNeitherCutsNorIsWonNorScores) {
+    test::ScopedIdiom phone(UserInterfaceIdiom::Phone);
+    GameLevel* level = levelWithOneChain("grey");  // won at its next check
+    GameLevel::releaseSharedLevelPointer();
+    EXPECT_TRUE(level->isBeingLeft());
+    level->fingerDownAt({0, 175});
+    level->fingerMovedTo({300, 175});
+    level->setIsLevelComplete(true);
+    level->resetLevel();
+    EXPECT_EQ(level->world()->GetJointCount(), 1);
+    EXPECT_EQ(nullptr, GameLevel::sharedLevel());
+    EXPECT_EQ((std::vector<std::string>{"music RomeMusic.mp3"}), host_.calls);
 }
 
 TEST_F(GameLevelTest, OneStepDestroysEveryFlaggedBodyAndItsSprite) {

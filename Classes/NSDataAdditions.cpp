@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <climits>
 #include <fstream>
 #include <iterator>
 
@@ -36,11 +37,13 @@ std::optional<NSDataAdditions::Data> NSDataAdditions::dataWithUncompressedConten
     return gzipInflate(*data);
 }
 
-std::optional<NSDataAdditions::Data> NSDataAdditions::gzipInflate(const Data& data) {
+std::optional<NSDataAdditions::Data> NSDataAdditions::gzipInflate(const Data& data, std::size_t limit) {
     if (data.empty()) return data;
-    // The output starts at one and a half times the input and grows by half the input.
+    // The output starts at one and a half times the input and grows by half the input, never past
+    // one byte beyond the limit: a stream that reaches that byte is too large.
+    const std::size_t ceiling = limit + 1;
     const std::size_t growth = std::max<std::size_t>(data.size() / 2, 1);
-    Data out(data.size() + data.size() / 2);
+    Data out(std::min(data.size() + data.size() / 2, ceiling));
     z_stream stream{};
     stream.next_in = const_cast<Bytef*>(data.data());
     stream.avail_in = static_cast<uInt>(data.size());
@@ -48,15 +51,21 @@ std::optional<NSDataAdditions::Data> NSDataAdditions::gzipInflate(const Data& da
     bool done = false;
     bool failed = false;
     while (!done && !failed) {
-        if (stream.total_out >= out.size()) out.resize(out.size() + growth);
+        if (stream.total_out >= out.size()) {
+            if (out.size() >= ceiling) {
+                failed = true;
+                break;
+            }
+            out.resize(std::min(out.size() + growth, ceiling));
+        }
         stream.next_out = out.data() + stream.total_out;
-        stream.avail_out = static_cast<uInt>(out.size() - stream.total_out);
+        stream.avail_out = static_cast<uInt>(std::min<std::size_t>(out.size() - stream.total_out, UINT_MAX));
         const int status = inflate(&stream, Z_SYNC_FLUSH);
         done = status == Z_STREAM_END;
         failed = status != Z_STREAM_END && status != Z_OK;
     }
     const std::size_t produced = stream.total_out;
-    if (inflateEnd(&stream) != Z_OK || failed) return std::nullopt;
+    if (inflateEnd(&stream) != Z_OK || failed || produced > limit) return std::nullopt;
     out.resize(produced);
     return out;
 }

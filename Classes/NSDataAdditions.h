@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,8 +18,13 @@ public:
     /// A file whose extension is exactly "gz" inflated, any other file as it is; nothing when the
     /// file cannot be read or does not inflate.
     static std::optional<Data> dataWithUncompressedContentsOfFile(const std::string& path);
-    /// A zlib or gzip stream inflated (an empty block stays empty); nothing on any failure.
-    static std::optional<Data> gzipInflate(const Data& data);
+    /// The most a block may inflate to: far above any level file, far below what a crafted stream
+    /// could make of a few kilobytes.
+    static constexpr std::size_t kMaxInflatedSize = std::size_t{64} << 20;
+
+    /// A zlib or gzip stream inflated (an empty block stays empty); nothing on any failure, and
+    /// nothing when it would inflate to more than `limit` bytes.
+    static std::optional<Data> gzipInflate(const Data& data, std::size_t limit = kMaxInflatedSize);
     /// The block compressed with a gzip wrapper (an empty block stays empty).
     static std::optional<Data> gzipDeflate(const Data& data);
 

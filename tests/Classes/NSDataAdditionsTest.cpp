@@ -41,6 +41,33 @@ TEST(NSDataAdditionsGzipTest, EmptyStaysEmptyAndBrokenStreamsGiveNothing) {
     EXPECT_EQ(NSDataAdditions::gzipInflate(bytes("not compressed")), std::nullopt);
 }
 
+TEST(NSDataAdditionsGzipTest, BlocksInflatingPastTheLimitGiveNothing) {
+    const Data original = sample();
+    const Data packed = *NSDataAdditions::gzipDeflate(original);
+    struct Case {
+        std::size_t limit;
+        bool inflates;
+    };
+    for (const Case& c : {Case{original.size() + 1, true}, Case{original.size(), true},
+                          Case{original.size() - 1, false}, Case{packed.size(), false}, Case{0, false}}) {
+        SCOPED_TRACE(c.limit);
+        EXPECT_EQ(NSDataAdditions::gzipInflate(packed, c.limit),
+                  c.inflates ? std::optional<Data>(original) : std::nullopt);
+    }
+}
+
+TEST(NSDataAdditionsGzipTest, AFileInflatingPastTheLimitIsNotRead) {
+    testsupport::TempFolder folder;
+    const Data bomb = *NSDataAdditions::gzipDeflate(Data(NSDataAdditions::kMaxInflatedSize + 1, 0));
+    const Data atLimit = *NSDataAdditions::gzipDeflate(Data(NSDataAdditions::kMaxInflatedSize, 0));
+    EXPECT_EQ(NSDataAdditions::dataWithUncompressedContentsOfFile(folder.write("bomb.xml.gz", bomb)),
+              std::nullopt);
+    const std::optional<Data> read =
+        NSDataAdditions::dataWithUncompressedContentsOfFile(folder.write("big.xml.gz", atLimit));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->size(), NSDataAdditions::kMaxInflatedSize);
+}
+
 TEST(NSDataAdditionsGzipTest, OnlyTheLowerCaseGzExtensionIsInflated) {
     testsupport::TempFolder folder;
     const Data packed = *NSDataAdditions::gzipDeflate(bytes("<a/>"));

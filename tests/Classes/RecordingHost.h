@@ -21,9 +21,11 @@ public:
     std::vector<std::string> calls;
     bool graphicsMustBeRemoved = true;
     int score = 500;
+    std::string levelCivilization = "Rome";
+    int number = 3;
 
-    std::string civilization() const override { return "Rome"; }
-    int levelNumber() const override { return 3; }
+    std::string civilization() const override { return levelCivilization; }
+    int levelNumber() const override { return number; }
     bool buildLevel(GameLevel& level) override { return build(level); }
     void setLevelIsLoading(bool) override {}
     bool levelGraphicsMustBeRemoved() const override { return graphicsMustBeRemoved; }

@@ -19,13 +19,23 @@ std::int32_t bodyTypeNamed(const std::string& name) {
 
 bool isKnownShape(const std::string& shapeForm) { return shapeForm == "Box" || shapeForm == "Circle"; }
 
+void readPlacement(const LevelFileElement& element, b2BodyParam& param) {
+    param.x = element.number("x");
+    param.y = element.number("y");
+    param.angle = element.number("angle");
+}
+
+void readShape(const LevelFileElement& element, b2BodyParam& param) {
+    param.shapeForm = element.string("shapeForm");
+    param.width = element.number("width");
+    param.height = element.number("height");
+}
+
 /// What a body and a polyshape body share: everything but the shape and its size.
 b2BodyParam bodyAttributes(const LevelFileElement& element) {
     b2BodyParam param;
     param.type = bodyTypeNamed(element.string("type"));
-    param.x = element.number("x");
-    param.y = element.number("y");
-    param.angle = element.number("angle");
+    readPlacement(element, param);
     param.density = element.number("density");
     param.friction = element.number("friction");
     param.restitution = element.number("restitution");
@@ -41,15 +51,6 @@ b2BodyParam bodyAttributes(const LevelFileElement& element) {
     if (element.has("isBullet")) param.isBullet = element.boolean("isBullet");
     if (element.has("fixedRotation")) param.fixedRotation = element.boolean("fixedRotation");
     return param;
-}
-
-void readShape(const LevelFileElement& element, b2BodyParam& param) {
-    param.shapeForm = element.string("shapeForm");
-    param.x = element.number("x");
-    param.y = element.number("y");
-    param.width = element.number("width");
-    param.height = element.number("height");
-    param.angle = element.number("angle");
 }
 
 /// -1 on the polyshape body means each fixture gives its own value.
@@ -77,6 +78,7 @@ void readPolyshapeBodyElement(const LevelFileElement& element, LevelBuild& build
          child = TreeXML::nextSiblingNamed("body", child)) {
         const LevelFileElement fixture(child);
         b2BodyParam param;
+        readPlacement(fixture, param);
         readShape(fixture, param);
         param.density = ownOrFixtureValue(own.density, fixture, "density");
         param.friction = ownOrFixtureValue(own.friction, fixture, "friction");

@@ -102,6 +102,18 @@ protected:
         return loadFile("<levels>\n<level name=\"RomeLevel3_480\">\n" + elements + "\n</level>\n</levels>\n");
     }
 
+    /// Bodies named "b0", "b1" ... in the order of the cases, each with the shared attributes and the
+    /// case's own.
+    template <class Cases>
+    static std::string numberedBodies(const std::string& shared, const Cases& cases) {
+        std::string elements;
+        std::size_t i = 0;
+        for (const auto& c : cases) {
+            elements += "<body name=\"b" + std::to_string(i++) + "\" " + shared + " " + c.attributes + "/>\n";
+        }
+        return elements;
+    }
+
     b2World* world() const { return level_->world(); }
     b2Body* body(const std::string& name) const { return oBox2dUtilities::getBodyByName(name, world()); }
 
@@ -325,12 +337,7 @@ TEST_F(LevelsParserTest, BodyAttributesWithTheirUnitsAndDefaults) {
          false,
          false},
     };
-    std::string elements;
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        elements += "<body name=\"b" + std::to_string(i) +
-                    "\" shapeForm=\"Box\" width=\"64\" height=\"32\" " + cases[i].attributes + "/>\n";
-    }
-    load(elements);
+    load(numberedBodies(R"(shapeForm="Box" width="64" height="32")", cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.attributes);
@@ -394,12 +401,7 @@ TEST_F(LevelsParserTest, BodySpritesTakeTheirFrameDepthAndAnchor) {
         {R"(userData="Missing.png")", false, 0, {}},
         {"", false, 0, {}},
     };
-    std::string elements;
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        elements += "<body name=\"b" + std::to_string(i) +
-                    "\" shapeForm=\"Box\" width=\"10\" height=\"10\" " + cases[i].attributes + "/>\n";
-    }
-    load(elements);
+    load(numberedBodies(R"(shapeForm="Box" width="10" height="10")", cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].attributes);
         b2Body* b = body("b" + std::to_string(i));

@@ -3,8 +3,6 @@
 
 namespace vantorals {
 
-void registerGameScreens() {
-    ScreenRegistry::registerScreen(ScreenName::GameLevel, &GameLevel::scene);
-}
+void registerGameScreens() { ScreenRegistry::registerScreen(ScreenName::GameLevel, &GameLevel::scene); }
 
 }  // namespace vantorals

@@ -49,7 +49,8 @@ void runStep(GraphicsStep step, ScreenGraphics& graphics) {
 
 const ScreenSwitch& switchFor(ScreenName oldScene, ScreenName newScene) {
     const ScreenSwitch* found = findScreenSwitch(oldScene, newScene);
-    PF_ASSERT(found, "LoadingScene: no switch from %s to %s", screenNameText(oldScene), screenNameText(newScene));
+    PF_ASSERT(found, "LoadingScene: no switch from %s to %s", screenNameText(oldScene),
+              screenNameText(newScene));
     return *found;
 }
 
@@ -58,7 +59,8 @@ const ScreenSwitch& switchFor(ScreenName oldScene, ScreenName newScene) {
 LoadingScene* LoadingScene::sceneWithOldScene(ScreenName oldScene, ScreenName newScene, bool showLoading) {
     switchFor(oldScene, newScene);  // before anything is made
     auto* scene = new LoadingScene;
-    return platform::autoreleaseIfInitialised(scene, scene->initWithOldScene(oldScene, newScene, showLoading));
+    return platform::autoreleaseIfInitialised(scene,
+                                              scene->initWithOldScene(oldScene, newScene, showLoading));
 }
 
 bool LoadingScene::initWithOldScene(ScreenName oldScene, ScreenName newScene, bool showLoading) {

@@ -16,7 +16,9 @@ std::map<ScreenName, ScreenRegistry::SceneFactory>& factories() {
 
 }  // namespace
 
-void ScreenRegistry::registerScreen(ScreenName name, SceneFactory factory) { factories()[name] = std::move(factory); }
+void ScreenRegistry::registerScreen(ScreenName name, SceneFactory factory) {
+    factories()[name] = std::move(factory);
+}
 
 void ScreenRegistry::clear() { factories().clear(); }
 

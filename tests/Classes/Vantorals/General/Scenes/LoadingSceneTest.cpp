@@ -38,7 +38,8 @@ protected:
         runFrames(3);
         Outcome outcome;
         outcome.calls = graphics.calls;
-        if (!textures->textureForKey("GameInitLoadingImage.png")) outcome.calls.push_back("init picture dropped");
+        if (!textures->textureForKey("GameInitLoadingImage.png"))
+            outcome.calls.push_back("init picture dropped");
         if (!textures->textureForKey("BlackSquare.png")) outcome.calls.push_back("unused dropped");
         if (auto* fade = runningFade()) {
             outcome.shown = placeholderOf(fade->inScene());
@@ -59,15 +60,25 @@ TEST_F(LoadingSceneTest, EachSwitchUnloadsAndLoadsItsSetsThenFadesToItsScreen) {
         {S::GameInitLoading, S::MainMenu, {"init picture dropped"}, S::MainMenu, 0.4f},
         {S::MainMenu, S::LevelMap, {"removeMenuGraphics", "loadLevelMapGraphics"}, S::LevelMap, 0.8f},
         {S::LevelMap, S::MainMenu, {"removeLevelMapGraphics", "loadMenuGraphics"}, S::MainMenu, 0.8f},
-        {S::CivilizationRoom, S::GameLevel, {"purgeAllGraphicsFromCache", "loadGameGraphics"}, S::GameLevel, 0.8f},
+        {S::CivilizationRoom,
+         S::GameLevel,
+         {"purgeAllGraphicsFromCache", "loadGameGraphics"},
+         S::GameLevel,
+         0.8f},
         {S::Intro, S::GameLevel, {"purgeAllGraphicsFromCache", "loadGameGraphics"}, S::GameLevel, 0.8f},
         {S::GameLevel, S::GameLevel, {"unused dropped"}, S::GameLevel, 0.8f},
-        {S::GameLevel, S::CivilizationRoom, {"removeGameGraphics", "loadLevelMapGraphics"}, S::CivilizationRoom,
+        {S::GameLevel,
+         S::CivilizationRoom,
+         {"removeGameGraphics", "loadLevelMapGraphics"},
+         S::CivilizationRoom,
          0.8f},
         {S::GameLevel, S::MainMenu, {"removeGameGraphics", "loadMenuGraphics"}, S::MainMenu, 0.8f},
         {S::GameLevel, S::ComicsScreen, {"removeGameGraphics"}, S::ComicsScreen, 0.4f},
         {S::ComicsScreen, S::GameLevel, {"loadGameGraphics", "unused dropped"}, S::GameLevel, 0.8f},
-        {S::ComicsScreen, S::CivilizationRoom, {"loadLevelMapGraphics", "unused dropped"}, S::CivilizationRoom,
+        {S::ComicsScreen,
+         S::CivilizationRoom,
+         {"loadLevelMapGraphics", "unused dropped"},
+         S::CivilizationRoom,
          0.8f},
         {S::ComicsScreen, S::LevelMap, {"loadLevelMapGraphics", "unused dropped"}, S::LevelMap, 0.8f},
         {S::GameLevel, S::FinalScreen, {"removeGameGraphics"}, S::FinalScreen, 0.4f},
@@ -127,7 +138,8 @@ TEST_F(LoadingSceneTest, TheFirstScreenLoadsTheMenusInItsFirstFrameAndFadesToThe
     EXPECT_EQ(S::MainMenu, placeholderOf(fade->inScene())->name());
 
     runFor(1.0);
-    EXPECT_NE(std::find(log.lines().begin(), log.lines().end(), "==== MainMenu is running"), log.lines().end());
+    EXPECT_NE(std::find(log.lines().begin(), log.lines().end(), "==== MainMenu is running"),
+              log.lines().end());
     EXPECT_EQ(std::vector<std::string>{"initLoadGraphicsAndSounds"}, graphics.calls);
 }
 

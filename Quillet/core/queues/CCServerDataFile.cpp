@@ -1,7 +1,9 @@
 #include "Quillet/core/queues/CCServerDataFile.h"
 
 #include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 
 #include "Quillet/core/store/UnreadableFile.h"
 #include "platform/foundation/AtomicFile.h"
@@ -21,22 +23,32 @@ CCServerDataFile::CCServerDataFile(const std::string& name)
     : path_((std::filesystem::path(platform::FileLocations::documentsPath()) / name).string()) {}
 
 std::optional<CCServerDataList> CCServerDataFile::read() const {
-    static std::once_flag registered;
-    std::call_once(registered, [] { CCAbstractServerData::registerArchiveClasses(); });
     std::error_code ignored;
     if (!std::filesystem::exists(path_, ignored)) return std::nullopt;
-    std::string reason;
-    std::optional<platform::KeyedUnarchiver> decoder = platform::KeyedUnarchiver::fromFile(path_, &reason);
-    if (decoder) {
-        CCServerDataList objects = decoder->decodeObjects<CCAbstractServerData>(kRootKey);
-        if (decoder->containsKey(kRootKey) && !decoder->failed()) {
-            std::erase_if(objects, [](const auto& object) { return !object->_url; });
-            return objects;
-        }
-        reason = decoder->failed() ? decoder->error() : "no array in the archive";
+    std::ifstream in(path_, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    std::string reason = "the file cannot be opened";
+    if (in) {
+        if (std::optional<CCServerDataList> objects = objectsFromArchive(bytes.str(), reason)) return objects;
     }
     keepUnreadableFileAside(path_, "the queue file", reason);
     return CCServerDataList{};
+}
+
+std::optional<CCServerDataList> CCServerDataFile::objectsFromArchive(std::string_view archive,
+                                                                     std::string& reason) {
+    static std::once_flag registered;
+    std::call_once(registered, [] { CCAbstractServerData::registerArchiveClasses(); });
+    std::optional<platform::KeyedUnarchiver> decoder = platform::KeyedUnarchiver::fromData(archive, &reason);
+    if (!decoder) return std::nullopt;
+    CCServerDataList objects = decoder->decodeObjects<CCAbstractServerData>(kRootKey);
+    if (!decoder->containsKey(kRootKey) || decoder->failed()) {
+        reason = decoder->failed() ? decoder->error() : "no array in the archive";
+        return std::nullopt;
+    }
+    std::erase_if(objects, [](const auto& object) { return !object->_url; });
+    return objects;
 }
 
 std::optional<std::string> CCServerDataFile::snapshot(const CCServerDataList& objects) const {

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Quillet/core/server/CCAbstractServerData.h"
@@ -27,6 +28,9 @@ public:
     /// and logged, and reads as empty; objects without a URL (entries that could not be rebuilt)
     /// are left out, as nothing could send or find them.
     std::optional<CCServerDataList> read() const;
+    /// The objects of an archive's bytes; nullopt, with the reason, when the bytes are not an
+    /// archive of an array of server data.
+    static std::optional<CCServerDataList> objectsFromArchive(std::string_view archive, std::string& reason);
 
     /// The archive of the objects, to be written by another thread while the main thread goes on
     /// changing them; nullopt (logged) when they cannot be archived.

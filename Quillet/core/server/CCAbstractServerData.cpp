@@ -1,5 +1,6 @@
 #include "Quillet/core/server/CCAbstractServerData.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <mutex>
@@ -36,6 +37,13 @@ const char* const kTypeTexts[] = {KDataTypeAnalyticData,
 
 double secondsSince1970Now() {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+/// Seconds truncated toward zero; a time stamp read from outside may lie beyond whole numbers.
+std::int64_t wholeSeconds(double seconds) {
+    if (std::isnan(seconds)) return 0;
+    constexpr double kLimit = 9.2e18;  // inside the range of 64-bit integers
+    return static_cast<std::int64_t>(std::trunc(std::clamp(seconds, -kLimit, kLimit)));
 }
 
 std::mutex& linkLock() {
@@ -109,9 +117,8 @@ std::string CCAbstractServerData::JSONRepresentation() const { return JSONRepres
 
 std::string CCAbstractServerData::JSONRepresentationWithInternal(bool internal) const {
     Value::Dictionary document;
-    document.set("meta", Value::Dictionary{
-                             {"type", stringFromDataType(_dataType)},
-                             {"timestamp", static_cast<std::int64_t>(std::trunc(_timeStamp.value_or(0)))}});
+    document.set("meta", Value::Dictionary{{"type", stringFromDataType(_dataType)},
+                                           {"timestamp", wholeSeconds(_timeStamp.value_or(0))}});
     if (_mainDataDictionary) document.set("data", *_mainDataDictionary);
     if (internal && _url)
         document.set("internal", Value::Dictionary{{"url", _url->absoluteString()},

@@ -132,6 +132,21 @@ TEST_F(CCServerDataEnvelopeTest, WrittenEnvelopesCarryInternalOnlyWhenStoredWith
     EXPECT_TRUE(read->isEqual(post));
 }
 
+TEST_F(CCServerDataEnvelopeTest, TimeStampsFromOutsideWriteAsWholeNumbersInRange) {
+    struct Case {
+        const char* timestamp;
+        double written;
+    };
+    const Case cases[] = {{"-7.9", -7}, {"1e300", 9.2e18}, {"-1e300", -9.2e18}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.timestamp);
+        CCAbstractServerData* read = CCAbstractServerData::serverDataFromJSONData(
+            std::string(R"({"meta":{"type":"nullpost","timestamp":)") + c.timestamp + "}}");
+        ASSERT_TRUE(read);
+        EXPECT_EQ(parsed(read->JSONRepresentation())["meta"]["timestamp"].doubleValue(), c.written);
+    }
+}
+
 TEST_F(CCServerDataEnvelopeTest, EqualityNeedsEqualMainDataAndOrderFollowsUnsignedPriority) {
     auto* a = CCAbstractServerData::serverDataFromJSONData(R"({"meta":{"type":"leaderboard"}})");
     auto* b = CCAbstractServerData::serverDataFromJSONData(R"({"meta":{"type":"leaderboard"}})");

@@ -29,6 +29,33 @@ void initialiseCurlOnce() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+/// The connections kept alive between transfers, shared by every transfer thread, so requests to
+/// one server follow each other on one connection. It lives as long as the program.
+class KeptConnections {
+public:
+    static CURLSH* share() {
+        static KeptConnections* const kept = new KeptConnections;
+        return kept->share_;
+    }
+
+private:
+    KeptConnections() : share_(curl_share_init()) {
+        curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, lock);
+        curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, unlock);
+        curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
+        curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+    }
+    static void lock(CURL*, curl_lock_data data, curl_lock_access, void* self) {
+        static_cast<KeptConnections*>(self)->locks_[data].lock();
+    }
+    static void unlock(CURL*, curl_lock_data data, void* self) {
+        static_cast<KeptConnections*>(self)->locks_[data].unlock();
+    }
+
+    CURLSH* share_;
+    std::mutex locks_[CURL_LOCK_DATA_LAST];
+};
+
 Error errorFor(CURLcode code) {
     int ours = kURLErrorUnknown;
     switch (code) {
@@ -182,6 +209,7 @@ struct URLConnection::Transfer {
         curl_easy_setopt(handle, CURLOPT_URL, request.url().absoluteString().c_str());
         curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
         curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(handle, CURLOPT_SHARE, KeptConnections::share());
         curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
         curl_easy_setopt(handle, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
         const std::string& method = request.httpMethod();

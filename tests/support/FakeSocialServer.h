@@ -76,7 +76,6 @@ private:
     void record(Received received);
 
     const Identity identity_;
-    LoopbackServer http_;
     mutable std::mutex mutex_;
     bool checksHeaders_ = false;
     bool checksSignatures_ = false;
@@ -84,6 +83,8 @@ private:
     std::string playerData_ = "{}";
     std::map<std::string, std::string> pages_;
     std::vector<Received> received_;
+    /// Last, so its threads stop before anything they read goes away.
+    LoopbackServer http_;
 };
 
 }  // namespace testsupport

@@ -258,6 +258,20 @@ TEST_F(URLConnectionTest, TLSServersAreVerifiedAgainstSystemAndConfiguredAuthori
     EXPECT_EQ(accepted.finalURL, secure.url("/doc"));
 }
 
+TEST_F(URLConnectionTest, RequestsToOneServerFollowEachOtherOnOneConnection) {
+    server_.reply("/a", HttpReply::withStatus(200, "first"));
+    server_.reply("/b", HttpReply::withStatus(200, "second"));
+    EXPECT_EQ(exchange(request(server_.url("/a"))).body, "first");
+    EXPECT_EQ(exchange(request(server_.url("/b"), "POST", "data")).body, "second");
+    EXPECT_EQ(server_.acceptCount(), 1);
+
+    HttpReply closing = HttpReply::withStatus(200, "closing").header("Connection", "close");
+    server_.reply("/close", closing);
+    exchange(request(server_.url("/close")));
+    EXPECT_EQ(exchange(request(server_.url("/a"))).body, "first");
+    EXPECT_EQ(server_.acceptCount(), 2);
+}
+
 TEST_F(URLConnectionTest, CookiesSetOnAnyHopGoBackWithLaterRequests) {
     testsupport::TempFolder documents;
     const std::string previousDocuments = platform::FileLocations::documentsPath();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "Quillet/core/queues/CCFetchManager.h"
 #include "Quillet/core/server/CCImageData.h"
@@ -299,6 +301,40 @@ TEST_F(CCFetchManagerTest, CookiesOfTheServiceAreKnown) {
         HttpReply::withStatus(200, envelope("uidesc", "{}")).header("Set-Cookie", "s=1; Path=/quillet"));
     fetch("login");
     EXPECT_TRUE(manager()->cookiesDefinedForServer());
+}
+
+TEST_F(CCFetchManagerTest, AFinishedFetchTakesOnlyItsOwnURLFromTheQueue) {
+    // A page cached earlier holds the same data as another; the other failed twice and waits.
+    server_.reply("/quillet/failing.cuid", HttpReply::withStatus(500));
+    replyPage("fine.cuid", R"({"title":"fine"})");
+    Ref<CCUIDescription> waiting = page(serviceURL("failing.cuid"));
+    waiting->_mainDataDictionary = platform::Value::Dictionary{{"title", "same"}};
+    manager()->queueServerData(waiting, 100, 0);
+    ASSERT_TRUE(runUntil([&] { return idle() && waiting->_networkOpAttemptCount == 2; }));
+    Ref<CCUIDescription> refreshed = page(serviceURL("fine.cuid"));
+    refreshed->_mainDataDictionary = waiting->_mainDataDictionary;
+    manager()->queueServerData(refreshed, 100, 0);
+    ASSERT_TRUE(runUntil([&] { return idle(); }));
+    ASSERT_EQ(manager()->fetchQueue().size(), 1u);
+    EXPECT_EQ(manager()->fetchQueue()[0].get(), waiting.get());
+}
+
+TEST_F(CCFetchManagerTest, StoppingForgetsTheQueueAndItsExchanges) {
+    HttpReply slow = HttpReply::withStatus(200, envelope("uidesc", "{}"));
+    slow.delaySeconds = 0.2;
+    server_.reply("/quillet/slow.cuid", slow);
+    FetchNotifications heard(serviceURL("slow.cuid"));
+    Ref<CCUIDescription> item = page(serviceURL("slow.cuid"));
+    manager()->startFetching();
+    manager()->queueServerData(item, 100, 0);
+    ASSERT_TRUE(item->_networkOpInProgress);
+    manager()->stopFetching();
+    EXPECT_TRUE(manager()->fetchQueue().empty());
+    EXPECT_FALSE(item->_networkOpInProgress);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the answer would be back by now
+    runFor(1);
+    EXPECT_TRUE(heard.heard().empty());
+    EXPECT_EQ(manager()->statusForURL(parsedServiceURL("slow.cuid")), 0);
 }
 
 class CCFetchManagerFileTest : public CCFetchManagerTest {

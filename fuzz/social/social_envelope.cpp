@@ -24,7 +24,8 @@ quillet::CCAbstractServerData* readEnvelope(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     platform::AutoreleasePool pool;
-    quillet::CCAbstractServerData* read = readEnvelope(std::string_view(reinterpret_cast<const char*>(data), size));
+    quillet::CCAbstractServerData* read =
+        readEnvelope(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!read) return 0;
     quillet::CCAbstractServerData* again = readEnvelope(read->JSONRepresentationWithInternal(true));
     if (!again || again->_dataType != read->_dataType || again->_url != read->_url ||

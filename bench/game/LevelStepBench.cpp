@@ -5,13 +5,14 @@
 #include <memory>
 #include <string>
 
+#include "Classes/Vantorals/GameObjects/Amphora.h"
+#include "Classes/Vantorals/GameObjects/Vantoral.h"
 #include "Classes/Vantorals/General/GameLevel.h"
 #include "Classes/Vantorals/General/LevelHost.h"
 #include "Classes/Vantorals/General/LevelPhysicsFactory.h"
 #include "bench/support/Pairs.h"
 #include "platform/foundation/AutoreleasePool.h"
 #include "platform/foundation/Log.h"
-#include "tests/Classes/PlainPieces.h"
 
 namespace vantorals::bench {
 namespace {
@@ -60,14 +61,19 @@ public:
         }
         b2BodyParam inside = param(1500, 700, 40, 40, 0);  // outside the box
         inside.isSensor = true;
-        level.addAmphoraInArray(
-            platform::makeRef<test::PlainAmphora>(f.createBodyFromParam(inside), "red").get());
+        auto amphora = platform::makeRef<Amphora>();
+        amphora->setBodyInside(f.createBodyFromParam(inside));
+        amphora->setColor("red");
+        level.addAmphoraInArray(amphora.get());
         for (long i = 0; i < balls_; ++i) {
             b2BodyParam ball = param(40 + float(i % 25) * 40, 40 + float(i / 25) * 40, 20, 20, 2, "Circle");
             ball.bodyType = "vantoral";
             b2Body* body = f.createBodyFromParam(ball);
             body->SetLinearVelocity({float(i % 7) - 3, float(i % 5) - 2});
-            level.addVantoralInArray(platform::makeRef<test::PlainBall>(body, "red").get());
+            auto vantoral = platform::makeRef<Vantoral>();
+            vantoral->setBody(body);
+            vantoral->setColor("red");
+            level.addVantoralInArray(vantoral.get());
             if (i % 10 == 0) {
                 b2DistJointParam chain;
                 chain.x1 = chain.x2 = ball.x;
@@ -90,6 +96,10 @@ public:
     void levelIsCompleted(const std::string&, int, int, int) override {}
     void playSound(const std::string&) override {}
     void playMusic(const std::string&) override {}
+    void addShotACannon() override {}
+    void addShotACrossbow() override {}
+    void loadAnimSpriteSheetInCache(const std::string&) override {}
+    void removeAnimSpriteSheetFromCache(const std::string&) override {}
     nimbrel2d::CCNode* makeFingerTrail() override { return nullptr; }
     void showTrail(nimbrel2d::CCNode*, platform::CGPoint, platform::CGPoint) override {}
     nimbrel2d::CCNode* makePanelMenu() override { return nullptr; }

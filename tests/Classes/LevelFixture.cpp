@@ -15,23 +15,27 @@ void LevelFixture::SetUp() {
     pool_ = std::make_unique<platform::AutoreleasePool>();
     std::vector<std::uint8_t> white(16 * 16 * 4, 0xFF);
     auto* textures = nimbrel2d::CCTextureCache::sharedTextureCache();
-    nimbrel2d::CCTexture2D* texture = nullptr;
     for (const char* name : {"chain.png", "metal.png"}) {
-        texture = textures->addCGImage(
+        texture_ = textures->addCGImage(
             platform::Image::imageWithBitmap(white.data(), 16, 16, platform::BitmapLayout::PremultipliedRGBA),
             name);
     }
-    auto* frames = nimbrel2d::CCSpriteFrameCache::sharedSpriteFrameCache();
-    for (const char* name : {"Ball.png", "Box.png"}) {
-        frames->addSpriteFrame(
-            nimbrel2d::CCSpriteFrame::frameWithTexture(texture, platform::CGRectMake(0, 0, 16, 16)), name);
-    }
+    addFrames({"Ball.png", "Box.png"});
     layer_ = nimbrel2d::CCNode::node();
     world_ = std::make_unique<GameWorld>(b2Vec2(0, -10));
     factory_ = std::make_unique<LevelPhysicsFactory>(layer_.get(), *world_);
 }
 
+void LevelFixture::addFrames(const std::vector<std::string>& names) {
+    auto* frames = nimbrel2d::CCSpriteFrameCache::sharedSpriteFrameCache();
+    for (const std::string& name : names) {
+        frames->addSpriteFrame(
+            nimbrel2d::CCSpriteFrame::frameWithTexture(texture_, platform::CGRectMake(0, 0, 16, 16)), name);
+    }
+}
+
 void LevelFixture::TearDown() {
+    texture_ = nullptr;
     factory_.reset();
     world_.reset();
     layer_ = nullptr;

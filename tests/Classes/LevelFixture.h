@@ -2,10 +2,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Classes/Vantorals/General/GameWorld.h"
 #include "Classes/Vantorals/General/LevelPhysicsFactory.h"
 #include "libs/nimbrel2d/CCNode.h"
+#include "libs/nimbrel2d/CCTexture2D.h"
 #include "platform/foundation/AutoreleasePool.h"
 #include "tests/support/GLFixture.h"
 
@@ -21,11 +23,16 @@ protected:
     /// A level-file box or circle (level units) of the given kind, dynamic unless told.
     b2BodyParam bodyParam(const std::string& shape, float x, float y, float size,
                           const std::string& kind = "", int type = 2);
+    /// Stores the small picture under each sprite frame name.
+    void addFrames(const std::vector<std::string>& names);
 
     platform::Ref<nimbrel2d::CCNode> layer_;
     std::unique_ptr<GameWorld> world_;
     std::unique_ptr<LevelPhysicsFactory> factory_;
     std::unique_ptr<platform::AutoreleasePool> pool_;
+
+private:
+    nimbrel2d::CCTexture2D* texture_ = nullptr;
 };
 
 }  // namespace vantorals::test

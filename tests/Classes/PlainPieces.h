@@ -8,7 +8,7 @@
 
 namespace vantorals::test {
 
-/// A ball of a colour on a body; says when it goes, if asked.
+/// A ball of a colour on a body that says when it goes.
 class PlainBall : public LevelBall {
 public:
     PlainBall(b2Body* body, std::string color, std::function<void()> onGone = {})
@@ -25,20 +25,6 @@ private:
     b2Body* body_;
     std::string color_;
     std::function<void()> onGone_;
-};
-
-/// An amphora that is only its sensor.
-class PlainAmphora : public LevelAmphora {
-public:
-    PlainAmphora(b2Body* inside, std::string color) : inside_(inside), color_(std::move(color)) {}
-    b2Body* body() const override { return nullptr; }
-    b2Body* bodyInside() const override { return inside_; }
-    const std::string& color() const override { return color_; }
-    void updateBodyInsidePosition() override {}
-
-private:
-    b2Body* inside_;
-    std::string color_;
 };
 
 }  // namespace vantorals::test

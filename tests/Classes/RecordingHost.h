@@ -39,6 +39,12 @@ public:
     }
     void playSound(const std::string& name) override { calls.push_back("sound " + name); }
     void playMusic(const std::string& file) override { calls.push_back("music " + file); }
+    void addShotACannon() override { calls.push_back("cannon shot"); }
+    void addShotACrossbow() override { calls.push_back("crossbow shot"); }
+    void loadAnimSpriteSheetInCache(const std::string& name) override { calls.push_back("load " + name); }
+    void removeAnimSpriteSheetFromCache(const std::string& name) override {
+        calls.push_back("remove " + name);
+    }
     nimbrel2d::CCNode* makeFingerTrail() override { return nimbrel2d::CCNode::node(); }
     void showTrail(nimbrel2d::CCNode*, platform::CGPoint, platform::CGPoint) override {
         calls.push_back("trail");

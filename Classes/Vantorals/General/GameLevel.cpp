@@ -38,11 +38,6 @@ constexpr float kFade = 0.3f;
 platform::Ref<GameLevel> runningLevel;
 LevelHost* levelHost = nullptr;
 
-LevelHost& host() {
-    PF_ASSERT(levelHost, "GameLevel: no level host installed");
-    return *levelHost;
-}
-
 const std::string kGrey = "grey";
 
 }  // namespace
@@ -66,6 +61,11 @@ void GameLevel::releaseSharedLevelPointer() {
 }
 
 void GameLevel::setHost(LevelHost* newHost) { levelHost = newHost; }
+
+LevelHost& GameLevel::host() {
+    PF_ASSERT(levelHost, "GameLevel: no level host installed");
+    return *levelHost;
+}
 
 bool GameLevel::init() {
     if (!CCLayer::init()) return false;

@@ -36,6 +36,8 @@ public:
     static void releaseSharedLevelPointer();
     /// The game's services every level uses; installed once at start-up.
     static void setHost(LevelHost* host);
+    /// The installed services (asserts that there are some).
+    static LevelHost& host();
 
     bool init() override;
     /// The world's debug data, drawn only when the drawer has flags (see GLESDebugDraw).

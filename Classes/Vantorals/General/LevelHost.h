@@ -34,6 +34,11 @@ public:
 
     virtual void playSound(const std::string& name) = 0;
     virtual void playMusic(const std::string& file) = 0;
+    virtual void addShotACannon() = 0;
+    virtual void addShotACrossbow() = 0;
+    /// The frames of the sprite sheet named after an animation (Cannon: CannonAnimation).
+    virtual void loadAnimSpriteSheetInCache(const std::string& name) = 0;
+    virtual void removeAnimSpriteSheetFromCache(const std::string& name) = 0;
 
     /// The trail behind the finger, added to the level at z 199.
     virtual nimbrel2d::CCNode* makeFingerTrail() = 0;

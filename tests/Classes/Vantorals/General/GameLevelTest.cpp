@@ -1,16 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-
+#include "Classes/Vantorals/GameObjects/Amphora.h"
 #include "Classes/Vantorals/General/BodyInfo.h"
 #include "Classes/Vantorals/General/GameLevel.h"
 #include "Classes/Vantorals/General/JointInfo.h"
 #include "Classes/Vantorals/General/LevelPhysicsFactory.h"
 #include "libs/nimbrel2d/CCDirector.h"
 #include "tests/Classes/DeviceIdiom.h"
-#include "tests/Classes/LevelFixture.h"
+#include "tests/Classes/LevelSceneFixture.h"
 #include "tests/Classes/PlainPieces.h"
-#include "tests/Classes/RecordingHost.h"
 
 using platform::Ref;
 using platform::UserInterfaceIdiom;
@@ -28,33 +26,8 @@ private:
 };
 
 /// Levels built by the factories in small scenes of level units (64 per metre).
-class GameLevelTest : public test::LevelFixture {
+class GameLevelTest : public test::LevelSceneFixture {
 protected:
-    void TearDown() override {
-        leave();
-        test::LevelFixture::TearDown();
-    }
-
-    /// What the scene switch does to a level it leaves: the level's timers go, then its references.
-    void leave() {
-        if (level_) level_->cleanup();
-        GameLevel::releaseSharedLevelPointer();
-        level_ = nullptr;
-        pool_->drain();
-    }
-
-    /// Builds the level with the function, then runs the loader's one step.
-    GameLevel* start(std::function<void(GameLevel&, LevelPhysicsFactory&)> build) {
-        host_.build = [build](GameLevel& level) {
-            LevelPhysicsFactory factory(&level, level.gameWorld());
-            build(level, factory);
-            level.updateBox2DWorld(0);
-            return true;
-        };
-        level_ = GameLevel::node();
-        return level_.get();
-    }
-
     static b2Body* ball(GameLevel& level, LevelPhysicsFactory& factory, float x, float y,
                         const std::string& color, std::function<void()> onGone = {}) {
         b2BodyParam param;
@@ -92,8 +65,10 @@ protected:
         param.y = y;
         param.width = param.height = 40;
         param.isSensor = true;
-        level.addAmphoraInArray(
-            platform::makeRef<test::PlainAmphora>(factory.createBodyFromParam(param), color).get());
+        auto amphora = platform::makeRef<Amphora>();
+        amphora->setBodyInside(factory.createBodyFromParam(param));
+        amphora->setColor(color);
+        level.addAmphoraInArray(amphora.get());
     }
 
     static void floor(LevelPhysicsFactory& factory, float x, float y) {
@@ -106,9 +81,6 @@ protected:
     }
 
     int bodyCount() const { return level_->world()->GetBodyCount(); }
-
-    test::RecordingHost host_;
-    Ref<GameLevel> level_;
 };
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kFileName = "Cookies";
 
 std::mutex sharedMutex;
-std::unique_ptr<HTTPCookieStorage> shared;
+std::shared_ptr<HTTPCookieStorage> shared;
 
 Value entryFor(const HTTPCookie& cookie) {
     return Value::Dictionary{{"name", cookie.name},     {"value", cookie.value},
@@ -43,12 +43,12 @@ std::optional<HTTPCookie> cookieFrom(const Value& entry) {
 
 }  // namespace
 
-HTTPCookieStorage& HTTPCookieStorage::sharedHTTPCookieStorage() {
+std::shared_ptr<HTTPCookieStorage> HTTPCookieStorage::sharedHTTPCookieStorage() {
     std::lock_guard lock(sharedMutex);
     if (!shared)
-        shared = std::make_unique<HTTPCookieStorage>(
+        shared = std::make_shared<HTTPCookieStorage>(
             (std::filesystem::path(FileLocations::documentsPath()) / kFileName).string());
-    return *shared;
+    return shared;
 }
 
 void HTTPCookieStorage::releaseSharedHTTPCookieStorage() {

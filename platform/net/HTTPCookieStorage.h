@@ -15,8 +15,9 @@ namespace platform::net {
 /// Threads: every call is safe from any thread (transfers store cookies from their own threads).
 class HTTPCookieStorage {
 public:
-    /// The store of the documents folder, read from its file on first use.
-    static HTTPCookieStorage& sharedHTTPCookieStorage();
+    /// The store of the documents folder, read from its file on first use. Holders keep it alive
+    /// while they use it, even after it is released.
+    static std::shared_ptr<HTTPCookieStorage> sharedHTTPCookieStorage();
     /// Forgets the shared store, so the next use reads the documents folder's file again.
     static void releaseSharedHTTPCookieStorage();
 

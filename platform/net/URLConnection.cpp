@@ -148,7 +148,7 @@ struct URLConnection::Transfer {
             if (status >= 100 && status < 200) return;  // an interim answer; the real head follows
             headComplete = true;
             // Every head may set cookies, a redirect's included: the next hop already carries them.
-            HTTPCookieStorage::sharedHTTPCookieStorage().setCookies(
+            HTTPCookieStorage::sharedHTTPCookieStorage()->setCookies(
                 HTTPCookie::cookiesWithResponseHeaderFields(fields, request.url(),
                                                             CalendarClock::secondsSince1970()));
             redirecting = isRedirect(status) && !location().empty();
@@ -200,7 +200,7 @@ struct URLConnection::Transfer {
             headers = curl_slist_append(headers, (field.name + ": " + field.value).c_str());
         if (request.valueForHTTPHeaderField("Cookie").empty()) {
             const std::string cookies = HTTPCookie::requestHeaderValue(
-                HTTPCookieStorage::sharedHTTPCookieStorage().cookiesForURL(request.url()));
+                HTTPCookieStorage::sharedHTTPCookieStorage()->cookiesForURL(request.url()));
             if (!cookies.empty()) headers = curl_slist_append(headers, ("Cookie: " + cookies).c_str());
         }
         if (request.valueForHTTPHeaderField("Accept-Encoding").empty())

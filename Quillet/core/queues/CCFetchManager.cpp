@@ -205,7 +205,7 @@ bool CCFetchManager::imageDataShouldBeInPermanentCache(const CCAbstractServerDat
 
 bool CCFetchManager::cookiesDefinedForServer() const {
     const std::optional<URL> base = URL::parse(CCAbstractServerData::sessionLink()->serviceBaseURL());
-    return base && !platform::net::HTTPCookieStorage::sharedHTTPCookieStorage().cookiesForURL(*base).empty();
+    return base && !platform::net::HTTPCookieStorage::sharedHTTPCookieStorage()->cookiesForURL(*base).empty();
 }
 
 void CCFetchManager::processOutstandingFetches() {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -131,6 +132,36 @@ TEST_F(CCAsyncPostManagerTest, EachKindOfPostWaitsForItsGate) {
         EXPECT_EQ(names, c.taken);
         EXPECT_EQ(manager->serverDataArray().size(), 3 - c.taken.size());
     }
+}
+
+TEST_F(CCAsyncPostManagerTest, WhilePostingIsSuspendedAPassNeitherSendsNorSaves) {
+    session_->reachability = 0;
+    {
+        Ref<CCAsyncPostManager> saving = open();
+        saving->scheduleDataForPost(achievement("a1"));
+        runFor(3);
+        saving->waitForBackgroundWrite();
+    }
+    const auto fileIdentity = [&] {
+        struct stat status {};
+        ::stat((documents_.path() / "PostManager").c_str(), &status);
+        return status.st_ino;  // a save renames a new file over the old one
+    };
+    const auto saved = fileIdentity();
+    session_->reachability = 2;
+    session_->suspended = true;
+    Ref<CCAsyncPostManager> manager = open();
+    manager->startPosting();
+    platform::NotificationCenter::defaultCenter().postNotification(kReachabilityChangedNotification);
+    runFor(3);
+    manager->waitForBackgroundWrite();
+    EXPECT_TRUE(server_.requests().empty());
+    EXPECT_EQ(fileIdentity(), saved);
+
+    session_->suspended = false;
+    manager->startPosting();
+    ASSERT_TRUE(runUntil([&] { return manager->serverDataArray().empty(); }));
+    EXPECT_EQ(taken(), std::vector<std::string>{"a1"});
 }
 
 TEST_F(CCAsyncPostManagerTest, OutcomesDecideWhetherAPostStaysAndIsTriedAgain) {

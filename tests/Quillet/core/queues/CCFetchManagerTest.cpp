@@ -74,6 +74,19 @@ TEST_F(CCFetchManagerTest, AnsweredPagesAreCachedAndAnnouncedUnderTheirExactURL)
     EXPECT_EQ(title(manager()->serverDataForURL(url)), "second");
 }
 
+TEST_F(CCFetchManagerTest, APageThatMovedDropsWhatWasCachedAtItsNewAddress) {
+    replyPage("new.cuid", R"({"title":"stale"})");
+    fetch("new.cuid");
+    server_.reply("/quillet/old.cuid", HttpReply::redirect(301, "/quillet/new.cuid"));
+    replyPage("new.cuid", R"({"title":"moved"})");
+    Ref<CCUIDescription> moving = page(serviceURL("old.cuid"));
+    manager()->queueServerData(moving, 100, 0);
+    ASSERT_TRUE(runUntil([&] { return idle(); }));
+    EXPECT_EQ(moving->_url, parsedServiceURL("new.cuid"));
+    EXPECT_EQ(manager()->statusForURL(parsedServiceURL("new.cuid")), 0);
+    EXPECT_EQ(title(manager()->serverDataForURL(parsedServiceURL("old.cuid"))), "moved");
+}
+
 TEST_F(CCFetchManagerTest, AQueuedURLQueuedAgainTakesTheNewPriorityAndFreshAttempts) {
     server_.reply("/quillet/broken.cuid", HttpReply::withStatus(500));
     FetchNotifications heard(serviceURL("broken.cuid"));
@@ -385,6 +398,24 @@ TEST_F(CCFetchManagerFileTest, AnUnreadableFileIsKeptAsideAndTheCacheStartsEmpty
     fetch("base.cuid");
     EXPECT_EQ(savedTitles(), std::vector<std::string>{"kept"});
     EXPECT_EQ(documents_.read("FetchManager.unreadable"), "not an archive");
+}
+
+TEST_F(CCFetchManagerFileTest, PagesOfTheLastRunAreServedAndFetchedAgainWhenPrefetched) {
+    manager()->startFetching();
+    replyPage("profile.cuid", R"({"cache":"basedata","title":"last run"})");
+    fetch("profile.cuid");
+    CCFetchManager::releaseSharedInstance();
+
+    replyPage("profile.cuid", R"({"cache":"basedata","title":"this run"})");
+    const URL url = parsedServiceURL("profile.cuid");
+    EXPECT_EQ(title(manager()->serverDataForURL(url)), "last run");
+    EXPECT_FALSE(manager()->serverDataForURL(url)->_freshThisSession);
+    FetchNotifications heard(url.absoluteString());
+    manager()->prefetchURL(url);
+    ASSERT_TRUE(runUntil([&] { return !heard.heard().empty(); }));
+    EXPECT_EQ(title(manager()->serverDataForURL(url)), "this run");
+    manager()->prefetchURL(url);
+    EXPECT_TRUE(manager()->fetchQueue().empty());
 }
 
 TEST_F(CCFetchManagerFileTest, AFreshStartIgnoresTheSavedCache) {

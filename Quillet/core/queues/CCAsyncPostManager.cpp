@@ -84,11 +84,13 @@ void CCAsyncPostManager::removeServerDataFromManagerWithUrl(const URL& url) {
 }
 
 void CCAsyncPostManager::removeWhere(const std::function<bool(const CCAbstractServerData&)>& matches) {
-    std::erase_if(_serverDataArray, [&](const auto& data) {
+    const auto removed = std::erase_if(_serverDataArray, [&](const auto& data) {
         if (!matches(*data)) return false;
         data->clearDelegate();
         return true;
     });
+    // What left the queue must not come back with the file at the next start.
+    if (removed > 0) writeToFile();
 }
 
 void CCAsyncPostManager::fetchUpdateNotification(const platform::Notification& notification) {

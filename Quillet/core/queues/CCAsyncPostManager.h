@@ -38,7 +38,7 @@ public:
     /// Only new posts stop starting passes; passes of other events still run.
     void stopPosting() { _isPosting = false; }
     bool isPosting() const { return _isPosting; }
-    /// Posting off and nothing queued.
+    /// Posting off and nothing queued (saved so).
     void clearData();
     /// Drops the posts not being sent whose URL text contains the text.
     void clearPostsWithPartialUrlString(const std::string& text);
@@ -63,7 +63,7 @@ private:
     void processOutstandingData();
     void serverDataFinishedNetworkOpWithStatus(CCAbstractServerData* data, int status) override;
     void fetchUpdateNotification(const platform::Notification& notification);
-    /// Removes the posts that match, cancelling those still being sent.
+    /// Removes the posts that match, cancelling those still being sent, and saves.
     void removeWhere(const std::function<bool(const CCAbstractServerData&)>& matches);
     void readFromFile();
     void doWriteToFileFromTimer();

@@ -241,6 +241,28 @@ TEST_F(CCAsyncPostManagerTest, PartialClearsLeaveThePostsBeingSent) {
     ASSERT_TRUE(runUntil([&] { return manager->serverDataArray().empty(); }));
 }
 
+TEST_F(CCAsyncPostManagerTest, WhatLeavesTheQueueStaysGoneAfterARestart) {
+    session_->reachability = 0;
+    {
+        Ref<CCAsyncPostManager> manager = open();
+        for (const char* id : {"a1", "a2", "b1"}) manager->scheduleDataForPost(achievement(id));
+        runFor(3);
+        manager->waitForBackgroundWrite();
+        manager->clearPostsWithPartialUrlString("achievementID=a");
+        runFor(3);
+        manager->waitForBackgroundWrite();
+    }
+    {
+        Ref<CCAsyncPostManager> manager = open();
+        ASSERT_EQ(manager->serverDataArray().size(), 1u);
+        EXPECT_EQ(manager->serverDataArray()[0]->_url, achievement("b1")->_url);
+        manager->clearData();
+        runFor(3);
+        manager->waitForBackgroundWrite();
+    }
+    EXPECT_TRUE(open()->serverDataArray().empty());
+}
+
 TEST_F(CCAsyncPostManagerTest, TheProfilePageSeenOnceIsRemembered) {
     {
         Ref<CCAsyncPostManager> manager = open();

@@ -96,16 +96,29 @@ void HTTPCookieStorage::setCookies(const std::vector<HTTPCookie>& cookies) {
     if (cookies.empty()) return;
     const double now = CalendarClock::secondsSince1970();
     std::lock_guard lock(mutex_);
+    bool fileChanges = false;
     for (const HTTPCookie& cookie : cookies) {
-        std::erase_if(cookies_, [&](const HTTPCookie& held) { return held.replaces(cookie); });
-        if (!cookie.isExpired(now)) cookies_.push_back(cookie);
+        fileChanges |= removeNamesake(cookie);
+        if (cookie.isExpired(now)) continue;
+        cookies_.push_back(cookie);
+        fileChanges |= !cookie.isSessionOnly();
     }
-    save();
+    if (fileChanges) save();
 }
 
 void HTTPCookieStorage::deleteCookie(const HTTPCookie& cookie) {
     std::lock_guard lock(mutex_);
-    if (std::erase_if(cookies_, [&](const HTTPCookie& held) { return held.replaces(cookie); }) > 0) save();
+    if (removeNamesake(cookie)) save();
+}
+
+bool HTTPCookieStorage::removeNamesake(const HTTPCookie& cookie) {
+    bool lasting = false;
+    std::erase_if(cookies_, [&](const HTTPCookie& held) {
+        if (!held.replaces(cookie)) return false;
+        lasting |= !held.isSessionOnly();
+        return true;
+    });
+    return lasting;
 }
 
 void HTTPCookieStorage::save() const {

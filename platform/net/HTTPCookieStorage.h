@@ -10,7 +10,7 @@
 namespace platform::net {
 
 /// The cookies of every connection, kept across runs: cookies that expire at a date are saved to
-/// the file "Cookies" of the documents folder after each change (written whole to a temporary
+/// the file "Cookies" of the documents folder whenever they change (written whole to a temporary
 /// file, then renamed); cookies for this run only are never saved. Expired cookies are dropped.
 /// Threads: every call is safe from any thread (transfers store cookies from their own threads).
 class HTTPCookieStorage {
@@ -38,6 +38,9 @@ public:
 
 private:
     void readFromFile();
+    /// Removes the cookie of the same name, domain and path (call with the lock held); whether it
+    /// was one the file keeps.
+    bool removeNamesake(const HTTPCookie& cookie);
     /// Saves the lasting cookies (call with the lock held).
     void save() const;
 

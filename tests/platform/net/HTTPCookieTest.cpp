@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/foundation/CalendarClock.h"
 #include "platform/net/HTTPCookie.h"
 #include "platform/net/HTTPCookieStorage.h"
@@ -117,6 +119,7 @@ TEST(HTTPCookieStorageTest, CookiesReplaceTheirNamesakesAndAnExpiredOneDeletes) 
     EXPECT_EQ(HTTPCookie::requestHeaderValue(storage.cookiesForURL(url)), "a=other; a=2");
     storage.deleteCookie(parsed("a=; Path=/"));
     EXPECT_EQ(HTTPCookie::requestHeaderValue(storage.cookiesForURL(url)), "a=other");
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "Cookies"));  // nothing lasting to keep
 }
 
 TEST(HTTPCookieStorageTest, LastingCookiesOutliveTheRunAndTheOthersDoNot) {

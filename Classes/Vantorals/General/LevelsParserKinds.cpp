@@ -1,4 +1,5 @@
 #include "Classes/Vantorals/General/LevelsParser.h"
+#include "Classes/Vantorals/General/LevelsParserObjectReaders.h"
 #include "Classes/Vantorals/General/LevelsParserReaders.h"
 
 namespace vantorals {
@@ -11,10 +12,20 @@ const std::vector<LevelsParser::ElementKind>& LevelsParser::elementKinds() {
     static const std::vector<ElementKind> kinds = {
         {"body", readBodyElement},
         {"polyshapeBody", readPolyshapeBodyElement},
+        {"vantoral", readVantoralElement},
+        {"amphora", readAmphoraElement},
+        {"diamond", readDiamondElement},
+        {"diamondMovLin", readDiamondMovLinElement},
+        {"diamondMovRound", readDiamondMovRoundElement},
+        {"cannon", readCannonElement},
+        {"crossbow", readCrossbowElement},
+        {"balloon", readBalloonElement},
+        {"trampoline", readTrampolineElement},
         {"balancerBalls", readBalancerBallsElement},
         {"image", readImageElement},
         {"distanceJoint", readDistanceJointElement},
         {"revoluteJoint", readRevoluteJointElement},
+        {"catapult", readCatapultElement},
     };
     return kinds;
 }

@@ -89,6 +89,12 @@ void AmbienceTest::addFrames(const std::string& pattern, int last) {
     }
 }
 
+void AmbienceTest::addWeatherFrames() {
+    addFrames("Leaf%d.png", 12);
+    addFrames("Snowflake.png", 1);
+    addFrames("Raindrop2.png", 1);
+}
+
 int AmbienceTest::shownNumber(const nimbrel2d::CCSprite* sprite) {
     if (!sprite) return 0;
     const platform::CGRect rect = sprite->textureRect();

@@ -27,6 +27,8 @@ protected:
     void writeSheet(const std::string& sheet, const std::vector<int>& numbers);
     /// Puts the frames straight into the shared frame cache, numbered as in a sheet.
     void addFrames(const std::string& pattern, int last);
+    /// The frames of the leaves, snowflakes and raindrops.
+    void addWeatherFrames();
     /// The number of the frame the sprite shows (0 for none).
     static int shownNumber(const nimbrel2d::CCSprite* sprite);
     /// The frame numbers the sprite shows, one per director frame, for `count` frames.

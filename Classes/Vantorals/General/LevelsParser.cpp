@@ -98,6 +98,8 @@ bool LevelsParser::parseLevelWithStem(GameLevel& level, const std::string& stem)
     }
     attachScript(level, name, levelScripts());
     addTutorialCaption(level);
+    const std::string_view weather = weatherForLevel(level.levelCivilization(), level.levelNumber());
+    if (!weather.empty()) addWeatherAnim(level, weather, kWeatherParts);
     if (oMacros::isTablet()) layOutForTablet(level);
     level.updateBox2DWorld(0);
     return true;

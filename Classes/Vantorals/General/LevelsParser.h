@@ -29,6 +29,8 @@ public:
     using ScriptTable = std::map<std::string, ScriptFactory, std::less<>>;
 
     static constexpr int kBackgroundTag = 1;
+    /// Particles of the weather a level gets by its civilization and number.
+    static constexpr int kWeatherParts = 30;
 
     /// Builds the level whose file stem is given ("RomeLevel3", "BonusLevel2"). False when the level
     /// file has no entry of that name: then only the background is added.
@@ -44,6 +46,9 @@ public:
     static void attachScript(GameLevel& level, const std::string& levelName, const ScriptTable& scripts);
     /// "rain", "snow" or "" (none) for a level of a civilization.
     static std::string_view weatherForLevel(const std::string& civilization, int levelNumber);
+    /// Adds "snow", "rain" (slanting right) or "leaffall" of that many particles over the level, at
+    /// z 180; any other kind adds nothing.
+    static void addWeatherAnim(GameLevel& level, std::string_view kind, int partsQuantity);
 };
 
 }  // namespace vantorals

@@ -25,9 +25,7 @@ class WeatherTest : public test::AmbienceTest {
 protected:
     void SetUp() override {
         AmbienceTest::SetUp();
-        addFrames("Leaf%d.png", 12);
-        addFrames("Snowflake.png", 1);
-        addFrames("Raindrop2.png", 1);
+        addWeatherFrames();
     }
 
     template <class Weather>

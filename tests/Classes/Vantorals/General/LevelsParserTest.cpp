@@ -242,13 +242,13 @@ TEST_F(LevelsParserTest, WithoutTheEntryOrTheFileOnlyTheBackgroundIsAdded) {
         }
         EXPECT_FALSE(built_);
         EXPECT_EQ(world()->GetBodyCount(), 0);
-        std::vector<nimbrel2d::CCNode*> nodes = children();
-        // Besides the host's trail and panel.
-        EXPECT_EQ(nodes.size(), 3u);
-        EXPECT_EQ(
-            std::count_if(nodes.begin(), nodes.end(),
-                          [](nimbrel2d::CCNode* n) { return n->tag() == LevelsParser::kBackgroundTag; }),
-            1);
+        // The host's own nodes aside, the background is the level's one sprite.
+        std::vector<nimbrel2d::CCNode*> sprites;
+        for (nimbrel2d::CCNode* node : children()) {
+            if (dynamic_cast<nimbrel2d::CCSprite*>(node)) sprites.push_back(node);
+        }
+        ASSERT_EQ(sprites.size(), 1u);
+        EXPECT_EQ(sprites[0], level_->getChildByTag(LevelsParser::kBackgroundTag));
         leave();
     }
 }

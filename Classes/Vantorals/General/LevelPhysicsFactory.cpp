@@ -2,6 +2,7 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "Classes/Vantorals/General/BodyInfo.h"
@@ -33,31 +34,48 @@ b2BodyType bodyTypeFrom(std::int32_t type) {
     return b2_staticBody;
 }
 
-// Fills the fixture's shape from the record; false when the record names no shape we know.
+// A fixture far from its body's origin against its own size: the body's inertia about its centre
+// would be lost to rounding, which Box2D refuses by stopping the program.
+constexpr float kFarthestOffsetPerSize = 100;
+
+// Fills the fixture's shape from the record; nothing when the record names no shape we know or a
+// shape Box2D cannot weigh.
 struct FixtureShape {
     b2PolygonShape box;
     b2CircleShape circle;
 
     const b2Shape* make(const b2BodyParam& param, b2Vec2 centre, float angle) {
+        const b2Shape* made = nullptr;
+        float size = 0;
         if (param.shapeForm == "Box") {
+            size = std::min(param.width, param.height) / kUnits;
             box.SetAsBox(param.width / 2 / kUnits, param.height / 2 / kUnits, centre, angle);
-            return &box;
-        }
-        if (param.shapeForm == "Circle") {
+            made = &box;
+        } else if (param.shapeForm == "Circle") {
+            size = param.width / kUnits;
             circle.m_radius = param.width / 2 / kUnits;
             circle.m_p = centre;
-            return &circle;
+            made = &circle;
+        } else {
+            platform::logMessage("Unknown shape \"%s\" of body \"%s\": no fixture", param.shapeForm.c_str(),
+                                 param.name.c_str());
+            return nullptr;
         }
-        platform::logMessage("Unknown shape \"%s\" of body \"%s\": no fixture", param.shapeForm.c_str(),
-                             param.name.c_str());
-        return nullptr;
+        // Sides shorter than Box2D's tolerance enclose no area it can weigh.
+        if (!(size >= b2_linearSlop) || centre.Length() > kFarthestOffsetPerSize * size) {
+            platform::logMessage("Shape of body \"%s\" too small for its place: no fixture",
+                                 param.name.c_str());
+            return nullptr;
+        }
+        return made;
     }
 };
 
 b2FixtureDef fixtureFrom(const b2BodyParam& param, const b2Shape* shape) {
     b2FixtureDef def;
     def.shape = shape;
-    def.density = param.density;
+    // Box2D weighs only non-negative densities; a negative one would unbalance the body's mass.
+    def.density = std::max(param.density, 0.0f);
     def.friction = param.friction;
     def.restitution = param.restitution;
     def.isSensor = param.isSensor;
@@ -161,6 +179,10 @@ b2Body* LevelPhysicsFactory::bodyOrAnchorAt(float x, float y) {
 b2Joint* LevelPhysicsFactory::createDistJointFromParam(const b2DistJointParam& param) {
     b2Body* a = bodyOrAnchorAt(param.x1, param.y1);
     b2Body* b = bodyOrAnchorAt(param.x2, param.y2);
+    if (a == b) {
+        platform::logMessage("Chain with both ends on one body: the chain is skipped");
+        return nullptr;
+    }
     b2DistanceJointDef def;
     def.Initialize(a, b, toMetres(param.x1, param.y1), toMetres(param.x2, param.y2));
     b2Joint* joint = world_.createJoint(def);
@@ -177,6 +199,10 @@ b2Joint* LevelPhysicsFactory::createRevJointFromParam(const b2RevJointParam& par
         param.body2Name.empty() ? createAnchorWithX(param.x, param.y) : getBodyByName(param.body2Name);
     if (!b) {
         platform::logMessage("No body \"%s\" for a pivot: the pivot is skipped", param.body2Name.c_str());
+        return nullptr;
+    }
+    if (a == b) {
+        platform::logMessage("Pivot of body \"%s\" on itself: the pivot is skipped", param.body2Name.c_str());
         return nullptr;
     }
     b2RevoluteJointDef def;

@@ -29,8 +29,10 @@ public:
     b2Body* createDiamondBody(float x, float y);
     /// A tiny static body that collides with nothing.
     b2Body* createAnchorWithX(float x, float y);
-    /// A rigid chain between the bodies under its two ends (or new anchors), with its sprite.
+    /// A rigid chain between the bodies under its two ends (or new anchors), with its sprite; none
+    /// when both ends lie on one body.
     b2Joint* createDistJointFromParam(const b2DistJointParam& param);
+    /// None when the second body is named but missing, or when both sides are one body.
     b2Joint* createRevJointFromParam(const b2RevJointParam& param);
     /// The dynamic body whose shape holds the point (level units), or none.
     b2Body* getBodyUnderPoint(platform::CGPoint point);

@@ -75,6 +75,64 @@ TEST_F(LevelPhysicsFactoryTest, BodiesWithoutUsableShapeOrFrameAreKeptBare) {
     EXPECT_EQ(layer_->children(), nullptr);
 }
 
+// Box2D stops the program on a shape without area or a body whose inertia rounds away; such records
+// give a bare body instead.
+TEST_F(LevelPhysicsFactoryTest, ShapesBox2DCannotWeighGiveNoFixture) {
+    struct Case {
+        const char* shape;
+        float width, height;
+        float offsetX;
+        bool fixture;
+    };
+    const Case cases[] = {
+        {"Box", 64, 0, 0, false},      {"Box", -64, 64, 0, false},  {"Box", 64, 0.1f, 0, false},
+        {"Circle", 0, 0, 0, false},    {"Circle", -8, 0, 0, false}, {"Box", 1, 1, 6400, false},
+        {"Circle", 1, 0, 6400, false}, {"Box", 1, 1, 64, true},     {"Box", 64, 0.5f, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.shape) + " " + std::to_string(c.width) + " x " + std::to_string(c.height) +
+                     " at " + std::to_string(c.offsetX));
+        b2BodyParam whole = bodyParam(c.shape, 0, 0, 0);
+        whole.width = c.width;
+        whole.height = c.height;
+        if (c.offsetX == 0) {
+            EXPECT_EQ(factory_->createBodyFromParam(whole)->GetFixtureList() != nullptr, c.fixture);
+        }
+        b2Body* poly = factory_->createPolyshapeBodyFromParam(bodyParam("Box", 0, 0, 0));
+        b2BodyParam part = whole;
+        part.x = c.offsetX;
+        part.y = 0;
+        factory_->createFixtureFromParam(part, poly);
+        EXPECT_EQ(poly->GetFixtureList() != nullptr, c.fixture);
+    }
+}
+
+TEST_F(LevelPhysicsFactoryTest, NegativeDensitiesWeighNothing) {
+    b2Body* poly = factory_->createPolyshapeBodyFromParam(bodyParam("Box", 0, 0, 0));
+    b2BodyParam heavy = bodyParam("Box", 64, 0, 32);
+    b2BodyParam negative = bodyParam("Box", -640, 0, 32);
+    negative.density = -0.999f;
+    factory_->createFixtureFromParam(heavy, poly);
+    factory_->createFixtureFromParam(negative, poly);
+    const b2Fixture* last = poly->GetFixtureList();
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->GetDensity(), 0);
+    EXPECT_NEAR(poly->GetLocalCenter().x, 1, 1e-4);
+}
+
+TEST_F(LevelPhysicsFactoryTest, JointsOfABodyWithItselfAreSkipped) {
+    b2BodyParam boxParam = bodyParam("Box", 0, 0, 128);
+    boxParam.name = "box";
+    factory_->createBodyFromParam(boxParam);
+    EXPECT_EQ(factory_->createDistJointFromParam(chain(-32, 0, 32, 0)), nullptr);
+    b2RevJointParam pivot;
+    pivot.body1Name = pivot.body2Name = "box";
+    EXPECT_EQ(factory_->createRevJointFromParam(pivot), nullptr);
+    pivot.body1Name = "";
+    EXPECT_EQ(factory_->createRevJointFromParam(pivot), nullptr);
+    EXPECT_EQ(world_->world()->GetJointCount(), 0);
+}
+
 TEST_F(LevelPhysicsFactoryTest, PolyshapeFixtureIsPlacedAndTurnedOnItsBody) {
     b2Body* body = factory_->createPolyshapeBodyFromParam(bodyParam("Box", 0, 0, 0));
     EXPECT_EQ(body->GetFixtureList(), nullptr);

@@ -79,7 +79,7 @@ b2Joint* launchingRope(LevelBuild& build, const LevelFileElement& element, platf
         return nullptr;
     }
     b2Joint* rope = build.factory().createDistJointFromParam(param);
-    JointInfo::of(rope)->launchTarget = mechanism;
+    if (rope) JointInfo::of(rope)->launchTarget = mechanism;
     return rope;
 }
 

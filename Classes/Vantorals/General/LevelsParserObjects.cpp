@@ -65,7 +65,8 @@ b2Body* bodyNamed(LevelBuild& build, const LevelFileElement& element, const char
     return body;
 }
 
-/// The rope whose cut launches the mechanism; none without a type (it would have no picture).
+/// The rope whose cut launches the mechanism; none without a type (it would have no picture) or with
+/// both ends on one body.
 b2Joint* launchingRope(LevelBuild& build, const LevelFileElement& element, platform::Object* mechanism) {
     b2DistJointParam param;
     param.type = element.string("ropeType");

@@ -37,6 +37,9 @@ std::filesystem::path setUpBundle() {
     }
     auto* frames = nimbrel2d::CCSpriteFrameCache::sharedSpriteFrameCache();
     std::vector<std::string> names = {"Box.png", "Ball.png", "Tree.png", "TutorialText3.png"};
+    // The game objects' own pictures.
+    names.insert(names.end(), {"cannon1.png", "Diamond1.png", "Trampoline1.png", "CrossbowHitPart.png",
+                               "Vantoral_red_30px.png", "Vantoral_red_90px.png"});
     for (int i = 1; i <= 20; ++i) names.push_back("Branch" + std::to_string(i) + ".png");
     for (const std::string& name : names) {
         frames->addSpriteFrame(

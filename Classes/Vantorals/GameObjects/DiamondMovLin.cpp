@@ -1,5 +1,7 @@
 #include "Classes/Vantorals/GameObjects/DiamondMovLin.h"
 
+#include <algorithm>
+
 #include "libs/nimbrel2d/CCActionCallFunc.h"
 #include "libs/nimbrel2d/CCActionInterval.h"
 #include "libs/nimbrel2d/CCActionMove.h"
@@ -24,8 +26,9 @@ DiamondMovLin* DiamondMovLin::diamondAt(platform::CGPoint position, float speed,
 
 void DiamondMovLin::initSpeed(float speed, float delay, platform::CGPoint anchor1,
                               platform::CGPoint anchor2) {
-    speed_ = speed;
-    delay_ = delay;
+    // A time below zero from the level file means none.
+    speed_ = std::max(0.0f, speed);
+    delay_ = std::max(0.0f, delay);
     anchor1_ = anchor1;
     anchor2_ = anchor2;
     isDelay_ = false;

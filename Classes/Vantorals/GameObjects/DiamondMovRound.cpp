@@ -1,5 +1,6 @@
 #include "Classes/Vantorals/GameObjects/DiamondMovRound.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Classes/orvik32/utils/oMathUtilities.h"
@@ -16,6 +17,7 @@ DiamondMovRound* DiamondMovRound::diamondOnPath(const RoundPath& path) {
 bool DiamondMovRound::initWithPath(const RoundPath& path) {
     if (!initAndSetPos({0, 0})) return false;
     path_ = path;
+    path_.delay = std::max(0.0f, path.delay);  // a rest below zero from the level file means none
     curA_ = path.initAngle;
     dir_ = path.dir;
     if (path.angle1 != 0 || path.angle2 != 0) {

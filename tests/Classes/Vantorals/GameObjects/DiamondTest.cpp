@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
+#include <utility>
 
 #include "Classes/Vantorals/GameObjects/Diamond.h"
 #include "Classes/Vantorals/GameObjects/DiamondMovLin.h"
@@ -118,6 +120,18 @@ TEST_F(DiamondTest, LinearDiamondGoesBetweenItsAnchorsRestingAtEach) {
         EXPECT_EQ(diamond->isDelay(), moment.resting);
         if (moment.resting) expectSensorUnderImage(diamond, sensor_);
     }
+}
+
+TEST_F(DiamondTest, LinearDiamondTakesTimesBelowZeroAsNone) {
+    DiamondMovLin* diamond = DiamondMovLin::diamondAt({0, 0}, -1, -3, {100, 56}, {300, 56});
+    layer_->addChild(diamond);
+    std::set<std::pair<float, float>> places;
+    for (int frame = 0; frame < 12; ++frame) {
+        runFrames(1);
+        places.insert({diamond->image()->position().x, diamond->image()->position().y});
+    }
+    // It jumps between its anchors a few frames apart, never resting or standing between them.
+    EXPECT_EQ(places, (std::set<std::pair<float, float>>{{0, 6}, {100, 56}, {300, 56}}));
 }
 
 TEST_F(DiamondTest, CollectedLinearDiamondStaysWhereItWasTaken) {

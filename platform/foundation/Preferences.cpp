@@ -1,8 +1,11 @@
 #include "platform/foundation/Preferences.h"
 
+#include <ctime>
+#include <filesystem>
 #include <memory>
 #include <utility>
 
+#include "platform/foundation/CalendarClock.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Log.h"
@@ -13,6 +16,16 @@ namespace platform {
 namespace {
 std::mutex standardMutex;
 std::unique_ptr<Preferences> standardPreferences;
+
+/// "20261212-164647": now in UTC, for names a person can sort and read.
+std::string fileDateNow() {
+    const std::time_t now = static_cast<std::time_t>(CalendarClock::secondsSince1970());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
+    return text;
+}
 }  // namespace
 
 Preferences::Preferences(std::string path) : path_(std::move(path)) {}
@@ -41,7 +54,32 @@ void Preferences::loadIfNeeded() {
     } else {
         if (contents) error = path_ + ": not a dictionary";
         logMessage("Preferences: ignoring unreadable file %s", error.c_str());
+        unreadableFileInTheWay_ = true;
+        keepUnreadableCopy();
     }
+}
+
+bool Preferences::keepUnreadableCopy() {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (!fs::exists(path_, error)) {  // gone meanwhile: nothing left to lose
+        unreadableFileInTheWay_ = false;
+        return true;
+    }
+    const std::string stem = path_ + ".unreadable-" + fileDateNow();
+    for (int attempt = 1; attempt < 100; ++attempt) {
+        const std::string copy = attempt == 1 ? stem : stem + "-" + std::to_string(attempt);
+        if (fs::exists(copy, error)) continue;
+        if (fs::copy_file(path_, copy, fs::copy_options::none, error)) {
+            unreadableFileInTheWay_ = false;
+            logMessage("Preferences: kept the unreadable file as %s", copy.c_str());
+            return true;
+        }
+        break;
+    }
+    logMessage("Preferences: cannot keep a copy of the unreadable file %s: %s", path_.c_str(),
+               error ? error.message().c_str() : "too many copies");
+    return false;
 }
 
 Value Preferences::objectForKey(const std::string& key) {
@@ -89,6 +127,10 @@ bool Preferences::synchronize() {
     {
         std::lock_guard lock(mutex_);
         if (changes_ == savedChanges_) return true;
+        if (unreadableFileInTheWay_ && !keepUnreadableCopy()) {
+            logMessage("Preferences: not saving over %s while no copy of it is kept", path_.c_str());
+            return false;
+        }
         snapshot = Value(values_);
         snapshotChanges = changes_;
     }

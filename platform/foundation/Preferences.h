@@ -11,7 +11,9 @@ namespace platform {
 
 /// The user's preferences: values under string keys kept in one property-list file, read on first
 /// use and written whole by synchronize(). A file that cannot be read is logged and treated as
-/// empty, and it is left alone until the program changes something.
+/// empty; a copy of it is kept beside it (the file's name + ".unreadable-" + the UTC date and time)
+/// so the values it held can still be recovered, and it is left alone until the program changes
+/// something. Without such a copy nothing is written over it.
 /// Threads: every call is safe from any thread. Lock order: writeMutex_ before mutex_.
 class Preferences {
 public:
@@ -43,16 +45,20 @@ public:
     void removeObjectForKey(const std::string& key);
 
     /// Writes the file atomically when something changed since the last write. Returns false
-    /// (and logs why) when the write failed; the changes are then kept for the next attempt.
+    /// (and logs why) when the write failed, or when an unreadable file is in the way and no copy of
+    /// it could be kept; the changes are then kept for the next attempt.
     bool synchronize();
 
 private:
     void loadIfNeeded();
+    /// Copies the unreadable file to a name of its own beside it; false (logged) when that fails.
+    bool keepUnreadableCopy();
 
     const std::string path_;
     std::mutex mutex_;       // guards the values and the change counters
     std::mutex writeMutex_;  // orders whole-file writes so an older snapshot never lands last
     bool loaded_ = false;
+    bool unreadableFileInTheWay_ = false;  // found unreadable and not yet copied aside
     Value::Dictionary values_;
     std::uint64_t changes_ = 0;
     std::uint64_t savedChanges_ = 0;

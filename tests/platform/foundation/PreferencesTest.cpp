@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/CalendarClock.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Preferences.h"
@@ -77,7 +78,7 @@ TEST_F(PreferencesTest, ACorruptFileIsLoggedReadAsEmptyAndKeptUntilTheProgramWri
     folder_.writeText(path_, "<plist><dict><key>score</key><integer>9");
     Preferences preferences(path_);
     EXPECT_EQ(0, preferences.integerForKey("score"));
-    ASSERT_EQ(1u, log_.lines().size());
+    ASSERT_EQ(2u, log_.lines().size());
     EXPECT_EQ("Preferences: ignoring unreadable file " + path_ +
                   ": malformed property list: unterminated <integer>",
               log_.lines()[0]);
@@ -90,11 +91,49 @@ TEST_F(PreferencesTest, ACorruptFileIsLoggedReadAsEmptyAndKeptUntilTheProgramWri
     EXPECT_EQ(10, Preferences(path_).integerForKey("score"));
 }
 
+TEST_F(PreferencesTest, AnUnreadableFileIsCopiedAsideUnderItsDateBeforeAnythingReplacesIt) {
+    const CalendarClock::Source previous = CalendarClock::setSource([] {
+        return 1797000000.0 - kSecondsFrom1970To2001;  // 2026-12-11 14:40:00 UTC
+    });
+    const std::string damaged = "bplist00\x01 not really";
+    const std::string copy = path_ + ".unreadable-20261211-144000";
+    folder_.writeText(copy, "an older copy");  // never overwritten: the next free name is taken
+    folder_.writeText(path_, damaged);
+
+    Preferences preferences(path_);
+    preferences.setObject("Rome1_isCompleted", false);
+    ASSERT_TRUE(preferences.synchronize());
+    CalendarClock::setSource(previous);
+
+    EXPECT_EQ(damaged, folder_.read(copy + "-2"));
+    EXPECT_EQ("an older copy", folder_.read(copy));
+    ASSERT_EQ(2u, log_.lines().size());
+    EXPECT_EQ("Preferences: kept the unreadable file as " + copy + "-2", log_.lines()[1]);
+    EXPECT_EQ("0", Preferences(path_).stringForKey("Rome1_isCompleted"));
+}
+
+TEST_F(PreferencesTest, WithoutACopyOfAnUnreadableFileNothingIsWrittenOverIt) {
+    // A folder cannot be read as a file nor copied as one.
+    fs::create_directories(fs::path(path_) / "inside");
+    Preferences preferences(path_);
+    preferences.setObject("level", 5);
+    EXPECT_FALSE(preferences.synchronize());
+    ASSERT_EQ(4u, log_.lines().size());
+    EXPECT_EQ(0u, log_.lines()[1].rfind("Preferences: cannot keep a copy of the unreadable file " + path_, 0))
+        << log_.lines()[1];
+    EXPECT_EQ("Preferences: not saving over " + path_ + " while no copy of it is kept", log_.lines()[3]);
+    EXPECT_TRUE(fs::is_directory(fs::path(path_) / "inside"));
+
+    fs::remove_all(path_);  // once it is gone there is nothing left to lose
+    ASSERT_TRUE(preferences.synchronize());
+    EXPECT_EQ(5, Preferences(path_).integerForKey("level"));
+}
+
 TEST_F(PreferencesTest, AFileThatIsNotADictionaryIsIgnored) {
     ASSERT_TRUE(PropertyList::writeFile(Value(Value::Array{1}), path_, PropertyList::Format::Xml));
     Preferences preferences(path_);
     EXPECT_TRUE(preferences.objectForKey("0").isNull());
-    ASSERT_EQ(1u, log_.lines().size());
+    ASSERT_EQ(2u, log_.lines().size());
     EXPECT_EQ("Preferences: ignoring unreadable file " + path_ + ": not a dictionary", log_.lines()[0]);
 }
 

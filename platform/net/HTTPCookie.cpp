@@ -105,7 +105,7 @@ std::optional<HTTPCookie> HTTPCookie::fromSetCookie(std::string_view text, const
             // A server may widen a cookie to its own parent domain, never to another site.
             if (!domainMatches(url.host(), domain)) return std::nullopt;
             cookie.domain = domain;
-            cookie.hostOnly = domain == url.host();
+            cookie.hostOnly = false;
         } else if (key == "path") {
             if (!value.empty() && value.front() == '/') cookie.path = value;
         } else if (key == "secure") {

@@ -45,7 +45,7 @@ TEST(HTTPCookieTest, SetCookieValuesGiveTheirScopeAndLife) {
         {" sid = a=b ; Path=/ ; Secure; HttpOnly", "sid", "a=b", "www.example.com", true, "/", std::nullopt,
          true},
         {"k=v; Domain=.Example.com", "k", "v", "example.com", false, "/shop", std::nullopt, false},
-        {"k=v; Domain=www.example.com", "k", "v", "www.example.com", true, "/shop", std::nullopt, false},
+        {"k=v; Domain=www.example.com", "k", "v", "www.example.com", false, "/shop", std::nullopt, false},
         {"k=; Path=relative", "k", "", "www.example.com", true, "/shop", std::nullopt, false},
         {"k=v; Max-Age=60", "k", "v", "www.example.com", true, "/shop", kNow + 60, false},
         {"k=v; Max-Age=0", "k", "v", "www.example.com", true, "/shop", kNow - 1, false},

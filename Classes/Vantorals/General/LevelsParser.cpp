@@ -1,7 +1,10 @@
 #include "Classes/Vantorals/General/LevelsParser.h"
 
+#include <optional>
+
 #include "Classes/TreeXML.h"
 #include "Classes/Vantorals/General/GameLevel.h"
+#include "Classes/Vantorals/General/GameMechanics.h"
 #include "Classes/Vantorals/General/LevelBuild.h"
 #include "Classes/Vantorals/General/LevelFileElement.h"
 #include "Classes/Vantorals/oMacros.h"
@@ -86,6 +89,12 @@ void layOutForTablet(GameLevel& level) {
 }
 
 }  // namespace
+
+bool LevelsParser::parseLevelFromXML(GameLevel& level) {
+    const std::optional<std::string> stem =
+        GameMechanics::getParsedLevelName(level.levelCivilization(), level.levelNumber());
+    return stem && parseLevelWithStem(level, *stem);
+}
 
 bool LevelsParser::parseLevelWithStem(GameLevel& level, const std::string& stem) {
     addBackground(level, stem);

@@ -32,6 +32,9 @@ public:
     /// Particles of the weather a level gets by its civilization and number.
     static constexpr int kWeatherParts = 30;
 
+    /// Builds the level of the layer's civilization and number. False when the civilization has no
+    /// level of that number (nothing is added) or the level file has no entry for it.
+    static bool parseLevelFromXML(GameLevel& level);
     /// Builds the level whose file stem is given ("RomeLevel3", "BonusLevel2"). False when the level
     /// file has no entry of that name: then only the background is added.
     static bool parseLevelWithStem(GameLevel& level, const std::string& stem);

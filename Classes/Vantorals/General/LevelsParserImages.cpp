@@ -1,6 +1,7 @@
 #include <string>
 #include <string_view>
 
+#include "Classes/Vantorals/General/GameMechanics.h"
 #include "Classes/Vantorals/General/LevelBuild.h"
 #include "Classes/Vantorals/General/LevelFileElement.h"
 #include "Classes/Vantorals/General/LevelsParserReaders.h"
@@ -95,6 +96,7 @@ void runFrameLoop(nimbrel2d::CCSprite* sprite, const std::string& fileName) {
 void readImageElement(const LevelFileElement& element, LevelBuild& build) {
     const std::string fileName = element.string("fileName");
     const std::string type = element.string("type");
+    if (type == "Anim") GameMechanics::loadAnimSpriteSheetInCache(stemOf(fileName));
     auto* cache = nimbrel2d::CCSpriteFrameCache::sharedSpriteFrameCache();
     if (fileName.empty() || !cache->spriteFrameByName(fileName)) {
         platform::logMessage("No frame \"%s\": the image is skipped", fileName.c_str());

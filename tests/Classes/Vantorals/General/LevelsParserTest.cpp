@@ -8,6 +8,7 @@
 
 #include "Classes/Vantorals/General/BodyInfo.h"
 #include "Classes/Vantorals/General/GameLevel.h"
+#include "Classes/Vantorals/General/GameMechanics.h"
 #include "Classes/Vantorals/General/JointInfo.h"
 #include "Classes/Vantorals/General/LevelsParser.h"
 #include "Classes/Vantorals/oMacros.h"
@@ -249,6 +250,36 @@ TEST_F(LevelsParserTest, WithoutTheEntryOrTheFileOnlyTheBackgroundIsAdded) {
         }
         ASSERT_EQ(sprites.size(), 1u);
         EXPECT_EQ(sprites[0], level_->getChildByTag(LevelsParser::kBackgroundTag));
+        leave();
+    }
+}
+
+TEST_F(LevelsParserTest, TheLayersCivilizationAndNumberChooseTheEntry) {
+    const std::string stem = GameMechanics::getParsedLevelName("Vikings", 5).value();
+    for (int number : {5, 6}) {
+        nimbrel2d::CCTextureCache::sharedTextureCache()->addCGImage(
+            whiteImage(), GameMechanics::getParsedLevelName("Vikings", number).value() + "Background.jpg");
+    }
+    bundle_.writeText(
+        "Levels.xml",
+        "<levels><level name=\"" + LevelsParser::levelName(stem) +
+            "\"><body name=\"b\" shapeForm=\"Box\" width=\"8\" height=\"8\"/></level></levels>");
+    host_.build = [this](GameLevel& level) { return built_ = LevelsParser::parseLevelFromXML(level); };
+    struct Case {
+        int number;
+        bool built;
+        bool background;
+    };
+    // A number outside the civilization's levels adds nothing at all.
+    for (const Case& c :
+         {Case{5, true, true}, Case{6, false, true}, Case{99, false, false}, Case{0, false, false}}) {
+        SCOPED_TRACE(c.number);
+        host_.levelCivilization = "Vikings";
+        host_.number = c.number;
+        level_ = GameLevel::node();
+        EXPECT_EQ(built_, c.built);
+        EXPECT_EQ(body("b") != nullptr, c.built);
+        EXPECT_EQ(level_->getChildByTag(LevelsParser::kBackgroundTag) != nullptr, c.background);
         leave();
     }
 }
@@ -627,6 +658,25 @@ TEST_F(LevelsParserTest, ImagesNamedForAnAnimationPlayItForever) {
         EXPECT_TRUE(shows(1)) << "starts again";
         leave();
     }
+}
+
+TEST_F(LevelsParserTest, AnimatedImagesLoadTheirSheetFirst) {
+    for (const char* file : {"CandleFireAnimation.plist", "CandleFireAnimation.png"}) {
+        std::filesystem::copy_file(std::filesystem::path(VANTORALS_BUNDLE_DIR) / file, bundle_.path() / file);
+    }
+    struct Case {
+        std::string type;
+        bool shown;
+    };
+    // In this order: once the sheet is in, its frames stay for later images.
+    for (const Case& c : {Case{"", false}, Case{"anim", false}, Case{"Anim", true}}) {
+        SCOPED_TRACE(c.type);
+        load(R"(<image fileName="CandleFire1.png" scaleX="1" scaleY="1" type=")" + c.type + R"("/>)");
+        EXPECT_EQ(spritesShowing("CandleFire1.png").size(), c.shown ? 1u : 0u);
+        leave();
+    }
+    EXPECT_NE(nimbrel2d::CCSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("CandleFire12.png"),
+              nullptr);
 }
 
 TEST_F(LevelsParserTest, AnImageWhoseAnimationFramesAreMissingStaysStill) {

@@ -1,5 +1,8 @@
 #include "platform/foundation/RunLoop.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <future>
@@ -18,11 +21,13 @@ constexpr double kNever = std::numeric_limits<double>::infinity();
 const std::thread::id processMainThread = std::this_thread::get_id();
 }  // namespace
 
-RunLoop::RunLoop(std::shared_ptr<Clock> clock) : thread_(std::this_thread::get_id()) {
+RunLoop::RunLoop(std::shared_ptr<Clock> clock)
+    : thread_(std::this_thread::get_id()), wakeDescriptor_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
     setClock(std::move(clock));
 }
 
 RunLoop::~RunLoop() {
+    if (wakeDescriptor_ >= 0) close(wakeDescriptor_);
     // Let go of every timer's callback now: callbacks that hold their own handle would keep it alive.
     for (const auto& [timer, mode] : timers_) {
         timer->invalidate();
@@ -65,14 +70,21 @@ bool RunLoop::isLoopThread() const { return thread_.load() == std::this_thread::
 
 void RunLoop::notifyChange() {
     woken_ = true;
+    signalWaiters();
+}
+
+void RunLoop::signalWaiters() {
     wake_.notify_all();
+    const std::uint64_t one = 1;
+    if (wakeDescriptor_ >= 0) [[maybe_unused]]
+        auto written = write(wakeDescriptor_, &one, sizeof one);
 }
 
 void RunLoop::perform(std::function<void()> task) {
     std::lock_guard lock(mutex_);
     tasks_.push_back(std::move(task));
     // Only a default-mode wait ends for it (see waitForWork); a private-mode wait sleeps on.
-    wake_.notify_all();
+    signalWaiters();
 }
 
 void RunLoop::performAndWait(std::function<void()> task) {
@@ -121,6 +133,9 @@ bool RunLoop::runOnce(const std::string& mode) {
     {
         std::lock_guard lock(mutex_);
         woken_ = false;
+        std::uint64_t count;
+        if (wakeDescriptor_ >= 0) [[maybe_unused]]
+            auto drained = read(wakeDescriptor_, &count, sizeof count);
     }
     const bool fired = fireDueTimers(clock_->now(), mode);
     const bool ran = mode == kDefaultMode && runPostedTasks();
@@ -213,8 +228,20 @@ double RunLoop::nextWakeTime(const std::string& mode) {
 void RunLoop::waitForWork(double until, const std::string& mode) {
     const double time = std::min(until, nextWakeTime(mode));
     const bool runsTasks = mode == kDefaultMode;
+    std::vector<pollfd> descriptors;
+    for (const auto& source : sourcesOf(mode)) source->addWatchedDescriptors(descriptors);
     std::unique_lock lock(mutex_);
     const auto ready = [this, runsTasks] { return woken_ || (runsTasks && !tasks_.empty()); };
+    if (!descriptors.empty() && clock_->followsRealTime() && wakeDescriptor_ >= 0) {
+        if (ready()) return;
+        lock.unlock();
+        descriptors.push_back({wakeDescriptor_, POLLIN, 0});
+        constexpr double kLongestPoll = 3600;  // keeps the milliseconds inside an int
+        const double seconds = std::clamp(time - clock_->now(), 0.0, kLongestPoll);
+        const int milliseconds = std::isinf(time) ? -1 : static_cast<int>(std::ceil(seconds * 1000));
+        poll(descriptors.data(), descriptors.size(), milliseconds);
+        return;
+    }
     if (openSockets_ > 0 && !clock_->followsRealTime()) {
         // An open socket's results are on their way in real time; the clock stays where it is.
         wake_.wait(lock, ready);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <poll.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -27,6 +29,9 @@ public:
     /// When the source next needs a pass, in the loop clock's seconds; nullopt when only an outside
     /// event (a wakeUp) will need one.
     virtual std::optional<double> nextWakeTime() const { return std::nullopt; }
+    /// Sockets whose readiness ends the loop's wait (with the events to wait for), for a source
+    /// fed from outside. Only a loop whose clock follows real time waits on them.
+    virtual void addWatchedDescriptors(std::vector<pollfd>&) const {}
 };
 
 /// The main loop: posted tasks, timers and polled sources, one pass at a time. Each pass fires the
@@ -126,6 +131,8 @@ private:
     double nextWakeTime(const std::string& mode);
     void waitForWork(double until, const std::string& mode);
     void notifyChange();
+    /// Ends a wait on the condition or on descriptors (the caller decides what it ends).
+    void signalWaiters();
 
     std::shared_ptr<Clock> clock_;
     mutable std::mutex mutex_;
@@ -136,6 +143,7 @@ private:
     std::vector<AddedSource> sources_;
     std::atomic<std::thread::id> thread_;
     int openSockets_ = 0;  // guarded by mutex_
+    int wakeDescriptor_;   // readable while a change is to be noticed by a wait on descriptors
 };
 
 }  // namespace platform

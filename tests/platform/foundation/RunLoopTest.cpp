@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -353,6 +355,48 @@ TEST(RunLoopThreads, AnOpenSocketHoldsAManualClockUntilItsDataArrives) {
     EXPECT_EQ(clock->now(), 10);
     loop.runFor(5);
     EXPECT_TRUE(timerFired);
+}
+
+/// Reads what arrives on a pipe, and asks the loop to wait on the pipe's reading end.
+class PipeSource : public RunLoopSource {
+public:
+    PipeSource() { EXPECT_EQ(0, pipe2(ends_, O_NONBLOCK)); }
+    ~PipeSource() override {
+        close(ends_[0]);
+        close(ends_[1]);
+    }
+    void poll(RunLoop&) override {
+        char buffer[64];
+        for (ssize_t n; (n = read(ends_[0], buffer, sizeof buffer)) > 0;) received.append(buffer, n);
+    }
+    void addWatchedDescriptors(std::vector<pollfd>& descriptors) const override {
+        descriptors.push_back({ends_[0], POLLIN, 0});
+    }
+    void send(const std::string& text) {
+        EXPECT_EQ(ssize_t(text.size()), write(ends_[1], text.data(), text.size()));
+    }
+    std::string received;
+
+private:
+    int ends_[2];
+};
+
+TEST(RunLoopThreads, ASocketOfTheRunningModeEndsTheWait) {
+    RunLoop loop;
+    auto source = std::make_shared<PipeSource>();
+    const std::string privateMode = "test.private";
+    loop.addSource(source, privateMode);
+    std::thread writer([&] { source->send("ping"); });
+    // Nothing else would end this wait for ten minutes.
+    EXPECT_TRUE(loop.runUntil([&] { return source->received == "ping"; }, 600, privateMode));
+    writer.join();
+
+    // A task posted meanwhile still reaches a default-mode wait on sockets.
+    loop.addSource(source);
+    bool ran = false;
+    std::thread poster([&] { loop.perform([&] { ran = true; }); });
+    EXPECT_TRUE(loop.runUntil([&] { return ran; }, 600));
+    poster.join();
 }
 
 TEST(RunLoopThreads, ManyThreadsPostingAreAllServed) {

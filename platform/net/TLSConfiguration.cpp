@@ -1,5 +1,7 @@
 #include "platform/net/TLSConfiguration.h"
 
+#include <openssl/ssl.h>
+
 #include <mutex>
 
 namespace platform::net {
@@ -23,6 +25,13 @@ std::string TLSConfiguration::additionalCAFile() {
 void TLSConfiguration::setAdditionalCAFile(const std::string& path) {
     std::lock_guard lock(settingLock());
     caFile() = path;
+}
+
+bool TLSConfiguration::addAuthoritiesTo(void* sslContext) {
+    const std::string file = additionalCAFile();
+    if (file.empty()) return true;
+    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
+    return X509_STORE_load_file(store, file.c_str()) == 1;
 }
 
 }  // namespace platform::net

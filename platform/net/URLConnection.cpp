@@ -87,12 +87,7 @@ Error errorFor(CURLcode code) {
 }
 
 CURLcode addConfiguredAuthorities(CURL*, void* sslContext, void*) {
-    const std::string file = TLSConfiguration::additionalCAFile();
-    if (!file.empty()) {
-        X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
-        if (X509_STORE_load_file(store, file.c_str()) != 1) return CURLE_SSL_CACERT_BADFILE;
-    }
-    return CURLE_OK;
+    return TLSConfiguration::addAuthoritiesTo(sslContext) ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
 }
 
 std::string trimmed(const std::string& text) {

@@ -29,6 +29,13 @@ struct HttpReply {
     std::string body;
     double delaySeconds = 0;      // real time waited before the answer
     bool closeAfterHead = false;  // send the head, claiming the body's length, then close
+    bool httpVersionOne = false;  // an HTTP/1.0 status line; the connection closes after it unless
+                                  // a "Connection: keep-alive" field says otherwise
+    bool chunked = false;         // the body in chunks of `chunkSize` bytes, with no length
+    std::size_t chunkSize = 4096;
+    bool gzip = false;  // the body gzip-compressed, with "Content-Encoding: gzip"
+    enum Drop { Never, Always, OnReusedConnection };
+    Drop drop = Never;  // close the connection without answering
 
     static HttpReply withStatus(int status, std::string body = "");
     static HttpReply redirect(int status, const std::string& location);

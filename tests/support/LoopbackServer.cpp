@@ -12,9 +12,11 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 
+#include "tests/support/Gzip.h"
 #include "tests/support/TestCertificateAuthority.h"
 
 namespace testsupport {
@@ -145,15 +147,42 @@ bool readRequest(Stream& stream, std::string& pending, HttpRequest& request) {
     return true;
 }
 
-std::string headOf(const HttpReply& reply) {
-    std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + reasonPhrase(reply.status) + "\r\n";
+/// The body as it goes on the wire: compressed and cut in chunks as the reply asks.
+std::string wireBody(const HttpReply& reply) {
+    const std::string body = reply.gzip ? gzipped(reply.body) : reply.body;
+    if (!reply.chunked) return body;
+    std::string out;
+    char size[32];
+    for (std::size_t at = 0; at < body.size(); at += reply.chunkSize) {
+        const std::string chunk = body.substr(at, reply.chunkSize);
+        std::snprintf(size, sizeof size, "%zx\r\n", chunk.size());
+        out += size + chunk + "\r\n";
+    }
+    return out + "0\r\n\r\n";
+}
+
+std::string headOf(const HttpReply& reply, std::size_t wireLength) {
+    std::string head = std::string(reply.httpVersionOne ? "HTTP/1.0 " : "HTTP/1.1 ") +
+                       std::to_string(reply.status) + " " + reasonPhrase(reply.status) + "\r\n";
     bool lengthGiven = false;
     for (const auto& [name, value] : reply.headers) {
         head += name + ": " + value + "\r\n";
         if (strcasecmp(name.c_str(), "Content-Length") == 0) lengthGiven = true;
     }
-    if (!lengthGiven) head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
+    if (reply.gzip) head += "Content-Encoding: gzip\r\n";
+    if (reply.chunked)
+        head += "Transfer-Encoding: chunked\r\n";
+    else if (!lengthGiven)
+        head += "Content-Length: " + std::to_string(wireLength) + "\r\n";
     return head + "\r\n";
+}
+
+/// Whether the connection stays open after the reply.
+bool keepsConnection(const HttpReply& reply, const HttpRequest& request) {
+    if (strcasecmp(request.header("Connection").c_str(), "close") == 0) return false;
+    for (const auto& [name, value] : reply.headers)
+        if (strcasecmp(name.c_str(), "Connection") == 0) return strcasecmp(value.c_str(), "close") != 0;
+    return !reply.httpVersionOne;
 }
 
 }  // namespace
@@ -257,6 +286,7 @@ void LoopbackServer::serve(int socket) {
         Stream stream(socket, tls);
         std::string pending;
         HttpRequest request;
+        int served = 0;  // requests answered on this connection
         while (!stream.failed() && readRequest(stream, pending, request)) {
             {
                 std::lock_guard lock(mutex_);
@@ -269,13 +299,18 @@ void LoopbackServer::serve(int socket) {
                                   [this] { return stopping_; });
                 if (stopping_) break;
             }
+            if (reply.drop == HttpReply::Always ||
+                (reply.drop == HttpReply::OnReusedConnection && served > 0))
+                break;
+            const std::string body = wireBody(reply);
             if (reply.closeAfterHead) {
-                stream.write(headOf(reply));
+                stream.write(headOf(reply, body.size()));
                 break;
             }
-            if (!stream.write(headOf(reply) + (request.method == "HEAD" ? "" : reply.body))) break;
-            if (strcasecmp(request.header("Connection").c_str(), "close") == 0) break;
+            if (!stream.write(headOf(reply, body.size()) + (request.method == "HEAD" ? "" : body))) break;
+            if (!keepsConnection(reply, request)) break;
             request = HttpRequest();
+            ++served;
         }
     }
     std::lock_guard lock(mutex_);

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <optional>
 #include <thread>
@@ -10,6 +9,7 @@
 #include "platform/net/HTTPCookieStorage.h"
 #include "platform/net/TLSConfiguration.h"
 #include "platform/net/URLConnection.h"
+#include "tests/support/Gzip.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestCertificateAuthority.h"
@@ -51,20 +51,6 @@ public:
     }
     bool done() const { return error || !finalURL.empty(); }
 };
-
-std::string gzipped(const std::string& text) {
-    z_stream stream{};
-    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    std::string out(text.size() + 64, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    stream.avail_in = static_cast<uInt>(text.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
-}
 
 class URLConnectionTest : public testing::Test {
 protected:
@@ -169,10 +155,11 @@ TEST_F(URLConnectionTest, EndlessRedirectsFail) {
 
 TEST_F(URLConnectionTest, GzipBodiesAreDecodedAndBrokenOnesFail) {
     const std::string text(20000, 'z');
-    server_.reply("/good", HttpReply::withStatus(200, gzipped(text)).header("Content-Encoding", "gzip"));
+    server_.reply("/good",
+                  HttpReply::withStatus(200, testsupport::gzipped(text)).header("Content-Encoding", "gzip"));
     server_.reply("/bad", HttpReply::withStatus(200, "not gzip at all").header("Content-Encoding", "gzip"));
-    server_.reply("/cut",
-                  HttpReply::withStatus(200, gzipped(text).substr(0, 12)).header("Content-Encoding", "gzip"));
+    server_.reply("/cut", HttpReply::withStatus(200, testsupport::gzipped(text).substr(0, 12))
+                              .header("Content-Encoding", "gzip"));
 
     const Recorder good = exchange(request(server_.url("/good")));
     EXPECT_EQ(good.body, text);

@@ -1,0 +1,297 @@
+#include "platform/net/HTTPStream.h"
+
+#include <curl/curl.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <optional>
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/TLSConfiguration.h"
+#include "platform/net/URL.h"
+
+namespace platform::net {
+
+namespace {
+
+constexpr long kCurlBufferSize = 262144;
+
+void initialiseCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+HTTPStreamError errorFor(CURLcode code) {
+    HTTPStreamError error;
+    error.description = curl_easy_strerror(code);
+    switch (code) {
+        case CURLE_SEND_ERROR:
+        case CURLE_RECV_ERROR:
+        case CURLE_GOT_NOTHING:
+            error.kind = HTTPStreamError::ConnectionLost;
+            break;
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_INVALIDCERTSTATUS:
+            error.kind = HTTPStreamError::Secure;
+            break;
+        default:
+            break;
+    }
+    return error;
+}
+
+/// The URL's text without "user:password@": the client applies credentials itself.
+std::string withoutCredentials(const std::string& url) {
+    const auto authority = url.find("://");
+    if (authority == std::string::npos) return url;
+    const auto end = url.find_first_of("/?#", authority + 3);
+    const auto at = url.rfind('@', end == std::string::npos ? url.size() : end);
+    if (at == std::string::npos || at < authority) return url;
+    return url.substr(0, authority + 3) + url.substr(at + 1);
+}
+
+CURLcode addConfiguredAuthorities(CURL*, void* sslContext, void*) {
+    return TLSConfiguration::addAuthoritiesTo(sslContext) ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
+}
+
+}  // namespace
+
+/// One curl multi handle driven by a loop in one mode: its sockets end the loop's waits, and each
+/// pass lets curl work, then hands what arrived to the streams.
+class CurlTransfers : public RunLoopSource {
+public:
+    CurlTransfers() : multi_(curl_multi_init()) {}
+    ~CurlTransfers() override { curl_multi_cleanup(multi_); }
+
+    /// The transfers of the calling thread's `loop` in `mode`, made on first use.
+    static std::shared_ptr<CurlTransfers> of(RunLoop& loop, const std::string& mode) {
+        thread_local std::map<std::pair<RunLoop*, std::string>, std::shared_ptr<CurlTransfers>> registry;
+        auto& transfers = registry[{&loop, mode}];
+        if (!transfers) {
+            transfers = std::make_shared<CurlTransfers>();
+            transfers->loop_ = &loop;
+            loop.addSource(transfers, mode);
+        }
+        return transfers;
+    }
+
+    bool add(const std::shared_ptr<HTTPStream>& stream) {
+        if (curl_multi_add_handle(multi_, stream->handle_) != CURLM_OK) return false;
+        streams_.push_back(stream);
+        loop_->wakeUp();
+        return true;
+    }
+
+    void remove(HTTPStream* stream) {
+        curl_multi_remove_handle(multi_, stream->handle_);
+        std::erase_if(streams_, [stream](const auto& s) { return s.get() == stream; });
+    }
+
+    void poll(RunLoop&) override {
+        if (streams_.empty()) return;
+        int running = 0;
+        curl_multi_perform(multi_, &running);
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            for (const auto& stream : streams_)
+                if (stream->handle_ == message->easy_handle) stream->finish(message->data.result);
+        }
+        const std::vector<std::shared_ptr<HTTPStream>> snapshot = streams_;
+        for (const auto& stream : snapshot) stream->deliver();
+    }
+
+    std::optional<double> nextWakeTime() const override {
+        if (streams_.empty()) return std::nullopt;
+        for (const auto& stream : streams_)
+            if (stream->done_ || stream->hasBytesAvailable() ||
+                (stream->head_.isComplete() && !stream->headDelivered_))
+                return loop_->clock()->now();
+        long milliseconds = -1;
+        curl_multi_timeout(multi_, &milliseconds);
+        if (milliseconds < 0) return std::nullopt;
+        return loop_->clock()->now() + milliseconds / 1000.0;
+    }
+
+    void addWatchedDescriptors(std::vector<pollfd>& descriptors) const override {
+        if (streams_.empty()) return;
+        fd_set read, write, error;
+        FD_ZERO(&read);
+        FD_ZERO(&write);
+        FD_ZERO(&error);
+        int highest = -1;
+        curl_multi_fdset(multi_, &read, &write, &error, &highest);
+        for (int fd = 0; fd <= highest; ++fd) {
+            short events = 0;
+            if (FD_ISSET(fd, &read)) events |= POLLIN;
+            if (FD_ISSET(fd, &write)) events |= POLLOUT;
+            if (events) descriptors.push_back({fd, events, 0});
+        }
+    }
+
+private:
+    CURLM* multi_;
+    RunLoop* loop_ = nullptr;
+    std::vector<std::shared_ptr<HTTPStream>> streams_;
+};
+
+HTTPStream::HTTPStream(HTTPMessage message, HTTPStreamSettings settings)
+    : message_(std::move(message)), settings_(std::move(settings)) {}
+
+HTTPStream::~HTTPStream() {
+    close();
+    if (handle_) curl_easy_cleanup(handle_);
+    curl_slist_free_all(static_cast<curl_slist*>(headerList_));
+}
+
+std::shared_ptr<HTTPStream> HTTPStream::create(HTTPMessage message, HTTPStreamSettings settings) {
+    initialiseCurlOnce();
+    std::shared_ptr<HTTPStream> stream(new HTTPStream(std::move(message), std::move(settings)));
+    if (!stream->configure()) return nullptr;
+    return stream;
+}
+
+bool HTTPStream::configure() {
+    handle_ = curl_easy_init();
+    if (!handle_) return false;
+    curl_slist* headers = nullptr;
+    bool hasAccept = false;
+    for (const auto& [name, value] : message_.headers) {
+        headers = curl_slist_append(headers, (name + ": " + value).c_str());
+        hasAccept = hasAccept || strcasecmp(name.c_str(), "Accept") == 0;
+    }
+    // No header of curl's own: no "Accept: */*", no waiting for "100 Continue".
+    if (!hasAccept) headers = curl_slist_append(headers, "Accept:");
+    headers = curl_slist_append(headers, "Expect:");
+    headerList_ = headers;
+
+    curl_easy_setopt(handle_, CURLOPT_URL, withoutCredentials(message_.url).c_str());
+    curl_easy_setopt(handle_, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle_, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(handle_, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle_, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(handle_, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    curl_easy_setopt(handle_, CURLOPT_BUFFERSIZE, kCurlBufferSize);
+    curl_easy_setopt(handle_, CURLOPT_HTTP_VERSION,
+                     message_.httpVersionOne ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
+    if (message_.method == "HEAD") {
+        curl_easy_setopt(handle_, CURLOPT_NOBODY, 1L);
+    } else if (!message_.body.empty() || message_.method == "POST") {
+        curl_easy_setopt(handle_, CURLOPT_POSTFIELDS, message_.body.data());
+        curl_easy_setopt(handle_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(message_.body.size()));
+        if (message_.method != "POST")
+            curl_easy_setopt(handle_, CURLOPT_CUSTOMREQUEST, message_.method.c_str());
+    } else if (message_.method != "GET") {
+        curl_easy_setopt(handle_, CURLOPT_CUSTOMREQUEST, message_.method.c_str());
+    }
+    // The proxy is always named ("" going direct), so curl reads no setting of its own.
+    const Proxy& proxy = settings_.proxy;
+    if (proxy.type == Proxy::None) {
+        curl_easy_setopt(handle_, CURLOPT_PROXY, "");
+    } else {
+        curl_easy_setopt(handle_, CURLOPT_PROXY, proxy.host.c_str());
+        curl_easy_setopt(handle_, CURLOPT_PROXYPORT, static_cast<long>(proxy.port));
+        curl_easy_setopt(handle_, CURLOPT_PROXYTYPE,
+                         proxy.type == Proxy::SOCKS   ? CURLPROXY_SOCKS5_HOSTNAME
+                         : proxy.type == Proxy::HTTPS ? CURLPROXY_HTTPS
+                                                      : CURLPROXY_HTTP);
+        curl_easy_setopt(handle_, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    }
+    curl_easy_setopt(handle_, CURLOPT_SSL_VERIFYPEER, settings_.validatesCertificateChain ? 1L : 0L);
+    curl_easy_setopt(handle_, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(handle_, CURLOPT_SSL_CTX_FUNCTION, addConfiguredAuthorities);
+    if (settings_.freshConnection) curl_easy_setopt(handle_, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(handle_, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(handle_, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(handle_, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(handle_, CURLOPT_WRITEDATA, this);
+    return true;
+}
+
+bool HTTPStream::open(RunLoop& loop, const std::string& mode, HTTPStreamClient* client) {
+    if (open_ || done_) return false;
+    client_ = client;
+    transfers_ = CurlTransfers::of(loop, mode);
+    open_ = transfers_->add(shared_from_this());
+    return open_;
+}
+
+void HTTPStream::close() {
+    if (!open_) return;
+    open_ = false;
+    client_ = nullptr;
+    // The transfers may hold the last other reference to this stream.
+    const auto keep = weak_from_this().lock();
+    transfers_->remove(this);
+}
+
+std::string HTTPStream::read(std::size_t maximum) {
+    const std::size_t count = std::min(maximum, buffer_.size() - bufferStart_);
+    std::string bytes = buffer_.substr(bufferStart_, count);
+    bufferStart_ += count;
+    if (bufferStart_ == buffer_.size()) {
+        buffer_.clear();
+        bufferStart_ = 0;
+    }
+    return bytes;
+}
+
+std::uint64_t HTTPStream::bytesWritten() const {
+    curl_off_t sent = 0;
+    if (handle_) curl_easy_getinfo(handle_, CURLINFO_SIZE_UPLOAD_T, &sent);
+    return static_cast<std::uint64_t>(sent);
+}
+
+void HTTPStream::forbidConnectionReuse() {
+    if (handle_) curl_easy_setopt(handle_, CURLOPT_FORBID_REUSE, 1L);
+}
+
+std::size_t HTTPStream::onHeader(char* data, std::size_t size, std::size_t count, void* self) {
+    auto* stream = static_cast<HTTPStream*>(self);
+    // A head that cannot be read ends the transfer (curl reports a write error).
+    return stream->head_.addLine(std::string_view(data, size * count)) ? size * count : 0;
+}
+
+std::size_t HTTPStream::onBody(char* data, std::size_t size, std::size_t count, void* self) {
+    static_cast<HTTPStream*>(self)->buffer_.append(data, size * count);
+    return size * count;
+}
+
+void HTTPStream::finish(int curlResult) {
+    done_ = true;
+    result_ = curlResult;
+}
+
+void HTTPStream::deliver() {
+    const auto keep = shared_from_this();
+    if (open_ && head_.isComplete() && !headDelivered_) {
+        headDelivered_ = true;
+        client_->streamHeadComplete(*this);
+    }
+    while (open_ && headDelivered_ && hasBytesAvailable()) {
+        const std::size_t before = buffer_.size() - bufferStart_;
+        client_->streamBytesAvailable(*this);
+        if (buffer_.size() - bufferStart_ == before) break;  // a client that reads nothing now
+    }
+    if (!open_ || !done_ || hasBytesAvailable()) return;
+    HTTPStreamClient* client = client_;
+    const CURLcode result = static_cast<CURLcode>(result_);
+    close();
+    if (result == CURLE_OK && head_.isComplete()) {
+        client->streamEnded(*this);
+    } else if (result == CURLE_WRITE_ERROR || head_.isBroken()) {
+        client->streamFailed(*this, {HTTPStreamError::Other, "The response head cannot be read"});
+    } else {
+        client->streamFailed(*this, errorFor(result == CURLE_OK ? CURLE_GOT_NOTHING : result));
+    }
+}
+
+}  // namespace platform::net

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/net/HTTPResponseHead.h"
+#include "platform/net/ProxySettings.h"
+
+typedef void CURL;
+
+namespace platform {
+class RunLoop;
+}
+
+namespace platform::net {
+
+class HTTPStream;
+class CurlTransfers;
+
+/// A request message as it goes on the wire.
+struct HTTPMessage {
+    std::string method = "GET";
+    /// An absolute http or https URL; user and password in it are never sent.
+    std::string url;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+    bool httpVersionOne = false;  // HTTP/1.0 instead of HTTP/1.1
+};
+
+struct HTTPStreamSettings {
+    /// false: a server's certificate chain is not checked (its name still is).
+    bool validatesCertificateChain = true;
+    Proxy proxy;
+    /// Opens a new connection instead of reusing an idle one.
+    bool freshConnection = false;
+};
+
+/// How a stream failed, by meaning.
+struct HTTPStreamError {
+    enum Kind { ConnectionLost, Secure, Other };
+    Kind kind = Other;
+    std::string description;
+};
+
+/// Hears a stream's events, in passes of the loop mode the stream was opened in.
+class HTTPStreamClient {
+public:
+    virtual ~HTTPStreamClient() = default;
+    virtual void streamHeadComplete(HTTPStream& stream) = 0;
+    /// Body bytes wait in the stream; called again while some remain after a read.
+    virtual void streamBytesAvailable(HTTPStream& stream) = 0;
+    virtual void streamEnded(HTTPStream& stream) = 0;
+    virtual void streamFailed(HTTPStream& stream, const HTTPStreamError& error) = 0;
+};
+
+/// One HTTP exchange over libcurl, used as transport only: it follows no redirect, keeps no
+/// cookie, decodes no body and answers no authentication challenge. Every stream opened on one
+/// loop and mode shares that loop's connections, so an idle kept-alive connection is reused.
+/// Threads: everything belongs to the thread of the loop it was opened on.
+class HTTPStream : public std::enable_shared_from_this<HTTPStream> {
+public:
+    static std::shared_ptr<HTTPStream> create(HTTPMessage message, HTTPStreamSettings settings);
+    ~HTTPStream();
+    HTTPStream(const HTTPStream&) = delete;
+    HTTPStream& operator=(const HTTPStream&) = delete;
+
+    /// Starts the exchange; false when curl refuses it.
+    bool open(RunLoop& loop, const std::string& mode, HTTPStreamClient* client);
+    /// Stops the exchange; no event follows. Safe to call twice and from an event.
+    void close();
+    bool isOpen() const { return open_; }
+
+    const HTTPResponseHead& head() const { return head_; }
+    bool hasBytesAvailable() const { return !buffer_.empty(); }
+    /// Takes at most `maximum` body bytes.
+    std::string read(std::size_t maximum);
+    /// Body bytes of the request sent so far.
+    std::uint64_t bytesWritten() const;
+    /// Asks that the connection be closed, not kept, once the exchange ends.
+    void forbidConnectionReuse();
+
+private:
+    friend class CurlTransfers;
+    HTTPStream(HTTPMessage message, HTTPStreamSettings settings);
+    bool configure();
+    /// Hands what arrived to the client (called by the transfers after each pass of curl).
+    void deliver();
+    void finish(int curlResult);
+
+    static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self);
+    static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* self);
+
+    HTTPMessage message_;
+    HTTPStreamSettings settings_;
+    CURL* handle_ = nullptr;
+    void* headerList_ = nullptr;
+    std::shared_ptr<CurlTransfers> transfers_;
+    HTTPStreamClient* client_ = nullptr;
+    HTTPResponseHead head_;
+    bool headDelivered_ = false;
+    std::string buffer_;
+    std::size_t bufferStart_ = 0;
+    bool open_ = false;
+    bool done_ = false;
+    int result_ = 0;
+};
+
+}  // namespace platform::net

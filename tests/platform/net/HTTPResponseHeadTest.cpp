@@ -1,0 +1,37 @@
+#include <gtest/gtest.h>
+
+#include "platform/net/HTTPResponseHead.h"
+
+namespace platform::net {
+namespace {
+
+TEST(HTTPResponseHead, ReadsHeadsAndRefusesBrokenOnes) {
+    HTTPResponseHead head;
+    ASSERT_TRUE(
+        head.parse("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 404 Not Found\r\nSet-Cookie: a=1\r\n"
+                   "set-cookie: b=2\r\nX-Empty:\r\n\r\n"));
+    EXPECT_EQ(404, head.statusCode());
+    EXPECT_EQ("HTTP/1.1 404 Not Found", head.statusLine());
+    EXPECT_EQ("HTTP/1.1", head.version());
+    EXPECT_EQ(3u, head.fields().size());
+    EXPECT_EQ("a=1", head.value("SET-COOKIE"));
+    EXPECT_TRUE(head.has("x-empty"));
+
+    const char* broken[] = {
+        "",
+        "HTTP/1.1 200 OK\r\n",
+        "HTTP/1.1 20 OK\r\n\r\n",
+        "HTTP/1.1 2000 OK\r\n\r\n",
+        "HTTX/1.1 200 OK\r\n\r\n",
+        "HTTP/1.1 200 OK\r\nno colon here\r\n\r\n",
+        "HTTP/1.1 200 OK\r\n: no name\r\n\r\n",
+        "garbage\r\n\r\n",
+    };
+    for (const char* text : broken) {
+        HTTPResponseHead attempt;
+        EXPECT_FALSE(attempt.parse(text)) << text;
+    }
+}
+
+}  // namespace
+}  // namespace platform::net

@@ -1,0 +1,640 @@
+#include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPRequest.h"
+
+#include <strings.h>
+
+#include <chrono>
+#include <cmath>
+#include <exception>
+#include <future>
+#include <limits>
+#include <thread>
+
+#include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPResponseRules.h"
+#include "platform/foundation/Ref.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Timer.h"
+#include "platform/net/HTTPCookieStorage.h"
+#include "platform/net/ProxySettings.h"
+
+namespace quillet {
+
+using platform::Error;
+using platform::Ref;
+using platform::RunLoop;
+using namespace platform::net;
+
+/// One connection of the pool, kept between requests to the same server while it may be reused.
+struct HXConnectionEntry {
+    int id = 0;
+    std::string host;
+    int port = 0;
+    std::string scheme;
+    int request = 0;       // the request using it, 0 while idle
+    double expires = NAN;  // when an idle entry may no longer be used (steady seconds)
+
+    bool serves(const URL& url) const {
+        return host == url.host() && port == url.port() && scheme == url.scheme();
+    }
+};
+
+namespace {
+
+constexpr double kStatusInterval = 0.25;
+constexpr int kMaximumRedirects = 5;
+
+std::mutex settingsMutex;
+double defaultTimeOut = 10;
+HXApplicationInfo applicationInfo;
+std::size_t inflateLimit = std::size_t{64} << 20;
+
+std::recursive_mutex connectionsLock;
+std::vector<std::shared_ptr<HXConnectionEntry>>* pool() {
+    static auto* entries = new std::vector<std::shared_ptr<HXConnectionEntry>>;
+    return entries;
+}
+int nextConnectionNumber = 0;
+int nextRequestID = 0;
+
+double steadyNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double secondsSince1970() {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+Error requestError(int code, const std::string& text, const Error* underlying = nullptr) {
+    return Error(NetworkRequestErrorDomain, code, text, underlying);
+}
+
+bool equalNames(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+
+/// Closes and drops idle entries whose time is up (call with connectionsLock held).
+void expirePersistentConnections() {
+    const double now = steadyNow();
+    std::erase_if(*pool(), [now](const auto& entry) {
+        return entry->request == 0 && (std::isnan(entry->expires) || entry->expires <= now);
+    });
+}
+
+void removeFromPool(const std::shared_ptr<HXConnectionEntry>& entry) { std::erase(*pool(), entry); }
+
+/// The loop of the one network thread, started on first use and run for the life of the process.
+RunLoop& networkLoop() {
+    static RunLoop* const loop = [] {
+        auto made = std::make_shared<std::promise<RunLoop*>>();
+        std::future<RunLoop*> ready = made->get_future();
+        std::thread([made] {
+            RunLoop& own = RunLoop::current();
+            made->set_value(&own);
+            own.runFor(std::numeric_limits<double>::infinity());
+        }).detach();
+        return ready.get();
+    }();
+    return *loop;
+}
+
+}  // namespace
+
+HXHTTPRequest::HXHTTPRequest(URL url)
+    : url_(std::move(url)),
+      credentialOrigin_(url_.origin()),
+      timeOutSeconds_(defaultTimeOutSeconds()),
+      runLoopMode_(RunLoop::kDefaultMode),
+      defaultResponseEncoding_(HXISOLatin1StringEncoding),
+      responseEncoding_(HXISOLatin1StringEncoding) {}
+
+HXHTTPRequest::~HXHTTPRequest() {
+    destroyReadStream();
+    std::lock_guard lock(connectionsLock);
+    if (connectionInfo_ && connectionInfo_->request == requestID_) removeFromPool(connectionInfo_);
+}
+
+HXHTTPRequest* HXHTTPRequest::requestWithURL(const std::string& url) {
+    const std::optional<URL> parsed = URL::parse(url);
+    if (!parsed || (parsed->scheme() != "http" && parsed->scheme() != "https")) return nullptr;
+    return platform::autoreleased(new HXHTTPRequest(*parsed));
+}
+
+// MARK: Class-wide settings
+
+platform::OperationQueue& HXHTTPRequest::sharedQueue() {
+    static auto* const queue = new platform::OperationQueue(4);
+    return *queue;
+}
+
+double HXHTTPRequest::defaultTimeOutSeconds() {
+    std::lock_guard lock(settingsMutex);
+    return defaultTimeOut;
+}
+
+void HXHTTPRequest::setDefaultTimeOutSeconds(double seconds) {
+    std::lock_guard lock(settingsMutex);
+    defaultTimeOut = seconds;
+}
+
+void HXHTTPRequest::setApplicationInfo(const HXApplicationInfo& info) {
+    std::lock_guard lock(settingsMutex);
+    applicationInfo = info;
+}
+
+std::optional<std::string> HXHTTPRequest::defaultUserAgentString() {
+    std::lock_guard lock(settingsMutex);
+    const HXApplicationInfo& info = applicationInfo;
+    const std::string& name = info.displayName.empty() ? info.name : info.displayName;
+    if (name.empty()) return std::nullopt;
+    std::string version = info.shortVersion.empty() ? info.bundleVersion : info.shortVersion;
+    if (!info.shortVersion.empty() && !info.bundleVersion.empty() && info.shortVersion != info.bundleVersion)
+        version = info.shortVersion + " rv:" + info.bundleVersion;
+    return name + " " + version + " (" + info.deviceModel + "; " + info.systemName + " " +
+           info.systemVersion + "; " + info.localeIdentifier + ")";
+}
+
+std::size_t HXHTTPRequest::maximumInflatedSize() {
+    std::lock_guard lock(settingsMutex);
+    return inflateLimit;
+}
+
+void HXHTTPRequest::setMaximumInflatedSize(std::size_t bytes) {
+    std::lock_guard lock(settingsMutex);
+    inflateLimit = bytes;
+}
+
+// MARK: Set up
+
+HXHTTPRequestDelegate* HXHTTPRequest::delegate() const {
+    std::lock_guard lock(cancelledLock_);
+    return delegate_;
+}
+
+void HXHTTPRequest::setDelegate(HXHTTPRequestDelegate* delegate) {
+    std::lock_guard lock(cancelledLock_);
+    delegate_ = delegate;
+}
+
+void HXHTTPRequest::addRequestHeader(const std::string& name, const std::string& value) {
+    for (auto& [field, old] : requestHeaders_)
+        if (field == name) {
+            old = value;
+            return;
+        }
+    requestHeaders_.emplace_back(name, value);
+}
+
+void HXHTTPRequest::removeRequestHeader(const std::string& name) {
+    std::erase_if(requestHeaders_, [&](const auto& field) { return equalNames(field.first, name); });
+}
+
+std::string HXHTTPRequest::requestHeader(const std::string& name) const {
+    for (const auto& [field, value] : requestHeaders_)
+        if (equalNames(field, name)) return value;
+    return "";
+}
+
+int HXHTTPRequest::connectionID() const {
+    std::lock_guard lock(connectionsLock);
+    return connectionInfo_ ? connectionInfo_->id : 0;
+}
+
+// MARK: Results
+
+std::string HXHTTPRequest::responseHeader(const std::string& name) const {
+    for (const auto& [field, value] : responseHeaders_)
+        if (equalNames(field, name)) return value;
+    return "";
+}
+
+bool HXHTTPRequest::isResponseCompressed() const {
+    return responseHeader("Content-Encoding").find("gzip") != std::string::npos;
+}
+
+std::optional<std::string> HXHTTPRequest::responseData() const {
+    if (!isResponseCompressed()) return rawResponseData_;
+    return uncompressZippedData(rawResponseData_, maximumInflatedSize());
+}
+
+std::optional<std::string> HXHTTPRequest::responseString() const {
+    const std::optional<std::string> data = responseData();
+    if (!data) return std::nullopt;
+    return stringWithEncoding(*data, responseEncoding_);
+}
+
+// MARK: Running
+
+void HXHTTPRequest::startAsynchronous() { sharedQueue().addOperation(this); }
+
+void HXHTTPRequest::start() {
+    if (isCancelled()) {
+        setFinished();
+        return;
+    }
+    inProgress_ = true;
+    setExecuting(true);
+    Ref<HXHTTPRequest> self(this);
+    networkLoop().perform([self] { self->main(); });
+}
+
+void HXHTTPRequest::startSynchronous() {
+    runLoopMode_ = HXHTTPRequestRunLoopMode;
+    inProgress_ = true;
+    if (!isCancelled() && !complete_) {
+        main();
+        RunLoop::current().runUntil([this] { return complete_.load(); },
+                                    std::numeric_limits<double>::infinity(), runLoopMode_);
+    }
+    inProgress_ = false;
+}
+
+void HXHTTPRequest::main() {
+    std::lock_guard lock(cancelledLock_);
+    if (error_) {
+        complete_ = true;
+        markAsFinished();
+        return;
+    }
+    complete_ = false;
+    try {
+        buildPostBody();
+        buildRequestHeaders();
+        applyAuthorizationHeader();
+        startRequest();
+    } catch (const std::exception& exception) {
+        failWithError(requestError(HXUnhandledExceptionError, exception.what()));
+    }
+}
+
+void HXHTTPRequest::buildPostBody() {
+    if (haveBuiltPostBody_) return;
+    postLength_ = postBody_.size();
+    if (postLength_ > 0) {
+        if (requestMethod_ == "GET" || requestMethod_ == "DELETE" || requestMethod_ == "HEAD")
+            requestMethod_ = "POST";
+        addRequestHeader("Content-Length", std::to_string(postLength_));
+    }
+    haveBuiltPostBody_ = true;
+}
+
+void HXHTTPRequest::buildRequestHeaders() {
+    if (haveBuiltRequestHeaders_) return;
+    haveBuiltRequestHeaders_ = true;
+    applyCookieHeader();
+    if (requestHeader("User-Agent").empty())
+        if (const std::optional<std::string> agent = defaultUserAgentString())
+            addRequestHeader("User-Agent", *agent);
+    if (allowCompressedResponse_) addRequestHeader("Accept-Encoding", "gzip");
+}
+
+void HXHTTPRequest::applyCookieHeader() {
+    if (useCookiePersistence_)
+        for (const HTTPCookie& stored : HTTPCookieStorage::sharedHTTPCookieStorage()->cookiesForURL(url_)) {
+            // Headers built again after a redirect must not send a cookie twice.
+            const bool held = std::any_of(requestCookies_.begin(), requestCookies_.end(),
+                                          [&](const HTTPCookie& cookie) { return cookie.replaces(stored); });
+            if (!held) requestCookies_.push_back(stored);
+        }
+    if (!requestCookies_.empty()) addRequestHeader("Cookie", HTTPCookie::requestHeaderValue(requestCookies_));
+}
+
+void HXHTTPRequest::applyAuthorizationHeader() {
+    // Credentials given with the request are for its first address's server alone.
+    if (username_.empty() || password_.empty() || url_.origin() != credentialOrigin_) return;
+    if (!requestHeader("Authorization").empty()) return;
+    addRequestHeader("Authorization", "Basic " + base64forData(username_ + ":" + password_));
+}
+
+void HXHTTPRequest::takeConnectionEntry(bool& freshConnection) {
+    std::lock_guard lock(connectionsLock);
+    expirePersistentConnections();
+    if (requestID_ == 0) requestID_ = ++nextRequestID;
+    if (!shouldAttemptPersistentConnection_) {
+        connectionInfo_.reset();
+        freshConnection = true;
+        return;
+    }
+    if (connectionInfo_ && (!connectionInfo_->serves(url_) || connectionInfo_->expires <= steadyNow())) {
+        removeFromPool(connectionInfo_);
+        connectionInfo_.reset();
+    }
+    if (!connectionInfo_)
+        for (const auto& entry : *pool())
+            if (entry->request == 0 && entry->serves(url_)) connectionInfo_ = entry;
+    if (!connectionInfo_) {
+        connectionInfo_ = std::make_shared<HXConnectionEntry>();
+        connectionInfo_->id = ++nextConnectionNumber;
+        connectionInfo_->host = url_.host();
+        connectionInfo_->port = url_.port();
+        connectionInfo_->scheme = url_.scheme();
+        pool()->push_back(connectionInfo_);
+        freshConnection = true;
+    }
+    connectionInfo_->request = requestID_;
+}
+
+void HXHTTPRequest::startRequest() {
+    if (isCancelled()) return;
+    reportToDelegate(&HXHTTPRequest::didStartSelector_);
+    downloadComplete_ = false;
+    complete_ = false;
+    totalBytesRead_ = 0;
+    totalBytesSent_ = 0;
+    if (redirectCount_ == 0) originalURL_ = url_;
+    contentLength_ = 0;
+    responseHeaders_.clear();
+    responseStatusCode_ = 0;
+    haveExaminedHeaders_ = false;
+    connectionCanBeReused_ = false;
+    rawResponseData_.clear();
+
+    HTTPMessage message{requestMethod_, url_.absoluteString(), requestHeaders_,
+                        postLength_ > 0 ? postBody_ : std::string(), useHTTPVersionOne_};
+    HTTPStreamSettings settings;
+    settings.validatesCertificateChain = validatesSecureCertificate_;
+    settings.proxy = proxiesForURL(url_).front();
+    takeConnectionEntry(settings.freshConnection);
+    if (needsNewConnection_) settings.freshConnection = true;
+    needsNewConnection_ = false;
+    // The stream of an earlier attempt (a time-out retry) is closed here, never left open.
+    destroyReadStream();
+    readStream_ = HTTPStream::create(std::move(message), settings);
+    if (!readStream_) {
+        failWithError(requestError(HXInternalErrorWhileBuildingRequestType, "Unable to create read stream"));
+        return;
+    }
+    streamLoop_ = &RunLoop::current();
+    if (!readStream_->open(*streamLoop_, runLoopMode_, this)) {
+        connectionCanBeReused_ = false;
+        destroyReadStream();
+        failWithError(
+            requestError(HXInternalErrorWhileBuildingRequestType, "Unable to start HTTP connection"));
+        return;
+    }
+    lastActivityTime_ = streamLoop_->clock()->now();
+    if (statusTimer_) statusTimer_->invalidate();
+    Ref<HXHTTPRequest> self(this);
+    statusTimer_ = streamLoop_->scheduleTimer(
+        kStatusInterval, true, [self](platform::Timer& timer) { self->updateStatus(timer); }, runLoopMode_);
+}
+
+void HXHTTPRequest::updateStatus(platform::Timer& timer) {
+    {
+        std::lock_guard lock(cancelledLock_);
+        if (!isCancelled() && !complete_ && readStream_) {
+            const double now = streamLoop_->clock()->now();
+            if (postLength_ > 0) {
+                const std::uint64_t sent = readStream_->bytesWritten();
+                if (sent > totalBytesSent_) lastActivityTime_ = now;
+                totalBytesSent_ = sent;
+            }
+            if (shouldTimeOut()) {
+                if (retryCount_ < numberOfTimesToRetryOnTimeout_) {
+                    ++retryCount_;
+                    startRequest();
+                } else {
+                    failWithError(requestError(HXRequestTimedOutErrorType, "The request timed out"));
+                    cancelLoad();
+                    complete_ = true;
+                }
+            }
+        }
+    }
+    if (!inProgress_) timer.invalidate();
+}
+
+bool HXHTTPRequest::shouldTimeOut() const {
+    if (!readStream_ || timeOutSeconds_ <= 0) return false;
+    const double idle = streamLoop_->clock()->now() - lastActivityTime_;
+    // A body may sit in the system's send buffer for a while before the server reads it.
+    return idle > (postLength_ > 0 ? 1.5 * timeOutSeconds_ : timeOutSeconds_);
+}
+
+void HXHTTPRequest::performRedirect() {
+    complete_ = true;
+    needsRedirect_ = false;
+    ++redirectCount_;
+    if (redirectCount_ <= kMaximumRedirects) {
+        main();
+        return;
+    }
+    std::lock_guard lock(cancelledLock_);
+    failWithError(requestError(HXTooMuchRedirectionErrorType,
+                               "The request failed because it redirected too many times"));
+    complete_ = true;
+}
+
+bool HXHTTPRequest::retryUsingNewConnection() {
+    if (retryCount_ != 0) return false;
+    releaseConnectionEntry(false);
+    ++retryCount_;
+    needsNewConnection_ = true;
+    startRequest();
+    return true;
+}
+
+void HXHTTPRequest::cancel() {
+    std::lock_guard lock(cancelledLock_);
+    if (isCancelled() || complete_) return;
+    failWithError(requestError(HXRequestCancelledErrorType, "The request was cancelled"));
+    complete_ = true;
+    cancelLoad();
+    Operation::cancel();
+}
+
+void HXHTTPRequest::cancelLoad() {
+    destroyReadStream();
+    rawResponseData_.clear();
+    responseHeaders_.clear();
+}
+
+void HXHTTPRequest::destroyReadStream() {
+    if (!readStream_) return;
+    std::shared_ptr<HTTPStream> stream = std::move(readStream_);
+    // A stream belongs to the thread of its loop; a cancel from elsewhere closes it there.
+    if (streamLoop_ && !streamLoop_->isLoopThread())
+        streamLoop_->perform([stream] { stream->close(); });
+    else
+        stream->close();
+}
+
+void HXHTTPRequest::releaseConnectionEntry(bool keepForReuse) {
+    std::lock_guard lock(connectionsLock);
+    if (!connectionInfo_) return;
+    connectionInfo_->request = 0;
+    if (keepForReuse) {
+        connectionInfo_->expires = steadyNow() + persistentConnectionTimeoutSeconds_;
+    } else {
+        removeFromPool(connectionInfo_);
+        connectionInfo_.reset();
+    }
+}
+
+// MARK: Responses
+
+template <class Handler>
+void HXHTTPRequest::handleNetworkEvent(Handler handler) {
+    Ref<HXHTTPRequest> self(this);
+    bool redirect = false;
+    {
+        std::lock_guard lock(cancelledLock_);
+        if (complete_ || isCancelled()) return;
+        handler();
+        redirect = downloadComplete_ && needsRedirect_;
+    }
+    if (redirect) performRedirect();
+}
+
+void HXHTTPRequest::streamHeadComplete(HTTPStream&) {
+    handleNetworkEvent([this] { readResponseHeaders(); });
+}
+
+void HXHTTPRequest::streamBytesAvailable(HTTPStream&) {
+    handleNetworkEvent([this] {
+        if (!haveExaminedHeaders_) readResponseHeaders();
+        if (complete_ || !readStream_ || !readStream_->hasBytesAvailable()) return;
+        std::string bytes = readStream_->read(readBufferSizeForContentLength(contentLength_));
+        totalBytesRead_ += bytes.size();
+        lastActivityTime_ = streamLoop_->clock()->now();
+        if (delegate_ && delegate_->receivesData())
+            reportData(std::move(bytes));
+        else
+            rawResponseData_ += bytes;
+    });
+}
+
+void HXHTTPRequest::streamEnded(HTTPStream&) {
+    handleNetworkEvent([this] { handleStreamComplete(); });
+}
+
+void HXHTTPRequest::streamFailed(HTTPStream&, const HTTPStreamError& streamError) {
+    handleNetworkEvent([this, streamError] {
+        cancelLoad();
+        if (error_) return;
+        if (streamError.kind == HTTPStreamError::ConnectionLost && retryUsingNewConnection()) return;
+        std::string text = "A connection failure occurred";
+        if (streamError.kind == HTTPStreamError::Secure)
+            text += ": SSL problem (possibly a bad/expired/self-signed certificate)";
+        const Error underlying("HXHTTPStreamErrorDomain", streamError.kind, streamError.description);
+        failWithError(requestError(HXConnectionFailureErrorType, text, &underlying));
+    });
+}
+
+void HXHTTPRequest::readResponseHeaders() {
+    if (haveExaminedHeaders_ || !readStream_ || !readStream_->head().isComplete()) return;
+    haveExaminedHeaders_ = true;
+    const HTTPResponseHead& head = readStream_->head();
+    responseHeaders_ = head.fields();
+    responseStatusCode_ = head.statusCode();
+    responseStatusMessage_ = head.statusLine();
+    lastActivityTime_ = streamLoop_->clock()->now();
+    responseEncoding_ = stringEncodingForContentType(head.value("Content-Type"), defaultResponseEncoding_);
+    responseCookies_ = HTTPCookie::cookiesWithResponseHeaderFields(head.fields(), url_, secondsSince1970());
+    if (useCookiePersistence_) HTTPCookieStorage::sharedHTTPCookieStorage()->setCookies(responseCookies_);
+
+    const int status = responseStatusCode_;
+    if (shouldRedirect_ && head.has("Location") &&
+        (status == 301 || status == 302 || status == 303 || status == 307))
+        if (const std::optional<URL> target = url_.resolve(head.value("Location")))
+            followRedirectHeaders(*target, status);
+    if (!needsRedirect_ && head.has("Content-Length"))
+        contentLength_ = std::strtoull(head.value("Content-Length").c_str(), nullptr, 10);
+    if (shouldAttemptPersistentConnection_) {
+        const HXKeepAlive keepAlive = keepAliveForResponse(head);
+        connectionCanBeReused_ = keepAlive.reusable;
+        if (keepAlive.reusable && keepAlive.timeoutSeconds)
+            persistentConnectionTimeoutSeconds_ = *keepAlive.timeoutSeconds;
+    }
+    if (!connectionCanBeReused_) readStream_->forbidConnectionReuse();
+    reportToDelegate(&HXHTTPRequest::didReceiveResponseHeadersSelector_);
+}
+
+void HXHTTPRequest::followRedirectHeaders(const URL& target, int status) {
+    const bool keepsMessage = status == 307 || (shouldUseRFC2616RedirectBehaviour_ && status != 303);
+    if (keepsMessage) {
+        // Cookies are chosen again for the new address; credentials stay with their own server.
+        removeRequestHeader("Cookie");
+        if (target.origin() != url_.origin()) removeRequestHeader("Authorization");
+    } else {
+        requestMethod_ = "GET";
+        postBody_.clear();
+        postLength_ = 0;
+        const std::string agent = requestHeader("User-Agent");
+        requestHeaders_.clear();
+        if (!agent.empty()) addRequestHeader("User-Agent", agent);
+        haveBuiltRequestHeaders_ = false;
+    }
+    url_ = target;
+    needsRedirect_ = true;
+    requestCookies_.clear();
+    if (keepsMessage) applyCookieHeader();
+}
+
+void HXHTTPRequest::handleStreamComplete() {
+    downloadComplete_ = true;
+    readResponseHeaders();
+    complete_ = true;
+    releaseConnectionEntry(connectionCanBeReused_);
+    destroyReadStream();
+    if (needsRedirect_) return;
+    if (isResponseCompressed() && !responseData()) {
+        failWithError(
+            requestError(HXFileManagementError, "Decompression of " + url_.absoluteString() + " failed"));
+        return;
+    }
+    reportToDelegate(&HXHTTPRequest::didFinishSelector_);
+    markAsFinished();
+}
+
+void HXHTTPRequest::failWithError(const Error& error) {
+    complete_ = true;
+    if (error.code() != HXAuthenticationErrorType && error.code() != HXTooMuchRedirectionErrorType) {
+        releaseConnectionEntry(false);
+        destroyReadStream();
+    }
+    if (isCancelled() || error_) return;
+    error_ = error;
+    reportToDelegate(&HXHTTPRequest::didFailSelector_);
+    markAsFinished();
+}
+
+void HXHTTPRequest::markAsFinished() {
+    Ref<HXHTTPRequest> self(this);
+    inProgress_ = false;
+    if (statusTimer_) statusTimer_->invalidate();
+    statusTimer_.reset();
+    setFinished();
+    // A synchronous caller's wait checks `complete_` after this pass.
+    if (streamLoop_) streamLoop_->wakeUp();
+}
+
+// MARK: Reports on the main thread
+
+void HXHTTPRequest::reportToDelegate(HXRequestSelector HXHTTPRequest::*selector) {
+    // Only the failure is told once an error is set.
+    if (error_ && selector != &HXHTTPRequest::didFailSelector_) return;
+    Ref<HXHTTPRequest> self(this);
+    // The delegate and the selector are read when the call runs: one cleared meanwhile is not called.
+    auto call = [self, selector] {
+        HXHTTPRequestDelegate* delegate = self->delegate();
+        const HXRequestSelector method = self.get()->*selector;
+        if (delegate && method) (delegate->*method)(self.get());
+    };
+    RunLoop& mainLoop = RunLoop::main();
+    if (mainLoop.isLoopThread())
+        call();
+    else
+        mainLoop.perform(std::move(call));
+}
+
+void HXHTTPRequest::reportData(std::string data) {
+    Ref<HXHTTPRequest> self(this);
+    auto call = [self, data = std::move(data)] {
+        if (HXHTTPRequestDelegate* delegate = self->delegate(); delegate && delegate->receivesData())
+            delegate->requestDidReceiveData(self.get(), data);
+    };
+    RunLoop& mainLoop = RunLoop::main();
+    if (mainLoop.isLoopThread())
+        call();
+    else
+        mainLoop.perform(std::move(call));
+}
+
+}  // namespace quillet

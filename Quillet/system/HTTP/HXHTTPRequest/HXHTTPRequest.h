@@ -1,0 +1,261 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPRequestDelegate.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/OperationQueue.h"
+#include "platform/net/HTTPCookie.h"
+#include "platform/net/HTTPStream.h"
+#include "platform/net/URL.h"
+
+namespace platform {
+class RunLoop;
+class Timer;
+}  // namespace platform
+
+namespace quillet {
+
+/// One pooled connection (kept by the request's own code).
+struct HXConnectionEntry;
+
+inline constexpr const char* NetworkRequestErrorDomain = "HXHTTPRequestErrorDomain";
+
+enum HXNetworkErrorType : int {
+    HXConnectionFailureErrorType = 1,
+    HXRequestTimedOutErrorType = 2,
+    HXAuthenticationErrorType = 3,
+    HXRequestCancelledErrorType = 4,
+    HXUnableToCreateRequestErrorType = 5,
+    HXInternalErrorWhileBuildingRequestType = 6,
+    HXInternalErrorWhileApplyingCredentialsType = 7,
+    HXFileManagementError = 8,
+    HXTooMuchRedirectionErrorType = 9,
+    HXUnhandledExceptionError = 10,
+};
+
+/// The private loop mode a synchronous request runs its caller's loop in.
+inline constexpr const char* HXHTTPRequestRunLoopMode = "HXHTTPRequestRunLoopMode";
+
+/// What the default user agent is made of: the application's name and versions, the device.
+struct HXApplicationInfo {
+    std::string displayName;  // preferred over `name`
+    std::string name;
+    std::string shortVersion;
+    std::string bundleVersion;
+    std::string deviceModel;
+    std::string systemName;
+    std::string systemVersion;
+    std::string localeIdentifier;
+};
+
+/// One HTTP exchange. Started asynchronously it runs, with every other request, on one network
+/// thread (at most four at once through sharedQueue); started synchronously it runs on the
+/// caller's thread in a private loop mode. It follows redirects itself (at most five), keeps
+/// cookies in the shared cookie storage, reuses kept-alive connections, times out after
+/// timeOutSeconds of silence (retrying when asked) and reports to its delegate on the main
+/// thread. Threads: set it up before starting; cancel and the delegate may be touched from any
+/// thread.
+class HXHTTPRequest : public platform::Operation, private platform::net::HTTPStreamClient {
+public:
+    PF_NO_FACTORY(HXHTTPRequest, node);
+
+    /// A new autoreleased request; nullptr for a URL that is not absolute http or https.
+    static HXHTTPRequest* requestWithURL(const std::string& url);
+
+    // Running.
+    void startAsynchronous();
+    void startSynchronous();
+    /// Hands the request to the network thread (what the shared queue calls).
+    void start() override;
+    /// Ends a running request with code 4, reported once; nothing for a finished one.
+    void cancel() override;
+
+    // Set up.
+    const platform::net::URL& url() const { return url_; }
+    const std::optional<platform::net::URL>& originalURL() const { return originalURL_; }
+    HXHTTPRequestDelegate* delegate() const;
+    void setDelegate(HXHTTPRequestDelegate* delegate);
+    void setDidStartSelector(HXRequestSelector selector) { didStartSelector_ = selector; }
+    void setDidReceiveResponseHeadersSelector(HXRequestSelector selector) {
+        didReceiveResponseHeadersSelector_ = selector;
+    }
+    void setDidFinishSelector(HXRequestSelector selector) { didFinishSelector_ = selector; }
+    void setDidFailSelector(HXRequestSelector selector) { didFailSelector_ = selector; }
+    const std::string& requestMethod() const { return requestMethod_; }
+    void setRequestMethod(std::string method) { requestMethod_ = std::move(method); }
+    void appendPostData(const std::string& data) { postBody_ += data; }
+    const std::string& postBody() const { return postBody_; }
+    /// Sets a header, replacing an earlier value of the same name.
+    void addRequestHeader(const std::string& name, const std::string& value);
+    /// The value of a header to send, "" when there is none.
+    std::string requestHeader(const std::string& name) const;
+    const std::vector<std::pair<std::string, std::string>>& requestHeaders() const { return requestHeaders_; }
+    std::vector<platform::net::HTTPCookie>& requestCookies() { return requestCookies_; }
+    void setUseCookiePersistence(bool use) { useCookiePersistence_ = use; }
+    void setAllowCompressedResponse(bool allow) { allowCompressedResponse_ = allow; }
+    /// Credentials sent ahead as Basic authorization, to the request's first address only.
+    void setUsername(std::string username) { username_ = std::move(username); }
+    void setPassword(std::string password) { password_ = std::move(password); }
+    double timeOutSeconds() const { return timeOutSeconds_; }
+    void setTimeOutSeconds(double seconds) { timeOutSeconds_ = seconds; }
+    void setNumberOfTimesToRetryOnTimeout(int times) { numberOfTimesToRetryOnTimeout_ = times; }
+    int retryCount() const { return retryCount_; }
+    void setShouldRedirect(bool redirect) { shouldRedirect_ = redirect; }
+    void setShouldUseRFC2616RedirectBehaviour(bool rfc) { shouldUseRFC2616RedirectBehaviour_ = rfc; }
+    int redirectCount() const { return redirectCount_; }
+    void setValidatesSecureCertificate(bool validates) { validatesSecureCertificate_ = validates; }
+    void setUseHTTPVersionOne(bool one) { useHTTPVersionOne_ = one; }
+    void setShouldAttemptPersistentConnection(bool attempt) { shouldAttemptPersistentConnection_ = attempt; }
+    double persistentConnectionTimeoutSeconds() const { return persistentConnectionTimeoutSeconds_; }
+    void setPersistentConnectionTimeoutSeconds(double seconds) {
+        persistentConnectionTimeoutSeconds_ = seconds;
+    }
+    bool connectionCanBeReused() const { return connectionCanBeReused_; }
+    /// The "id" of the pooled connection the request last used (0: none).
+    int connectionID() const;
+    void setDefaultResponseEncoding(unsigned encoding) { defaultResponseEncoding_ = encoding; }
+
+    // Results.
+    bool complete() const { return complete_; }
+    bool inProgress() const { return inProgress_; }
+    const std::optional<platform::Error>& error() const { return error_; }
+    int responseStatusCode() const { return responseStatusCode_; }
+    const std::string& responseStatusMessage() const { return responseStatusMessage_; }
+    const std::vector<std::pair<std::string, std::string>>& responseHeaders() const {
+        return responseHeaders_;
+    }
+    /// A response header's value, "" when absent.
+    std::string responseHeader(const std::string& name) const;
+    const std::vector<platform::net::HTTPCookie>& responseCookies() const { return responseCookies_; }
+    unsigned responseEncoding() const { return responseEncoding_; }
+    std::uint64_t contentLength() const { return contentLength_; }
+    std::uint64_t totalBytesRead() const { return totalBytesRead_; }
+    const std::string& rawResponseData() const { return rawResponseData_; }
+    bool isResponseCompressed() const;
+    /// The body, inflated when it came gzip-compressed; nullopt when it does not inflate.
+    std::optional<std::string> responseData() const;
+    /// The body read in responseEncoding; nullopt without a body or when it is no such text.
+    std::optional<std::string> responseString() const;
+
+    // Class-wide settings.
+    static platform::OperationQueue& sharedQueue();
+    static double defaultTimeOutSeconds();
+    static void setDefaultTimeOutSeconds(double seconds);
+    static void setApplicationInfo(const HXApplicationInfo& info);
+    /// The user agent sent when the caller sets none; nullopt when the application has no name.
+    static std::optional<std::string> defaultUserAgentString();
+    /// The most a compressed body may inflate to in memory (64 MiB unless changed).
+    static std::size_t maximumInflatedSize();
+    static void setMaximumInflatedSize(std::size_t bytes);
+
+protected:
+    ~HXHTTPRequest() override;
+
+private:
+    explicit HXHTTPRequest(platform::net::URL url);
+
+    // Building.
+    void main();
+    void buildPostBody();
+    void buildRequestHeaders();
+    void applyCookieHeader();
+    void applyAuthorizationHeader();
+    void removeRequestHeader(const std::string& name);
+
+    // Running.
+    void startRequest();
+    void takeConnectionEntry(bool& freshConnection);
+    void updateStatus(platform::Timer& timer);
+    bool shouldTimeOut() const;
+    void performRedirect();
+    bool retryUsingNewConnection();
+    void cancelLoad();
+    void destroyReadStream();
+    void releaseConnectionEntry(bool keepForReuse);
+
+    // Responses.
+    void streamHeadComplete(platform::net::HTTPStream& stream) override;
+    void streamBytesAvailable(platform::net::HTTPStream& stream) override;
+    void streamEnded(platform::net::HTTPStream& stream) override;
+    void streamFailed(platform::net::HTTPStream& stream,
+                      const platform::net::HTTPStreamError& error) override;
+    /// Runs one stream event under the request's lock, then a redirect it asked for.
+    template <class Handler>
+    void handleNetworkEvent(Handler handler);
+    void readResponseHeaders();
+    void followRedirectHeaders(const platform::net::URL& target, int status);
+    void handleStreamComplete();
+    void failWithError(const platform::Error& error);
+    void markAsFinished();
+
+    // Reports on the main thread.
+    void reportToDelegate(HXRequestSelector HXHTTPRequest::*selector);
+    void reportData(std::string data);
+
+    platform::net::URL url_;
+    std::optional<platform::net::URL> originalURL_;
+    std::string credentialOrigin_;  // where the Basic credentials may go
+    mutable std::recursive_mutex cancelledLock_;
+    HXHTTPRequestDelegate* delegate_ = nullptr;
+    HXRequestSelector didStartSelector_ = &HXHTTPRequestDelegate::requestStarted;
+    HXRequestSelector didReceiveResponseHeadersSelector_ =
+        &HXHTTPRequestDelegate::requestReceivedResponseHeaders;
+    HXRequestSelector didFinishSelector_ = &HXHTTPRequestDelegate::requestFinished;
+    HXRequestSelector didFailSelector_ = &HXHTTPRequestDelegate::requestFailed;
+    std::string requestMethod_ = "GET";
+    std::string postBody_;
+    std::uint64_t postLength_ = 0;
+    std::vector<std::pair<std::string, std::string>> requestHeaders_;
+    std::vector<platform::net::HTTPCookie> requestCookies_;
+    std::vector<platform::net::HTTPCookie> responseCookies_;
+    bool useCookiePersistence_ = true;
+    bool allowCompressedResponse_ = true;
+    std::string username_;
+    std::string password_;
+    double timeOutSeconds_;
+    int numberOfTimesToRetryOnTimeout_ = 0;
+    int retryCount_ = 0;
+    bool shouldRedirect_ = true;
+    bool needsRedirect_ = false;
+    int redirectCount_ = 0;
+    bool shouldUseRFC2616RedirectBehaviour_ = false;
+    bool validatesSecureCertificate_ = true;
+    bool useHTTPVersionOne_ = false;
+    bool shouldAttemptPersistentConnection_ = true;
+    double persistentConnectionTimeoutSeconds_ = 60;
+    bool connectionCanBeReused_ = false;
+    std::shared_ptr<HXConnectionEntry> connectionInfo_;
+    bool needsNewConnection_ = false;  // the next start opens a new connection
+    int requestID_ = 0;
+    std::string runLoopMode_;
+    std::shared_ptr<platform::Timer> statusTimer_;
+    platform::RunLoop* streamLoop_ = nullptr;
+    std::shared_ptr<platform::net::HTTPStream> readStream_;
+    bool haveBuiltPostBody_ = false;
+    bool haveBuiltRequestHeaders_ = false;
+    bool haveExaminedHeaders_ = false;
+    bool downloadComplete_ = false;
+    std::atomic<bool> complete_ = false;
+    std::atomic<bool> inProgress_ = false;
+    std::optional<platform::Error> error_;
+    double lastActivityTime_ = 0;
+    int responseStatusCode_ = 0;
+    std::string responseStatusMessage_;
+    std::vector<std::pair<std::string, std::string>> responseHeaders_;
+    unsigned defaultResponseEncoding_;
+    unsigned responseEncoding_;
+    std::uint64_t contentLength_ = 0;
+    std::uint64_t totalBytesRead_ = 0;
+    std::uint64_t totalBytesSent_ = 0;
+    std::string rawResponseData_;
+};
+
+}  // namespace quillet

@@ -1,0 +1,186 @@
+#include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPResponseRules.h"
+
+#include <strings.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+#include "platform/foundation/Unicode.h"
+
+namespace quillet {
+
+namespace {
+
+std::string lowered(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+    return out;
+}
+
+/// The integer right after `key` in `text` (0 when absent or not a number).
+long integerAfter(const std::string& text, const std::string& key) {
+    const auto at = text.find(key);
+    if (at == std::string::npos) return 0;
+    return std::strtol(text.c_str() + at + key.size(), nullptr, 10);
+}
+
+/// Reads `count` digits at `at`, moving past them.
+bool digits(std::string_view text, std::size_t& at, int count, int& value) {
+    value = 0;
+    for (int i = 0; i < count; ++i, ++at) {
+        if (at >= text.size() || !std::isdigit(static_cast<unsigned char>(text[at]))) return false;
+        value = value * 10 + (text[at] - '0');
+    }
+    return true;
+}
+
+bool literal(std::string_view text, std::size_t& at, std::string_view expected) {
+    if (text.substr(at, expected.size()) != expected) return false;
+    at += expected.size();
+    return true;
+}
+
+long daysFromCivil(long year, unsigned month, unsigned day) {
+    year -= month <= 2;
+    const long era = (year >= 0 ? year : year - 399) / 400;
+    const unsigned yearOfEra = static_cast<unsigned>(year - era * 400);
+    const unsigned dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + static_cast<long>(dayOfEra) - 719468;
+}
+
+}  // namespace
+
+HXKeepAlive keepAliveForResponse(const platform::net::HTTPResponseHead& head) {
+    HXKeepAlive result;
+    const std::string connection = lowered(head.value("Connection"));
+    if ((head.version() == "HTTP/1.0" && connection != "keep-alive") || connection == "close") return result;
+    if (!head.has("Keep-Alive")) {
+        result.reusable = true;
+        return result;
+    }
+    const std::string keepAlive = lowered(head.value("Keep-Alive"));
+    if (integerAfter(keepAlive, "max=") > 5) {
+        result.reusable = true;
+        result.timeoutSeconds = static_cast<double>(integerAfter(keepAlive, "timeout="));
+    }
+    return result;
+}
+
+unsigned stringEncodingForContentType(std::string_view contentType, unsigned fallback) {
+    const std::string type = lowered(contentType);
+    const auto at = type.find("charset=");
+    if (at == std::string::npos) return fallback;
+    std::string name = type.substr(at + 8, type.find(';', at) - (at + 8));
+    std::erase_if(name, [](char c) { return c == '"' || c == ' ' || c == '\''; });
+    if (name == "utf-8" || name == "utf8") return HXUTF8StringEncoding;
+    if (name == "iso-8859-1" || name == "latin1" || name == "iso_8859-1") return HXISOLatin1StringEncoding;
+    if (name == "us-ascii" || name == "ascii") return HXASCIIStringEncoding;
+    return fallback;
+}
+
+std::size_t readBufferSizeForContentLength(std::uint64_t contentLength) {
+    if (contentLength <= 65536) return 16384;
+    if (contentLength <= 262144) return 65536;
+    return 262144;
+}
+
+std::optional<double> dateFromRFC1123String(std::string_view text) {
+    static constexpr std::string_view kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::size_t at = 0;
+    if (const auto comma = text.find(','); comma != std::string_view::npos) {
+        // A weekday: three letters, a comma, a blank.
+        if (comma != 3 || !literal(text, at = 4, " ")) return std::nullopt;
+    }
+    int day, year, hour, minute, second = 0;
+    if (!digits(text, at, 2, day) || !literal(text, at, " ")) return std::nullopt;
+    int month = 0;
+    while (month < 12 && text.substr(at, 3) != kMonths[month]) ++month;
+    if (month == 12) return std::nullopt;
+    at += 3;
+    if (!literal(text, at, " ") || !digits(text, at, 4, year) || !literal(text, at, " ")) return std::nullopt;
+    if (!digits(text, at, 2, hour) || !literal(text, at, ":") || !digits(text, at, 2, minute))
+        return std::nullopt;
+    if (text.substr(at, 1) == ":" && (!literal(text, at, ":") || !digits(text, at, 2, second)))
+        return std::nullopt;
+    if (!literal(text, at, " ")) return std::nullopt;
+    const std::string_view zone = text.substr(at);
+    int offsetMinutes = 0;
+    if (zone.size() == 5 && (zone[0] == '+' || zone[0] == '-')) {
+        std::size_t zoneAt = 1;
+        int hours, minutes;
+        if (!digits(zone, zoneAt, 2, hours) || !digits(zone, zoneAt, 2, minutes)) return std::nullopt;
+        offsetMinutes = (zone[0] == '-' ? -1 : 1) * (hours * 60 + minutes);
+    } else if (zone != "GMT" && zone != "UTC" && zone != "UT") {
+        return std::nullopt;
+    }
+    if (day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60) return std::nullopt;
+    const long days = daysFromCivil(year, static_cast<unsigned>(month + 1), static_cast<unsigned>(day));
+    return static_cast<double>(days) * 86400 + hour * 3600 + minute * 60 + second - offsetMinutes * 60.0;
+}
+
+std::optional<std::string> stringWithEncoding(const std::string& bytes, unsigned encoding) {
+    switch (encoding) {
+        case HXUTF8StringEncoding:
+            if (!platform::isValidUtf8(bytes)) return std::nullopt;
+            return bytes;
+        case HXASCIIStringEncoding:
+            if (std::any_of(bytes.begin(), bytes.end(),
+                            [](char c) { return static_cast<unsigned char>(c) > 0x7F; }))
+                return std::nullopt;
+            return bytes;
+        case HXISOLatin1StringEncoding: {
+            std::string text;
+            text.reserve(bytes.size());
+            for (const unsigned char c : bytes) platform::appendUtf8(text, c);
+            return text;
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<std::string> uncompressZippedData(const std::string& data, std::size_t limit) {
+    if (data.empty()) return data;
+    z_stream stream{};
+    if (inflateInit2(&stream, 15 + 32) != Z_OK) return std::nullopt;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    std::string out;
+    char block[16384];
+    int result = Z_OK;
+    while (result == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef*>(block);
+        stream.avail_out = sizeof block;
+        result = inflate(&stream, Z_SYNC_FLUSH);
+        const std::size_t produced = sizeof block - stream.avail_out;
+        if (out.size() + produced > limit)
+            result = Z_MEM_ERROR;
+        else
+            out.append(block, produced);
+        if (result == Z_BUF_ERROR && stream.avail_in == 0) break;  // the input ended early
+    }
+    inflateEnd(&stream);
+    if (result != Z_STREAM_END) return std::nullopt;
+    return out;
+}
+
+std::string base64forData(std::string_view data) {
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((data.size() + 2) / 3 * 4);
+    for (std::size_t i = 0; i < data.size(); i += 3) {
+        const std::size_t left = std::min<std::size_t>(3, data.size() - i);
+        std::uint32_t group = 0;
+        for (std::size_t j = 0; j < 3; ++j)
+            group = (group << 8) | (j < left ? static_cast<unsigned char>(data[i + j]) : 0);
+        for (std::size_t j = 0; j < 4; ++j)
+            out += j <= left ? kAlphabet[(group >> (18 - 6 * j)) & 0x3F] : '=';
+    }
+    return out;
+}
+
+}  // namespace quillet

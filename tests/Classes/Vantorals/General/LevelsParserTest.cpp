@@ -19,11 +19,11 @@
 #include "libs/nimbrel2d/CCSpriteFrameCache.h"
 #include "libs/nimbrel2d/CCTextureCache.h"
 #include "libs/nimbrel2d/Support/CCArray.h"
-#include "platform/foundation/FileLocations.h"
 #include "tests/Classes/DeviceIdiom.h"
 #include "tests/Classes/LevelFixture.h"
 #include "tests/Classes/RecordingHost.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScopedBundlePath.h"
 #include "tests/support/TempFolder.h"
 
 using platform::UserInterfaceIdiom;
@@ -40,8 +40,6 @@ class LevelsParserTest : public test::LevelFixture {
 protected:
     void SetUp() override {
         LevelFixture::SetUp();
-        previousBundle_ = platform::FileLocations::bundlePath();
-        platform::FileLocations::setBundlePath(bundle_.path().string());
         addFrames(
             {"Tree.png", "CatapultBase.png", "TutorialText3.png", "TutorialText4.png", "PalmBranch1.png"});
         for (const auto& [prefix, count] :
@@ -56,7 +54,6 @@ protected:
     void TearDown() override {
         leave();
         nimbrel2d::CCActionManager::purgeSharedManager();
-        platform::FileLocations::setBundlePath(previousBundle_);
         LevelFixture::TearDown();
     }
 
@@ -154,7 +151,7 @@ protected:
     int frameCount_ = 0;
     test::RecordingHost host_;
     testsupport::TempFolder bundle_;
-    std::string previousBundle_;
+    testsupport::ScopedBundlePath bundlePath_{bundle_.path().string()};
     platform::Ref<GameLevel> level_;
     bool built_ = false;
 };

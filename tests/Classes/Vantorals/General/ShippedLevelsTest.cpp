@@ -80,19 +80,22 @@ TEST_F(ShippedLevelsTest, EveryEntryBuildsWithEverythingItLists) {
             EXPECT_NE(b->GetFixtureList(), nullptr) << BodyInfo::of(b)->name;
         }
         for (std::string_view kind : {"body", "polyshapeBody"}) {
-            for (auto* e = TreeXML::childElementNamed(kind, entry); e; e = TreeXML::nextSiblingNamed(kind, e)) {
+            for (auto* e = TreeXML::childElementNamed(kind, entry); e;
+                 e = TreeXML::nextSiblingNamed(kind, e)) {
                 const std::string frame = TreeXML::valueOfAttributeNamed("userData", e).value_or("");
                 if (!frame.empty()) {
                     EXPECT_TRUE(showsFrame(*game, frame)) << frame;
                 }
             }
         }
-        for (auto* e = TreeXML::childElementNamed("image", entry); e; e = TreeXML::nextSiblingNamed("image", e)) {
+        for (auto* e = TreeXML::childElementNamed("image", entry); e;
+             e = TreeXML::nextSiblingNamed("image", e)) {
             const std::string frame = TreeXML::valueOfAttributeNamed("fileName", e).value_or("");
             EXPECT_TRUE(showsFrame(*game, frame)) << frame;
         }
-        EXPECT_EQ(game->world()->GetJointCount(), count(entry, "distanceJoint") + count(entry, "revoluteJoint") +
-                                                       count(entry, "crossbow") + count(entry, "catapult"));
+        EXPECT_EQ(game->world()->GetJointCount(), count(entry, "distanceJoint") +
+                                                      count(entry, "revoluteJoint") +
+                                                      count(entry, "crossbow") + count(entry, "catapult"));
 
         game->cleanup();
         GameLevel::releaseSharedLevelPointer();

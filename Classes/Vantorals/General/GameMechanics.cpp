@@ -168,7 +168,8 @@ void GameMechanics::setGiftWasReceived(bool received) {
     if (received) achievements().post("Explorer");
     progress().setGiftWasReceived(received);
 }
-void GameMechanics::changeIsSoundOn() { setIsSoundOn(!isSoundOn()); }
+// Leaves the music volume alone: it may be lowered while the social interface is shown.
+void GameMechanics::changeIsSoundOn() { progress().setIsSoundOn(!isSoundOn()); }
 void GameMechanics::changeIsMusicOn() {
     progress().setIsMusicOn(!isMusicOn());
     updateMusicVolume();

@@ -318,6 +318,9 @@ TEST_F(GameMechanicsProgressTest, RoomsGiftAndSwitches) {
     nimbrelsound::SimpleAudioEngine* audio = nimbrelsound::SimpleAudioEngine::sharedEngine();
     GameMechanics::changeMusicVolume(0.25f);
     EXPECT_FLOAT_EQ(0.25f, audio->backgroundMusicVolume());
+    GameMechanics::changeIsSoundOn();
+    EXPECT_FLOAT_EQ(0.25f, audio->backgroundMusicVolume()) << "the sound switch leaves lowered music alone";
+    EXPECT_EQ("0", savedValue("isSoundOn"));
     GameMechanics::changeIsMusicOn();
     EXPECT_FLOAT_EQ(0.0f, audio->backgroundMusicVolume());
     GameMechanics::changeMusicVolume(0.5f);  // music off: stays silent

@@ -8,9 +8,9 @@
 #include "Classes/Vantorals/General/GameMechanics.h"
 #include "libs/NimbrelSound/CDAudioManager.h"
 #include "libs/NimbrelSound/SimpleAudioEngine.h"
-#include "platform/foundation/FileLocations.h"
 #include "tests/Classes/ProgressFixture.h"
 #include "tests/audiosupport/SoundCapture.h"
+#include "tests/support/ScopedBundlePath.h"
 
 namespace vantorals::test {
 namespace {
@@ -26,8 +26,6 @@ protected:
                               "Diamond2", "BallInAmphora1", "BallInAmphora2", "Mistake"};
 
     void SetUp() override {
-        previousBundle_ = platform::FileLocations::bundlePath();
-        platform::FileLocations::setBundlePath(bundle_.path());
         for (size_t i = 0; i < effects_.size(); ++i) {
             // Named like the game's files; the reader goes by the contents.
             ASSERT_TRUE(testsupport::writeTone((bundle_.path() / (effects_[i] + ".mp3")).string(),
@@ -41,7 +39,6 @@ protected:
         }
         GameMechanics::init();
     }
-    void TearDown() override { platform::FileLocations::setBundlePath(previousBundle_); }
 
     /// The effect file a source plays, by its buffer's length; "" when none plays.
     std::string playing(ALuint source) const {
@@ -55,7 +52,7 @@ protected:
     std::string play(const std::string& name) const { return playing(GameMechanics::playSound(name)); }
 
     testsupport::TempFolder bundle_;
-    std::string previousBundle_;
+    testsupport::ScopedBundlePath bundlePath_{bundle_.path().string()};
 };
 
 TEST_F(GameMechanicsSoundTest, VariantsRotateAndOthersPlayAsNamed) {

@@ -12,8 +12,8 @@
 #include "libs/nimbrel2d/CCSpriteFrameCache.h"
 #include "libs/nimbrel2d/CCTextureCache.h"
 #include "platform/foundation/AutoreleasePool.h"
-#include "platform/foundation/FileLocations.h"
 #include "tests/support/GLFixture.h"
+#include "tests/support/ScopedBundlePath.h"
 
 namespace vantorals {
 namespace {
@@ -26,8 +26,6 @@ class SpriteSheetSetsTest : public testsupport::HeadlessGLTest {
 protected:
     void SetUp() override {
         HeadlessGLTest::SetUp();
-        previousBundle_ = platform::FileLocations::bundlePath();
-        platform::FileLocations::setBundlePath(VANTORALS_BUNDLE_DIR);
         pool_.emplace();
     }
     void TearDown() override {
@@ -36,7 +34,6 @@ protected:
         nimbrelsound::SimpleAudioEngine::end();
         CCSpriteFrameCache::purgeSharedSpriteFrameCache();
         CCTextureCache::purgeSharedTextureCache();
-        platform::FileLocations::setBundlePath(previousBundle_);
         HeadlessGLTest::TearDown();
     }
 
@@ -47,7 +44,7 @@ protected:
         return CCTextureCache::sharedTextureCache()->textureForKey(key) != nullptr;
     }
 
-    std::string previousBundle_;
+    testsupport::ScopedBundlePath bundle_{VANTORALS_BUNDLE_DIR};
     std::optional<platform::AutoreleasePool> pool_;
 };
 

@@ -46,7 +46,8 @@ public:
 /// loop runs.
 class RunLoop {
 public:
-    static inline const std::string kDefaultMode = "kCFRunLoopDefaultMode";
+    /// Never destroyed: loops of threads still running at exit go on reading it.
+    static inline const std::string& kDefaultMode = *new std::string("kCFRunLoopDefaultMode");
 
     explicit RunLoop(std::shared_ptr<Clock> clock = nullptr);
     ~RunLoop();

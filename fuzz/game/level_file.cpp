@@ -11,6 +11,7 @@
 #include "Classes/Vantorals/General/GameLevel.h"
 #include "Classes/Vantorals/General/LevelsParser.h"
 #include "fuzz/nimbrel2d/GLContext.h"
+#include "libs/nimbrel2d/CCScheduler.h"
 #include "libs/nimbrel2d/CCSpriteFrame.h"
 #include "libs/nimbrel2d/CCSpriteFrameCache.h"
 #include "libs/nimbrel2d/CCTextureCache.h"
@@ -65,6 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         platform::Ref<vantorals::GameLevel> level = vantorals::GameLevel::node();
         for (int frame = 0; frame < 3; ++frame) level->updateBox2DWorld(1.0f / 60);
+        // A second of play: the objects' own updates, timers and actions run with the world.
+        level->onEnter();
+        for (int frame = 0; frame < 60; ++frame) nimbrel2d::CCScheduler::sharedScheduler()->tick(1.0f / 60);
+        level->onExit();
         level->cleanup();
         vantorals::GameLevel::releaseSharedLevelPointer();
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "Classes/orvik32/utils/oMathUtilities.h"
 #include "libs/nimbrel2d/CCSelectors.h"
@@ -17,7 +18,9 @@ DiamondMovRound* DiamondMovRound::diamondOnPath(const RoundPath& path) {
 bool DiamondMovRound::initWithPath(const RoundPath& path) {
     if (!initAndSetPos({0, 0})) return false;
     path_ = path;
-    path_.delay = std::max(0.0f, path.delay);  // a rest below zero from the level file means none
+    // Even a rest of no time (or below zero, from the level file) ends on a later frame, so an arc
+    // that turns at every step turns once a frame, not for ever within one.
+    path_.delay = std::max(std::numeric_limits<float>::epsilon(), path.delay);
     curA_ = path.initAngle;
     dir_ = path.dir;
     if (path.angle1 != 0 || path.angle2 != 0) {

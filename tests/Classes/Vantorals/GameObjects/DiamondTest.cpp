@@ -215,6 +215,29 @@ TEST_F(DiamondTest, ArcDiamondStopsAtItsLimitRestsAndTurnsBack) {
     EXPECT_EQ(diamond->dir(), -1);
 }
 
+TEST_F(DiamondTest, ArcTurningAtEveryStepTurnsOnceAFrame) {
+    for (float delay : {0.0f, -2.0f}) {
+        SCOPED_TRACE(delay);
+        RoundPath path;
+        path.speed = 30;
+        path.delay = delay;
+        path.angle1 = 50;  // limits the wrong way round: every step passes one of them
+        path.angle2 = 40;
+        path.initAngle = 45;
+        DiamondMovRound* diamond = DiamondMovRound::diamondOnPath(path);
+        layer_->addChild(diamond);
+        int turns = 0;
+        for (int frame = 0; frame < 8; ++frame) {
+            const int dir = diamond->dir();
+            runFrames(1);
+            if (diamond->dir() != dir) ++turns;
+        }
+        EXPECT_GE(turns, 2);
+        EXPECT_LE(turns, 8);
+        diamond->removeFromParentAndCleanup(true);
+    }
+}
+
 TEST_F(DiamondTest, CollectedRoundDiamondStopsMoving) {
     for (bool arc : {false, true}) {
         SCOPED_TRACE(arc);

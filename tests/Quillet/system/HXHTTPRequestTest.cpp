@@ -494,7 +494,7 @@ TEST_F(HXHTTPRequestTest, TheSharedQueueRunsFourAtOnce) {
         int seen = most;
         while (now > seen && !most.compare_exchange_weak(seen, now)) {
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        std::this_thread::sleep_for(std::chrono::seconds(1));  // long enough for all four to arrive
         --inFlight;
         return HttpReply::withStatus(200);
     });

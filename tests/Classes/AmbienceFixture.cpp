@@ -148,7 +148,7 @@ testing::AssertionResult playsAs(const std::vector<Run>& actual, const std::vect
         if (actual[i].number != expected[i].number)
             return testing::AssertionFailure() << "stretch " << i << " differs" << describe();
         const int excess = actual[i].frames - expected[i].frames;
-        if (excess > 1 || (!last && excess < -1))
+        if (excess > 2 || (!last && excess < -2))
             return testing::AssertionFailure() << "stretch " << i << " has the wrong length" << describe();
     }
     return testing::AssertionSuccess();

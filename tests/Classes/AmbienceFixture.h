@@ -53,8 +53,9 @@ std::ostream& operator<<(std::ostream& out, const Run& run);
 std::vector<Run> runsOf(const std::vector<int>& shown);
 /// The stretches that frame numbers shown for `delay` seconds each make at 60 frames per second.
 std::vector<Run> runsOf(const std::vector<int>& numbers, float delay);
-/// The same numbers in the same order, each stretch within one director frame of its length; the
-/// recording may end inside its last stretch.
+/// The same numbers in the same order, each stretch within two director frames of its length (an
+/// animation that follows another may start a frame late, and frame times are summed in floats);
+/// the recording may end inside its last stretch.
 testing::AssertionResult playsAs(const std::vector<Run>& actual, const std::vector<Run>& expected);
 
 }  // namespace vantorals::test

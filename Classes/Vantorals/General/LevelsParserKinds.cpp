@@ -1,4 +1,5 @@
 #include "Classes/Vantorals/General/LevelsParser.h"
+#include "Classes/Vantorals/General/LevelsParserDecorationReaders.h"
 #include "Classes/Vantorals/General/LevelsParserObjectReaders.h"
 #include "Classes/Vantorals/General/LevelsParserReaders.h"
 
@@ -22,6 +23,7 @@ const std::vector<LevelsParser::ElementKind>& LevelsParser::elementKinds() {
         {"balloon", readBalloonElement},
         {"trampoline", readTrampolineElement},
         {"balancerBalls", readBalancerBallsElement},
+        {"specialAnim", readSpecialAnimElement},
         {"image", readImageElement},
         {"distanceJoint", readDistanceJointElement},
         {"revoluteJoint", readRevoluteJointElement},

@@ -3,15 +3,20 @@
 #include <string>
 #include <vector>
 
+#include "Classes/Vantorals/Animations/ChineseLantern.h"
+#include "Classes/Vantorals/Animations/FrameAnimations.h"
+#include "Classes/Vantorals/Animations/IdleAndBurstAnim.h"
 #include "Classes/Vantorals/Animations/Leaffall.h"
 #include "Classes/Vantorals/Animations/Raindrop.h"
 #include "Classes/Vantorals/Animations/Raining.h"
+#include "Classes/Vantorals/Animations/RepeatAnim.h"
 #include "Classes/Vantorals/Animations/Snowing.h"
 #include "Classes/Vantorals/General/GameLevel.h"
 #include "Classes/Vantorals/General/LevelsParser.h"
 #include "libs/nimbrel2d/Support/CCArray.h"
 #include "platform/foundation/AutoreleasePool.h"
 #include "tests/Classes/AmbienceFixture.h"
+#include "tests/Classes/DeviceIdiom.h"
 #include "tests/Classes/RecordingHost.h"
 
 using namespace vantorals;
@@ -69,6 +74,8 @@ protected:
         return nodes;
     }
 
+    // Positions are checked as authored.
+    test::ScopedIdiom phone_{platform::UserInterfaceIdiom::Phone};
     AnyLevelHost host_;
     platform::Ref<GameLevel> level_;
 };
@@ -114,6 +121,87 @@ TEST_F(LevelDecorationsTest, WeatherKindsAddedByName) {
     ASSERT_EQ(weather.size(), 1u);
     EXPECT_NE(dynamic_cast<Leaffall*>(weather[0]), nullptr);
     EXPECT_EQ(weather[0]->children()->count(), 5u);
+}
+
+TEST_F(LevelDecorationsTest, SpecialAnimTypesMakeTheirDecorations) {
+    struct Case {
+        const char* type;
+        const char* sheet;
+        int lastFrame;
+        bool (*isKind)(nimbrel2d::CCNode*);
+        // For the repeat animations: the frames of a pass, their delay and the replay interval.
+        std::size_t frames = 0;
+        float delay = 0;
+        float replay = 0;
+    };
+    const Case cases[] = {
+        {"chineseLantern", "ChineseLantern", 19,
+         [](nimbrel2d::CCNode* n) { return !!dynamic_cast<ChineseLantern*>(n); }},
+        {"spiderAnim", "Spider", 46, [](nimbrel2d::CCNode* n) { return !!dynamic_cast<SpiderAnim*>(n); }},
+        {"antAnim", "Ant", 26, [](nimbrel2d::CCNode* n) { return !!dynamic_cast<AntAnim*>(n); }},
+        {"butterflyAnim", "Butterfly", 16,
+         [](nimbrel2d::CCNode* n) { return !!dynamic_cast<ButterflyAnim*>(n); }},
+        {"flagOneAnim", "FlagOne", 10, [](nimbrel2d::CCNode* n) { return !!dynamic_cast<RepeatAnim*>(n); },
+         20, 0.12f},
+        {"flagTwoAnim", "FlagTwo", 18, [](nimbrel2d::CCNode* n) { return !!dynamic_cast<RepeatAnim*>(n); },
+         18, 0.1f},
+        {"shieldHighlightAnim", "ShieldHighlight", 11,
+         [](nimbrel2d::CCNode* n) { return !!dynamic_cast<RepeatAnim*>(n); }, 11, 0.08f, 8},
+        {"brickHighlightAnim", "BrickHighlight", 16,
+         [](nimbrel2d::CCNode* n) { return !!dynamic_cast<RepeatAnim*>(n); }, 16, 0.08f, 8},
+    };
+    std::string elements = R"(<specialAnim type="dragonAnim" x="1" y="1" deep="40"/>)";
+    int z = 41;
+    for (const Case& c : cases) {
+        writeSheet(c.sheet, FrameAnimations::numbers(1, c.lastFrame));
+        elements += "<specialAnim type=\"" + std::string(c.type) + "\" x=\"1\" y=\"1\" deep=\"" +
+                    std::to_string(z++) + "\"/>";
+    }
+    load("Rome", 3, "RomeLevel3", elements);
+    EXPECT_TRUE(childrenAt(40).empty());  // an unknown type makes nothing
+    z = 41;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        const std::vector<nimbrel2d::CCNode*> made = childrenAt(z++);
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_TRUE(c.isKind(made[0]));
+        auto* repeat = dynamic_cast<RepeatAnim*>(made[0]);
+        if (!repeat) continue;
+        EXPECT_EQ(repeat->name(), c.sheet);
+        EXPECT_EQ(repeat->anim()->frames().size(), c.frames);
+        EXPECT_FLOAT_EQ(repeat->anim()->delay(), c.delay);
+        EXPECT_FLOAT_EQ(repeat->replayInterval(), c.replay);
+    }
+}
+
+TEST_F(LevelDecorationsTest, SpecialAnimPlacement) {
+    struct Case {
+        const char* attributes;
+        platform::CGPoint position;
+        float rotation, scaleX, scaleY;
+        int z;
+    };
+    writeSheet("FlagTwo", FrameAnimations::numbers(1, 18));
+    for (Case c : {Case{R"(x="100" y="50")", {100, 50}, 0, 1, 1, 20},
+                   Case{R"(x="100.5" y="50" rotation="30" scaleX="0.5" scaleY="2" deep="7")",
+                        {100.5f, 50},
+                        30,
+                        0.5f,
+                        2,
+                        7},
+                   Case{R"(x="10" y="20" scaleY="2" deep="0")", {10, 20}, 0, 1, 1, 20},
+                   Case{R"(x="10" y="20" scaleX="3")", {10, 20}, 0, 3, 0, 20}}) {
+        SCOPED_TRACE(c.attributes);
+        load("Rome", 3, "RomeLevel3",
+             std::string(R"(<specialAnim type="flagTwoAnim" )") + c.attributes + "/>");
+        const std::vector<nimbrel2d::CCNode*> made = childrenAt(c.z);
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_FLOAT_EQ(made[0]->position().x, c.position.x);
+        EXPECT_FLOAT_EQ(made[0]->position().y, c.position.y);
+        EXPECT_FLOAT_EQ(made[0]->rotation(), c.rotation);
+        EXPECT_FLOAT_EQ(made[0]->scaleX(), c.scaleX);
+        EXPECT_FLOAT_EQ(made[0]->scaleY(), c.scaleY);
+    }
 }
 
 }  // namespace

@@ -71,19 +71,26 @@ TreeXMLElement* TreeXML::nextAvailableElement() {
     return element;
 }
 
-std::string TreeXML::elementName(const TreeXMLElement* element) { return stringOrEmpty(element->name); }
+// Every accessor and lookup takes a missing record as one without anything: a document without a
+// root reads as empty instead of crashing its reader.
+std::string TreeXML::elementName(const TreeXMLElement* element) {
+    return element ? stringOrEmpty(element->name) : "";
+}
 
-std::string TreeXML::textForElement(const TreeXMLElement* element) { return stringOrEmpty(element->text); }
+std::string TreeXML::textForElement(const TreeXMLElement* element) {
+    return element ? stringOrEmpty(element->text) : "";
+}
 
 std::string TreeXML::attributeName(const TreeXMLAttribute* attribute) {
-    return stringOrEmpty(attribute->name);
+    return attribute ? stringOrEmpty(attribute->name) : "";
 }
 
 std::string TreeXML::attributeValue(const TreeXMLAttribute* attribute) {
-    return stringOrEmpty(attribute->value);
+    return attribute ? stringOrEmpty(attribute->value) : "";
 }
 
 TreeXMLElement* TreeXML::childElementNamed(std::string_view name, const TreeXMLElement* parent) {
+    if (!parent) return nullptr;
     for (TreeXMLElement* child = parent->firstChild; child; child = child->nextSibling) {
         if (sameName(child->name, name)) return child;
     }
@@ -91,6 +98,7 @@ TreeXMLElement* TreeXML::childElementNamed(std::string_view name, const TreeXMLE
 }
 
 TreeXMLElement* TreeXML::nextSiblingNamed(std::string_view name, const TreeXMLElement* element) {
+    if (!element) return nullptr;
     for (TreeXMLElement* sibling = element->nextSibling; sibling; sibling = sibling->nextSibling) {
         if (sameName(sibling->name, name)) return sibling;
     }
@@ -99,6 +107,7 @@ TreeXMLElement* TreeXML::nextSiblingNamed(std::string_view name, const TreeXMLEl
 
 std::optional<std::string> TreeXML::valueOfAttributeNamed(std::string_view name,
                                                           const TreeXMLElement* element) {
+    if (!element) return std::nullopt;
     for (const TreeXMLAttribute* attribute = element->firstAttribute; attribute;
          attribute = attribute->next) {
         if (sameName(attribute->name, name)) return stringOrEmpty(attribute->value);

@@ -54,7 +54,8 @@ public:
     /// How many chunks of element records the document took.
     std::size_t elementChunkCount() const { return elements_.chunkCount(); }
 
-    /// The record's string, or "" when it has none.
+    /// The record's string, or "" when it has none. Every accessor and lookup takes nullptr as a
+    /// record without anything.
     static std::string elementName(const TreeXMLElement* element);
     static std::string textForElement(const TreeXMLElement* element);
     static std::string attributeName(const TreeXMLAttribute* attribute);

@@ -103,6 +103,18 @@ TEST_F(TreeXMLLookupTest, NamesCompareWholeAndCaseSensitive) {
     EXPECT_EQ(TreeXML::childElementNamed("", root_), nullptr);
 }
 
+TEST_F(TreeXMLLookupTest, MissingRecordsHaveNothing) {
+    TreeXML* empty = TreeXML::treeXMLWithXMLString("");
+    ASSERT_EQ(empty->rootXMLElement(), nullptr);
+    EXPECT_EQ(TreeXML::childElementNamed("level", empty->rootXMLElement()), nullptr);
+    EXPECT_EQ(TreeXML::nextSiblingNamed("level", nullptr), nullptr);
+    EXPECT_EQ(TreeXML::valueOfAttributeNamed("name", nullptr), std::nullopt);
+    EXPECT_EQ(TreeXML::elementName(nullptr), "");
+    EXPECT_EQ(TreeXML::textForElement(nullptr), "");
+    EXPECT_EQ(TreeXML::attributeName(nullptr), "");
+    EXPECT_EQ(TreeXML::attributeValue(nullptr), "");
+}
+
 TEST_F(TreeXMLLookupTest, NextSiblingSkipsTheStartAndOtherNames) {
     TreeXMLElement* first = TreeXML::childElementNamed("a", root_);
     TreeXMLElement* second = TreeXML::nextSiblingNamed("a", first);

@@ -31,7 +31,7 @@ void addBackground(GameLevel& level, const std::string& stem) {
 }
 
 const TreeXMLElement* findLevel(const TreeXML* file, const std::string& name) {
-    if (!file || !file->rootXMLElement()) return nullptr;
+    if (!file) return nullptr;
     const TreeXMLElement* level = TreeXML::childElementNamed("level", file->rootXMLElement());
     while (level && TreeXML::valueOfAttributeNamed("name", level) != name) {
         level = TreeXML::nextSiblingNamed("level", level);

@@ -1,14 +1,18 @@
 # Every area of the tree is one static library whose sources are all the .cpp/.c files below its
 # folders, and one GoogleTest binary made of the files below its folder in tests/.
 
-# add_area_library(NAME DIRS dir... [LIBS lib...])
+# add_area_library(NAME DIRS dir... [LIBS lib...] [EXCLUDE file...]): EXCLUDE names files (relative to
+# the tree's root) that belong to an executable rather than to the library.
 function(add_area_library name)
-  cmake_parse_arguments(AREA "" "" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(AREA "" "" "DIRS;LIBS;EXCLUDE" ${ARGN})
   set(sources)
   foreach(dir IN LISTS AREA_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS
          ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
     list(APPEND sources ${found})
+  endforeach()
+  foreach(file IN LISTS AREA_EXCLUDE)
+    list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/${file})
   endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})

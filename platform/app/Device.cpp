@@ -1,5 +1,7 @@
 #include "platform/app/Device.h"
 
+#include <sys/utsname.h>
+
 #include <utility>
 
 namespace platform {
@@ -15,6 +17,13 @@ const DeviceProfile& Device::current() { return profile(); }
 
 DeviceProfile Device::setCurrent(const DeviceProfile& newProfile) {
     return std::exchange(profile(), newProfile);
+}
+
+std::string Device::machine() {
+    if (!profile().machine.empty()) return profile().machine;
+    utsname names{};
+    if (uname(&names) != 0) return "";
+    return names.machine;
 }
 
 }  // namespace platform

@@ -16,6 +16,10 @@ struct DeviceProfile {
     /// Screen size in points, as held in landscape.
     CGSize screenSize{1024, 768};
     float screenScale = 1;
+    /// The device's model name, as the platform reports it.
+    std::string model = "iPad";
+    /// The hardware's machine name; empty: the system's own (uname).
+    std::string machine;
 };
 
 class Device {
@@ -23,6 +27,8 @@ public:
     static const DeviceProfile& current();
     /// Replaces the profile (tests); returns the previous one.
     static DeviceProfile setCurrent(const DeviceProfile& profile);
+    /// The profile's machine name, else the system's `uname` machine field (e.g. "x86_64").
+    static std::string machine();
 };
 
 }  // namespace platform

@@ -58,7 +58,16 @@ public:
     }
     int timeScore(nimbrel2d::CCNode*) const override { return score; }
     nimbrel2d::CCNode* makePanelLevelComplete() override { return nimbrel2d::CCNode::node(); }
-    void showPanel(nimbrel2d::CCNode*) override { calls.push_back("show complete"); }
+    nimbrel2d::CCNode* makeGameMenu(const GameLevel&) override { return nimbrel2d::CCNode::node(); }
+    nimbrel2d::CCNode* makePanelSkipLevel() override {
+        skipPanel = nimbrel2d::CCNode::node();
+        return skipPanel;
+    }
+    void showPanel(nimbrel2d::CCNode* panel) override {
+        calls.push_back(panel == skipPanel ? "show skip" : "show complete");
+    }
+    void hidePanel(nimbrel2d::CCNode*) override { calls.push_back("hide skip"); }
+    nimbrel2d::CCNode* skipPanel = nullptr;
 
     /// How many recorded calls equal the text.
     long count(const std::string& call) const { return std::count(calls.begin(), calls.end(), call); }

@@ -24,6 +24,13 @@ extern "C" const char* __lsan_default_options() {
     return "suppressions=" VANTORALS_TESTS_DIR "/lsan.supp:print_suppressions=0";
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// Read by AddressSanitizer before main. Its tracking of the thread-local blocks of libraries the GL
+// loads at run time crashed the leak checker at exit, depending on how the process's memory happened
+// to be laid out; nothing of ours lives in those blocks.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+#endif
+
 #if defined(__SANITIZE_THREAD__)
 // Read by the race detector before main; TSAN_OPTIONS from the environment adds to it.
 extern "C" const char* __tsan_default_options() { return "suppressions=" VANTORALS_TESTS_DIR "/tsan.supp"; }

@@ -96,6 +96,8 @@ bool GameLevel::init() {
     diamondsCollected_ = 0;
     panelMenu_ = host().makePanelMenu();
     if (panelMenu_) addChild(panelMenu_.get(), kPanelZ);
+    panelSkipLevel_ = host().makePanelSkipLevel();
+    gameMenu_ = host().makeGameMenu(*this);
 
     if (built) {
         schedule(schedule_selector(GameLevel::updateBox2DWorld));
@@ -116,7 +118,9 @@ bool GameLevel::init() {
 GameLevel::~GameLevel() {
     platform::logMessage("++++++++++++++++++++++++++>  dealloc GameLevel %s %d", levelCivilization_.c_str(),
                          levelNumber_);
+    panelSkipLevel_ = nullptr;
     panelMenu_ = nullptr;
+    gameMenu_ = nullptr;
     fingerTrail_ = nullptr;
     arrVantorals_.clear();
     arrAmphoras_.clear();
@@ -390,6 +394,33 @@ void GameLevel::showPanelLevelCompleted() {
     if (!panel) return;
     addChild(panel.get(), kOverlayZ);
     host().showPanel(panel.get());
+}
+
+void GameLevel::showGameMenu() {
+    if (!gameMenu_ || gameMenu_->parent()) return;
+    addChild(gameMenu_.get(), kOverlayZ);
+    nimbrel2d::CCDirector::sharedDirector()->pause();
+}
+
+void GameLevel::hideGameMenu() {
+    if (!gameMenu_ || gameMenu_->parent() != this) return;
+    removeChild(gameMenu_.get(), false);
+    if (panelMenu_) host().setPanelButtonsBlocked(panelMenu_.get(), false);
+    nimbrel2d::CCDirector::sharedDirector()->resume();
+}
+
+void GameLevel::showPanelSkipLevel() {
+    if (!panelSkipLevel_ || panelSkipLevel_->parent()) return;
+    addChild(panelSkipLevel_.get(), kOverlayZ);
+    if (panelMenu_) host().setPanelButtonsBlocked(panelMenu_.get(), true);
+    host().showPanel(panelSkipLevel_.get());
+}
+
+void GameLevel::hidePanelSkipLevel(bool) {
+    if (!panelSkipLevel_ || panelSkipLevel_->parent() != this) return;
+    removeChild(panelSkipLevel_.get(), false);
+    if (panelMenu_) host().setPanelButtonsBlocked(panelMenu_.get(), false);
+    host().hidePanel(panelSkipLevel_.get());
 }
 
 void GameLevel::setIsLevelComplete(bool complete) {

@@ -74,6 +74,14 @@ public:
     void resetLevel();
     void showPanelLevelCompleted();
     void setIsLevelComplete(bool complete);
+    /// The pause menu over the level, the game paused; hiding it unblocks the panel's buttons and
+    /// lets the game run again.
+    void showGameMenu();
+    void hideGameMenu();
+    /// The skip-level offer over the level, the panel's buttons blocked; hiding it unblocks them.
+    /// `updateSkipButtonImage` is passed on by the offer and changes nothing.
+    void showPanelSkipLevel();
+    void hidePanelSkipLevel(bool updateSkipButtonImage);
 
     b2World* world() const { return world_->world(); }
     GLESDebugDraw& debugDraw() const { return *debugDraw_; }
@@ -105,6 +113,8 @@ private:
     platform::Ref<LevelScript> specialLevel_;
     platform::Ref<nimbrel2d::CCNode> fingerTrail_;
     platform::Ref<nimbrel2d::CCNode> panelMenu_;
+    platform::Ref<nimbrel2d::CCNode> panelSkipLevel_;
+    platform::Ref<nimbrel2d::CCNode> gameMenu_;
     bool wasInit_ = false;
     bool isLevelComplete_ = false;
     bool isBeingLeft_ = false;

@@ -50,7 +50,13 @@ public:
     virtual int timeScore(nimbrel2d::CCNode* panel) const = 0;
     /// The level-complete panel, added to the level at z 300 and then shown.
     virtual nimbrel2d::CCNode* makePanelLevelComplete() = 0;
+    /// The pause menu of the level and the skip-level panel, made with the level and added at z 300
+    /// while shown.
+    virtual nimbrel2d::CCNode* makeGameMenu(const GameLevel& level) = 0;
+    virtual nimbrel2d::CCNode* makePanelSkipLevel() = 0;
+    /// A panel just added over the level appears; hidePanel before it is removed again.
     virtual void showPanel(nimbrel2d::CCNode* panel) = 0;
+    virtual void hidePanel(nimbrel2d::CCNode* panel) = 0;
 };
 
 }  // namespace vantorals

@@ -243,6 +243,24 @@ TEST_F(GameLevelTest, ALevelBeingLeftNeitherCutsNorIsWonNorScores) {
     EXPECT_EQ((std::vector<std::string>{"music RomeMusic.mp3"}), host_.calls);
 }
 
+TEST_F(GameLevelTest, ThePauseMenuPausesTheGameAndTheSkipOfferBlocksThePanelUntilHidden) {
+    GameLevel* level = levelWithOneChain("keep");
+    auto* director = nimbrel2d::CCDirector::sharedDirector();
+    level->showGameMenu();
+    level->showGameMenu();
+    EXPECT_TRUE(director->isPaused());
+    level->hideGameMenu();
+    level->hideGameMenu();
+    EXPECT_FALSE(director->isPaused());
+    level->showPanelSkipLevel();
+    EXPECT_EQ(level, host_.skipPanel->parent());
+    level->hidePanelSkipLevel(false);
+    EXPECT_EQ(nullptr, host_.skipPanel->parent());
+    EXPECT_EQ((std::vector<std::string>{"music RomeMusic.mp3", "unblock", "block", "show skip", "unblock",
+                                        "hide skip"}),
+              host_.calls);
+}
+
 TEST_F(GameLevelTest, OneStepDestroysEveryFlaggedBodyAndItsSprite) {
     GameLevel* level = start([](GameLevel& level, LevelPhysicsFactory& f) {
         floor(f, 600, 0);

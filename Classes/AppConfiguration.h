@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace vantorals {
+
+/// The game's identity on the social service, read from the bundle's "VantoralsConfiguration.plist":
+/// the application id, the secret key that signs requests, the theme of the service's screens, and
+/// the gift id for each device kind.
+struct AppConfiguration {
+    std::string appId;
+    std::string secretKey;
+    std::string theme;
+    std::string giftIdPhone;
+    std::string giftIdTablet;
+
+    /// The configuration from the bundle; nullopt, with each missing or empty value logged by its
+    /// key, when the file is unreadable or incomplete.
+    static std::optional<AppConfiguration> fromBundle();
+    /// The same from a property-list file.
+    static std::optional<AppConfiguration> fromFile(const std::string& path);
+    /// The gift id of the device the game runs on.
+    const std::string& giftId() const;
+};
+
+}  // namespace vantorals

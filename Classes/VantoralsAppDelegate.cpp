@@ -1,0 +1,152 @@
+#include "Classes/VantoralsAppDelegate.h"
+
+#include "Classes/RootViewController.h"
+#include "Classes/Vantorals/Auxiliary/DeviceDetection.h"
+#include "Classes/Vantorals/General/GameLevel.h"
+#include "Classes/Vantorals/General/GameMechanics.h"
+#include "Classes/Vantorals/General/Scenes/GameInitLoading.h"
+#include "Classes/Vantorals/General/Scenes/ScreenRegistry.h"
+#include "libs/nimbrel2d/CCSprite.h"
+#include "libs/nimbrel2d/CCTexture2D.h"
+#include "libs/nimbrel2d/CCTextureCache.h"
+#include "libs/nimbrel2d/Platforms/iOS/CCDirectorIOS.h"
+#include "libs/nimbrel2d/Platforms/iOS/EAGLView.h"
+#include "platform/app/OpenGLES.h"
+#include "platform/app/Screen.h"
+#include "platform/app/Window.h"
+#include "platform/foundation/Assert.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Preferences.h"
+#include "platform/foundation/Value.h"
+
+namespace vantorals {
+
+namespace {
+
+nimbrel2d::CCDirectorIOS* director() { return nimbrel2d::CCDirectorIOS::sharedDirector(); }
+
+void enableDrawingStates() {
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnable(GL_TEXTURE_2D);
+}
+
+}  // namespace
+
+VantoralsAppDelegate::VantoralsAppDelegate(SocialService& social) : social_(social) {}
+
+VantoralsAppDelegate::~VantoralsAppDelegate() {
+    ScreenGraphics::install(nullptr);
+    GameLevel::setHost(nullptr);
+}
+
+void VantoralsAppDelegate::applicationDidFinishLaunching(platform::Application*) {
+    std::string error;
+    window_ = platform::Window::windowWithFrame(platform::Screen::bounds(), &error);
+    PF_ASSERT(window_, "VantoralsAppDelegate: no window: %s", error.c_str());
+    if (!nimbrel2d::CCDirector::setDirectorType(nimbrel2d::kCCDirectorTypeDisplayLink)) {
+        nimbrel2d::CCDirector::setDirectorType(nimbrel2d::kCCDirectorTypeNSTimer);
+    }
+    viewController_ = platform::makeRef<RootViewController>(social_);
+    nimbrel2d::EAGLView* view =
+        nimbrel2d::EAGLView::viewWithFrame(window_->bounds(), "EAGLColorFormat565", 0);
+    PF_ASSERT(view, "VantoralsAppDelegate: no GL view");
+    director()->setOpenGLView(view);
+    director()->enableRetinaDisplay(true);
+    director()->setDeviceOrientation(DeviceDetection::gameAutorotation() == 2
+                                         ? nimbrel2d::kCCDeviceOrientationPortrait
+                                         : nimbrel2d::kCCDeviceOrientationLandscapeLeft);
+    director()->setAnimationInterval(1.0 / 60);
+    viewController_->setView(view);
+    window_->setRootView(view);
+    window_->makeKeyAndVisible();
+    nimbrel2d::CCTexture2D::setDefaultAlphaPixelFormat(nimbrel2d::kCCTexture2DPixelFormat_RGBA8888);
+    removeStartupFlicker();
+    startSocialSession();
+    GameMechanics::setSocialService(&social_);
+    GameMechanics::init();
+    if (!GameMechanics::giftWasReceived()) social_.startPlayerUpdating(this);
+    ScreenGraphics::install(&screenGraphics_);
+    GameLevel::setHost(&levelHost_);
+    registerGameScreens();
+    director()->runWithScene(GameInitLoading::scene());
+}
+
+void VantoralsAppDelegate::removeStartupFlicker() {
+    enableDrawingStates();
+    if (nimbrel2d::CCSprite* launch = nimbrel2d::CCSprite::spriteWithFile("Default.png")) {
+        const platform::CGSize size = director()->winSize();
+        launch->setPosition({size.width / 2, size.height / 2});
+        launch->setRotation(-90);
+        launch->visit();
+    }
+    director()->openGLView()->swapBuffers();
+    enableDrawingStates();
+}
+
+void VantoralsAppDelegate::startSocialSession() {
+    configuration_ = AppConfiguration::fromBundle();
+    if (!configuration_) {
+        platform::logMessage("No social session: the game's configuration is incomplete");
+        return;
+    }
+    social_.startSession(configuration_->appId, this, "1.0", configuration_->theme,
+                         configuration_->secretKey);
+    social_.lockToOrientationList({3, 4});
+}
+
+// A game that paused itself (pause menu, panels) stays paused when the program is active again.
+void VantoralsAppDelegate::applicationWillResignActive(platform::Application*) {
+    if (director()->isPaused()) return;
+    director()->pause();
+    pausedByResigning_ = true;
+}
+
+void VantoralsAppDelegate::applicationDidBecomeActive(platform::Application*) {
+    if (!pausedByResigning_) return;
+    pausedByResigning_ = false;
+    director()->resume();
+}
+
+void VantoralsAppDelegate::applicationDidEnterBackground(platform::Application*) {
+    director()->stopAnimation();
+    platform::Preferences::standard().synchronize();
+}
+
+void VantoralsAppDelegate::applicationWillEnterForeground(platform::Application*) {
+    director()->startAnimation();
+}
+
+void VantoralsAppDelegate::applicationDidReceiveMemoryWarning(platform::Application*) {
+    nimbrel2d::CCTextureCache::sharedTextureCache()->removeUnusedTextures();
+    director()->purgeCachedData();
+}
+
+void VantoralsAppDelegate::applicationSignificantTimeChange(platform::Application*) {
+    director()->setNextDeltaTimeZero(true);
+}
+
+void VantoralsAppDelegate::applicationWillTerminate(platform::Application*) {
+    platform::Preferences::standard().synchronize();
+    if (window_) window_->setRootView(nullptr);
+    viewController_ = nullptr;
+    window_ = nullptr;
+    director()->end();
+}
+
+void VantoralsAppDelegate::quilletUiDeactivated() {
+    if (GameMechanics::isMusicOn()) GameMechanics::updateMusicVolume();
+}
+
+void VantoralsAppDelegate::quilletPlayerInfoUpdated(bool success, const platform::Value* gifts) {
+    if (!success || !gifts || !gifts->isArray() || !configuration_) return;
+    for (const platform::Value& gift : gifts->asArray()) {
+        if (gift.stringValue() == configuration_->giftId()) {
+            GameMechanics::setGiftWasReceived(true);
+            return;
+        }
+    }
+}
+
+}  // namespace vantorals

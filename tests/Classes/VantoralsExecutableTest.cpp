@@ -1,0 +1,111 @@
+// The built game run as a person would run it, headless: it reaches the main menu, ends cleanly on
+// SIGTERM and has written its first-run progress.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/PropertyList.h"
+#include "tests/support/TempFolder.h"
+
+extern char** environ;
+
+namespace {
+
+/// The game in a process of its own, its log read through a pipe.
+class GameProcess {
+public:
+    explicit GameProcess(const std::vector<std::string>& environment) {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+        std::vector<std::string> variables = environment;
+        for (char** variable = environ; *variable; ++variable) variables.emplace_back(*variable);
+        std::vector<char*> envp;
+        for (std::string& variable : variables) envp.push_back(variable.data());
+        envp.push_back(nullptr);
+        std::string program = VANTORALS_EXECUTABLE;
+        char* argv[] = {program.data(), nullptr};
+        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(pipeEnds[1]);
+        output_ = pipeEnds[0];
+    }
+    ~GameProcess() {
+        if (pid_ > 0 && !exited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (output_ >= 0) close(output_);
+    }
+
+    bool started() const { return pid_ > 0; }
+    /// Reads the log until a line equals `line`; false when the process ends or `seconds` pass first.
+    bool waitForLine(const std::string& line, int seconds) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        std::string pending;
+        while (std::chrono::steady_clock::now() < deadline) {
+            pollfd readable{output_, POLLIN, 0};
+            if (poll(&readable, 1, 200) <= 0) continue;
+            char buffer[4096];
+            const ssize_t got = read(output_, buffer, sizeof buffer);
+            if (got <= 0) return false;
+            log_.append(buffer, std::size_t(got));
+            pending.append(buffer, std::size_t(got));
+            for (std::size_t end; (end = pending.find('\n')) != std::string::npos;
+                 pending.erase(0, end + 1)) {
+                if (pending.compare(0, end, line) == 0 && end == line.size()) return true;
+            }
+        }
+        return false;
+    }
+    /// Sends the signal and waits for the process to end; its exit status, or -1.
+    int endWith(int signal) {
+        kill(pid_, signal);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        exited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    const std::string& log() const { return log_; }
+
+private:
+    pid_t pid_ = -1;
+    int output_ = -1;
+    bool exited_ = false;
+    std::string log_;
+};
+
+TEST(VantoralsExecutable, RunsHeadlessToTheMainMenuAndEndsOnSigtermWithTheFirstRunSaved) {
+    testsupport::TempFolder home;
+    GameProcess game({"SDL_VIDEODRIVER=offscreen", "ALSOFT_DRIVERS=null",
+                      "XDG_CONFIG_HOME=" + (home.path() / "config").string(),
+                      "XDG_DATA_HOME=" + (home.path() / "data").string(),
+                      "VANTORALS_DOCUMENTS=" + (home.path() / "documents").string()});
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForLine("==== MainMenu is running", 60)) << game.log();
+    EXPECT_EQ(0, game.endWith(SIGTERM)) << game.log();
+
+    auto saved =
+        platform::PropertyList::readFile((home.path() / "config/vantorals/preferences.plist").string());
+    ASSERT_TRUE(saved) << game.log();
+    for (const char* key :
+         {"Rome1_isOpen", "Rome1_isCompleted", "isSoundOn", "isMusicOn", "GiftWasReceived"}) {
+        EXPECT_FALSE((*saved)[key].isNull()) << key;
+    }
+    EXPECT_TRUE((*saved)["Rome1_isOpen"].boolValue());
+    EXPECT_FALSE((*saved)["Rome2_isOpen"].boolValue());
+}
+
+}  // namespace

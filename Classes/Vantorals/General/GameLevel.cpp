@@ -298,7 +298,9 @@ void GameLevel::addAmphoraInArray(LevelAmphora* amphora) { arrAmphoras_.emplace_
 
 void GameLevel::setSpecialLevel(LevelScript* script) {
     specialLevel_ = script;
-    if (specialLevel_) specialLevel_->initLevel();
+    if (!specialLevel_) return;
+    specialLevel_->setLevel(this);
+    specialLevel_->initLevel();
 }
 
 void GameLevel::diamondWasCollected() {

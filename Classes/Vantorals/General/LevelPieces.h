@@ -9,6 +9,8 @@ class b2Body;
 
 namespace vantorals {
 
+class GameLevel;
+
 /// A coloured ball as the play scene sees it.
 class LevelBall : public platform::Object {
 public:
@@ -32,6 +34,15 @@ public:
     PF_NO_FACTORY(LevelScript, node);
     virtual void initLevel() = 0;
     virtual void update() = 0;
+
+    /// The level the script runs in, told before initLevel. Scripts use it rather than the running
+    /// level, which is let go of while a level being left still steps. The level owns its script,
+    /// so it outlives it.
+    void setLevel(GameLevel* level) { level_ = level; }
+    GameLevel* level() const { return level_; }
+
+private:
+    GameLevel* level_ = nullptr;
 };
 
 /// What a contact or a cut sends to the game object a body's or joint's record holds.

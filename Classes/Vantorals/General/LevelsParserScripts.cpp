@@ -1,11 +1,16 @@
 #include "Classes/Vantorals/General/LevelsParser.h"
+#include "Classes/Vantorals/SpecialLevels/RomeScripts.h"
 
 namespace vantorals {
 
 // Scripted levels by their entry name (the stem's, not the play order's): a level without an entry
 // here simply has no script.
 const LevelsParser::ScriptTable& LevelsParser::levelScripts() {
-    static const ScriptTable scripts = {};
+    static const ScriptTable scripts = {
+        {"RomeLevel1_480", &makeScript<Rome1>},   {"RomeLevel2_480", &makeScript<Rome2>},
+        {"RomeLevel8_480", &makeScript<Rome8>},   {"RomeLevel11_480", &makeScript<Rome11>},
+        {"RomeLevel15_480", &makeScript<Rome15>}, {"RomeLevel17_480", &makeScript<Rome17>},
+    };
     return scripts;
 }
 

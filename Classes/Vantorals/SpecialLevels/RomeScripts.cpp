@@ -1,0 +1,151 @@
+#include "Classes/Vantorals/SpecialLevels/RomeScripts.h"
+
+#include <box2d/box2d.h>
+
+#include "Classes/Vantorals/General/BodyInfo.h"
+#include "Classes/Vantorals/General/GameLevel.h"
+#include "Classes/Vantorals/General/GameMechanics.h"
+#include "Classes/Vantorals/General/SocialIds.h"
+#include "Classes/Vantorals/oMacros.h"
+#include "libs/nimbrel2d/CCParticleSystemQuad.h"
+#include "libs/nimbrel2d/CCSprite.h"
+#include "platform/foundation/Log.h"
+
+namespace vantorals {
+
+namespace {
+
+constexpr float kPointsPerMetre = GameMechanics::constPhysScale();
+constexpr float kScale = GameMechanics::scaleFactor();
+constexpr float kPlatformSpeed = 2.0f;
+
+}  // namespace
+
+// ---- Rome1 ----
+
+void Rome1::initLevel() {
+    handVisible_ = true;
+    hints_[0] = addSprite("TutorialHand.png", {323, 218}, 5, 0.85f);
+    hints_[1] = addSprite("TutorialText1.png", {95, 220}, 5, 0.85f);
+    hints_[2] = addSprite("TutorialText2.png", {400, 280}, 5, 0.8f);
+    hints_[3] = addSprite("DottedLine.png", {232, 274}, 1);
+}
+
+void Rome1::update() {
+    // A level's joints are its chains: the hints go with the last one.
+    if (!handVisible_ || level()->world()->GetJointCount() > 0) return;
+    fadeOut({hints_[0], hints_[1], hints_[2], hints_[3]});
+    handVisible_ = false;
+}
+
+// ---- Rome2 ----
+
+void Rome2::initLevel() {
+    greenBallIsDropped_ = smallGreyBallIsMoved_ = bigGreyBallIsDropped_ = false;
+    greenBallDetector_ = getBodyByName("greenBallDetector");
+    bigGreyBallDetector_ = getBodyByName("bigGreyBallDetector");
+    smallGreyBallDetector_ = getBodyByName("smallGreyBallDetector");
+    firstHint_[0] = addSprite("TutorialCut1.png", {157, 295}, 5, 0.9f);
+    firstHint_[1] = addSprite("ArrowCut.png", {94, 277}, 1);
+    secondHint_[0] = addSprite("TutorialCut2.png", {348, 289}, 5, 0.9f);
+    secondHint_[1] = addSprite("ArrowCut.png", {409, 270}, 1);
+    if (secondHint_[1]) secondHint_[1]->setFlipX(true);
+    for (nimbrel2d::CCSprite* sprite : secondHint_) {
+        if (sprite) sprite->setOpacity(0);
+    }
+}
+
+void Rome2::update() {
+    if (!greenBallIsDropped_ && checkHitVantoralAndBody(greenBallDetector_)) {
+        greenBallIsDropped_ = true;
+        fadeOut({firstHint_[0], firstHint_[1]});
+    }
+    if (!smallGreyBallIsMoved_ && checkHitVantoralAndBody(smallGreyBallDetector_)) {
+        smallGreyBallIsMoved_ = true;
+        if (!bigGreyBallIsDropped_) fadeIn({secondHint_[0], secondHint_[1]});
+    }
+    if (!bigGreyBallIsDropped_ && checkHitVantoralAndBody(bigGreyBallDetector_)) {
+        bigGreyBallIsDropped_ = true;
+        if (smallGreyBallIsMoved_) fadeOut({secondHint_[0], secondHint_[1]});
+    }
+}
+
+// ---- Rome8 ----
+
+void Rome8::initLevel() {
+    platform::logMessage("Rome8: one shuttling platform");
+    movingPlatform_ = getBodyByName("movingPlatform1");
+    leftEdge_ = 289.6f * kScale;
+    rightEdge_ = 561.65f * kScale;
+    counter_ = 0;
+    if (movingPlatform_) movingPlatform_->SetLinearVelocity({-kPlatformSpeed, 0});
+}
+
+void Rome8::update() {
+    counter_ = updateMovingPlatform(movingPlatform_, leftEdge_, rightEdge_, 70, kPlatformSpeed, counter_);
+}
+
+// ---- Rome11 ----
+
+void Rome11::initLevel() {
+    fountainBody_ = getBodyByName("fountainBody");
+    nimbrel2d::CCParticleSystemQuad* fountain = particleWithFile("Fountain.plist");
+    if (!fountainBody_ || !fountain) return;
+    const b2Vec2 at = fountainBody_->GetPosition();
+    fountain->setPosition(
+        {at.x * kPointsPerMetre + (oMacros::isTablet() ? 1 : 0), at.y * kPointsPerMetre + 20});
+    fountain->setScale(oMacros::isTablet() ? 0.7f : 0.3f);
+    level()->addChild(fountain, 150);
+}
+
+void Rome11::update() {
+    if (!fountainBody_) return;
+    // Every ball the fountain's box has paired with counts, touching or not: the jet reaches above it.
+    for (b2ContactEdge* edge = fountainBody_->GetContactList(); edge; edge = edge->next) {
+        b2Body* ball = edge->other;
+        if (BodyInfo::of(ball)->bodyType != "vantoral" || ball->GetJointList()) continue;
+        const float rising = ball->GetLinearVelocity().y;
+        const bool small = ballRadius(ball) * kPointsPerMetre < 0.5f * 23;
+        float lift = 0;
+        if (rising < 0) {
+            lift = small ? 90 : 70;
+        } else if (rising < (small ? 9.75f : 3.75f)) {
+            lift = small ? 200 : 100;
+        }
+        if (lift > 0) ball->ApplyForce({0, lift}, ball->GetPosition(), true);
+    }
+}
+
+// ---- Rome15 ----
+
+void Rome15::initLevel() {
+    movingPlatform1_ = getBodyByName("movingPlatform1");
+    movingPlatform2_ = getBodyByName("movingPlatform2");
+    if (movingPlatform1_) movingPlatform1_->SetLinearVelocity({kPlatformSpeed, 0});
+    if (movingPlatform2_) movingPlatform2_->SetLinearVelocity({-kPlatformSpeed, 0});
+    counter1_ = counter2_ = 0;
+}
+
+void Rome15::update() {
+    counter1_ = updateMovingPlatform(movingPlatform1_, 239.2f * kScale, 398.2f * kScale, 80, kPlatformSpeed,
+                                     counter1_);
+    counter2_ = updateMovingPlatform(movingPlatform2_, 555.7f * kScale, 714.7f * kScale, 80, kPlatformSpeed,
+                                     counter2_);
+}
+
+// ---- Rome17 ----
+
+void Rome17::initLevel() {
+    venusBody_ = getBodyByName("venusBody");
+    venusDetector_ = getBodyByName("venusDetector");
+    statueWasFall_ = false;
+}
+
+void Rome17::update() {
+    if (statueWasFall_ || !areTouching(venusBody_, venusDetector_)) return;
+    const SocialIds ids = SocialIds::achievement("Barbarian");
+    GameMechanics::postAchievement(ids.phone, ids.tablet, "Barbarian");
+    statueWasFall_ = true;
+}
+
+}  // namespace vantorals

@@ -83,4 +83,6 @@ std::optional<std::string> urlStringUsingBaseUrl(const std::string& base, const 
     return url;
 }
 
+std::string percentEscapedComponent(std::string_view text) { return escaped(text, Part::Component); }
+
 }  // namespace quillet

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/foundation/Value.h"
 
@@ -17,5 +18,8 @@ std::optional<std::string> urlStringUsingDomain(const std::string& domain, const
 /// strings are left out, as is everything when `params` is not a dictionary. nullopt for a base with
 /// more than one "?".
 std::optional<std::string> urlStringUsingBaseUrl(const std::string& base, const platform::Value& params);
+
+/// The text with every byte but the unreserved ones percent-escaped, as a query key or value.
+std::string percentEscapedComponent(std::string_view text);
 
 }  // namespace quillet

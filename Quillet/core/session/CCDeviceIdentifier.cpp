@@ -1,0 +1,73 @@
+#include "Quillet/core/session/CCDeviceIdentifier.h"
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/Log.h"
+
+namespace quillet {
+namespace {
+
+constexpr const char* kFileName = "DeviceIdentifier";
+
+bool isDashPosition(std::size_t i) { return i == 8 || i == 13 || i == 18 || i == 23; }
+
+/// A random (version 4) UUID.
+std::string madeIdentifier() {
+    std::random_device source;
+    unsigned char bytes[16];
+    for (unsigned char& b : bytes) b = static_cast<unsigned char>(source());
+    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
+    std::string text;
+    char hex[3];
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
+        std::snprintf(hex, sizeof hex, "%02X", bytes[i]);
+        text += hex;
+    }
+    return text;
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+bool CCDeviceIdentifier::isWellFormed(const std::string& text) {
+    if (text.size() != 36) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool ok = isDashPosition(i) ? c == '-' : ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'));
+        if (!ok) return false;
+    }
+    return true;
+}
+
+std::string CCDeviceIdentifier::deviceIdentifier() {
+    return deviceIdentifierInFolder(platform::FileLocations::documentsPath());
+}
+
+std::string CCDeviceIdentifier::deviceIdentifierInFolder(const std::string& folder) {
+    const std::string path = folder + "/" + kFileName;
+    const std::string kept = fileText(path);
+    if (isWellFormed(kept)) return kept;
+    if (!kept.empty())
+        platform::logMessage("Quillet: replacing the unreadable device identifier in %s", path.c_str());
+    const std::string made = madeIdentifier();
+    std::string error;
+    if (!platform::writeFileAtomically(path, made, &error))
+        platform::logMessage("Quillet: could not keep the device identifier in %s: %s", path.c_str(),
+                             error.c_str());
+    return made;
+}
+
+}  // namespace quillet

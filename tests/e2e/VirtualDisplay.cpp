@@ -1,0 +1,135 @@
+#include "tests/e2e/VirtualDisplay.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Ref.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/PngCodec.h"
+
+// Last: the X headers define macros (None, Status...) that the platform's names would meet.
+// clang-format off
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+// clang-format on
+
+namespace e2e {
+
+namespace {
+
+void pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+/// Reads the display number the server writes on `fd` once it accepts clients; -1 when it ends first.
+int readDisplayNumber(int fd) {
+    std::string text;
+    char c = 0;
+    while (read(fd, &c, 1) == 1 && c != '\n') text += c;
+    return text.empty() ? -1 : std::stoi(text);
+}
+
+}  // namespace
+
+VirtualDisplay::VirtualDisplay(int width, int height) : width_(width), height_(height) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) {
+        why_ = "no pipe for the X server";
+        return;
+    }
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    const std::string fd = std::to_string(pipeFds[1]);
+    server_ = fork();
+    if (server_ == 0) {
+        close(pipeFds[0]);
+        std::freopen("/dev/null", "w", stderr);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    const int number = server_ > 0 ? readDisplayNumber(pipeFds[0]) : -1;
+    close(pipeFds[0]);
+    if (number < 0) {
+        why_ = "Xvfb did not start (is the xvfb package installed?)";
+        return;
+    }
+    name_ = ":" + std::to_string(number);
+    display_ = XOpenDisplay(name_.c_str());
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!display_) {
+        why_ = "no connection to the X server " + name_;
+    } else if (!XTestQueryExtension(display_, &event, &error, &major, &minor)) {
+        why_ = "the X server has no XTest extension";
+        XCloseDisplay(display_);
+        display_ = nullptr;
+    }
+}
+
+VirtualDisplay::~VirtualDisplay() {
+    if (display_) XCloseDisplay(display_);
+    if (server_ > 0) {
+        kill(server_, SIGTERM);
+        waitpid(server_, nullptr, 0);
+    }
+}
+
+void VirtualDisplay::moveTo(int x, int y) {
+    XTestFakeMotionEvent(display_, 0, x, y, CurrentTime);
+    XFlush(display_);
+    pause(20);
+}
+
+void VirtualDisplay::click(int x, int y) {
+    moveTo(x, y);
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XFlush(display_);
+    pause(60);
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XFlush(display_);
+    pause(60);
+}
+
+void VirtualDisplay::drag(int fromX, int fromY, int toX, int toY) {
+    moveTo(fromX, fromY);
+    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+    XFlush(display_);
+    constexpr int kSteps = 20;
+    for (int step = 1; step <= kSteps; ++step) {
+        moveTo(fromX + (toX - fromX) * step / kSteps, fromY + (toY - fromY) * step / kSteps);
+    }
+    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XFlush(display_);
+    pause(60);
+}
+
+bool VirtualDisplay::saveScreenshot(const std::string& path) {
+    XImage* shot = XGetImage(display_, DefaultRootWindow(display_), 0, 0, unsigned(width_), unsigned(height_),
+                             AllPlanes, ZPixmap);
+    if (!shot) return false;
+    std::vector<std::uint8_t> pixels;
+    pixels.reserve(std::size_t(width_) * height_ * 4);
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x) {
+            const unsigned long pixel = XGetPixel(shot, x, y);
+            pixels.insert(pixels.end(),
+                          {std::uint8_t(pixel >> 16), std::uint8_t(pixel >> 8), std::uint8_t(pixel), 255});
+        }
+    }
+    XDestroyImage(shot);
+    platform::Ref<platform::Image> image = platform::Image::imageWithBitmap(
+        pixels.data(), unsigned(width_), unsigned(height_), platform::BitmapLayout::PremultipliedRGBA);
+    if (!image) return false;
+    const std::vector<std::uint8_t> png = platform::encodePng(*image);
+    return !png.empty() && platform::writeFileAtomically(
+                               path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+}
+
+}  // namespace e2e

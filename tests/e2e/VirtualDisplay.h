@@ -1,0 +1,42 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+struct _XDisplay;
+
+namespace e2e {
+
+/// A virtual X server (Xvfb) of its own display number, with a client connection that clicks and
+/// drags through the XTest extension and reads the screen back. ok() is false when no server could
+/// be started (no Xvfb, or it refused); why() then says what went wrong.
+class VirtualDisplay {
+public:
+    VirtualDisplay(int width, int height);
+    ~VirtualDisplay();
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    bool ok() const { return display_ != nullptr; }
+    const std::string& why() const { return why_; }
+    /// The value of DISPLAY for clients ("":N").
+    const std::string& name() const { return name_; }
+
+    /// A press and release of the first button at a screen point (y down).
+    void click(int x, int y);
+    /// The first button pressed at `from`, moved in small steps to `to`, released there.
+    void drag(int fromX, int fromY, int toX, int toY);
+    /// The whole screen as a PNG file; false when it could not be read or written.
+    bool saveScreenshot(const std::string& path);
+
+private:
+    void moveTo(int x, int y);
+    pid_t server_ = -1;
+    _XDisplay* display_ = nullptr;
+    int width_, height_;
+    std::string name_;
+    std::string why_;
+};
+
+}  // namespace e2e

@@ -38,7 +38,8 @@ void ScriptTest::TearDown() {
     LevelFixture::TearDown();
 }
 
-GameLevel* ScriptTest::load(const ScriptLevel& level, const std::string& leftOut) {
+GameLevel* ScriptTest::load(const ScriptLevel& level, const std::string& leftOut,
+                            const LevelsParser::ScriptTable* scripts) {
     leave();
     std::string elements = level.otherElements;
     auto* frames = nimbrel2d::CCSpriteFrameCache::sharedSpriteFrameCache();
@@ -60,7 +61,10 @@ GameLevel* ScriptTest::load(const ScriptLevel& level, const std::string& leftOut
     host_.levelCivilization = level.stem.substr(0, numberAt);
     host_.number = std::stoi(level.stem.substr(numberAt + 5));
     const std::string stem = level.stem;
-    host_.build = [stem](GameLevel& built) { return LevelsParser::parseLevelWithStem(built, stem); };
+    const LevelsParser::ScriptTable& table = scripts ? *scripts : LevelsParser::levelScripts();
+    host_.build = [stem, &table](GameLevel& built) {
+        return LevelsParser::parseLevelWithStem(built, stem, table);
+    };
     level_ = GameLevel::node();
     return level_.get();
 }

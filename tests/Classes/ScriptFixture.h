@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Classes/Vantorals/General/GameLevel.h"
+#include "Classes/Vantorals/General/LevelsParser.h"
 #include "tests/Classes/DeviceIdiom.h"
 #include "tests/Classes/LevelFixture.h"
 #include "tests/Classes/RecordingHost.h"
@@ -36,8 +37,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    /// Builds the level with every name but `left out`; the level's script has been started.
-    GameLevel* load(const ScriptLevel& level, const std::string& leftOut = "");
+    /// Builds the level with every name but `left out`; the level's script (from the game's table
+    /// unless another is given) has been started.
+    GameLevel* load(const ScriptLevel& level, const std::string& leftOut = "",
+                    const LevelsParser::ScriptTable* scripts = nullptr);
     /// Runs the level's frame (step, sprites, script, win check) that many times.
     void step(int frames);
     /// Lets every action started on the level's children run to its end (half-second fades).

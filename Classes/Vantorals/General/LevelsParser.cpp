@@ -97,6 +97,10 @@ bool LevelsParser::parseLevelFromXML(GameLevel& level) {
 }
 
 bool LevelsParser::parseLevelWithStem(GameLevel& level, const std::string& stem) {
+    return parseLevelWithStem(level, stem, levelScripts());
+}
+
+bool LevelsParser::parseLevelWithStem(GameLevel& level, const std::string& stem, const ScriptTable& scripts) {
     addBackground(level, stem);
     const std::string name = levelName(stem);
     const TreeXMLElement* entry = findLevel(TreeXML::treeXMLWithXMLFile("Levels.xml"), name);
@@ -105,7 +109,7 @@ bool LevelsParser::parseLevelWithStem(GameLevel& level, const std::string& stem)
         LevelBuild build(level);
         readElements(entry, build);
     }
-    attachScript(level, name, levelScripts());
+    attachScript(level, name, scripts);
     addTutorialCaption(level);
     const std::string_view weather = weatherForLevel(level.levelCivilization(), level.levelNumber());
     if (!weather.empty()) addWeatherAnim(level, weather, kWeatherParts);

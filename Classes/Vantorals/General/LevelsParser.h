@@ -38,6 +38,8 @@ public:
     /// Builds the level whose file stem is given ("RomeLevel3", "BonusLevel2"). False when the level
     /// file has no entry of that name: then only the background is added.
     static bool parseLevelWithStem(GameLevel& level, const std::string& stem);
+    /// The same with the scripts of the given table.
+    static bool parseLevelWithStem(GameLevel& level, const std::string& stem, const ScriptTable& scripts);
 
     /// The entry's name in the level file: the stem with "_480", bonus stems as they are.
     static std::string levelName(const std::string& stem);

@@ -7,6 +7,7 @@
 #include "Classes/Vantorals/General/BodyInfo.h"
 #include "Classes/Vantorals/General/GameLevel.h"
 #include "Classes/Vantorals/General/PhysicsScale.h"
+#include "Classes/Vantorals/SpecialLevels/TouchButton.h"
 #include "Classes/orvik32/utils/oBox2dUtilities.h"
 #include "libs/nimbrel2d/CCActionColor.h"
 #include "libs/nimbrel2d/CCParticleSystemQuad.h"
@@ -20,6 +21,7 @@ namespace {
 
 constexpr float kPointsPerMetre = PhysicsScale::kPointsPerMetre;
 constexpr float kFade = 0.5f;
+constexpr int kButtonZ = 300;
 
 enum class Axis { X, Y };
 
@@ -113,6 +115,23 @@ nimbrel2d::CCParticleSystemQuad* BasicSpecialLevel::particleWithFile(const std::
     nimbrel2d::CCParticleSystemQuad* particles = nimbrel2d::CCParticleSystemQuad::particleWithFile(file);
     if (!particles) reportMissing("particle file", file);
     return particles;
+}
+
+TouchButton* BasicSpecialLevel::addTouchButton(const std::string& type, platform::CGPoint position,
+                                               nimbrel2d::SEL_MenuHandler handler) {
+    TouchButton* button = TouchButton::buttonWithType(type, handler, this);
+    if (!button || !level()) return nullptr;
+    button->setPosition(position);
+    level()->addChild(button, kButtonZ);
+    return button;
+}
+
+TouchButton* BasicSpecialLevel::addTouchButtonOn(const std::string& type, const std::string& markerName,
+                                                 nimbrel2d::SEL_MenuHandler handler) {
+    b2Body* marker = getBodyByName(markerName);
+    if (!marker) return nullptr;
+    const b2Vec2 at = marker->GetPosition();
+    return addTouchButton(type, {at.x * kPointsPerMetre, at.y * kPointsPerMetre}, handler);
 }
 
 void BasicSpecialLevel::fadeOut(std::initializer_list<nimbrel2d::CCNode*> nodes) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Classes/Vantorals/General/LevelPieces.h"
+#include "libs/nimbrel2d/CCSelectors.h"
 #include "platform/foundation/Geometry.h"
 #include "platform/foundation/Ref.h"
 
@@ -17,6 +18,8 @@ class CCSprite;
 }
 
 namespace vantorals {
+
+class TouchButton;
 
 /// A body that button presses send between two edges (metres; x for a horizontal move, y for a
 /// vertical one); the base update stops it on the edge it passes.
@@ -55,6 +58,14 @@ public:
                                    float scale = 1);
     /// A particle system from the file, not yet shown, or null (logged once per file).
     nimbrel2d::CCParticleSystemQuad* particleWithFile(const std::string& file);
+    /// A button of the type ("leftRight", "upDown") at the position (layer points), added to the
+    /// level above the play at z 300, calling the handler on this script; null when it cannot be
+    /// made (logged).
+    TouchButton* addTouchButton(const std::string& type, platform::CGPoint position,
+                                nimbrel2d::SEL_MenuHandler handler);
+    /// The same on the named marker body, at 32 points per metre.
+    TouchButton* addTouchButtonOn(const std::string& type, const std::string& markerName,
+                                  nimbrel2d::SEL_MenuHandler handler);
     /// Half-second fades of the sprites that exist.
     static void fadeOut(std::initializer_list<nimbrel2d::CCNode*> nodes);
     static void fadeIn(std::initializer_list<nimbrel2d::CCNode*> nodes);

@@ -276,3 +276,17 @@ TEST_F(RomeScriptsTest, EachRomeScriptPlaysOnWithAnyOfItsNamesMissing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RomeScriptsTest, AScriptKeepsItsOwnLevelWhileALevelBeingLeftStillSteps) {
+    load(kRome1);
+    GameLevel::releaseSharedLevelPointer();
+    ASSERT_EQ(GameLevel::sharedLevel(), nullptr);
+    level_->cutTheChainByJoint(level_->world()->GetJointList());
+    step(1);
+    finishActions();
+    EXPECT_EQ(spritesShowing("TutorialHand.png").at(0)->opacity(), 0);
+}
+
+}  // namespace

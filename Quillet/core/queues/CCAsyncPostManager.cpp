@@ -5,6 +5,7 @@
 #include "Quillet/core/server/CCAnalyticData.h"
 #include "Quillet/core/server/CCUrlServerData.h"
 #include "Quillet/core/store/CCDataStore.h"
+#include "Quillet/system/Reachability/Reachability.h"
 #include "platform/foundation/AutoreleasePool.h"
 #include "platform/foundation/RunLoop.h"
 

@@ -5,6 +5,7 @@
 
 #include "Quillet/core/server/CCImageData.h"
 #include "Quillet/core/server/CCUIDescription.h"
+#include "Quillet/system/Reachability/Reachability.h"
 #include "platform/foundation/AutoreleasePool.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"

@@ -56,9 +56,6 @@ inline constexpr int kBodilessPostRedirected = 6;
 inline constexpr int kBadRequestOnOldSystem = 7;
 }  // namespace serverDataStatus
 
-/// The notification a reachability object posts when its host's reachability changes.
-inline constexpr const char* kReachabilityChangedNotification = "NetworkReachabilityChangedNotification";
-
 /// What exchanges and their queues need from the session: its headers, the system family, the
 /// fetch cache to forget a page that moved, the service's base URL, reachability, whether posting
 /// is suspended, the player's login and terms state, and the theme's capability words. The default

@@ -11,6 +11,7 @@
 #include "Quillet/core/server/CCPlayerData.h"
 #include "Quillet/core/server/CCUrlServerData.h"
 #include "Quillet/core/store/CCDataStore.h"
+#include "Quillet/system/Reachability/Reachability.h"
 #include "tests/Quillet/core/queues/QueueFixture.h"
 #include "tests/support/LogCapture.h"
 

@@ -10,6 +10,7 @@
 #include "Quillet/core/server/CCPlayerData.h"
 #include "Quillet/core/server/CCUIDescription.h"
 #include "Quillet/core/server/CCUrlServerData.h"
+#include "Quillet/system/Reachability/Reachability.h"
 #include "platform/net/HTTPCookieStorage.h"
 #include "tests/Quillet/core/queues/QueueFixture.h"
 #include "tests/support/LogCapture.h"

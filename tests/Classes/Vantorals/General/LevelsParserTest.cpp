@@ -20,8 +20,7 @@
 #include "libs/nimbrel2d/CCTextureCache.h"
 #include "libs/nimbrel2d/Support/CCArray.h"
 #include "tests/Classes/DeviceIdiom.h"
-#include "tests/Classes/LevelFixture.h"
-#include "tests/Classes/RecordingHost.h"
+#include "tests/Classes/LevelSceneFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScopedBundlePath.h"
 #include "tests/support/TempFolder.h"
@@ -36,7 +35,7 @@ constexpr float kTablet = float(oMacros::kTabletScale);
 
 /// Levels read from a level file written into a temporary bundle, with white frames under the names
 /// the elements use.
-class LevelsParserTest : public test::LevelFixture {
+class LevelsParserTest : public test::LevelSceneFixture {
 protected:
     void SetUp() override {
         LevelFixture::SetUp();
@@ -57,12 +56,8 @@ protected:
         LevelFixture::TearDown();
     }
 
-    /// What leaving a level does to it: its timers and actions go, then its references.
     void leave() {
-        if (level_) level_->cleanup();
-        GameLevel::releaseSharedLevelPointer();
-        level_ = nullptr;
-        pool_->drain();
+        LevelSceneFixture::leave();
         built_ = false;
     }
 
@@ -149,10 +144,8 @@ protected:
     // Positions are checked as authored unless a test asks for the tablet.
     test::ScopedIdiom phone_{UserInterfaceIdiom::Phone};
     int frameCount_ = 0;
-    test::RecordingHost host_;
     testsupport::TempFolder bundle_;
     testsupport::ScopedBundlePath bundlePath_{bundle_.path().string()};
-    platform::Ref<GameLevel> level_;
     bool built_ = false;
 };
 

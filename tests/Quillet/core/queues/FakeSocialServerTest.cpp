@@ -26,23 +26,9 @@ TEST(FakeSocialServerTest, SignaturesFollowTheServiceRecipe) {
     for (const Case& c : cases) EXPECT_EQ(service.signature(c.prefix), c.signature) << c.prefix;
 }
 
-class FakeSocialServerChecksTest : public QueueFixture, private CCServerDataHTTPDelegate {
+class FakeSocialServerChecksTest : public QueueFixture {
 protected:
-    /// Posts to the path; the exchange status.
-    int post(const std::string& path) {
-        Ref<CCNullPost> data = Ref<CCNullPost>::adopt(new CCNullPost);
-        data->initWithUrl(parsedServiceURL(path));
-        status_.reset();
-        data->initiatePostWithDelegate(this);
-        EXPECT_TRUE(runUntil([&] { return status_.has_value(); }));
-        return status_.value_or(-1);
-    }
-
-private:
-    void serverDataFinishedNetworkOpWithStatus(CCAbstractServerData*, int status) override {
-        status_ = status;
-    }
-    std::optional<int> status_;
+    int post(const std::string& path) { return exchangeStatus(path); }
 };
 
 TEST_F(FakeSocialServerChecksTest, SwitchedOnChecksRefuseWrongHeadersAndSignatures) {

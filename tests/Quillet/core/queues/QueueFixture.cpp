@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "Quillet/core/queues/CCFetchManager.h"
+#include "Quillet/core/server/CCUrlServerData.h"
 #include "Quillet/core/store/CCDataStore.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/RunLoop.h"
@@ -51,6 +52,16 @@ bool QueueFixture::runUntil(const std::function<bool()>& condition) {
 }
 
 void QueueFixture::runFor(double seconds) { platform::RunLoop::main().runFor(seconds); }
+
+int QueueFixture::exchangeStatus(const std::string& path, bool post) {
+    StatusRecorder& recorder = statusRecorder_;
+    recorder.status.reset();
+    platform::Ref<CCNullPost> data = platform::Ref<CCNullPost>::adopt(new CCNullPost);
+    data->initWithUrl(parsedServiceURL(path));
+    post ? data->initiatePostWithDelegate(&recorder) : data->initiateGetWithDelegate(&recorder);
+    EXPECT_TRUE(runUntil([&] { return recorder.status.has_value(); }));
+    return recorder.status.value_or(-1);
+}
 
 platform::net::URL QueueFixture::parsedServiceURL(const std::string& path) const {
     return *platform::net::URL::parse(serviceURL(path));

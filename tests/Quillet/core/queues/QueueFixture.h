@@ -61,6 +61,15 @@ private:
     std::vector<Heard> heard_;
 };
 
+/// Keeps the status an exchange finished with.
+class StatusRecorder : public CCServerDataHTTPDelegate {
+public:
+    void serverDataFinishedNetworkOpWithStatus(CCAbstractServerData*, int finished) override {
+        status = finished;
+    }
+    std::optional<int> status;
+};
+
 /// Queues on the main loop under a manual clock, with the documents folder in a fresh temporary
 /// folder, a scripted session and the fake service on a loopback server (whose other paths tests
 /// may script).
@@ -76,6 +85,9 @@ protected:
     /// The service URL of a path under the base ("profile.cuid").
     std::string serviceURL(const std::string& path) const { return session_->base + path; }
     platform::net::URL parsedServiceURL(const std::string& path) const;
+    /// Sends a null post (or a GET when `post` is false) to a path under the base and waits for
+    /// the exchange's status; -1 when none came.
+    int exchangeStatus(const std::string& path, bool post = true);
     /// Whether the documents folder holds the file.
     bool hasFile(const std::string& name) const;
 
@@ -89,6 +101,7 @@ protected:
 
 private:
     std::string previousDocuments_;
+    StatusRecorder statusRecorder_;
 };
 
 }  // namespace quillet::testing

@@ -86,7 +86,7 @@ TEST(CCRequestHeadersTest, TheOverrideReplacesTheDeviceIdButTheSecretIsMadeOnceP
 }
 
 /// Signed requests with our headers, sent to the fake service with its header and signature checks on.
-class SignedRequestTest : public QueueFixture, private CCServerDataHTTPDelegate {
+class SignedRequestTest : public QueueFixture {
 protected:
     SignedRequestTest() {
         service_.setChecksHeaders(true);
@@ -96,21 +96,6 @@ protected:
         headers.addTo(request, CCRequestHeaderState{std::nullopt, 2, "", std::nullopt});
         session_->headers = fieldsOf(request);
     }
-
-    int exchange(const std::string& path, bool post) {
-        Ref<CCNullPost> data = Ref<CCNullPost>::adopt(new CCNullPost);
-        data->initWithUrl(parsedServiceURL(path));
-        status_.reset();
-        post ? data->initiatePostWithDelegate(this) : data->initiateGetWithDelegate(this);
-        EXPECT_TRUE(runUntil([&] { return status_.has_value(); }));
-        return status_.value_or(-1);
-    }
-
-private:
-    void serverDataFinishedNetworkOpWithStatus(CCAbstractServerData*, int status) override {
-        status_ = status;
-    }
-    std::optional<int> status_;
 };
 
 TEST_F(SignedRequestTest, TheServiceAcceptsEverySignedRequest) {
@@ -135,11 +120,11 @@ TEST_F(SignedRequestTest, TheServiceAcceptsEverySignedRequest) {
         {"user_info?sig=" + signatures::playerInfo(kGame), false},
         {"achievement_data?sig=" + signatures::achievementData(kGame), false},
     };
-    for (const Case& c : cases) EXPECT_EQ(exchange(c.path, c.post), 0) << c.path;
+    for (const Case& c : cases) EXPECT_EQ(exchangeStatus(c.path, c.post), 0) << c.path;
     // A signature of another value is refused.
-    EXPECT_EQ(exchange("achievement_obtained?achievementID=a&value=0&sig=" +
-                           signatures::achievementObtained(kGame, 1),
-                       true),
+    EXPECT_EQ(exchangeStatus("achievement_obtained?achievementID=a&value=0&sig=" +
+                                 signatures::achievementObtained(kGame, 1),
+                             true),
               3);
     std::vector<std::string> taken;
     for (const auto& received : service_.received()) taken.push_back(received.request + " " + received.value);

@@ -15,6 +15,8 @@ std::string machineName() {
     return uname(&name) == 0 ? name.machine : "";
 }
 
+}  // namespace
+
 const char* connectionName(int reachabilityStatus) {
     switch (reachabilityStatus) {
         case 1:
@@ -25,8 +27,6 @@ const char* connectionName(int reachabilityStatus) {
             return "none";
     }
 }
-
-}  // namespace
 
 CCRequestHeaders::CCRequestHeaders(CCGameIdentity game, double version, std::string deviceIdentifier)
     : game_(std::move(game)), version_(version), deviceIdentifier_(std::move(deviceIdentifier)) {}

@@ -11,6 +11,9 @@ namespace quillet {
 /// The library version every request names.
 inline constexpr const char* kQuilletLibraryVersion = "2.3 build 0241";
 
+/// The service's word for a reachability status: "cell" (1), "wifi" (2), else "none".
+const char* connectionName(int reachabilityStatus);
+
 /// What the headers of a request depend on when it is sent.
 struct CCRequestHeaderState {
     /// The data store's device-id override, sent instead of the device identifier.

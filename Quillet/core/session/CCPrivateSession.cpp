@@ -1,0 +1,299 @@
+#include "Quillet/core/session/CCPrivateSession.h"
+
+#include <mutex>
+#include <utility>
+
+#include "Quillet/core/queues/CCFetchManager.h"
+#include "Quillet/core/server/CCAnalyticData.h"
+#include "Quillet/core/server/CCUIDescription.h"
+#include "Quillet/core/session/CCDeviceIdentifier.h"
+#include "Quillet/core/store/CCDataStore.h"
+#include "Quillet/core/store/PublicAPILog.h"
+#include "platform/app/Device.h"
+#include "platform/foundation/AutoreleasePool.h"
+#include "platform/foundation/CalendarClock.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+
+namespace quillet {
+
+using platform::Value;
+using namespace datastore_keys;
+
+namespace {
+
+constexpr const char* kDefaultServiceHost = "api.quillet.com";
+constexpr double kMinuteSeconds = 60.0;
+
+// What stands in for a part that is not plugged in.
+class NoQueue : public CCPostQueueControl {
+public:
+    void retryAllPosts() override {}
+    void startPosting() override {}
+};
+class NoBuffer : public CCBufferControl {
+public:
+    void clearBuffer() override {}
+};
+class NoPlayer : public CCLoginPlayer {
+public:
+    void updatePlayerInfo() override {}
+};
+NoQueue noQueue;
+NoBuffer noBuffer;
+NoPlayer noPlayer;
+CCNoThemeStore noThemeStore;
+
+std::mutex sharedMutex;
+platform::Ref<CCPrivateSession> shared;
+std::string configuredBaseURL = CCPrivateSession::defaultServiceBaseURL();
+
+}  // namespace
+
+std::string CCPrivateSession::defaultServiceBaseURL() {
+    return std::string("https://") + kDefaultServiceHost + "/quillet/";
+}
+
+void CCPrivateSession::setServiceBaseURL(const std::string& base) {
+    std::lock_guard lock(sharedMutex);
+    configuredBaseURL = base;
+}
+
+CCPrivateSession* CCPrivateSession::sharedInstance() {
+    std::lock_guard lock(sharedMutex);
+    if (shared) return shared.get();
+    // What creation autoreleases goes now, not at some later drain of the caller's pool.
+    platform::AutoreleasePool pool;
+    const std::optional<platform::net::URL> base = platform::net::URL::parse(configuredBaseURL);
+    platform::Ref<Reachability> reachability(
+        base ? Reachability::reachabilityWithHostName(base->host()) : nullptr);
+    if (!reachability) {
+        platform::logMessage("Failed to create reachability object");
+        return nullptr;
+    }
+    shared = platform::Ref<CCPrivateSession>::adopt(new CCPrivateSession(configuredBaseURL, reachability));
+    shared->init();
+    // The session lives until released, and the link goes before it does.
+    CCAbstractServerData::setSessionLink(
+        std::shared_ptr<CCServerDataSessionLink>(shared.get(), [](CCServerDataSessionLink*) {}));
+    return shared.get();
+}
+
+void CCPrivateSession::releaseSharedInstance() {
+    platform::Ref<CCPrivateSession> released;
+    {
+        std::lock_guard lock(sharedMutex);
+        released = std::exchange(shared, nullptr);
+    }
+    if (!released) return;
+    CCAbstractServerData::setSessionLink(nullptr);
+    released->everyMinuteTimer_->invalidate();
+}
+
+CCPrivateSession::CCPrivateSession(std::string baseURL, platform::Ref<Reachability> reachability)
+    : baseURL_(std::move(baseURL)),
+      reachability_(std::move(reachability)),
+      deviceIdentifier_(CCDeviceIdentifier::deviceIdentifier()),
+      themeStore_(&noThemeStore),
+      gameCenterPostQueue_(&noQueue),
+      achievementBuffer_(&noBuffer),
+      offersBuffer_(&noBuffer),
+      leaderboardBuffer_(&noBuffer),
+      player_(&noPlayer) {}
+
+void CCPrivateSession::init() {
+    CCFetchManager* fetchManager = CCFetchManager::sharedInstance();
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, std::nullopt, fetchManager,
+        [this](const platform::Notification& notification) { fetchUpdateNotification(notification); });
+    loginHandler_ = platform::makeRef<CCLoginHandler>(*CCDataStore::sharedInstance(), *this,
+                                                      static_cast<CCLoginPlayer&>(*this), fetchManager);
+    readLastSession();
+    clockSessionMinutes(0);
+    everyMinuteTimer_ = platform::RunLoop::main().scheduleTimer(kMinuteSeconds, true,
+                                                                [this](platform::Timer&) { everyMinuteMethod(); });
+}
+
+CCPrivateSession::~CCPrivateSession() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+
+void CCPrivateSession::readLastSession() {
+    CCDataStore* store = CCDataStore::sharedInstance();
+    const Value minutes = store->valueForKey(kCurrentSessionMins);
+    lastSessionMinutes_ = minutes.isNumber() ? minutes.intValue() : 0;
+    const Value lastTick = store->valueForKey(kLastSessionInterval);
+    minsSinceLastSession_ =
+        lastTick.isNumber()
+            ? static_cast<int>((platform::CalendarClock::secondsSince1970() - lastTick.doubleValue()) / 60)
+            : -1;
+}
+
+void CCPrivateSession::sessionActivatedWithAppID(const std::string& appId, QuilletSessionDelegate* delegate,
+                                                 double version, const std::string& theme,
+                                                 const std::string& secretKey) {
+    delegate_ = delegate;
+    game_ = {appId, secretKey};
+    version_ = version;
+    headers_.emplace(game_, version_, deviceIdentifier_);
+    platform::logMessage("*** appId %s version %f theme %s quillet %s ***", appId.c_str(), version,
+                         theme.c_str(), kQuilletVersionString);
+    shouldClearFetchManagerOnStartup_ = true;
+    currentTheme_ = themeStore_->setCurrentTheme(theme);
+
+    std::optional<platform::Error> error;
+    std::string themeError;
+    if (!validateSession(error) || !themeStore_->validateTheme(currentTheme_, themeError)) {
+        platform::logMessage("%s Session activation failed - %s", "Quillet Error: ",
+                             error ? error->text().c_str() : themeError.c_str());
+        return;
+    }
+    CCDataStore* store = CCDataStore::sharedInstance();
+    store->moveUsageDataToReadyToGo();
+    if (store->valueForKey(kFirstRun).isNull() && !appWasStartedFromPendingUrl()) {
+        store->setValueForKey(kFirstRun, Value("YES"));
+        store->writeToFile();
+    }
+    startPostManager();
+}
+
+bool CCPrivateSession::validateSession(std::optional<platform::Error>& error) const {
+    if (game_.appId.empty()) {
+        error.emplace(kQuilletSessionErrorDomain, 1, "The application ID is unset");
+        return false;
+    }
+    if (currentTheme_.empty()) {
+        error.emplace(kQuilletSessionErrorDomain, 2, "The theme is not setup");
+        return false;
+    }
+    return true;
+}
+
+void CCPrivateSession::startPostManager() {
+    postQueue().startPosting();
+    gameCenterPostQueue_->startPosting();
+}
+
+CCPostQueueControl& CCPrivateSession::postQueue() {
+    if (!postManager_) {
+        platform::AutoreleasePool pool;
+        postManager_ = platform::Ref<CCAsyncPostManager>(CCAsyncPostManager::postManager());
+    }
+    return *postManager_;
+}
+
+void CCPrivateSession::activateQuilletSetting(int setting, const Value& value) {
+    if (setting == workaround::kDeviceIdOverride && !value.isNull() && !value.isString()) {
+        platform::logMessage("Quillet Error: the device id override must be a text; setting ignored");
+        return;
+    }
+    settings_.set(setting, value);
+    switch (setting) {
+        case workaround::kSuspendPosting:
+            if (value.isString() && value.asString() == "NO") {
+                if (postManager_) postManager_->startPosting();
+                gameCenterPostQueue_->startPosting();
+            }
+            break;
+        case workaround::kPublicLogOff:
+            if (value.isString()) EnablePublicAPILog(value.asString() != "YES");
+            break;
+        case workaround::kDeviceIdOverride:
+            CCDataStore::sharedInstance()->setSpoofUdid(value.isString() ? std::optional(value.asString())
+                                                                         : std::nullopt);
+            break;
+        default:
+            break;
+    }
+}
+
+void CCPrivateSession::everyMinuteMethod() {
+    ++currentSessionMinutes_;
+    if (isPostingSuspended()) return;
+    clockSessionMinutes(currentSessionMinutes_);
+}
+
+void CCPrivateSession::clockSessionMinutes(int minutes) {
+    if (!analyticsHaveBeenPosted_ && minutes > 0) {
+        postAnalyticData();
+        analyticsHaveBeenPosted_ = true;
+    }
+    CCDataStore* store = CCDataStore::sharedInstance();
+    store->changeDictionary([&](Value::Dictionary& dictionary) {
+        dictionary.set(kCurrentSessionMins, minutes);
+        dictionary.set(kLastSessionInterval, platform::CalendarClock::secondsSince1970());
+    });
+    store->writeToFile();
+}
+
+void CCPrivateSession::postAnalyticData() {
+    platform::AutoreleasePool pool;
+    startPostManager();
+    const platform::DeviceProfile& device = platform::Device::current();
+    CCAnalyticFields fields;
+    fields.osVersion = device.systemVersion;
+    fields.deviceModel = device.model;
+    fields.deviceUname = platform::Device::machine();
+    if (!game_.appId.empty()) fields.appId = game_.appId;
+    fields.appVersion = version_;
+    fields.lastSessionMinutes = lastSessionMinutes_;
+    fields.minutesSinceLastSession = minsSinceLastSession_;
+    fields.connection = connectionName(reachabilityStatus());
+    fields.usage = CCDataStore::sharedInstance()->readyToGoUsageData();
+    if (isGameCenterSupportEnabled() && gcPlayer_) fields.gameCenterPlayerId = gcPlayer_->id;
+    platform::Ref<CCAnalyticData> analytics(CCAnalyticData::serverData());
+    analytics->populateWithCurrentData(fields);
+    analytics->_url = platform::net::URL::parse(baseURL_ + "analytics");
+    postManager_->scheduleDataForPost(analytics.get());
+}
+
+void CCPrivateSession::setGameCenterPlayer(std::optional<CCRequestHeaderState::GameCenterPlayer> player) {
+    gcPlayer_ = std::move(player);
+}
+
+void CCPrivateSession::setThemeStore(CCThemeStore* store) { themeStore_ = store ? store : &noThemeStore; }
+
+void CCPrivateSession::setGameCenterPostQueue(CCPostQueueControl* queue) {
+    gameCenterPostQueue_ = queue ? queue : &noQueue;
+}
+
+void CCPrivateSession::setBuffers(CCBufferControl* achievements, CCBufferControl* offers,
+                                  CCBufferControl* leaderboards) {
+    achievementBuffer_ = achievements ? achievements : &noBuffer;
+    offersBuffer_ = offers ? offers : &noBuffer;
+    leaderboardBuffer_ = leaderboards ? leaderboards : &noBuffer;
+}
+
+void CCPrivateSession::setPlayer(CCLoginPlayer* player) { player_ = player ? player : &noPlayer; }
+
+void CCPrivateSession::addHeadersToURLRequest(platform::net::URLRequest& request) {
+    CCRequestHeaderState state;
+    state.spoofUdid = CCDataStore::sharedInstance()->spoofUdid();
+    state.reachabilityStatus = reachabilityStatus();
+    state.themeCaps = themeStore_->themeCapsString().value_or("");
+    if (isGameCenterSupportEnabled()) state.gameCenterPlayer = gcPlayer_;
+    if (headers_) {
+        headers_->addTo(request, state);
+    } else {
+        // Before activation nothing is known to keep a secret for.
+        CCRequestHeaders(game_, version_, deviceIdentifier_).addTo(request, state);
+    }
+}
+
+void CCPrivateSession::startReachabilityNotifier() { reachability_->startNotifier(); }
+
+int CCPrivateSession::reachabilityStatus() { return static_cast<int>(reachability_->currentReachabilityStatus()); }
+
+bool CCPrivateSession::is2dotXOSVersion() const {
+    const std::string& version = platform::Device::current().systemVersion;
+    return version.substr(0, version.find('.')) == "2";
+}
+
+void CCPrivateSession::fetchUpdateNotification(const platform::Notification& notification) {
+    if (notification.userInfo["status"].intValue() != 1) return;
+    const std::optional<platform::net::URL> url =
+        platform::net::URL::parse(notification.userInfo["url"].stringValue());
+    if (!url) return;
+    const auto* page = dynamic_cast<const CCUIDescription*>(CCFetchManager::sharedInstance()->serverDataForURL(*url));
+    if (page && page->isCacheControlUpdatePlayerData()) player_->updatePlayerInfo();
+}
+
+}  // namespace quillet

@@ -1,0 +1,185 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Quillet/core/queues/CCAsyncPostManager.h"
+#include "Quillet/core/server/CCAbstractServerData.h"
+#include "Quillet/core/session/CCRequestHeaders.h"
+#include "Quillet/core/session/CCSignatures.h"
+#include "Quillet/core/session/CCThemeStore.h"
+#include "Quillet/core/session/CCWorkaroundSettings.h"
+#include "Quillet/core/session/QuilletSessionDelegate.h"
+#include "Quillet/core/store/CCLoginHandler.h"
+#include "Quillet/core/store/CCLoginLinks.h"
+#include "Quillet/system/Reachability/Reachability.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Object.h"
+#include "platform/foundation/Ref.h"
+#include "platform/foundation/Timer.h"
+
+namespace quillet {
+
+/// The library version the session announces.
+inline constexpr const char* kQuilletVersionString = kQuilletLibraryVersion;
+/// The domain of the session's activation errors.
+inline constexpr const char* kQuilletSessionErrorDomain = "QuilletSession";
+
+/// The social library's one session: the game's identity at the service, its delegate, the
+/// numbered settings, the post queue, the login state, the request headers, and the clock of the
+/// minutes played. Every library class reaches it through sharedInstance(), and the exchanges
+/// through the session link it installs.
+///
+/// Parts built elsewhere plug in through the setters below (the theme store, the Game Center post
+/// queue, the buffers, the player); until they do, the session stands without them: no theme
+/// validates, there is no Game Center queue to start, no buffer to clear and no player to update.
+/// Threads: main thread only, except the creation of the shared session, which is locked.
+class CCPrivateSession : public platform::Object,
+                         public CCServerDataSessionLink,
+                         public CCLoginSession,
+                         private CCLoginPlayer {
+public:
+    PF_NO_FACTORY(CCPrivateSession, session);
+
+    /// The shared session, created on first use; nullptr (with the failure logged) when it cannot
+    /// be made, and made again on the next call.
+    static CCPrivateSession* sharedInstance();
+    /// Stops the minute clock, removes the session link and forgets the shared session.
+    static void releaseSharedInstance();
+
+    /// "https://" + the service host + "/quillet/" unless set otherwise; set before the session is
+    /// made (tests point it at a loopback server).
+    static void setServiceBaseURL(const std::string& base);
+    static std::string defaultServiceBaseURL();
+
+    // Creation and activation.
+    /// Called once by the game at launch. A failed validation is logged and leaves the session
+    /// unactivated: nothing starts posting.
+    void sessionActivatedWithAppID(const std::string& appId, QuilletSessionDelegate* delegate,
+                                   double version, const std::string& theme, const std::string& secretKey);
+    /// An application id and a theme are set; else false with the error.
+    bool validateSession(std::optional<platform::Error>& error) const;
+    /// Makes the post queue when there is none and starts it and the Game Center queue.
+    void startPostManager();
+    /// Nothing to end: the session lasts the whole run.
+    void sessionDeactivated() {}
+
+    // The settings.
+    void activateQuilletSetting(int setting, const platform::Value& value);
+    const platform::Value& valueForWorkaroundSetting(int setting) const { return settings_.value(setting); }
+    bool isGameCenterSupportEnabled() const { return settings_.isYes(workaround::kGameCenterSupport); }
+
+    // The minute clock.
+    /// Called by the 60 s timer: one more minute played, clocked unless posting is suspended.
+    void everyMinuteMethod();
+    /// Stores the minutes and now as the last tick; the first clocked minute of a run queues the
+    /// usage record.
+    void clockSessionMinutes(int minutes);
+    void postAnalyticData();
+
+    // Accessors.
+    int _lastSessionMinutes() const { return lastSessionMinutes_; }
+    int _minsSinceLastSession() const { return minsSinceLastSession_; }
+    int currentSessionMinutes() const { return currentSessionMinutes_; }
+    bool analyticsHaveBeenPosted() const { return analyticsHaveBeenPosted_; }
+    const std::string& _appId() const { return game_.appId; }
+    const std::string& _secretKey() const { return game_.secretKey; }
+    const CCGameIdentity& gameIdentity() const { return game_; }
+    double _version() const { return version_; }
+    const std::string& _currentTheme() const { return currentTheme_; }
+    QuilletSessionDelegate* _delegate() const { return delegate_; }
+    /// nullptr until startPostManager.
+    CCAsyncPostManager* _postManager() const { return postManager_.get(); }
+    Reachability* getReachability() const { return reachability_.get(); }
+    CCLoginHandler& loginHandler() { return *loginHandler_; }
+    bool isUserSignedIn() { return loginHandler_->isUserLoggedIn(); }
+    /// The link the application was opened with, until the interface uses it.
+    const std::optional<std::string>& _pendingIncomingUrlString() const { return pendingIncomingUrl_; }
+    void set_pendingIncomingUrlString(std::optional<std::string> url) { pendingIncomingUrl_ = std::move(url); }
+    /// A pending link of more than one character exists.
+    bool appWasStartedFromPendingUrl() const { return pendingIncomingUrl_ && pendingIncomingUrl_->size() > 1; }
+    bool _shouldClearFetchManagerOnStartup() const { return shouldClearFetchManagerOnStartup_; }
+    void set_shouldClearFetchManagerOnStartup(bool clear) { shouldClearFetchManagerOnStartup_ = clear; }
+    /// The device identifier kept for this device (not the override).
+    const std::string& deviceIdentifier() const { return deviceIdentifier_; }
+
+    /// The Game Center player the headers name while support is on; nullopt when none is known.
+    void setGameCenterPlayer(std::optional<CCRequestHeaderState::GameCenterPlayer> player);
+    const std::optional<CCRequestHeaderState::GameCenterPlayer>& gameCenterPlayer() const { return gcPlayer_; }
+
+    // The parts plugged in from elsewhere (not owned; nullptr puts the empty one back).
+    void setThemeStore(CCThemeStore* store);
+    CCThemeStore& themeStore() const { return *themeStore_; }
+    void setGameCenterPostQueue(CCPostQueueControl* queue);
+    void setBuffers(CCBufferControl* achievements, CCBufferControl* offers, CCBufferControl* leaderboards);
+    void setPlayer(CCLoginPlayer* player);
+
+    // The session link of the exchanges.
+    void addHeadersToURLRequest(platform::net::URLRequest& request) override;
+    std::string serviceBaseURL() const override { return baseURL_; }
+    void startReachabilityNotifier() override;
+    int reachabilityStatus() override;
+    bool isPostingSuspended() const override { return settings_.isYes(workaround::kSuspendPosting); }
+    bool isUserLoggedIn() override { return loginHandler_->isUserLoggedIn(); }
+    bool isUserTOSAccepted() override { return loginHandler_->isUserTOSAccepted(); }
+    std::optional<std::string> themeCapsString() override { return themeStore_->themeCapsString(); }
+    bool is2dotXOSVersion() const override;
+
+    // What the login handler asks of the session.
+    CCPostQueueControl& postQueue() override;
+    CCPostQueueControl& gameCenterPostQueue() override { return *gameCenterPostQueue_; }
+    CCBufferControl& achievementBuffer() override { return *achievementBuffer_; }
+    CCBufferControl& offersBuffer() override { return *offersBuffer_; }
+    CCBufferControl& leaderboardBuffer() override { return *leaderboardBuffer_; }
+    /// No Facebook connection yet: nothing to sign out of.
+    void facebookLogout(bool, bool) override {}
+    /// No Game Center history yet: nothing to request.
+    void requestHistoricLeaderboardAndAchievementData() override {}
+    /// No pull tab yet: nobody to tell.
+    void pullTabUserSignedInChange() override {}
+
+protected:
+    ~CCPrivateSession() override;
+
+private:
+    CCPrivateSession(std::string baseURL, platform::Ref<Reachability> reachability);
+    /// The creation steps after the reachability object was made.
+    void init();
+    void fetchUpdateNotification(const platform::Notification& notification);
+    /// The plugged-in player's update.
+    void updatePlayerInfo() override { player_->updatePlayerInfo(); }
+    void readLastSession();
+
+    const std::string baseURL_;
+    const platform::Ref<Reachability> reachability_;
+    CCGameIdentity game_;
+    double version_ = 0;
+    std::string currentTheme_;
+    QuilletSessionDelegate* delegate_ = nullptr;
+    bool shouldClearFetchManagerOnStartup_ = false;
+    std::optional<std::string> pendingIncomingUrl_;
+    CCWorkaroundSettings settings_;
+    const std::string deviceIdentifier_;
+    /// Made at activation, when the identity is known; it keeps the secret for the run.
+    std::optional<CCRequestHeaders> headers_;
+    std::optional<CCRequestHeaderState::GameCenterPlayer> gcPlayer_;
+
+    platform::Ref<CCAsyncPostManager> postManager_;
+    platform::Ref<CCLoginHandler> loginHandler_;
+    CCThemeStore* themeStore_;
+    CCPostQueueControl* gameCenterPostQueue_;
+    CCBufferControl* achievementBuffer_;
+    CCBufferControl* offersBuffer_;
+    CCBufferControl* leaderboardBuffer_;
+    CCLoginPlayer* player_;
+
+    int lastSessionMinutes_ = 0;
+    int minsSinceLastSession_ = -1;
+    int currentSessionMinutes_ = 0;
+    bool analyticsHaveBeenPosted_ = false;
+    std::shared_ptr<platform::Timer> everyMinuteTimer_;
+};
+
+}  // namespace quillet

@@ -1,0 +1,35 @@
+#include "tests/Quillet/core/session/SessionFixture.h"
+
+#include <stdexcept>
+
+#include "Quillet/core/store/PublicAPILog.h"
+
+namespace quillet::testing {
+
+SessionFixture::SessionFixture()
+    : previousCalendar_(platform::CalendarClock::setSource(
+          [this] { return calendarNow_ - platform::kSecondsFrom1970To2001; })) {
+    CCPrivateSession::setServiceBaseURL(service_.baseURL());
+}
+
+SessionFixture::~SessionFixture() {
+    CCPrivateSession::releaseSharedInstance();
+    CCPrivateSession::setServiceBaseURL(CCPrivateSession::defaultServiceBaseURL());
+    EnablePublicAPILog(true);
+    platform::CalendarClock::setSource(previousCalendar_);
+}
+
+CCPrivateSession& SessionFixture::session() {
+    CCPrivateSession* session = CCPrivateSession::sharedInstance();
+    if (!session) throw std::runtime_error("no session could be made");
+    session->setThemeStore(&themes_);
+    return *session;
+}
+
+CCPrivateSession& SessionFixture::activatedSession() {
+    CCPrivateSession& made = session();
+    made.sessionActivatedWithAppID("APP1", nullptr, 1.0, "vantorals_universal_02", "KEY1");
+    return made;
+}
+
+}  // namespace quillet::testing

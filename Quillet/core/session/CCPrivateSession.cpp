@@ -39,6 +39,45 @@ class NoPlayer : public CCLoginPlayer {
 public:
     void updatePlayerInfo() override {}
 };
+/// Nothing can be shown: an opening is refused, and the game hears the interface closed, since it
+/// silenced its music before asking.
+class NoInterface : public CCSessionInterface {
+public:
+    bool isQuilletUIActive() const override { return false; }
+    void activateQuilletUIOnTabId(const std::optional<std::string>&) override { refuse(); }
+    void activateQuilletUIOnTabId(const std::string&, const std::string&, bool) override { refuse(); }
+    void activateQuilletUIAtLeaderboardWithId(const std::string&) override { refuse(); }
+    void activateQuilletUIFromPendingUrl() override { refuse(); }
+    void deactivateQuilletUI() override {}
+    void resetQuilletPullTabState() override {}
+    void showSessionDialog(const std::string&, const std::string&, const std::vector<std::string>&) override {
+    }
+    void presentPopup(const std::string&, const std::string&) override {}
+    bool displayIncomingPushNotice(const std::string&, const std::string&, const std::string&) override {
+        return false;
+    }
+    void willRotateToInterfaceOrientation(int, double) override {}
+    void didRotateFromInterfaceOrientation(int) override {}
+
+private:
+    static void refuse() {
+        platform::logMessage("Quillet Error: the interface cannot be shown");
+        CCPrivateSession* session = CCPrivateSession::sharedInstance();
+        if (session && session->_delegate()) session->_delegate()->quilletUiDeactivated();
+    }
+};
+class NoScores : public CCScoreReporting {
+public:
+    bool postAchievement(const std::string&, bool, const std::optional<std::string>&, bool,
+                         const std::string&) override {
+        return false;
+    }
+    void postAchievementProgress(const std::string&, const std::string&, double,
+                                 const std::optional<std::string>&) override {}
+    void postLeaderboardResult(double, const std::string&, bool, const std::string&, bool) override {}
+};
+NoInterface noInterface;
+NoScores noScores;
 NoQueue noQueue;
 NoBuffer noBuffer;
 NoPlayer noPlayer;
@@ -65,8 +104,8 @@ CCPrivateSession* CCPrivateSession::sharedInstance() {
     // What creation autoreleases goes now, not at some later drain of the caller's pool.
     platform::AutoreleasePool pool;
     const std::optional<platform::net::URL> base = platform::net::URL::parse(configuredBaseURL);
-    platform::Ref<Reachability> reachability(
-        base ? Reachability::reachabilityWithHostName(base->host()) : nullptr);
+    platform::Ref<Reachability> reachability(base ? Reachability::reachabilityWithHostName(base->host())
+                                                  : nullptr);
     if (!reachability) {
         platform::logMessage("Failed to create reachability object");
         return nullptr;
@@ -99,7 +138,9 @@ CCPrivateSession::CCPrivateSession(std::string baseURL, platform::Ref<Reachabili
       achievementBuffer_(&noBuffer),
       offersBuffer_(&noBuffer),
       leaderboardBuffer_(&noBuffer),
-      player_(&noPlayer) {}
+      player_(&noPlayer),
+      interface_(&noInterface),
+      scores_(&noScores) {}
 
 void CCPrivateSession::init() {
     CCFetchManager* fetchManager = CCFetchManager::sharedInstance();
@@ -110,8 +151,8 @@ void CCPrivateSession::init() {
                                                       static_cast<CCLoginPlayer&>(*this), fetchManager);
     readLastSession();
     clockSessionMinutes(0);
-    everyMinuteTimer_ = platform::RunLoop::main().scheduleTimer(kMinuteSeconds, true,
-                                                                [this](platform::Timer&) { everyMinuteMethod(); });
+    everyMinuteTimer_ = platform::RunLoop::main().scheduleTimer(
+        kMinuteSeconds, true, [this](platform::Timer&) { everyMinuteMethod(); });
 }
 
 CCPrivateSession::~CCPrivateSession() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
@@ -142,8 +183,8 @@ void CCPrivateSession::sessionActivatedWithAppID(const std::string& appId, Quill
     std::optional<platform::Error> error;
     std::string themeError;
     if (!validateSession(error) || !themeStore_->validateTheme(currentTheme_, themeError)) {
-        platform::logMessage("%s Session activation failed - %s", "Quillet Error: ",
-                             error ? error->text().c_str() : themeError.c_str());
+        platform::logMessage("%s Session activation failed - %s",
+                             "Quillet Error: ", error ? error->text().c_str() : themeError.c_str());
         return;
     }
     CCDataStore* store = CCDataStore::sharedInstance();
@@ -172,7 +213,9 @@ void CCPrivateSession::startPostManager() {
     gameCenterPostQueue_->startPosting();
 }
 
-CCPostQueueControl& CCPrivateSession::postQueue() {
+CCPostQueueControl& CCPrivateSession::postQueue() { return postManager(); }
+
+CCAsyncPostManager& CCPrivateSession::postManager() {
     if (!postManager_) {
         platform::AutoreleasePool pool;
         postManager_ = platform::Ref<CCAsyncPostManager>(CCAsyncPostManager::postManager());
@@ -242,7 +285,7 @@ void CCPrivateSession::postAnalyticData() {
     platform::Ref<CCAnalyticData> analytics(CCAnalyticData::serverData());
     analytics->populateWithCurrentData(fields);
     analytics->_url = platform::net::URL::parse(baseURL_ + "analytics");
-    postManager_->scheduleDataForPost(analytics.get());
+    postManager().scheduleDataForPost(analytics.get());
 }
 
 void CCPrivateSession::setGameCenterPlayer(std::optional<CCRequestHeaderState::GameCenterPlayer> player) {
@@ -264,6 +307,25 @@ void CCPrivateSession::setBuffers(CCBufferControl* achievements, CCBufferControl
 
 void CCPrivateSession::setPlayer(CCLoginPlayer* player) { player_ = player ? player : &noPlayer; }
 
+void CCPrivateSession::setInterface(CCSessionInterface* interface) {
+    interface_ = interface ? interface : &noInterface;
+}
+
+void CCPrivateSession::setScoreReporting(CCScoreReporting* scores) { scores_ = scores ? scores : &noScores; }
+
+bool CCPrivateSession::isRunningOniPad() {
+    if (isRunningOniPadCache_ == 0)
+        isRunningOniPadCache_ =
+            platform::Device::current().idiom == platform::UserInterfaceIdiom::Pad ? 2 : 1;
+    return isRunningOniPadCache_ == 2;
+}
+
+void CCPrivateSession::addCommonFieldsToFormModel(Value::Dictionary& form) const {
+    form.set("quillet-latitude", "unavailable");
+    form.set("quillet-longitude", "unavailable");
+    form.set("_spring_security_remember_me", "true");
+}
+
 void CCPrivateSession::addHeadersToURLRequest(platform::net::URLRequest& request) {
     CCRequestHeaderState state;
     state.spoofUdid = CCDataStore::sharedInstance()->spoofUdid();
@@ -280,11 +342,25 @@ void CCPrivateSession::addHeadersToURLRequest(platform::net::URLRequest& request
 
 void CCPrivateSession::startReachabilityNotifier() { reachability_->startNotifier(); }
 
-int CCPrivateSession::reachabilityStatus() { return static_cast<int>(reachability_->currentReachabilityStatus()); }
+int CCPrivateSession::reachabilityStatus() {
+    return static_cast<int>(reachability_->currentReachabilityStatus());
+}
 
-bool CCPrivateSession::is2dotXOSVersion() const {
+namespace {
+bool systemMajorVersionIs(const char* major) {
     const std::string& version = platform::Device::current().systemVersion;
-    return version.substr(0, version.find('.')) == "2";
+    return version.substr(0, version.find('.')) == major;
+}
+}  // namespace
+
+bool CCPrivateSession::is2dotXOSVersion() const { return systemMajorVersionIs("2"); }
+bool CCPrivateSession::is3dotXOSVersion() const { return systemMajorVersionIs("3"); }
+bool CCPrivateSession::is4dotXOSVersion() const { return systemMajorVersionIs("4"); }
+
+void CCPrivateSession::TEST_deleteQuilletUserData() {
+    CCDataStore* store = CCDataStore::sharedInstance();
+    store->set_dictionary({});
+    store->writeToFile();
 }
 
 void CCPrivateSession::fetchUpdateNotification(const platform::Notification& notification) {
@@ -292,7 +368,8 @@ void CCPrivateSession::fetchUpdateNotification(const platform::Notification& not
     const std::optional<platform::net::URL> url =
         platform::net::URL::parse(notification.userInfo["url"].stringValue());
     if (!url) return;
-    const auto* page = dynamic_cast<const CCUIDescription*>(CCFetchManager::sharedInstance()->serverDataForURL(*url));
+    const auto* page =
+        dynamic_cast<const CCUIDescription*>(CCFetchManager::sharedInstance()->serverDataForURL(*url));
     if (page && page->isCacheControlUpdatePlayerData()) player_->updatePlayerInfo();
 }
 

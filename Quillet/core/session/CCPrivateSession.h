@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 #include "Quillet/core/queues/CCAsyncPostManager.h"
 #include "Quillet/core/server/CCAbstractServerData.h"
 #include "Quillet/core/session/CCRequestHeaders.h"
+#include "Quillet/core/session/CCSessionInterface.h"
 #include "Quillet/core/session/CCSignatures.h"
 #include "Quillet/core/session/CCThemeStore.h"
 #include "Quillet/core/session/CCWorkaroundSettings.h"
@@ -16,6 +18,7 @@
 #include "Quillet/core/store/CCLoginLinks.h"
 #include "Quillet/system/Reachability/Reachability.h"
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Geometry.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Ref.h"
 #include "platform/foundation/Timer.h"
@@ -24,6 +27,13 @@ namespace quillet {
 
 /// The library version the session announces.
 inline constexpr const char* kQuilletVersionString = kQuilletLibraryVersion;
+/// Posted, with the session as sender, when an accepted rotation begins and when it has ended.
+inline constexpr const char* kOrientationWillChangeNotification = "CCOrientationWillChangeNotification";
+inline constexpr const char* kOrientationDidChangeNotification = "CCOrientationDidChangeNotification";
+/// The launch options' push notification (a dictionary) and link (its text).
+inline constexpr const char* kLaunchOptionsRemoteNotificationKey =
+    "UIApplicationLaunchOptionsRemoteNotificationKey";
+inline constexpr const char* kLaunchOptionsURLKey = "UIApplicationLaunchOptionsURLKey";
 /// The domain of the session's activation errors.
 inline constexpr const char* kQuilletSessionErrorDomain = "QuilletSession";
 
@@ -57,8 +67,8 @@ public:
     // Creation and activation.
     /// Called once by the game at launch. A failed validation is logged and leaves the session
     /// unactivated: nothing starts posting.
-    void sessionActivatedWithAppID(const std::string& appId, QuilletSessionDelegate* delegate,
-                                   double version, const std::string& theme, const std::string& secretKey);
+    void sessionActivatedWithAppID(const std::string& appId, QuilletSessionDelegate* delegate, double version,
+                                   const std::string& theme, const std::string& secretKey);
     /// An application id and a theme are set; else false with the error.
     bool validateSession(std::optional<platform::Error>& error) const;
     /// Makes the post queue when there is none and starts it and the Game Center queue.
@@ -97,9 +107,13 @@ public:
     bool isUserSignedIn() { return loginHandler_->isUserLoggedIn(); }
     /// The link the application was opened with, until the interface uses it.
     const std::optional<std::string>& _pendingIncomingUrlString() const { return pendingIncomingUrl_; }
-    void set_pendingIncomingUrlString(std::optional<std::string> url) { pendingIncomingUrl_ = std::move(url); }
+    void set_pendingIncomingUrlString(std::optional<std::string> url) {
+        pendingIncomingUrl_ = std::move(url);
+    }
     /// A pending link of more than one character exists.
-    bool appWasStartedFromPendingUrl() const { return pendingIncomingUrl_ && pendingIncomingUrl_->size() > 1; }
+    bool appWasStartedFromPendingUrl() const {
+        return pendingIncomingUrl_ && pendingIncomingUrl_->size() > 1;
+    }
     bool _shouldClearFetchManagerOnStartup() const { return shouldClearFetchManagerOnStartup_; }
     void set_shouldClearFetchManagerOnStartup(bool clear) { shouldClearFetchManagerOnStartup_ = clear; }
     /// The device identifier kept for this device (not the override).
@@ -107,7 +121,9 @@ public:
 
     /// The Game Center player the headers name while support is on; nullopt when none is known.
     void setGameCenterPlayer(std::optional<CCRequestHeaderState::GameCenterPlayer> player);
-    const std::optional<CCRequestHeaderState::GameCenterPlayer>& gameCenterPlayer() const { return gcPlayer_; }
+    const std::optional<CCRequestHeaderState::GameCenterPlayer>& gameCenterPlayer() const {
+        return gcPlayer_;
+    }
 
     // The parts plugged in from elsewhere (not owned; nullptr puts the empty one back).
     void setThemeStore(CCThemeStore* store);
@@ -115,6 +131,73 @@ public:
     void setGameCenterPostQueue(CCPostQueueControl* queue);
     void setBuffers(CCBufferControl* achievements, CCBufferControl* offers, CCBufferControl* leaderboards);
     void setPlayer(CCLoginPlayer* player);
+    /// Without an interface entry every opening is refused, and the delegate hears it closed.
+    void setInterface(CCSessionInterface* interface);
+    CCSessionInterface& interface() const { return *interface_; }
+    /// Without buffers nothing is reported and no popup shows.
+    void setScoreReporting(CCScoreReporting* scores);
+    CCScoreReporting& scoreReporting() const { return *scores_; }
+
+    // Remote notifications and launch, as the game forwards them.
+    void didRegisterForRemoteNotificationsWithDeviceToken(const std::vector<std::uint8_t>& token);
+    void didFailToRegisterForRemoteNotificationsWithError(const platform::Error& error);
+    /// Queues the push token (or, without success, that push is off) for the service.
+    void postDeviceToken(const std::optional<std::vector<std::uint8_t>>& token, bool success);
+    /// A push: the shown navigation host tells the player; with no interface shown, a popup.
+    void didReceiveRemoteNotification(const platform::Value& userInfo);
+    /// The launch's link (a push's "href", or the link it was opened with) becomes pending.
+    bool didFinishLaunchingWithOptions(const platform::Value& options);
+    bool handleOpenUrl(const std::string& url);
+
+    // Challenges.
+    /// nullopt when the id makes no URL.
+    std::optional<platform::net::URL> startChallengeURLForChallengeId(const std::string& challengeId);
+    /// Keeps the challenge and game configuration of a page link and answers the challenge's start;
+    /// nullopt when the link lacks either.
+    std::optional<platform::net::URL> notifyStartChallengeWithUrlString(const std::string& link);
+    /// Closes the interface and the pull tab and tells the delegate the kept game configuration.
+    void notifyStartChallengeConfirmed();
+    /// With the dialog the player chooses whether to see the results (state 3), or is thanked and
+    /// told to come back online (state 4); without, the result is posted quietly.
+    void postChallengeResultForLastChallenge(double result, bool withQuilletDialog);
+    /// The signed result of the kept challenge: shown on the challenges tab, or queued as a post.
+    void postChallengeResult(double result, bool startUi);
+    int _dialogState() const { return dialogState_; }
+    void set_dialogState(int state) { dialogState_ = state; }
+    double _pendingResult() const { return pendingResult_; }
+
+    // Forms.
+    /// The location fields ("unavailable": this platform has no location service) and the
+    /// sign-in's remember-me field.
+    void addCommonFieldsToFormModel(platform::Value::Dictionary& form) const;
+
+    // Orientation (the device orientation numbers: 1 portrait, 2 upside down, 3 and 4 landscape).
+    /// The orientation in force: decided on first use from the status bar, or the first of the
+    /// lock list when the status bar's is not allowed.
+    int currentDeviceOrientation();
+    void setCurrentDeviceOrientation(int orientation) { currentDeviceOrientation_ = orientation; }
+    /// 2, 3 and 4 as they are; anything else is 1.
+    int currentInterfaceOrientation();
+    const std::vector<int>& deviceOrientationLockList() const { return lockList_; }
+    /// An orientation outside 1 to 4, or an empty list, is refused and logged.
+    void lockToOrientation(int orientation);
+    void lockToOrientationList(const std::vector<int>& orientations);
+    platform::CGAffineTransform workaroundTransformForCurrentDeviceOrientation();
+    /// A rotation to an allowed orientation other than the current one becomes current, is told to
+    /// the shown interface and announced; its did-rotate is then awaited.
+    void willRotateToInterfaceOrientation(int orientation, double duration);
+    /// Only the did-rotate of an accepted will-rotate is told and announced.
+    void didRotateFromInterfaceOrientation(int orientation);
+
+    // Helpers.
+    /// The device is a tablet (asked once, then kept).
+    bool isRunningOniPad();
+    /// The system version's major number is 2, 3 or 4.
+    bool is3dotXOSVersion() const;
+    bool is4dotXOSVersion() const;
+    bool isOnPreiOS5() const { return is2dotXOSVersion() || is3dotXOSVersion() || is4dotXOSVersion(); }
+    /// Empties the data store.
+    void TEST_deleteQuilletUserData();
 
     // The session link of the exchanges.
     void addHeadersToURLRequest(platform::net::URLRequest& request) override;
@@ -151,6 +234,7 @@ private:
     /// The plugged-in player's update.
     void updatePlayerInfo() override { player_->updatePlayerInfo(); }
     void readLastSession();
+    CCAsyncPostManager& postManager();
 
     const std::string baseURL_;
     const platform::Ref<Reachability> reachability_;
@@ -174,6 +258,16 @@ private:
     CCBufferControl* offersBuffer_;
     CCBufferControl* leaderboardBuffer_;
     CCLoginPlayer* player_;
+    CCSessionInterface* interface_;
+    CCScoreReporting* scores_;
+    int dialogState_ = 0;
+    double pendingResult_ = 0;
+    std::vector<int> lockList_{3, 4, 1, 2};
+    /// 0: not decided yet.
+    int currentDeviceOrientation_ = 0;
+    bool consumeNextDidRotate_ = false;
+    /// 0 not asked yet, 1 a phone, 2 a tablet.
+    int isRunningOniPadCache_ = 0;
 
     int lastSessionMinutes_ = 0;
     int minsSinceLastSession_ = -1;

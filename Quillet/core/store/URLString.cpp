@@ -85,4 +85,18 @@ std::optional<std::string> urlStringUsingBaseUrl(const std::string& base, const 
 
 std::string percentEscapedComponent(std::string_view text) { return escaped(text, Part::Component); }
 
+std::string percentDecodedComponent(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && isHexDigit(text[i + 1]) && isHexDigit(text[i + 2])) {
+            out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 }  // namespace quillet

@@ -21,5 +21,8 @@ std::optional<std::string> urlStringUsingBaseUrl(const std::string& base, const 
 
 /// The text with every byte but the unreserved ones percent-escaped, as a query key or value.
 std::string percentEscapedComponent(std::string_view text);
+/// The text with each "%" and two hex digits turned back into its byte; other text, a lone "%"
+/// included, stays as it is.
+std::string percentDecodedComponent(std::string_view text);
 
 }  // namespace quillet

@@ -1,10 +1,9 @@
-#include "Quillet/core/session/CCPrivateSession.h"
-
 #include <gtest/gtest.h>
 
 #include "Quillet/core/queues/CCFetchManager.h"
 #include "Quillet/core/server/CCAnalyticData.h"
 #include "Quillet/core/server/CCUIDescription.h"
+#include "Quillet/core/session/CCPrivateSession.h"
 #include "Quillet/core/store/CCDataStore.h"
 #include "Quillet/core/store/PublicAPILog.h"
 #include "tests/Quillet/core/session/SessionFixture.h"
@@ -238,7 +237,8 @@ TEST_F(CCPrivateSessionTest, APageAskingForThePlayerUpdatesThePlayer) {
     CCFetchManager* fetches = CCFetchManager::sharedInstance();
     fetches->startFetching();
     for (const char* page : {"news.cuid", "profile.cuid"}) {
-        platform::Ref<CCUIDescription> description = platform::Ref<CCUIDescription>::adopt(new CCUIDescription);
+        platform::Ref<CCUIDescription> description =
+            platform::Ref<CCUIDescription>::adopt(new CCUIDescription);
         description->initWithURL(parsedServiceURL(page), 0, 0);
         FetchNotifications heard(serviceURL(page));
         fetches->queueServerData(description.get(), 0, 0);

@@ -26,9 +26,9 @@ CCPrivateSession& SessionFixture::session() {
     return *session;
 }
 
-CCPrivateSession& SessionFixture::activatedSession() {
+CCPrivateSession& SessionFixture::activatedSession(QuilletSessionDelegate* delegate) {
     CCPrivateSession& made = session();
-    made.sessionActivatedWithAppID("APP1", nullptr, 1.0, "vantorals_universal_02", "KEY1");
+    made.sessionActivatedWithAppID("APP1", delegate, 1.0, "vantorals_universal_02", "KEY1");
     return made;
 }
 

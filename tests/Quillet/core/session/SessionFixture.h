@@ -29,6 +29,72 @@ public:
     std::optional<std::string> themeCapsString() override { return capabilities; }
 };
 
+using Lines = std::vector<std::string>;
+
+/// The interface entry as the session sees it, writing down every call.
+class RecordingInterface : public CCSessionInterface {
+public:
+    Lines calls;
+    bool active = false;
+
+    bool isQuilletUIActive() const override { return active; }
+    void activateQuilletUIOnTabId(const std::optional<std::string>& tabId) override {
+        calls.push_back("tab " + tabId.value_or("(default)"));
+    }
+    void activateQuilletUIOnTabId(const std::string& tabId, const std::string& urlString,
+                                  bool loginRequired) override {
+        calls.push_back("tab " + tabId + " " + urlString + (loginRequired ? " login" : " no login"));
+    }
+    void activateQuilletUIAtLeaderboardWithId(const std::string& id) override {
+        calls.push_back("leaderboard " + id);
+    }
+    void activateQuilletUIFromPendingUrl() override { calls.push_back("pending"); }
+    void deactivateQuilletUI() override { calls.push_back("close"); }
+    void resetQuilletPullTabState() override { calls.push_back("reset pull tab"); }
+    void showSessionDialog(const std::string& title, const std::string&,
+                           const std::vector<std::string>&) override {
+        calls.push_back("dialog " + title);
+    }
+    void presentPopup(const std::string& title, const std::string& body) override {
+        calls.push_back("popup " + title + ": " + body);
+    }
+    bool displayIncomingPushNotice(const std::string& alert, const std::string& url,
+                                   const std::string& tab) override {
+        calls.push_back("push " + alert + " " + url + " " + tab);
+        return true;
+    }
+    void willRotateToInterfaceOrientation(int orientation, double) override {
+        calls.push_back("will " + std::to_string(orientation));
+    }
+    void didRotateFromInterfaceOrientation(int orientation) override {
+        calls.push_back("did " + std::to_string(orientation));
+    }
+};
+
+/// The buffers as the session sees them, writing down every report.
+class RecordingScores : public CCScoreReporting {
+public:
+    Lines reports;
+    std::vector<std::optional<std::string>> descriptions;
+
+    bool postAchievement(const std::string& id, bool obtained, const std::optional<std::string>& description,
+                         bool alwaysPopup, const std::string& gameCenterId) override {
+        reports.push_back("achievement " + id + (obtained ? " obtained" : " not obtained") +
+                          (alwaysPopup ? " always" : "") + " gc:" + gameCenterId);
+        descriptions.push_back(description);
+        return obtained;
+    }
+    void postAchievementProgress(const std::string& id, const std::string& gameCenterId, double percentage,
+                                 const std::optional<std::string>&) override {
+        reports.push_back("progress " + id + " gc:" + gameCenterId + " " + std::to_string(percentage));
+    }
+    void postLeaderboardResult(double result, const std::string& id, bool lowestFirst,
+                               const std::string& gameCenterId, bool timeBased) override {
+        reports.push_back("score " + std::to_string(result) + " " + id + (lowestFirst ? " lowest" : "") +
+                          (timeBased ? " timed" : "") + " gc:" + gameCenterId);
+    }
+};
+
 /// The real session against the fake service on a loopback server, with the run loop on a manual
 /// clock and the calendar at a time the test moves.
 class SessionFixture : public QueueFixture {
@@ -39,7 +105,7 @@ protected:
     /// The shared session pointed at the fake service, with the fake theme store plugged in.
     CCPrivateSession& session();
     /// The session activated as the game does: "APP1", key "KEY1", version 1.0.
-    CCPrivateSession& activatedSession();
+    CCPrivateSession& activatedSession(QuilletSessionDelegate* delegate = nullptr);
 
     /// Seconds since 1970 on the calendar.
     double calendarNow_ = 1.7e9;

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Quillet/core/session/QuilletSessionDelegate.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Value.h"
+
+namespace quillet {
+
+/// How a game uses the social library: static calls only, each forwarded to the shared session
+/// and, while the public-call log is on, logged as "--> " and the call. Without a session (it
+/// could not be made) a call logs that and does nothing.
+///
+/// Threads: the asynchronous achievement calls and every leaderboard call may come from any
+/// thread; they hand their work to the main loop without waiting, so the posts happen there in
+/// call order. Every other call belongs to the main thread.
+class QuilletSession {
+public:
+    QuilletSession() = delete;
+
+    // Start, settings and state.
+    /// Activates the session with the game's identity; `delegate` is not owned.
+    static void initWithAppID(const std::string& appId, QuilletSessionDelegate* delegate, double version,
+                              const std::string& theme, const std::string& secretKey);
+    static void lockToOrientation(int orientation);
+    static void lockToOrientationList(const std::vector<int>& orientations);
+    static void closeQuilletSession();
+    /// A null value removes the setting.
+    static void activateQuilletSetting(int setting, const platform::Value& value);
+    static bool isQuilletUIActive();
+    static bool userIsSignedIntoQuillet();
+    static bool appWasStartedFromPendingUrl();
+    static bool appWasStartedFromPendingChallenge() { return appWasStartedFromPendingUrl(); }
+    /// Empties the library's data store.
+    static void TEST_deleteQuilletUserData();
+
+    // Opening and closing the interface.
+    /// The profile on the phone; the tablet host's own default tab.
+    static void activateQuilletUI();
+    static void activateQuilletUIAtProfile();
+    static void activateQuilletUIAtChallenges();
+    static void activateQuilletUIAtLeaderboards();
+    static void activateQuilletUIAtLeaderboardWithId(const std::string& leaderboardId);
+    static void activateQuilletUIAtAchievements();
+    static void activateQuilletUIAtAddFriends();
+    static void activateQuilletUIAtSettings();
+    static void activateQuilletUIAtGifting();
+    static void activateQuilletUIAtGiftsAndMarket();
+    static void activateQuilletUIAtVirtualGoods();
+    static void activateQuilletUIAtVirtualCurrencies();
+    static void inviteFriendsViaFacebook();
+    static void inviteFriendsViaTwitter();
+    static void activateQuilletUIAtFindFriends();
+    static void activateQuilletUIAtInviteFriends();
+    static void deactivateQuilletUI();
+    /// Logged whatever the public-call log says.
+    static void activateQuilletUIFromPendingUrl();
+
+    // Achievements and leaderboards. An empty achievement or leaderboard id is refused and logged.
+    /// Whether the achievement's popup shows.
+    static bool postAchievement(const std::string& achievementId, bool obtained,
+                                const std::optional<std::string>& description, bool alwaysPopup);
+    static bool postAchievement(const std::string& achievementId, bool obtained,
+                                const std::optional<std::string>& description, bool alwaysPopup,
+                                const std::string& gameCenterAchievementId);
+    static void postAchievementAsync(const std::string& achievementId, bool obtained,
+                                     const std::optional<std::string>& description, bool alwaysPopup);
+    static void postAchievementAsync(const std::string& achievementId, bool obtained,
+                                     const std::optional<std::string>& description, bool alwaysPopup,
+                                     const std::string& gameCenterAchievementId);
+    /// The main-thread halves of the asynchronous achievement calls, given their records.
+    static void doPostAchievement(const platform::Value& record);
+    static void doPostAchievementForGameCenter(const platform::Value& record);
+    static void postAchievementProgressWithQuilletId(const std::string& achievementId,
+                                                     const std::string& gameCenterId, double percentageComplete,
+                                                     const std::optional<std::string>& description);
+    static void postLeaderboardResult(double result, const std::string& leaderboardId, bool lowestValFirst);
+    static void postLeaderboardResult(double result, const std::string& leaderboardId, bool lowestValFirst,
+                                      bool isTimeBased);
+    /// Mirrored to Game Center under its id there.
+    static void postLeaderboardResultForGameCenter(double result, const std::string& leaderboardId,
+                                                   bool lowestValFirst, const std::string& gameCenterLeaderboardId);
+    static void postLeaderboardResultForGameCenter(double result, const std::string& leaderboardId,
+                                                   bool lowestValFirst, const std::string& gameCenterLeaderboardId,
+                                                   bool isTimeBased);
+    /// The main-thread half of every leaderboard call, given its record.
+    static void doPostLeaderboardResultForGameCenter(const platform::Value& record);
+    static void postChallengeResultForLastChallenge(double result, bool withQuilletDialog);
+
+    // The platform's events, as the game forwards them.
+    static void didRegisterForRemoteNotificationsWithDeviceToken(const std::vector<std::uint8_t>& token);
+    static void didFailToRegisterForRemoteNotificationsWithError(const platform::Error& error);
+    static void didReceiveRemoteNotification(const platform::Value& userInfo);
+    static bool didFinishLaunchingWithOptions(const platform::Value& options);
+    static bool handleOpenUrl(const std::string& url);
+    static void willRotateToInterfaceOrientation(int orientation, double duration);
+    static void didRotateFromInterfaceOrientation(int orientation);
+};
+
+}  // namespace quillet

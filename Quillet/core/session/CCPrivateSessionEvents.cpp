@@ -32,7 +32,8 @@ std::string hexText(const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-void CCPrivateSession::didRegisterForRemoteNotificationsWithDeviceToken(const std::vector<std::uint8_t>& token) {
+void CCPrivateSession::didRegisterForRemoteNotificationsWithDeviceToken(
+    const std::vector<std::uint8_t>& token) {
     platform::logMessage("[CCPrivateSession] didRegisterForRemoteNotificationsWithDeviceToken <%s>",
                          hexText(token).c_str());
     postDeviceToken(token, true);
@@ -61,13 +62,13 @@ void CCPrivateSession::postDeviceToken(const std::optional<std::vector<std::uint
 }
 
 void CCPrivateSession::didReceiveRemoteNotification(const Value& userInfo) {
-    platform::logMessage("[CCPrivateSession] didReceiveRemoteNotification %s",
-                         describe(userInfo).c_str());
+    platform::logMessage("[CCPrivateSession] didReceiveRemoteNotification %s", describe(userInfo).c_str());
     const Value& href = userInfo["href"];
     if (interface_->isQuilletUIActive()) {
         const Value& alert = userInfo["aps"]["alert"];
         if (href.isString() && alert.isString())
-            interface_->displayIncomingPushNotice(alert.asString(), baseURL_ + href.asString(), kChallengesTab);
+            interface_->displayIncomingPushNotice(alert.asString(), baseURL_ + href.asString(),
+                                                  kChallengesTab);
         return;
     }
     const bool result = href.isString() && href.asString().starts_with("challenge_results");
@@ -76,7 +77,8 @@ void CCPrivateSession::didReceiveRemoteNotification(const Value& userInfo) {
 }
 
 bool CCPrivateSession::didFinishLaunchingWithOptions(const Value& options) {
-    platform::logMessage("[CCPrivateSession] didFinishLaunchingWithOptions 02: %s", describe(options).c_str());
+    platform::logMessage("[CCPrivateSession] didFinishLaunchingWithOptions 02: %s",
+                         describe(options).c_str());
     const Value& href = options[kLaunchOptionsRemoteNotificationKey]["href"];
     if (href.isString()) pendingIncomingUrl_ = href.asString();
     const Value& link = options[kLaunchOptionsURLKey];
@@ -90,11 +92,14 @@ bool CCPrivateSession::handleOpenUrl(const std::string& url) {
     return true;
 }
 
-std::optional<platform::net::URL> CCPrivateSession::startChallengeURLForChallengeId(const std::string& challengeId) {
-    return platform::net::URL::parse(baseURL_ + "challenge_start?challengeID=" + percentEscapedComponent(challengeId));
+std::optional<platform::net::URL> CCPrivateSession::startChallengeURLForChallengeId(
+    const std::string& challengeId) {
+    return platform::net::URL::parse(baseURL_ +
+                                     "challenge_start?challengeID=" + percentEscapedComponent(challengeId));
 }
 
-std::optional<platform::net::URL> CCPrivateSession::notifyStartChallengeWithUrlString(const std::string& link) {
+std::optional<platform::net::URL> CCPrivateSession::notifyStartChallengeWithUrlString(
+    const std::string& link) {
     const std::optional<Value::Dictionary> parameters = paramDictionaryFromUrlString(link);
     if (!parameters) return std::nullopt;
     const Value& challengeId = (*parameters)["challengeID"];
@@ -131,10 +136,11 @@ void CCPrivateSession::postChallengeResultForLastChallenge(double result, bool w
                                       {"Yes", "No"});
     } else {
         dialogState_ = 4;
-        interface_->showSessionDialog("Challenge Results",
-                                      "Thank you for completing the challenge. Please start this game again when "
-                                      "you have an Internet connection in order to post your results.",
-                                      {"OK"});
+        interface_->showSessionDialog(
+            "Challenge Results",
+            "Thank you for completing the challenge. Please start this game again when "
+            "you have an Internet connection in order to post your results.",
+            {"OK"});
     }
 }
 
@@ -144,9 +150,10 @@ void CCPrivateSession::postChallengeResult(double result, bool startUi) {
         platform::logMessage("Quillet Error: no challenge was started; its result is not posted");
         return;
     }
-    const std::string url = platform::format("%schallenge_result?challengeID=%s&result=%f&sig=%s", baseURL_.c_str(),
-                                             percentEscapedComponent(challengeId.asString()).c_str(), result,
-                                             signatures::challengeResult(game_, result).c_str());
+    const std::string url =
+        platform::format("%schallenge_result?challengeID=%s&result=%f&sig=%s", baseURL_.c_str(),
+                         percentEscapedComponent(challengeId.asString()).c_str(), result,
+                         signatures::challengeResult(game_, result).c_str());
     if (startUi) {
         interface_->activateQuilletUIOnTabId(kChallengesTab, url, true);
         return;

@@ -52,7 +52,8 @@ platform::CGAffineTransform CCPrivateSession::workaroundTransformForCurrentDevic
 }
 
 void CCPrivateSession::willRotateToInterfaceOrientation(int orientation, double duration) {
-    if (std::ranges::find(lockList_, orientation) == lockList_.end() || orientation == currentDeviceOrientation())
+    if (std::ranges::find(lockList_, orientation) == lockList_.end() ||
+        orientation == currentDeviceOrientation())
         return;
     currentDeviceOrientation_ = orientation;
     consumeNextDidRotate_ = true;

@@ -32,7 +32,8 @@ std::optional<platform::Value::Dictionary> paramDictionaryFromUrlString(const st
     for (const auto piece : std::views::split(std::string_view(link).substr(question + 1), '&')) {
         const std::string_view text(piece.begin(), piece.end());
         const std::size_t equals = text.find('=');
-        if (equals == std::string_view::npos || text.find('=', equals + 1) != std::string_view::npos) continue;
+        if (equals == std::string_view::npos || text.find('=', equals + 1) != std::string_view::npos)
+            continue;
         parameters.set(percentDecodedComponent(text.substr(0, equals)),
                        percentDecodedComponent(text.substr(equals + 1)));
     }

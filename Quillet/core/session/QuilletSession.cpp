@@ -275,8 +275,9 @@ void QuilletSession::doPostAchievement(const Value& record) {
     platform::AutoreleasePool pool;
     CCPrivateSession* shared = session();
     if (!shared) return;
-    shared->scoreReporting().postAchievement(record["achievementId"].stringValue(), record["obtained"].boolValue(),
-                                             description, record["alwaysPopup"].boolValue(), "");
+    shared->scoreReporting().postAchievement(record["achievementId"].stringValue(),
+                                             record["obtained"].boolValue(), description,
+                                             record["alwaysPopup"].boolValue(), "");
 }
 
 void QuilletSession::doPostAchievementForGameCenter(const Value& record) {
@@ -288,9 +289,9 @@ void QuilletSession::doPostAchievementForGameCenter(const Value& record) {
     platform::AutoreleasePool pool;
     CCPrivateSession* shared = session();
     if (!shared) return;
-    shared->scoreReporting().postAchievement(record["achievementId"].stringValue(), record["obtained"].boolValue(),
-                                             description, record["alwaysPopup"].boolValue(),
-                                             record["gameCenterAchievementId"].stringValue());
+    shared->scoreReporting().postAchievement(
+        record["achievementId"].stringValue(), record["obtained"].boolValue(), description,
+        record["alwaysPopup"].boolValue(), record["gameCenterAchievementId"].stringValue());
 }
 
 void QuilletSession::postAchievementProgressWithQuilletId(const std::string& achievementId,
@@ -305,13 +306,14 @@ void QuilletSession::postAchievementProgressWithQuilletId(const std::string& ach
                                                      description);
 }
 
-void QuilletSession::postLeaderboardResult(double result, const std::string& leaderboardId, bool lowestValFirst) {
+void QuilletSession::postLeaderboardResult(double result, const std::string& leaderboardId,
+                                           bool lowestValFirst) {
     logCall("postLeaderboardResult: [res %f][id %s][lvf %d]", result, leaderboardId.c_str(), lowestValFirst);
     postLeaderboardResult(result, leaderboardId, lowestValFirst, false);
 }
 
-void QuilletSession::postLeaderboardResult(double result, const std::string& leaderboardId, bool lowestValFirst,
-                                           bool isTimeBased) {
+void QuilletSession::postLeaderboardResult(double result, const std::string& leaderboardId,
+                                           bool lowestValFirst, bool isTimeBased) {
     logCall("postLeaderboardResult: [res %f][id %s][lvf %d][timeBased %d]", result, leaderboardId.c_str(),
             lowestValFirst, isTimeBased);
     if (refusedForMissingId(leaderboardId, "a leaderboard result")) return;
@@ -330,7 +332,8 @@ void QuilletSession::postLeaderboardResultForGameCenter(double result, const std
 }
 
 void QuilletSession::postLeaderboardResultForGameCenter(double result, const std::string& leaderboardId,
-                                                        bool lowestValFirst, const std::string& gameCenterLeaderboardId,
+                                                        bool lowestValFirst,
+                                                        const std::string& gameCenterLeaderboardId,
                                                         bool isTimeBased) {
     logCall("postLeaderboardResult: [res %f][id %s][lvf %d][gamecenter id %s][timeBased %d]", result,
             leaderboardId.c_str(), lowestValFirst, gameCenterLeaderboardId.c_str(), isTimeBased);
@@ -353,15 +356,18 @@ void QuilletSession::doPostLeaderboardResultForGameCenter(const Value& record) {
             result, leaderboardId.c_str(), lowestFirst, gameCenterId.c_str(), timeBased);
     platform::AutoreleasePool pool;
     if (CCPrivateSession* shared = session())
-        shared->scoreReporting().postLeaderboardResult(result, leaderboardId, lowestFirst, gameCenterId, timeBased);
+        shared->scoreReporting().postLeaderboardResult(result, leaderboardId, lowestFirst, gameCenterId,
+                                                       timeBased);
 }
 
 void QuilletSession::postChallengeResultForLastChallenge(double result, bool withQuilletDialog) {
     logCall("postChallengeResultForLastChallenge: [res %f][doDialog %d]", result, withQuilletDialog);
-    if (CCPrivateSession* shared = session()) shared->postChallengeResultForLastChallenge(result, withQuilletDialog);
+    if (CCPrivateSession* shared = session())
+        shared->postChallengeResultForLastChallenge(result, withQuilletDialog);
 }
 
-void QuilletSession::didRegisterForRemoteNotificationsWithDeviceToken(const std::vector<std::uint8_t>& token) {
+void QuilletSession::didRegisterForRemoteNotificationsWithDeviceToken(
+    const std::vector<std::uint8_t>& token) {
     if (CCPrivateSession* shared = session()) shared->didRegisterForRemoteNotificationsWithDeviceToken(token);
 }
 

@@ -76,16 +76,19 @@ public:
     static void doPostAchievement(const platform::Value& record);
     static void doPostAchievementForGameCenter(const platform::Value& record);
     static void postAchievementProgressWithQuilletId(const std::string& achievementId,
-                                                     const std::string& gameCenterId, double percentageComplete,
+                                                     const std::string& gameCenterId,
+                                                     double percentageComplete,
                                                      const std::optional<std::string>& description);
     static void postLeaderboardResult(double result, const std::string& leaderboardId, bool lowestValFirst);
     static void postLeaderboardResult(double result, const std::string& leaderboardId, bool lowestValFirst,
                                       bool isTimeBased);
     /// Mirrored to Game Center under its id there.
     static void postLeaderboardResultForGameCenter(double result, const std::string& leaderboardId,
-                                                   bool lowestValFirst, const std::string& gameCenterLeaderboardId);
+                                                   bool lowestValFirst,
+                                                   const std::string& gameCenterLeaderboardId);
     static void postLeaderboardResultForGameCenter(double result, const std::string& leaderboardId,
-                                                   bool lowestValFirst, const std::string& gameCenterLeaderboardId,
+                                                   bool lowestValFirst,
+                                                   const std::string& gameCenterLeaderboardId,
                                                    bool isTimeBased);
     /// The main-thread half of every leaderboard call, given its record.
     static void doPostLeaderboardResultForGameCenter(const platform::Value& record);

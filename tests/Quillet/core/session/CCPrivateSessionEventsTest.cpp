@@ -32,15 +32,15 @@ TEST(CCUrlParametersTest, LinkParametersAreDecodedAndOnlyWholePairsCount) {
         {"page?x=1&flag", Dictionary{{"x", "1"}}},
         {"page?a=b=c&x=1", Dictionary{{"x", "1"}}},
         {"page?x=&=y", Dictionary{{"x", ""}, {"", "y"}}},
-        {"page?challengeID=c%261%23&gameConfigID=Zo%C3%AB&bad=%G1%2", 
+        {"page?challengeID=c%261%23&gameConfigID=Zo%C3%AB&bad=%G1%2",
          Dictionary{{"challengeID", "c&1#"}, {"gameConfigID", "Zoë"}, {"bad", "%G1%2"}}},
     };
     for (const Case& c : cases) EXPECT_EQ(paramDictionaryFromUrlString(c.link), c.expected) << c.link;
 }
 
 TEST(CCUrlParametersTest, FormTextEscapesKeysAndValuesAndPrintsNumbersAtFullPrecision) {
-    const Value::Dictionary form{{"name", "Zoë & Co"},     {"count", 16777217}, {"ratio", 0.1},
-                                 {"skipped", Value::Array{}}, {"a=b", "c&d"},   {"flag", true}};
+    const Value::Dictionary form{{"name", "Zoë & Co"},        {"count", 16777217}, {"ratio", 0.1},
+                                 {"skipped", Value::Array{}}, {"a=b", "c&d"},      {"flag", true}};
     EXPECT_EQ(urlEncodedDictionary(form),
               "name=Zo%C3%AB%20%26%20Co&count=16777217.000000&ratio=0.100000&a%3Db=c%26d");
     EXPECT_EQ(urlEncodedDictionary({}), "");
@@ -55,16 +55,15 @@ public:
 
 class CCPrivateSessionEventsTest : public SessionFixture {
 protected:
-    CCPrivateSessionEventsTest() {
-        activatedSession(&delegate_).setInterface(&interface_);
-    }
+    CCPrivateSessionEventsTest() { activatedSession(&delegate_).setInterface(&interface_); }
     ~CCPrivateSessionEventsTest() override { platform::net::ReachabilityProvider::setShared(nullptr); }
 
     static CCDataStore& store() { return *CCDataStore::sharedInstance(); }
     /// The URL texts of the posts waiting in the session's queue.
     Lines queuedURLs() {
         Lines urls;
-        for (const auto& data : session()._postManager()->serverDataArray()) urls.push_back(data->_url->absoluteString());
+        for (const auto& data : session()._postManager()->serverDataArray())
+            urls.push_back(data->_url->absoluteString());
         return urls;
     }
     std::string resultURL(const std::string& escapedId, double result) {
@@ -76,17 +75,20 @@ protected:
     struct Delegate : QuilletSessionDelegate {
         Lines heard;
         void quilletUiDeactivated() override { heard.push_back("closed"); }
-        void challengeStartedWithGameConfig(const std::string& config) override { heard.push_back("start " + config); }
+        void challengeStartedWithGameConfig(const std::string& config) override {
+            heard.push_back("start " + config);
+        }
     } delegate_;
     RecordingInterface interface_;
 };
 
 TEST_F(CCPrivateSessionEventsTest, AChallengeLinkKeepsItsDecodedIdsAndItsResultGoesBackEscapedAndSigned) {
-    EXPECT_EQ(session().notifyStartChallengeWithUrlString(serviceURL("challenges.cuid?challengeID=c1")), std::nullopt);
+    EXPECT_EQ(session().notifyStartChallengeWithUrlString(serviceURL("challenges.cuid?challengeID=c1")),
+              std::nullopt);
     EXPECT_TRUE(store().valueForKey(kChallengeId).isNull());
 
-    const auto start =
-        session().notifyStartChallengeWithUrlString(serviceURL("challenges.cuid?challengeID=c%261&gameConfigID=cfg%201"));
+    const auto start = session().notifyStartChallengeWithUrlString(
+        serviceURL("challenges.cuid?challengeID=c%261&gameConfigID=cfg%201"));
     ASSERT_TRUE(start);
     EXPECT_EQ(start->absoluteString(), serviceURL("challenge_start?challengeID=c%261"));
     EXPECT_EQ(store().valueForKey(kChallengeId), Value("c&1"));
@@ -140,11 +142,13 @@ TEST_F(CCPrivateSessionEventsTest, APushShowsOnTheShownHostOrElseAsAPopup) {
     };
     const Value::Dictionary alert{{"alert", "Beat 300!"}};
     const Case cases[] = {
-        {true, Value::Dictionary{{"href", "challenges.cuid?id=1"}, {"aps", alert}},
+        {true,
+         Value::Dictionary{{"href", "challenges.cuid?id=1"}, {"aps", alert}},
          {"push Beat 300! " + base + "challenges.cuid?id=1 challengestab"}},
         {true, Value::Dictionary{{"href", "challenges.cuid"}}, {}},
         {true, Value::Dictionary{{"aps", alert}}, {}},
-        {false, Value::Dictionary{{"href", "challenge_results.cuid"}, {"aps", alert}},
+        {false,
+         Value::Dictionary{{"href", "challenge_results.cuid"}, {"aps", alert}},
          {"popup Incoming Challenge Result: Please open Quillet for more information"}},
         {false, Value::Dictionary{}, {"popup Incoming Challenge: Please open Quillet for more information"}},
     };
@@ -167,12 +171,12 @@ TEST_F(CCPrivateSessionEventsTest, PushTokensAndTheirRefusalReachTheService) {
 
 TEST_F(CCPrivateSessionEventsTest, TheLaunchLinkAndAnOpenedLinkBecomePending) {
     EXPECT_FALSE(session().appWasStartedFromPendingUrl());
-    EXPECT_TRUE(session().didFinishLaunchingWithOptions(
-        Value::Dictionary{{kLaunchOptionsRemoteNotificationKey, Value::Dictionary{{"href", "challenges.cuid"}}}}));
+    EXPECT_TRUE(session().didFinishLaunchingWithOptions(Value::Dictionary{
+        {kLaunchOptionsRemoteNotificationKey, Value::Dictionary{{"href", "challenges.cuid"}}}}));
     EXPECT_EQ(session()._pendingIncomingUrlString(), "challenges.cuid");
-    EXPECT_TRUE(session().didFinishLaunchingWithOptions(
-        Value::Dictionary{{kLaunchOptionsRemoteNotificationKey, Value::Dictionary{{"href", "challenges.cuid"}}},
-                          {kLaunchOptionsURLKey, "quillet://open?tab=1"}}));
+    EXPECT_TRUE(session().didFinishLaunchingWithOptions(Value::Dictionary{
+        {kLaunchOptionsRemoteNotificationKey, Value::Dictionary{{"href", "challenges.cuid"}}},
+        {kLaunchOptionsURLKey, "quillet://open?tab=1"}}));
     EXPECT_EQ(session()._pendingIncomingUrlString(), "quillet://open?tab=1");
     EXPECT_TRUE(session().handleOpenUrl("x"));
     EXPECT_FALSE(session().appWasStartedFromPendingUrl());  // one character is no link
@@ -183,13 +187,14 @@ TEST_F(CCPrivateSessionEventsTest, TheLaunchLinkAndAnOpenedLinkBecomePending) {
 TEST_F(CCPrivateSessionEventsTest, OnlyAllowedRotationsChangeTheOrientationAndAreAnnounced) {
     Lines announced;
     platform::NotificationCenter::defaultCenter().addObserver(
-        this, std::nullopt, &session(), [&](const platform::Notification& n) { announced.push_back(n.name); });
+        this, std::nullopt, &session(),
+        [&](const platform::Notification& n) { announced.push_back(n.name); });
     platform::Application::sharedApplication().setStatusBarOrientation(1, false);
     session().lockToOrientationList({3, 4});
     EXPECT_EQ(session().currentDeviceOrientation(), 3);  // the status bar's is not allowed
     interface_.active = true;
 
-    session().didRotateFromInterfaceOrientation(1);  // nothing was accepted
+    session().didRotateFromInterfaceOrientation(1);      // nothing was accepted
     session().willRotateToInterfaceOrientation(1, 0.3);  // not allowed
     session().willRotateToInterfaceOrientation(3, 0.3);  // already so
     EXPECT_TRUE(announced.empty());

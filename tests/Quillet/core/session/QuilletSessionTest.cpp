@@ -1,10 +1,9 @@
-#include "Quillet/core/session/QuilletSession.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <thread>
 
+#include "Quillet/core/session/QuilletSession.h"
 #include "Quillet/core/store/CCDataStore.h"
 #include "platform/app/Device.h"
 #include "tests/Quillet/core/session/SessionFixture.h"
@@ -14,8 +13,8 @@ namespace quillet::testing {
 namespace {
 
 using platform::Value;
-using testsupport::LogCapture;
 using testsupport::linesLoggedBy;
+using testsupport::LogCapture;
 
 class QuilletSessionTest : public SessionFixture {
 protected:
@@ -40,8 +39,9 @@ protected:
         CCDataStore* store = CCDataStore::sharedInstance();
         const Value usage = store->valueForKey(datastore_keys::kCurrentUsageData);
         store->removeValueForKey(datastore_keys::kCurrentUsageData);
-        return usage.isArray() && !usage.asArray().empty() ? usage.asArray().back().asArray()[6].stringValue() : "";
-        }
+        return usage.isArray() && !usage.asArray().empty() ? usage.asArray().back().asArray()[6].stringValue()
+                                                           : "";
+    }
 
     RecordingInterface interface_;
     RecordingScores scores_;
@@ -63,7 +63,8 @@ TEST_F(QuilletSessionTest, EveryOpeningGoesToItsTabAndPageWithItsUsageWord) {
         {[] { QuilletSession::activateQuilletUIAtLeaderboardWithId("LB_Rome"); }, "LEADERBOARDS",
          "leaderboard LB_Rome"},
         {QuilletSession::activateQuilletUIAtAchievements, "ACHIEVEMENTS", "tab achievementstab"},
-        {QuilletSession::activateQuilletUIAtAddFriends, "ADDFRIENDS", "tab profiletab " + base + "friends.cuid login"},
+        {QuilletSession::activateQuilletUIAtAddFriends, "ADDFRIENDS",
+         "tab profiletab " + base + "friends.cuid login"},
         {QuilletSession::activateQuilletUIAtSettings, "SETTINGS",
          "tab profiletab " + base + "account_settings.cuid login"},
         {QuilletSession::activateQuilletUIAtGifting, "GIFTING",
@@ -126,7 +127,9 @@ TEST_F(QuilletSessionTest, LogLinesFollowTheLogSettingButThePendingOpeningIsAlwa
                              "--> postLeaderboardResult: [res 12.500000][id LB_Rome][lvf 1][timeBased 0]",
                              "--> doPostLeaderboardResultForGameCenter: [res 12.500000][id LB_Rome][lvf 1]"
                              "[gamecenter id ][timeBased 0]"}));
-    EXPECT_EQ(linesLoggedBy([] { QuilletSession::lockToOrientationList({3, 4}); }),
+    EXPECT_EQ(linesLoggedBy([] {
+                  QuilletSession::lockToOrientationList({3, 4});
+              }),
               Lines{"--> lockToOrientationList: [(3, 4)]"});
 
     QuilletSession::activateQuilletSetting(workaround::kPublicLogOff, Value("YES"));
@@ -172,9 +175,10 @@ TEST_F(QuilletSessionTest, AchievementsReachTheBuffersWithTheirRecordsAndEmptyId
     QuilletSession::postAchievementAsync("a4", true, "Fourth", false, "gc.a4");
     QuilletSession::postAchievementProgressWithQuilletId("a5", "gc.a5", 50, "Half");
     ASSERT_TRUE(runUntil([&] { return scores_.reports.size() == 5; }));
-    EXPECT_EQ(scores_.reports, (Lines{"achievement a1 obtained always gc:", "achievement a2 not obtained gc:gc.a2",
-                                      "progress a5 gc:gc.a5 50.000000", "achievement a3 obtained gc:",
-                                      "achievement a4 obtained gc:gc.a4"}));
+    EXPECT_EQ(scores_.reports,
+              (Lines{"achievement a1 obtained always gc:", "achievement a2 not obtained gc:gc.a2",
+                     "progress a5 gc:gc.a5 50.000000",
+                     "achievement a3 obtained gc:", "achievement a4 obtained gc:gc.a4"}));
     EXPECT_EQ(scores_.descriptions,
               (std::vector<std::optional<std::string>>{"First", std::nullopt, std::nullopt, "Fourth"}));
 
@@ -224,7 +228,8 @@ TEST_F(QuilletSessionTest, WithoutASessionCallsAreLoggedAndDoNothing) {
     EXPECT_FALSE(QuilletSession::isQuilletUIActive());
     EXPECT_TRUE(interface_.calls.empty());
     EXPECT_TRUE(scores_.reports.empty());
-    EXPECT_EQ(std::ranges::count(log.lines(), "Quillet Error: there is no session; the call does nothing"), 5);
+    EXPECT_EQ(std::ranges::count(log.lines(), "Quillet Error: there is no session; the call does nothing"),
+              5);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "Classes/Vantorals/General/LevelsParser.h"
+#include "Classes/Vantorals/SpecialLevels/IncaPlatformScripts.h"
 #include "Classes/Vantorals/SpecialLevels/RomeScripts.h"
+#include "Classes/Vantorals/SpecialLevels/VikingsScripts.h"
 
 namespace vantorals {
 
@@ -7,9 +9,13 @@ namespace vantorals {
 // here simply has no script.
 const LevelsParser::ScriptTable& LevelsParser::levelScripts() {
     static const ScriptTable scripts = {
-        {"RomeLevel1_480", &makeScript<Rome1>},   {"RomeLevel2_480", &makeScript<Rome2>},
-        {"RomeLevel8_480", &makeScript<Rome8>},   {"RomeLevel11_480", &makeScript<Rome11>},
-        {"RomeLevel15_480", &makeScript<Rome15>}, {"RomeLevel17_480", &makeScript<Rome17>},
+        {"RomeLevel1_480", &makeScript<Rome1>},         {"RomeLevel2_480", &makeScript<Rome2>},
+        {"RomeLevel8_480", &makeScript<Rome8>},         {"RomeLevel11_480", &makeScript<Rome11>},
+        {"RomeLevel15_480", &makeScript<Rome15>},       {"RomeLevel17_480", &makeScript<Rome17>},
+        {"VikingsLevel7_480", &makeScript<Vikings7>},   {"VikingsLevel11_480", &makeScript<Vikings11>},
+        {"VikingsLevel18_480", &makeScript<Vikings18>}, {"IncaLevel7_480", &makeScript<Inca7>},
+        {"IncaLevel8_480", &makeScript<Inca8>},         {"IncaLevel9_480", &makeScript<Inca9>},
+        {"IncaLevel12_480", &makeScript<Inca12>},       {"IncaLevel18_480", &makeScript<Inca18>},
     };
     return scripts;
 }

@@ -25,6 +25,13 @@ public:
     bool isExecuting() const { return executing_; }
     bool isFinished() const { return finished_; }
 
+    /// A queue starts this only once `operation` has finished (or this is cancelled). Made before
+    /// this is added to a queue; the queue lets go of it when this finishes.
+    void addDependency(Operation* operation);
+    /// Among operations ready to start, a queue starts a higher one first (0 unless set).
+    int queuePriority() const { return queuePriority_; }
+    void setQueuePriority(int priority) { queuePriority_ = priority; }
+
 protected:
     Operation() = default;
     ~Operation() override = default;
@@ -34,23 +41,36 @@ protected:
 
 private:
     friend class OperationQueue;
+    bool isReady() const;
+
     std::atomic<bool> cancelled_ = false;
     std::atomic<bool> executing_ = false;
     std::atomic<bool> finished_ = false;
+    std::atomic<int> queuePriority_ = 0;
     std::atomic<OperationQueue*> queue_ = nullptr;
+    std::vector<Ref<Operation>> dependencies_;  // guarded by the queue's lock once queued
 };
 
-/// Starts operations in the order they were added, at most `maxConcurrentOperationCount` of them
-/// running at once; each is retained until it finishes. Threads: safe from any thread.
+/// Starts operations that are ready (their dependencies finished), the highest priority first and
+/// otherwise in the order they were added, at most `maxConcurrentOperationCount` of them running
+/// at once; each is retained until it finishes. A suspended queue starts nothing. A queue going
+/// away leaves its operations unattached. Threads: safe from any thread.
 class OperationQueue {
 public:
     explicit OperationQueue(int maxConcurrentOperationCount) : maximum_(maxConcurrentOperationCount) {}
+    virtual ~OperationQueue();
     OperationQueue(const OperationQueue&) = delete;
     OperationQueue& operator=(const OperationQueue&) = delete;
 
-    void addOperation(Operation* operation);
+    virtual void addOperation(Operation* operation);
+    /// Cancels every operation in the queue, waiting or running.
+    virtual void cancelAllOperations();
+    /// The operations waiting or running.
+    std::vector<Ref<Operation>> operations() const;
     int operationCount() const;
     int maxConcurrentOperationCount() const { return maximum_; }
+    bool isSuspended() const;
+    void setSuspended(bool suspended);
 
 private:
     friend class Operation;
@@ -59,6 +79,7 @@ private:
 
     const int maximum_;
     mutable std::mutex mutex_;
+    bool suspended_ = false;
     std::deque<Ref<Operation>> waiting_;
     std::vector<Ref<Operation>> running_;
 };

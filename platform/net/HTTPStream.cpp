@@ -97,6 +97,7 @@ public:
 
     void poll(RunLoop&) override {
         if (streams_.empty()) return;
+        for (const auto& stream : streams_) stream->applySchedule();
         int running = 0;
         curl_multi_perform(multi_, &running);
         int left = 0;
@@ -112,8 +113,8 @@ public:
     std::optional<double> nextWakeTime() const override {
         if (streams_.empty()) return std::nullopt;
         for (const auto& stream : streams_)
-            if (stream->done_ || stream->hasBytesAvailable() ||
-                (stream->head_.isComplete() && !stream->headDelivered_))
+            if (stream->scheduled_ && (stream->done_ || stream->hasBytesAvailable() ||
+                                       (stream->head_.isComplete() && !stream->headDelivered_)))
                 return loop_->clock()->now();
         long milliseconds = -1;
         curl_multi_timeout(multi_, &milliseconds);
@@ -184,9 +185,11 @@ bool HTTPStream::configure() {
                      message_.httpVersionOne ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
     if (message_.method == "HEAD") {
         curl_easy_setopt(handle_, CURLOPT_NOBODY, 1L);
-    } else if (!message_.body.empty() || message_.method == "POST") {
-        curl_easy_setopt(handle_, CURLOPT_POSTFIELDS, message_.body.data());
-        curl_easy_setopt(handle_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(message_.body.size()));
+    } else if (message_.bodyStream || message_.method == "POST") {
+        curl_easy_setopt(handle_, CURLOPT_POST, 1L);
+        curl_easy_setopt(handle_, CURLOPT_READFUNCTION, onBodyRead);
+        curl_easy_setopt(handle_, CURLOPT_READDATA, this);
+        curl_easy_setopt(handle_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(message_.bodyLength));
         if (message_.method != "POST")
             curl_easy_setopt(handle_, CURLOPT_CUSTOMREQUEST, message_.method.c_str());
     } else if (message_.method != "GET") {
@@ -265,6 +268,19 @@ std::size_t HTTPStream::onBody(char* data, std::size_t size, std::size_t count, 
     return size * count;
 }
 
+std::size_t HTTPStream::onBodyRead(char* buffer, std::size_t size, std::size_t count, void* self) {
+    const auto& body = static_cast<HTTPStream*>(self)->message_.bodyStream;
+    if (!body) return 0;
+    const long read = body->read(buffer, size * count);
+    return read < 0 ? CURL_READFUNC_ABORT : static_cast<std::size_t>(read);
+}
+
+void HTTPStream::applySchedule() {
+    if (paused_ == !scheduled_) return;
+    paused_ = !scheduled_;
+    curl_easy_pause(handle_, paused_ ? CURLPAUSE_ALL : CURLPAUSE_CONT);
+}
+
 void HTTPStream::finish(int curlResult) {
     done_ = true;
     result_ = curlResult;
@@ -272,16 +288,17 @@ void HTTPStream::finish(int curlResult) {
 
 void HTTPStream::deliver() {
     const auto keep = shared_from_this();
+    if (!scheduled_) return;
     if (open_ && head_.isComplete() && !headDelivered_) {
         headDelivered_ = true;
         client_->streamHeadComplete(*this);
     }
-    while (open_ && headDelivered_ && hasBytesAvailable()) {
+    while (open_ && scheduled_ && headDelivered_ && hasBytesAvailable()) {
         const std::size_t before = buffer_.size() - bufferStart_;
         client_->streamBytesAvailable(*this);
         if (buffer_.size() - bufferStart_ == before) break;  // a client that reads nothing now
     }
-    if (!open_ || !done_ || hasBytesAvailable()) return;
+    if (!open_ || !scheduled_ || !done_ || hasBytesAvailable()) return;
     HTTPStreamClient* client = client_;
     const CURLcode result = static_cast<CURLcode>(result_);
     close();

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/InputStream.h"
 #include "platform/net/HTTPResponseHead.h"
 #include "platform/net/ProxySettings.h"
 
@@ -26,7 +28,9 @@ struct HTTPMessage {
     /// An absolute http or https URL; user and password in it are never sent.
     std::string url;
     std::vector<std::pair<std::string, std::string>> headers;
-    std::string body;
+    /// The body, read as it is sent; none: no body.
+    std::shared_ptr<InputStream> bodyStream;
+    std::uint64_t bodyLength = 0;
     bool httpVersionOne = false;  // HTTP/1.0 instead of HTTP/1.1
 };
 
@@ -81,6 +85,10 @@ public:
     std::uint64_t bytesWritten() const;
     /// Asks that the connection be closed, not kept, once the exchange ends.
     void forbidConnectionReuse();
+    /// An unscheduled stream rests: nothing is sent or received and no event comes until it is
+    /// scheduled again. A new stream is scheduled.
+    void setScheduled(bool scheduled) { scheduled_ = scheduled; }
+    bool isScheduled() const { return scheduled_; }
 
 private:
     friend class CurlTransfers;
@@ -89,9 +97,12 @@ private:
     /// Hands what arrived to the client (called by the transfers after each pass of curl).
     void deliver();
     void finish(int curlResult);
+    /// Pauses or resumes the transfer to match the schedule (outside curl's callbacks).
+    void applySchedule();
 
     static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* self);
+    static std::size_t onBodyRead(char* buffer, std::size_t size, std::size_t count, void* self);
 
     HTTPMessage message_;
     HTTPStreamSettings settings_;
@@ -105,6 +116,8 @@ private:
     std::size_t bufferStart_ = 0;
     bool open_ = false;
     bool done_ = false;
+    std::atomic<bool> scheduled_ = true;
+    bool paused_ = false;
     int result_ = 0;
 };
 

@@ -19,6 +19,10 @@ public:
         setExecuting(true);
     }
     void finish() { setFinished(); }
+    void cancel() override {
+        Operation::cancel();
+        log_.push_back("cancel " + name_);
+    }
 
 private:
     std::vector<std::string>& log_;
@@ -56,6 +60,58 @@ TEST(OperationQueue, AnOperationFinishedWhileWaitingIsNeverStarted) {
     running->finish();
     EXPECT_EQ((std::vector<std::string>{"running"}), started);
     EXPECT_EQ(0, queue.operationCount());
+}
+
+/// A queue of operations named in the order they are added.
+class OperationQueueFixture : public testing::Test {
+protected:
+    ManualOperation* add(const std::string& name, int priority = 0, ManualOperation* dependency = nullptr) {
+        operations_.push_back(Ref<ManualOperation>::adopt(new ManualOperation(log_, name)));
+        operations_.back()->setQueuePriority(priority);
+        operations_.back()->addDependency(dependency);
+        queue_.addOperation(operations_.back().get());
+        return operations_.back().get();
+    }
+
+    std::vector<std::string> log_;
+    std::vector<Ref<ManualOperation>> operations_;
+    OperationQueue queue_{1};
+};
+
+TEST_F(OperationQueueFixture, ASuspendedQueueStartsTheReadyOperationOfHighestPriorityWhenResumed) {
+    queue_.setSuspended(true);
+    ManualOperation* head = add("head", 10);
+    add("get", 0, head);
+    add("low", -4);
+    add("high", 8);
+    EXPECT_TRUE(log_.empty());
+    queue_.setSuspended(false);
+    EXPECT_EQ((std::vector<std::string>{"head"}), log_);
+    operations_[0]->finish();
+    operations_[3]->finish();
+    operations_[1]->finish();
+    EXPECT_EQ((std::vector<std::string>{"head", "high", "get", "low"}), log_);
+}
+
+TEST_F(OperationQueueFixture, CancellingAllReachesWaitingAndRunningAndFreesBlockedOnes) {
+    ManualOperation* running = add("running");
+    add("blocked", 0, running);
+    queue_.cancelAllOperations();
+    // The cancelled one waiting on another is ready at once, as a cancelled request just ends.
+    EXPECT_EQ((std::vector<std::string>{"running", "cancel running", "cancel blocked"}), log_);
+    running->finish();
+    EXPECT_EQ("blocked", log_.back());
+}
+
+TEST(OperationQueue, AQueueGoingAwayLeavesItsOperationsUnattached) {
+    std::vector<std::string> started;
+    auto operation = Ref<ManualOperation>::adopt(new ManualOperation(started, "a"));
+    {
+        OperationQueue queue(1);
+        queue.addOperation(operation.get());
+    }
+    operation->finish();  // tells no queue
+    EXPECT_TRUE(operation->isFinished());
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include <limits>
 #include <thread>
 
+#include "Quillet/system/HTTP/HXHTTPRequest/HXBandwidthThrottle.h"
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPResponseRules.h"
+#include "Quillet/system/HTTP/HXHTTPRequest/HXInputStream.h"
 #include "platform/foundation/Ref.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
@@ -53,6 +55,7 @@ std::vector<std::shared_ptr<HXConnectionEntry>>* pool() {
     return entries;
 }
 int nextConnectionNumber = 0;
+int runningRequestCount = 0;  // read streams scheduled on a loop
 int nextRequestID = 0;
 
 double steadyNow() {
@@ -254,7 +257,7 @@ void HXHTTPRequest::main() {
     }
     complete_ = false;
     try {
-        buildPostBody();
+        if (!mainRequest_) buildPostBody();
         buildRequestHeaders();
         applyAuthorizationHeader();
         startRequest();
@@ -277,6 +280,12 @@ void HXHTTPRequest::buildPostBody() {
 void HXHTTPRequest::buildRequestHeaders() {
     if (haveBuiltRequestHeaders_) return;
     haveBuiltRequestHeaders_ = true;
+    if (mainRequest_) {
+        // A HEAD request asks exactly what its main request will.
+        mainRequest_->buildRequestHeaders();
+        for (const auto& [name, value] : mainRequest_->requestHeaders_) addRequestHeader(name, value);
+        return;
+    }
     applyCookieHeader();
     if (requestHeader("User-Agent").empty())
         if (const std::optional<std::string> agent = defaultUserAgentString())
@@ -332,12 +341,15 @@ void HXHTTPRequest::takeConnectionEntry(bool& freshConnection) {
 
 void HXHTTPRequest::startRequest() {
     if (isCancelled()) return;
-    reportToDelegate(&HXHTTPRequest::didStartSelector_);
+    reportToDelegate(&HXHTTPRequest::didStartSelector_, &HXHTTPRequestDelegate::requestStarted);
     downloadComplete_ = false;
     complete_ = false;
     totalBytesRead_ = 0;
-    totalBytesSent_ = 0;
+    lastBytesRead_ = 0;
     if (redirectCount_ == 0) originalURL_ = url_;
+    if (lastBytesSent_ > 0) removeUploadProgressSoFar();
+    lastBytesSent_ = 0;
+    totalBytesSent_ = 0;
     contentLength_ = 0;
     responseHeaders_.clear();
     responseStatusCode_ = 0;
@@ -346,7 +358,14 @@ void HXHTTPRequest::startRequest() {
     rawResponseData_.clear();
 
     HTTPMessage message{requestMethod_, url_.absoluteString(), requestHeaders_,
-                        postLength_ > 0 ? postBody_ : std::string(), useHTTPVersionOne_};
+                        nullptr,        postLength_,           useHTTPVersionOne_};
+    if (postLength_ > 0) message.bodyStream = HXInputStream::inputStreamWithData(postBody_, this);
+    if (!PACurl_.empty()) {
+        // Proxy scripts need a script engine, and there is none.
+        failWithError(requestError(HXInternalErrorWhileBuildingRequestType,
+                                   "Unable to obtain information on proxy servers needed for request"));
+        return;
+    }
     HTTPStreamSettings settings;
     settings.validatesCertificateChain = validatesSecureCertificate_;
     settings.proxy = proxiesForURL(url_).front();
@@ -361,6 +380,11 @@ void HXHTTPRequest::startRequest() {
         return;
     }
     streamLoop_ = &RunLoop::current();
+    readStreamIsScheduled_ = false;
+    if (HXBandwidthThrottle::shared().wakeUpTimeLiesAhead())
+        readStream_->setScheduled(false);
+    else
+        scheduleReadStream();
     if (!readStream_->open(*streamLoop_, runLoopMode_, this)) {
         connectionCanBeReused_ = false;
         destroyReadStream();
@@ -368,6 +392,7 @@ void HXHTTPRequest::startRequest() {
             requestError(HXInternalErrorWhileBuildingRequestType, "Unable to start HTTP connection"));
         return;
     }
+    resetProgress();
     lastActivityTime_ = streamLoop_->clock()->now();
     if (statusTimer_) statusTimer_->invalidate();
     Ref<HXHTTPRequest> self(this);
@@ -379,12 +404,7 @@ void HXHTTPRequest::updateStatus(platform::Timer& timer) {
     {
         std::lock_guard lock(cancelledLock_);
         if (!isCancelled() && !complete_ && readStream_) {
-            const double now = streamLoop_->clock()->now();
-            if (postLength_ > 0) {
-                const std::uint64_t sent = readStream_->bytesWritten();
-                if (sent > totalBytesSent_) lastActivityTime_ = now;
-                totalBytesSent_ = sent;
-            }
+            performThrottling();
             if (shouldTimeOut()) {
                 if (retryCount_ < numberOfTimesToRetryOnTimeout_) {
                     ++retryCount_;
@@ -394,6 +414,17 @@ void HXHTTPRequest::updateStatus(platform::Timer& timer) {
                     cancelLoad();
                     complete_ = true;
                 }
+            } else {
+                if (postLength_ > 0) {
+                    lastBytesSent_ = totalBytesSent_;
+                    totalBytesSent_ = readStream_->bytesWritten();
+                    if (totalBytesSent_ > lastBytesSent_) {
+                        lastActivityTime_ = streamLoop_->clock()->now();
+                        HXBandwidthThrottle::shared().incrementBandwidthUsedInLastSecond(totalBytesSent_ -
+                                                                                         lastBytesSent_);
+                    }
+                }
+                updateProgressIndicators();
             }
         }
     }
@@ -401,10 +432,12 @@ void HXHTTPRequest::updateStatus(platform::Timer& timer) {
 }
 
 bool HXHTTPRequest::shouldTimeOut() const {
-    if (!readStream_ || timeOutSeconds_ <= 0) return false;
+    if (!readStream_ || !readStreamIsScheduled_ || timeOutSeconds_ <= 0) return false;
     const double idle = streamLoop_->clock()->now() - lastActivityTime_;
+    if (idle <= timeOutSeconds_) return false;
     // A body may sit in the system's send buffer for a while before the server reads it.
-    return idle > (postLength_ > 0 ? 1.5 * timeOutSeconds_ : timeOutSeconds_);
+    const bool pastFirstBuffer = uploadBufferSize_ > 0 && totalBytesSent_ > uploadBufferSize_;
+    return postLength_ == 0 || pastFirstBuffer || idle > 1.5 * timeOutSeconds_;
 }
 
 void HXHTTPRequest::performRedirect() {
@@ -445,8 +478,35 @@ void HXHTTPRequest::cancelLoad() {
     responseHeaders_.clear();
 }
 
+void HXHTTPRequest::scheduleReadStream() {
+    if (!readStream_ || readStreamIsScheduled_) return;
+    {
+        std::lock_guard lock(connectionsLock);
+        ++runningRequestCount;
+    }
+    if (streamLoop_) lastActivityTime_ = streamLoop_->clock()->now();
+    readStream_->setScheduled(true);
+    readStreamIsScheduled_ = true;
+}
+
+void HXHTTPRequest::unscheduleReadStream() {
+    if (!readStream_ || !readStreamIsScheduled_) return;
+    {
+        std::lock_guard lock(connectionsLock);
+        --runningRequestCount;
+    }
+    readStream_->setScheduled(false);
+    readStreamIsScheduled_ = false;
+}
+
+bool HXHTTPRequest::isNetworkInUse() {
+    std::lock_guard lock(connectionsLock);
+    return runningRequestCount > 0;
+}
+
 void HXHTTPRequest::destroyReadStream() {
     if (!readStream_) return;
+    unscheduleReadStream();
     std::shared_ptr<HTTPStream> stream = std::move(readStream_);
     // A stream belongs to the thread of its loop; a cancel from elsewhere closes it there.
     if (streamLoop_ && !streamLoop_->isLoopThread())
@@ -477,6 +537,7 @@ void HXHTTPRequest::handleNetworkEvent(Handler handler) {
         std::lock_guard lock(cancelledLock_);
         if (complete_ || isCancelled()) return;
         handler();
+        performThrottling();
         redirect = downloadComplete_ && needsRedirect_;
     }
     if (redirect) performRedirect();
@@ -490,9 +551,12 @@ void HXHTTPRequest::streamBytesAvailable(HTTPStream&) {
     handleNetworkEvent([this] {
         if (!haveExaminedHeaders_) readResponseHeaders();
         if (complete_ || !readStream_ || !readStream_->hasBytesAvailable()) return;
-        std::string bytes = readStream_->read(readBufferSizeForContentLength(contentLength_));
+        HXBandwidthThrottle& throttle = HXBandwidthThrottle::shared();
+        std::string bytes =
+            readStream_->read(throttle.maxDownloadReadLength(readBufferSizeForContentLength(contentLength_)));
         totalBytesRead_ += bytes.size();
         lastActivityTime_ = streamLoop_->clock()->now();
+        throttle.incrementBandwidthUsedInLastSecond(bytes.size());
         if (delegate_ && delegate_->receivesData())
             reportData(std::move(bytes));
         else
@@ -534,8 +598,7 @@ void HXHTTPRequest::readResponseHeaders() {
         (status == 301 || status == 302 || status == 303 || status == 307))
         if (const std::optional<URL> target = url_.resolve(head.value("Location")))
             followRedirectHeaders(*target, status);
-    if (!needsRedirect_ && head.has("Content-Length"))
-        contentLength_ = std::strtoull(head.value("Content-Length").c_str(), nullptr, 10);
+    if (!needsRedirect_) readExpectedLength(head);
     if (shouldAttemptPersistentConnection_) {
         const HXKeepAlive keepAlive = keepAliveForResponse(head);
         connectionCanBeReused_ = keepAlive.reusable;
@@ -543,7 +606,8 @@ void HXHTTPRequest::readResponseHeaders() {
             persistentConnectionTimeoutSeconds_ = *keepAlive.timeoutSeconds;
     }
     if (!connectionCanBeReused_) readStream_->forbidConnectionReuse();
-    reportToDelegate(&HXHTTPRequest::didReceiveResponseHeadersSelector_);
+    reportToDelegate(&HXHTTPRequest::didReceiveResponseHeadersSelector_,
+                     &HXHTTPRequestDelegate::requestReceivedResponseHeaders);
 }
 
 void HXHTTPRequest::followRedirectHeaders(const URL& target, int status) {
@@ -570,7 +634,10 @@ void HXHTTPRequest::followRedirectHeaders(const URL& target, int status) {
 void HXHTTPRequest::handleStreamComplete() {
     downloadComplete_ = true;
     readResponseHeaders();
+    lastBytesSent_ = totalBytesSent_;
+    if (readStream_) totalBytesSent_ = readStream_->bytesWritten();
     complete_ = true;
+    updateProgressIndicators();
     releaseConnectionEntry(connectionCanBeReused_);
     destroyReadStream();
     if (needsRedirect_) return;
@@ -579,7 +646,7 @@ void HXHTTPRequest::handleStreamComplete() {
             requestError(HXFileManagementError, "Decompression of " + url_.absoluteString() + " failed"));
         return;
     }
-    reportToDelegate(&HXHTTPRequest::didFinishSelector_);
+    reportToDelegate(&HXHTTPRequest::didFinishSelector_, &HXHTTPRequestDelegate::requestFinished);
     markAsFinished();
 }
 
@@ -591,7 +658,14 @@ void HXHTTPRequest::failWithError(const Error& error) {
     }
     if (isCancelled() || error_) return;
     error_ = error;
-    reportToDelegate(&HXHTTPRequest::didFailSelector_);
+    HXHTTPRequest* reported = this;
+    if (mainRequest_) {
+        // A HEAD request fails as the request it was sent for.
+        reported = mainRequest_.get();
+        std::lock_guard mainLock(reported->cancelledLock_);
+        reported->error_ = error;
+    }
+    reported->reportToDelegate(&HXHTTPRequest::didFailSelector_, &HXHTTPRequestDelegate::requestFailed);
     markAsFinished();
 }
 
@@ -607,34 +681,13 @@ void HXHTTPRequest::markAsFinished() {
 
 // MARK: Reports on the main thread
 
-void HXHTTPRequest::reportToDelegate(HXRequestSelector HXHTTPRequest::*selector) {
-    // Only the failure is told once an error is set.
-    if (error_ && selector != &HXHTTPRequest::didFailSelector_) return;
-    Ref<HXHTTPRequest> self(this);
-    // The delegate and the selector are read when the call runs: one cleared meanwhile is not called.
-    auto call = [self, selector] {
-        HXHTTPRequestDelegate* delegate = self->delegate();
-        const HXRequestSelector method = self.get()->*selector;
-        if (delegate && method) (delegate->*method)(self.get());
-    };
-    RunLoop& mainLoop = RunLoop::main();
-    if (mainLoop.isLoopThread())
-        call();
-    else
-        mainLoop.perform(std::move(call));
-}
-
 void HXHTTPRequest::reportData(std::string data) {
     Ref<HXHTTPRequest> self(this);
     auto call = [self, data = std::move(data)] {
         if (HXHTTPRequestDelegate* delegate = self->delegate(); delegate && delegate->receivesData())
             delegate->requestDidReceiveData(self.get(), data);
     };
-    RunLoop& mainLoop = RunLoop::main();
-    if (mainLoop.isLoopThread())
-        call();
-    else
-        mainLoop.perform(std::move(call));
+    runOnMainThread(std::move(call));
 }
 
 }  // namespace quillet

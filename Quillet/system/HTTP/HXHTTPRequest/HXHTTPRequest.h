@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -10,8 +11,10 @@
 #include <vector>
 
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPRequestDelegate.h"
+#include "Quillet/system/HTTP/HXHTTPRequest/HXProgressDelegate.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/OperationQueue.h"
+#include "platform/foundation/Ref.h"
 #include "platform/net/HTTPCookie.h"
 #include "platform/net/HTTPStream.h"
 #include "platform/net/URL.h"
@@ -25,6 +28,8 @@ namespace quillet {
 
 /// One pooled connection (kept by the request's own code).
 struct HXConnectionEntry;
+class HXInputStream;
+class HXNetworkQueue;
 
 inline constexpr const char* NetworkRequestErrorDomain = "HXHTTPRequestErrorDomain";
 
@@ -118,10 +123,42 @@ public:
     void setPersistentConnectionTimeoutSeconds(double seconds) {
         persistentConnectionTimeoutSeconds_ = seconds;
     }
+    /// A proxy auto-configuration script to take proxies from. No script engine runs here, so a
+    /// request given one fails to start (code 6).
+    void setPACurl(std::string url) { PACurl_ = std::move(url); }
     bool connectionCanBeReused() const { return connectionCanBeReused_; }
     /// The "id" of the pooled connection the request last used (0: none).
     int connectionID() const;
     void setDefaultResponseEncoding(unsigned encoding) { defaultResponseEncoding_ = encoding; }
+
+    // Progress, reported on the main thread to the queue first, then to the progress delegate.
+    HXNetworkQueue* queue() const;
+    void setQueue(HXNetworkQueue* queue);
+    HXProgressDelegate* uploadProgressDelegate() const;
+    void setUploadProgressDelegate(HXProgressDelegate* delegate);
+    HXProgressDelegate* downloadProgressDelegate() const;
+    void setDownloadProgressDelegate(HXProgressDelegate* delegate);
+    /// Progress in bytes; otherwise one unit for the whole request. On by default.
+    bool showAccurateProgress() const { return showAccurateProgress_; }
+    void setShowAccurateProgress(bool accurate) { showAccurateProgress_ = accurate; }
+    /// Whether starting adds this request's sizes to its progress receivers. On by default.
+    bool shouldResetUploadProgress() const { return shouldResetUploadProgress_; }
+    void setShouldResetUploadProgress(bool reset) { shouldResetUploadProgress_ = reset; }
+    bool shouldResetDownloadProgress() const { return shouldResetDownloadProgress_; }
+    void setShouldResetDownloadProgress(bool reset) { shouldResetDownloadProgress_ = reset; }
+    std::uint64_t postLength() const { return postLength_; }
+    std::uint64_t totalBytesSent() const { return totalBytesSent_; }
+    /// Sizes the body and makes a method without one carry it as POST (once).
+    void buildPostBody();
+    /// A new HEAD request for the same address, headers, cookies and settings, sent ahead of this
+    /// one to learn its size: it reports to nobody, and its failure is this request's.
+    HXHTTPRequest* HEADRequest();
+    /// The request a HEAD request was made for, nullptr for any other request.
+    HXHTTPRequest* mainRequest() const { return mainRequest_.get(); }
+    /// Rests the read stream while the bandwidth throttle says so, and resumes it after.
+    void performThrottling();
+    /// Whether any request's read stream is running.
+    static bool isNetworkInUse();
 
     // Results.
     bool complete() const { return complete_; }
@@ -152,6 +189,9 @@ public:
     static void setApplicationInfo(const HXApplicationInfo& info);
     /// The user agent sent when the caller sets none; nullopt when the application has no name.
     static std::optional<std::string> defaultUserAgentString();
+    /// The media type of a file by its name's extension ("application/octet-stream" for one the
+    /// system's table does not know); nullopt when no file is there.
+    static std::optional<std::string> mimeTypeForFileAtPath(const std::string& path);
     /// The most a compressed body may inflate to in memory (64 MiB unless changed).
     static std::size_t maximumInflatedSize();
     static void setMaximumInflatedSize(std::size_t bytes);
@@ -164,7 +204,6 @@ private:
 
     // Building.
     void main();
-    void buildPostBody();
     void buildRequestHeaders();
     void applyCookieHeader();
     void applyAuthorizationHeader();
@@ -179,6 +218,8 @@ private:
     bool retryUsingNewConnection();
     void cancelLoad();
     void destroyReadStream();
+    void scheduleReadStream();
+    void unscheduleReadStream();
     void releaseConnectionEntry(bool keepForReuse);
 
     // Responses.
@@ -191,20 +232,50 @@ private:
     template <class Handler>
     void handleNetworkEvent(Handler handler);
     void readResponseHeaders();
+    /// Takes the expected length from the response (for the main request of a HEAD request).
+    void readExpectedLength(const platform::net::HTTPResponseHead& head);
     void followRedirectHeaders(const platform::net::URL& target, int status);
     void handleStreamComplete();
     void failWithError(const platform::Error& error);
     void markAsFinished();
 
     // Reports on the main thread.
-    void reportToDelegate(HXRequestSelector HXHTTPRequest::*selector);
+    static void runOnMainThread(std::function<void()> call);
+    /// Tells the delegate by its selector, then the queue by `queueMethod`.
+    void reportToDelegate(HXRequestSelector HXHTTPRequest::*selector, HXRequestSelector queueMethod);
     void reportData(std::string data);
+
+    // Progress.
+    void updateProgressIndicators();
+    void updateDownloadProgress();
+    void updateUploadProgress();
+    void incrementDownloadSizeBy(std::int64_t bytes);
+    void incrementUploadSizeBy(std::int64_t bytes);
+    void removeUploadProgressSoFar();
+    void resetProgress();
+    /// Sends `method` with the amount to the queue, then to the progress delegate in `field`.
+    void reportProgress(HXProgressSelector method, HXProgressDelegate* HXHTTPRequest::*field,
+                        std::int64_t amount);
+    /// Tells the progress delegate in `field` how far it has come.
+    void updateProgressIndicator(HXProgressDelegate* HXHTTPRequest::*field, std::uint64_t done,
+                                 std::uint64_t total);
+    HXProgressDelegate* progressDelegate(HXProgressDelegate* HXHTTPRequest::*field) const;
 
     platform::net::URL url_;
     std::optional<platform::net::URL> originalURL_;
     std::string credentialOrigin_;  // where the Basic credentials may go
     mutable std::recursive_mutex cancelledLock_;
     HXHTTPRequestDelegate* delegate_ = nullptr;
+    HXNetworkQueue* queue_ = nullptr;
+    HXProgressDelegate* uploadProgressDelegate_ = nullptr;
+    HXProgressDelegate* downloadProgressDelegate_ = nullptr;
+    // Retained, so the HEAD request can hand over what it learns (the main request keeps the
+    // HEAD request only until it finishes).
+    platform::Ref<HXHTTPRequest> mainRequest_;
+    bool showAccurateProgress_ = true;
+    bool shouldResetUploadProgress_ = true;
+    bool shouldResetDownloadProgress_ = true;
+    bool updatedProgress_ = false;
     HXRequestSelector didStartSelector_ = &HXHTTPRequestDelegate::requestStarted;
     HXRequestSelector didReceiveResponseHeadersSelector_ =
         &HXHTTPRequestDelegate::requestReceivedResponseHeaders;
@@ -231,6 +302,7 @@ private:
     bool useHTTPVersionOne_ = false;
     bool shouldAttemptPersistentConnection_ = true;
     double persistentConnectionTimeoutSeconds_ = 60;
+    std::string PACurl_;
     bool connectionCanBeReused_ = false;
     std::shared_ptr<HXConnectionEntry> connectionInfo_;
     bool needsNewConnection_ = false;  // the next start opens a new connection
@@ -239,6 +311,7 @@ private:
     std::shared_ptr<platform::Timer> statusTimer_;
     platform::RunLoop* streamLoop_ = nullptr;
     std::shared_ptr<platform::net::HTTPStream> readStream_;
+    bool readStreamIsScheduled_ = false;
     bool haveBuiltPostBody_ = false;
     bool haveBuiltRequestHeaders_ = false;
     bool haveExaminedHeaders_ = false;
@@ -255,6 +328,9 @@ private:
     std::uint64_t contentLength_ = 0;
     std::uint64_t totalBytesRead_ = 0;
     std::uint64_t totalBytesSent_ = 0;
+    std::uint64_t lastBytesRead_ = 0;
+    std::uint64_t lastBytesSent_ = 0;
+    std::uint64_t uploadBufferSize_ = 0;
     std::string rawResponseData_;
 };
 

@@ -1,0 +1,222 @@
+// What sits around a running request: progress reports, throttling, the HEAD request sent ahead of
+// a download, and class services for bodies.
+#include <filesystem>
+
+#include "Quillet/system/HTTP/HXHTTPRequest/HXBandwidthThrottle.h"
+#include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPRequest.h"
+#include "Quillet/system/HTTP/HXHTTPRequest/HXNetworkQueue.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/MediaTypes.h"
+
+namespace quillet {
+
+using platform::Ref;
+
+// MARK: Receivers
+
+HXNetworkQueue* HXHTTPRequest::queue() const {
+    std::lock_guard lock(cancelledLock_);
+    return queue_;
+}
+
+void HXHTTPRequest::setQueue(HXNetworkQueue* queue) {
+    std::lock_guard lock(cancelledLock_);
+    queue_ = queue;
+}
+
+HXProgressDelegate* HXHTTPRequest::progressDelegate(HXProgressDelegate* HXHTTPRequest::*field) const {
+    std::lock_guard lock(cancelledLock_);
+    return this->*field;
+}
+
+HXProgressDelegate* HXHTTPRequest::uploadProgressDelegate() const {
+    return progressDelegate(&HXHTTPRequest::uploadProgressDelegate_);
+}
+
+void HXHTTPRequest::setUploadProgressDelegate(HXProgressDelegate* delegate) {
+    std::lock_guard lock(cancelledLock_);
+    uploadProgressDelegate_ = delegate;
+}
+
+HXProgressDelegate* HXHTTPRequest::downloadProgressDelegate() const {
+    return progressDelegate(&HXHTTPRequest::downloadProgressDelegate_);
+}
+
+void HXHTTPRequest::setDownloadProgressDelegate(HXProgressDelegate* delegate) {
+    std::lock_guard lock(cancelledLock_);
+    downloadProgressDelegate_ = delegate;
+}
+
+// MARK: Reports on the main thread
+
+void HXHTTPRequest::runOnMainThread(std::function<void()> call) {
+    platform::RunLoop& mainLoop = platform::RunLoop::main();
+    if (mainLoop.isLoopThread())
+        call();
+    else
+        mainLoop.perform(std::move(call));
+}
+
+void HXHTTPRequest::reportToDelegate(HXRequestSelector HXHTTPRequest::*selector, HXRequestSelector queueMethod) {
+    // A failure is told once; nothing else after it. A HEAD request's failure is told by its main
+    // request, and nothing else of it at all.
+    const bool failure = selector == &HXHTTPRequest::didFailSelector_;
+    if (!failure && (error_ || mainRequest_)) return;
+    Ref<HXHTTPRequest> self(this);
+    // Receivers are read when the call runs: one cleared meanwhile is not called.
+    runOnMainThread([self, selector, queueMethod] {
+        HXHTTPRequestDelegate* delegate = self->delegate();
+        const HXRequestSelector method = self.get()->*selector;
+        if (delegate && method) (delegate->*method)(self.get());
+        if (HXNetworkQueue* queue = self->queue()) (queue->*queueMethod)(self.get());
+    });
+}
+
+void HXHTTPRequest::reportProgress(HXProgressSelector method, HXProgressDelegate* HXHTTPRequest::*field,
+                                   std::int64_t amount) {
+    Ref<HXHTTPRequest> self(this);
+    runOnMainThread([self, method, field, amount] {
+        if (HXNetworkQueue* queue = self->queue()) (queue->*method)(self.get(), amount);
+        if (HXProgressDelegate* target = self->progressDelegate(field)) (target->*method)(self.get(), amount);
+    });
+}
+
+void HXHTTPRequest::updateProgressIndicator(HXProgressDelegate* HXHTTPRequest::*field, std::uint64_t done,
+                                            std::uint64_t total) {
+    Ref<HXHTTPRequest> self(this);
+    runOnMainThread([self, field, done, total] { setProgressOf(self->progressDelegate(field), done, total); });
+}
+
+// MARK: Progress
+
+void HXHTTPRequest::incrementDownloadSizeBy(std::int64_t bytes) {
+    reportProgress(&HXProgressDelegate::requestIncrementDownloadSizeBy, &HXHTTPRequest::downloadProgressDelegate_,
+                   bytes);
+}
+
+void HXHTTPRequest::incrementUploadSizeBy(std::int64_t bytes) {
+    reportProgress(&HXProgressDelegate::requestIncrementUploadSizeBy, &HXHTTPRequest::uploadProgressDelegate_,
+                   bytes);
+}
+
+void HXHTTPRequest::removeUploadProgressSoFar() {
+    reportProgress(&HXProgressDelegate::requestDidSendBytes, &HXHTTPRequest::uploadProgressDelegate_,
+                   -static_cast<std::int64_t>(totalBytesSent_));
+    updateProgressIndicator(&HXHTTPRequest::uploadProgressDelegate_, 0, postLength_);
+}
+
+void HXHTTPRequest::resetProgress() {
+    if (mainRequest_) return;
+    if (shouldResetUploadProgress_) {
+        incrementUploadSizeBy(showAccurateProgress_ ? static_cast<std::int64_t>(postLength_) : 1);
+        updateProgressIndicator(&HXHTTPRequest::uploadProgressDelegate_, 0, 1);
+    }
+    if (shouldResetDownloadProgress_) updateProgressIndicator(&HXHTTPRequest::downloadProgressDelegate_, 0, 1);
+}
+
+void HXHTTPRequest::updateProgressIndicators() {
+    if (mainRequest_) return;
+    if (showAccurateProgress_ || (complete_ && !updatedProgress_)) {
+        updateUploadProgress();
+        updateDownloadProgress();
+    }
+}
+
+void HXHTTPRequest::updateDownloadProgress() {
+    if (!haveExaminedHeaders_ || needsRedirect_ || (contentLength_ == 0 && !complete_)) return;
+    const std::uint64_t soFar = totalBytesRead_;
+    std::int64_t amount = 1;
+    if (showAccurateProgress_ && contentLength_ > 0) {
+        amount = static_cast<std::int64_t>(soFar - lastBytesRead_);
+        if (amount == 0) return;
+    } else {
+        updatedProgress_ = true;
+    }
+    reportProgress(&HXProgressDelegate::requestDidReceiveBytes, &HXHTTPRequest::downloadProgressDelegate_, amount);
+    updateProgressIndicator(&HXHTTPRequest::downloadProgressDelegate_, soFar, contentLength_);
+    lastBytesRead_ = soFar;
+}
+
+void HXHTTPRequest::updateUploadProgress() {
+    if (isCancelled() || totalBytesSent_ == 0) return;
+    if (uploadBufferSize_ == 0 && totalBytesSent_ != postLength_) {
+        // What went out before the first look sat in the system's send buffer: it is not counted.
+        uploadBufferSize_ = totalBytesSent_;
+        incrementUploadSizeBy(-static_cast<std::int64_t>(uploadBufferSize_));
+    }
+    std::int64_t amount = 1;
+    if (showAccurateProgress_) {
+        if (totalBytesSent_ < postLength_ && lastBytesSent_ == 0) return;
+        amount = static_cast<std::int64_t>(totalBytesSent_ - lastBytesSent_);
+    } else {
+        updatedProgress_ = true;
+    }
+    if (amount == 0) return;
+    reportProgress(&HXProgressDelegate::requestDidSendBytes, &HXHTTPRequest::uploadProgressDelegate_, amount);
+    updateProgressIndicator(&HXHTTPRequest::uploadProgressDelegate_, totalBytesSent_ - uploadBufferSize_,
+                            postLength_ - uploadBufferSize_);
+}
+
+void HXHTTPRequest::readExpectedLength(const platform::net::HTTPResponseHead& head) {
+    HXHTTPRequest* receiver = mainRequest_ ? mainRequest_.get() : this;
+    const bool counting = showAccurateProgress_ && shouldResetDownloadProgress_;
+    const bool known = head.has("Content-Length");
+    const std::uint64_t length = known ? std::strtoull(head.value("Content-Length").c_str(), nullptr, 10) : 0;
+    // A HEAD answer of 20 bytes from a server that compresses is taken as a compressed empty
+    // body, which says nothing of the real size.
+    if (!known || (mainRequest_ && allowCompressedResponse_ && length == 20)) {
+        if (counting) {
+            receiver->showAccurateProgress_ = false;
+            receiver->incrementDownloadSizeBy(1);
+        }
+        return;
+    }
+    receiver->contentLength_ = length;
+    if (counting) receiver->incrementDownloadSizeBy(static_cast<std::int64_t>(length));
+}
+
+// MARK: Throttling
+
+void HXHTTPRequest::performThrottling() {
+    std::lock_guard lock(cancelledLock_);
+    if (!readStream_) return;
+    if (HXBandwidthThrottle::shared().readStreamShouldBeScheduled(readStreamIsScheduled_))
+        scheduleReadStream();
+    else
+        unscheduleReadStream();
+}
+
+// MARK: HEAD request
+
+HXHTTPRequest* HXHTTPRequest::HEADRequest() {
+    HXHTTPRequest* head = platform::autoreleased(new HXHTTPRequest(url_));
+    head->requestHeaders_ = requestHeaders_;
+    head->requestCookies_ = requestCookies_;
+    head->useCookiePersistence_ = useCookiePersistence_;
+    head->allowCompressedResponse_ = allowCompressedResponse_;
+    head->username_ = username_;
+    head->password_ = password_;
+    head->timeOutSeconds_ = timeOutSeconds_;
+    head->useHTTPVersionOne_ = useHTTPVersionOne_;
+    head->validatesSecureCertificate_ = validatesSecureCertificate_;
+    head->PACurl_ = PACurl_;
+    head->numberOfTimesToRetryOnTimeout_ = numberOfTimesToRetryOnTimeout_;
+    head->shouldUseRFC2616RedirectBehaviour_ = shouldUseRFC2616RedirectBehaviour_;
+    head->shouldAttemptPersistentConnection_ = shouldAttemptPersistentConnection_;
+    head->persistentConnectionTimeoutSeconds_ = persistentConnectionTimeoutSeconds_;
+    head->mainRequest_ = this;
+    head->requestMethod_ = "HEAD";
+    return head;
+}
+
+// MARK: Class services
+
+std::optional<std::string> HXHTTPRequest::mimeTypeForFileAtPath(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) return std::nullopt;
+    std::string extension = std::filesystem::path(path).extension().string();
+    if (!extension.empty()) extension.erase(0, 1);
+    return platform::net::MediaTypes::system().typeForExtension(extension).value_or("application/octet-stream");
+}
+
+}  // namespace quillet

@@ -1,6 +1,7 @@
 #include "platform/foundation/OperationQueue.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace platform {
 
@@ -20,6 +21,7 @@ bool Operation::isReady() const {
 }
 
 OperationQueue::~OperationQueue() {
+    std::vector<Ref<Operation>> dependencies;
     std::lock_guard lock(mutex_);
     const auto detach = [this](const Ref<Operation>& operation) {
         OperationQueue* self = this;
@@ -27,6 +29,12 @@ OperationQueue::~OperationQueue() {
     };
     std::for_each(running_.begin(), running_.end(), detach);
     std::for_each(waiting_.begin(), waiting_.end(), detach);
+    // Operations that never ran let go of theirs too, or one that points back would never go.
+    for (const auto& operation : waiting_) {
+        std::move(operation->dependencies_.begin(), operation->dependencies_.end(),
+                  std::back_inserter(dependencies));
+        operation->dependencies_.clear();
+    }
 }
 
 void OperationQueue::addOperation(Operation* operation) {

@@ -42,7 +42,8 @@ TEST_F(HXBandwidthThrottleTest, UploadReadsTakeAQuarterOfTheLimitUpToWhatIsLeftO
         throttle.incrementBandwidthUsedInLastSecond(c.used);
         EXPECT_EQ(c.readLength, throttle.maxUploadReadLength());
         // A spent budget rests throttled streams until the second ends.
-        EXPECT_EQ(c.readLength == 0 ? std::optional<double>(1.0) : std::nullopt, throttle.throttleWakeUpTime());
+        EXPECT_EQ(c.readLength == 0 ? std::optional<double>(1.0) : std::nullopt,
+                  throttle.throttleWakeUpTime());
     }
 }
 

@@ -188,8 +188,7 @@ TEST_F(HXHTTPRequestProgressTest, AProxyScriptCannotBeRun) {
     request->setPACurl(server_.url("/proxy.pac"));
     run(request);
     EXPECT_EQ(HXInternalErrorWhileBuildingRequestType, watcher_.code);
-    EXPECT_EQ("Unable to obtain information on proxy servers needed for request",
-              request->error()->text());
+    EXPECT_EQ("Unable to obtain information on proxy servers needed for request", request->error()->text());
     EXPECT_TRUE(server_.requests().empty());
 }
 
@@ -198,7 +197,8 @@ TEST(HXHTTPRequestClassServices, MimeTypesComeFromTheFileNameOfAnExistingFile) {
     EXPECT_EQ("image/png", HXHTTPRequest::mimeTypeForFileAtPath(folder.writeText("picture.PNG", "x")));
     EXPECT_EQ("application/octet-stream",
               HXHTTPRequest::mimeTypeForFileAtPath(folder.writeText("data.nosuchextension", "x")));
-    EXPECT_EQ("application/octet-stream", HXHTTPRequest::mimeTypeForFileAtPath(folder.writeText("README", "x")));
+    EXPECT_EQ("application/octet-stream",
+              HXHTTPRequest::mimeTypeForFileAtPath(folder.writeText("README", "x")));
     EXPECT_EQ(std::nullopt, HXHTTPRequest::mimeTypeForFileAtPath((folder.path() / "missing.png").string()));
 }
 

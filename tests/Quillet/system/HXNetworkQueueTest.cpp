@@ -21,7 +21,9 @@ using testsupport::LoopbackServer;
 /// Writes down what a queue tells its delegate.
 class QueueLog : public HXNetworkQueueDelegate {
 public:
-    void requestFinished(HXHTTPRequest* request) override { events.push_back("finished " + request->url().path()); }
+    void requestFinished(HXHTTPRequest* request) override {
+        events.push_back("finished " + request->url().path());
+    }
     void requestFailed(HXHTTPRequest* request) override {
         events.push_back("failed " + std::to_string(request->error()->code()));
     }
@@ -112,7 +114,9 @@ TEST_F(HXNetworkQueueTest, AccurateProgressLearnsSizesByHEADRequestsSentFirst) {
     add(server_.url("/late"));  // the batch runs: no HEAD request for it
     runBatch();
     const std::vector<std::string> seen = methodsAndPaths();
-    const auto at = [&](const std::string& what) { return std::find(seen.begin(), seen.end(), what) - seen.begin(); };
+    const auto at = [&](const std::string& what) {
+        return std::find(seen.begin(), seen.end(), what) - seen.begin();
+    };
     EXPECT_LT(at("HEAD /small"), at("GET /small"));
     EXPECT_LT(at("HEAD /large"), at("GET /large"));
     EXPECT_EQ(5u, seen.size());
@@ -140,12 +144,15 @@ TEST_F(HXNetworkQueueTest, OnlyRequestsJoinAndAQueueGoingAwayLetsThemGo) {
     auto other = platform::Ref<OtherOperation>::adopt(new OtherOperation());
     EXPECT_RAISES(queue_->addOperation(other.get()), "AttemptToAddInvalidRequest",
                   "Attempted to add an object that was not an HXHTTPRequest to an HXNetworkQueue");
+    queue_->setShowAccurateProgress(true);
     platform::Ref<HXNetworkQueue> copy = queue_->copy();
     EXPECT_EQ(&log_, copy->delegate());
     EXPECT_TRUE(copy->isSuspended());
     HXHTTPRequest* request = HXHTTPRequest::requestWithURL(server_.url("/never"));
     copy->addOperation(request);
+    EXPECT_EQ(2, copy->operationCount());  // with its HEAD request
     EXPECT_EQ(copy.get(), request->queue());
+    // Neither the request nor its HEAD request is kept alive by the other once the queue goes.
     copy = nullptr;
     EXPECT_EQ(nullptr, request->queue());
     EXPECT_TRUE(server_.requests().empty());

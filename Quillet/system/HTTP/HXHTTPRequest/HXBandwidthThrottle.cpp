@@ -90,7 +90,8 @@ void HXBandwidthThrottle::recordBandwidthUsage() {
     } else {
         // Seconds that passed without a measurement drop the oldest totals, one each.
         double behind = bandwidthMeasurementDate_ ? *bandwidthMeasurementDate_ - now() : 0;
-        while (!bandwidthUsageTracker_.empty() && (behind < 0 || bandwidthUsageTracker_.size() > kTrackedSeconds)) {
+        while (!bandwidthUsageTracker_.empty() &&
+               (behind < 0 || bandwidthUsageTracker_.size() > kTrackedSeconds)) {
             bandwidthUsageTracker_.pop_front();
             behind += 1;
         }

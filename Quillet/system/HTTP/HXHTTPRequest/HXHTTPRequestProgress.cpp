@@ -57,7 +57,8 @@ void HXHTTPRequest::runOnMainThread(std::function<void()> call) {
         mainLoop.perform(std::move(call));
 }
 
-void HXHTTPRequest::reportToDelegate(HXRequestSelector HXHTTPRequest::*selector, HXRequestSelector queueMethod) {
+void HXHTTPRequest::reportToDelegate(HXRequestSelector HXHTTPRequest::*selector,
+                                     HXRequestSelector queueMethod) {
     // A failure is told once; nothing else after it. A HEAD request's failure is told by its main
     // request, and nothing else of it at all.
     const bool failure = selector == &HXHTTPRequest::didFailSelector_;
@@ -84,14 +85,15 @@ void HXHTTPRequest::reportProgress(HXProgressSelector method, HXProgressDelegate
 void HXHTTPRequest::updateProgressIndicator(HXProgressDelegate* HXHTTPRequest::*field, std::uint64_t done,
                                             std::uint64_t total) {
     Ref<HXHTTPRequest> self(this);
-    runOnMainThread([self, field, done, total] { setProgressOf(self->progressDelegate(field), done, total); });
+    runOnMainThread(
+        [self, field, done, total] { setProgressOf(self->progressDelegate(field), done, total); });
 }
 
 // MARK: Progress
 
 void HXHTTPRequest::incrementDownloadSizeBy(std::int64_t bytes) {
-    reportProgress(&HXProgressDelegate::requestIncrementDownloadSizeBy, &HXHTTPRequest::downloadProgressDelegate_,
-                   bytes);
+    reportProgress(&HXProgressDelegate::requestIncrementDownloadSizeBy,
+                   &HXHTTPRequest::downloadProgressDelegate_, bytes);
 }
 
 void HXHTTPRequest::incrementUploadSizeBy(std::int64_t bytes) {
@@ -111,7 +113,8 @@ void HXHTTPRequest::resetProgress() {
         incrementUploadSizeBy(showAccurateProgress_ ? static_cast<std::int64_t>(postLength_) : 1);
         updateProgressIndicator(&HXHTTPRequest::uploadProgressDelegate_, 0, 1);
     }
-    if (shouldResetDownloadProgress_) updateProgressIndicator(&HXHTTPRequest::downloadProgressDelegate_, 0, 1);
+    if (shouldResetDownloadProgress_)
+        updateProgressIndicator(&HXHTTPRequest::downloadProgressDelegate_, 0, 1);
 }
 
 void HXHTTPRequest::updateProgressIndicators() {
@@ -132,7 +135,8 @@ void HXHTTPRequest::updateDownloadProgress() {
     } else {
         updatedProgress_ = true;
     }
-    reportProgress(&HXProgressDelegate::requestDidReceiveBytes, &HXHTTPRequest::downloadProgressDelegate_, amount);
+    reportProgress(&HXProgressDelegate::requestDidReceiveBytes, &HXHTTPRequest::downloadProgressDelegate_,
+                   amount);
     updateProgressIndicator(&HXHTTPRequest::downloadProgressDelegate_, soFar, contentLength_);
     lastBytesRead_ = soFar;
 }
@@ -216,7 +220,8 @@ std::optional<std::string> HXHTTPRequest::mimeTypeForFileAtPath(const std::strin
     if (!std::filesystem::exists(path, error)) return std::nullopt;
     std::string extension = std::filesystem::path(path).extension().string();
     if (!extension.empty()) extension.erase(0, 1);
-    return platform::net::MediaTypes::system().typeForExtension(extension).value_or("application/octet-stream");
+    return platform::net::MediaTypes::system().typeForExtension(extension).value_or(
+        "application/octet-stream");
 }
 
 }  // namespace quillet

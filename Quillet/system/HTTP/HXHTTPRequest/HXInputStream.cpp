@@ -13,7 +13,8 @@ std::mutex readLock;
 }  // namespace
 
 std::shared_ptr<HXInputStream> HXInputStream::inputStreamWithData(std::string data, HXHTTPRequest* request) {
-    return std::make_shared<HXInputStream>(platform::InputStream::inputStreamWithData(std::move(data)), request);
+    return std::make_shared<HXInputStream>(platform::InputStream::inputStreamWithData(std::move(data)),
+                                           request);
 }
 
 HXInputStream::HXInputStream(std::shared_ptr<platform::InputStream> stream, HXHTTPRequest* request)

@@ -10,7 +10,9 @@ constexpr int kMaximumConcurrentRequests = 4;
 constexpr int kHEADRequestPriority = 10;
 }  // namespace
 
-HXNetworkQueue::HXNetworkQueue() : platform::OperationQueue(kMaximumConcurrentRequests) { setSuspended(true); }
+HXNetworkQueue::HXNetworkQueue() : platform::OperationQueue(kMaximumConcurrentRequests) {
+    setSuspended(true);
+}
 
 HXNetworkQueue::~HXNetworkQueue() {
     for (const auto& operation : operations())
@@ -115,10 +117,13 @@ void HXNetworkQueue::tellDelegate(HXRequestSelector selector, HXHTTPRequest* req
 
 void HXNetworkQueue::countDown() {
     --requestsCount_;
-    if (requestsCount_ == 0 && delegate_ && queueDidFinishSelector_) (delegate_->*queueDidFinishSelector_)(this);
+    if (requestsCount_ == 0 && delegate_ && queueDidFinishSelector_)
+        (delegate_->*queueDidFinishSelector_)(this);
 }
 
-void HXNetworkQueue::requestStarted(HXHTTPRequest* request) { tellDelegate(requestDidStartSelector_, request); }
+void HXNetworkQueue::requestStarted(HXHTTPRequest* request) {
+    tellDelegate(requestDidStartSelector_, request);
+}
 
 void HXNetworkQueue::requestReceivedResponseHeaders(HXHTTPRequest* request) {
     tellDelegate(requestDidReceiveResponseHeadersSelector_, request);

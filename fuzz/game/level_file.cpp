@@ -1,11 +1,13 @@
 // Any bytes as the level file build a level (or only its background) without a crash, a leak or
-// an out-of-bounds access, and the built world steps.
+// an out-of-bounds access, and the built world steps. A file naming a scripted level is built as
+// that level, so its script runs on whatever bodies the file gives it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Classes/Vantorals/General/GameLevel.h"
@@ -49,6 +51,16 @@ std::filesystem::path setUpBundle() {
     return pattern;
 }
 
+/// The stem of the first scripted level the file names, or the unscripted third level of Rome.
+std::string stemToBuild(std::string_view file) {
+    constexpr std::string_view kSmallScreen = "_480";
+    for (const auto& [name, makeScript] : vantorals::LevelsParser::levelScripts()) {
+        if (file.find("\"" + name + "\"") == std::string_view::npos) continue;
+        return name.ends_with(kSmallScreen) ? name.substr(0, name.size() - kSmallScreen.size()) : name;
+    }
+    return "RomeLevel3";
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -60,8 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     platform::AutoreleasePool pool;
-    host.build = [](vantorals::GameLevel& level) {
-        return vantorals::LevelsParser::parseLevelWithStem(level, "RomeLevel3");
+    const std::string stem = stemToBuild({reinterpret_cast<const char*>(data), size});
+    host.build = [stem](vantorals::GameLevel& level) {
+        return vantorals::LevelsParser::parseLevelWithStem(level, stem);
     };
     {
         platform::Ref<vantorals::GameLevel> level = vantorals::GameLevel::node();

@@ -1,6 +1,6 @@
 #include "Quillet/core/session/CCUrlParameters.h"
 
-#include <ranges>
+#include <algorithm>
 #include <string_view>
 
 #include "Quillet/core/store/URLString.h"
@@ -29,13 +29,16 @@ std::optional<platform::Value::Dictionary> paramDictionaryFromUrlString(const st
     const std::size_t question = link.find('?');
     if (question == std::string::npos || question + 1 == link.size()) return std::nullopt;
     platform::Value::Dictionary parameters;
-    for (const auto piece : std::views::split(std::string_view(link).substr(question + 1), '&')) {
-        const std::string_view text(piece.begin(), piece.end());
-        const std::size_t equals = text.find('=');
-        if (equals == std::string_view::npos || text.find('=', equals + 1) != std::string_view::npos)
+    const std::string_view query = std::string_view(link).substr(question + 1);
+    for (std::size_t start = 0; start <= query.size();) {
+        const std::size_t end = std::min(query.find('&', start), query.size());
+        const std::string_view piece = query.substr(start, end - start);
+        start = end + 1;
+        const std::size_t equals = piece.find('=');
+        if (equals == std::string_view::npos || piece.find('=', equals + 1) != std::string_view::npos)
             continue;
-        parameters.set(percentDecodedComponent(text.substr(0, equals)),
-                       percentDecodedComponent(text.substr(equals + 1)));
+        parameters.set(percentDecodedComponent(piece.substr(0, equals)),
+                       percentDecodedComponent(piece.substr(equals + 1)));
     }
     return parameters;
 }

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <string>
 
+#include "Quillet/core/json/JSONConvenience.h"
 #include "Quillet/core/session/CCPrivateSession.h"
 #include "Quillet/core/store/CCDataStore.h"
 #include "Quillet/core/store/PublicAPILog.h"
@@ -397,6 +398,16 @@ void QuilletSession::willRotateToInterfaceOrientation(int orientation, double du
 void QuilletSession::didRotateFromInterfaceOrientation(int orientation) {
     logCall("didRotateFromInterfaceOrientation: [from %d]", orientation);
     if (CCPrivateSession* shared = session()) shared->didRotateFromInterfaceOrientation(orientation);
+}
+
+std::optional<std::string> QuilletSession::convertToNSString(const Value& value) {
+    if (!value.isArray() && !value.isDictionary()) return std::nullopt;
+    return JSONRepresentation(value);
+}
+
+std::optional<Value> QuilletSession::convertDataStringToObject(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    return JSONValue(text);
 }
 
 }  // namespace quillet

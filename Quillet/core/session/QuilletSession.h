@@ -102,6 +102,12 @@ public:
     static bool handleOpenUrl(const std::string& url);
     static void willRotateToInterfaceOrientation(int orientation, double duration);
     static void didRotateFromInterfaceOrientation(int orientation);
+
+    // Helpers for a host engine that passes values as text.
+    /// The JSON text of an array or a dictionary; nullopt for anything else.
+    static std::optional<std::string> convertToNSString(const platform::Value& value);
+    /// The array or dictionary of a JSON text; nullopt for an empty or unreadable text.
+    static std::optional<platform::Value> convertDataStringToObject(const std::string& text);
 };
 
 }  // namespace quillet

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "Quillet/core/server/CCDeviceToken.h"
@@ -164,9 +165,11 @@ TEST_F(CCPrivateSessionEventsTest, PushTokensAndTheirRefusalReachTheService) {
     session().didRegisterForRemoteNotificationsWithDeviceToken({0xAB, 0x01, 0xFF});
     session().didFailToRegisterForRemoteNotificationsWithError(platform::Error("push", 3, "no push here"));
     ASSERT_TRUE(runUntil([&] { return service_.received().size() == 2; }));
-    EXPECT_EQ(service_.received()[0].request, "apns_device_token.apns");
-    EXPECT_EQ(service_.received()[0].value, "ab01ff");
-    EXPECT_EQ(service_.received()[1].request, "apns_off.apns");
+    // Both are sent at once, so they may arrive in either order.
+    Lines taken;
+    for (const auto& received : service_.received()) taken.push_back(received.request + " " + received.value);
+    std::ranges::sort(taken);
+    EXPECT_EQ(taken, (Lines{"apns_device_token.apns ab01ff", "apns_off.apns "}));
 }
 
 TEST_F(CCPrivateSessionEventsTest, TheLaunchLinkAndAnOpenedLinkBecomePending) {

@@ -232,5 +232,15 @@ TEST_F(QuilletSessionTest, WithoutASessionCallsAreLoggedAndDoNothing) {
               5);
 }
 
+TEST(QuilletSessionHelpersTest, OnlyArraysAndDictionariesTravelAsText) {
+    const Value dictionary = Value::Dictionary{{"gifts", Value::Array{1234567890, "x"}}};
+    EXPECT_EQ(QuilletSession::convertToNSString(dictionary), R"({"gifts":[1234567890,"x"]})");
+    EXPECT_EQ(QuilletSession::convertToNSString(Value("text")), std::nullopt);
+    EXPECT_EQ(QuilletSession::convertToNSString(Value()), std::nullopt);
+    EXPECT_EQ(QuilletSession::convertDataStringToObject(R"({"gifts":[1234567890,"x"]})"), dictionary);
+    EXPECT_EQ(QuilletSession::convertDataStringToObject(""), std::nullopt);
+    EXPECT_EQ(QuilletSession::convertDataStringToObject("{broken"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace quillet::testing

@@ -118,7 +118,8 @@ void ScriptTest::writeParticleFile(const std::string& name) {
         platform::Value(particles), (bundle_.path() / name).string(), platform::PropertyList::Format::Xml));
 }
 
-void ScriptTest::expectEachNameMissingIsReported(const ScriptLevel& level, int frames) {
+void ScriptTest::expectEachNameMissingIsReported(const ScriptLevel& level, int frames,
+                                                 const std::function<void()>& play) {
     auto reportsOf = [](const std::vector<std::string>& lines, const std::string& name) {
         return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
             return line.find(" has no ") != std::string::npos &&
@@ -130,6 +131,7 @@ void ScriptTest::expectEachNameMissingIsReported(const ScriptLevel& level, int f
         testsupport::LogCapture log;
         load(level);
         step(frames);
+        if (play) play();
         EXPECT_EQ(reportsOf(log.lines(), ""), 0) << testing::PrintToString(log.lines());
     }
     for (const ScriptName& name : level.names) {
@@ -138,6 +140,7 @@ void ScriptTest::expectEachNameMissingIsReported(const ScriptLevel& level, int f
         load(level, name.name);
         ASSERT_TRUE(level_->specialLevel());
         step(frames);
+        if (play) play();
         EXPECT_EQ(reportsOf(log.lines(), name.name), 1) << testing::PrintToString(log.lines());
         const std::string where = "Level " + host_.levelCivilization + " " + std::to_string(host_.number);
         EXPECT_TRUE(std::any_of(log.lines().begin(), log.lines().end(), [&](const std::string& line) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,9 +54,11 @@ protected:
     /// Writes a particle file of that name into the bundle.
     void writeParticleFile(const std::string& name);
 
-    /// Builds the level once per name with that name left out and runs it for `frames` frames:
-    /// each time the level plays on and the missing name is logged once, with the level.
-    void expectEachNameMissingIsReported(const ScriptLevel& level, int frames = 120);
+    /// Builds the level once per name with that name left out and runs it for `frames` frames, then
+    /// `play` (what else the level should go through): each time the level plays on and the missing
+    /// name is logged once, with the level.
+    void expectEachNameMissingIsReported(const ScriptLevel& level, int frames = 120,
+                                         const std::function<void()>& play = {});
 
     ScopedIdiom phone_{platform::UserInterfaceIdiom::Phone};
     RecordingHost host_;

@@ -1,4 +1,5 @@
 #include "Classes/Vantorals/General/LevelsParser.h"
+#include "Classes/Vantorals/SpecialLevels/BonusScripts.h"
 #include "Classes/Vantorals/SpecialLevels/IncaPlatformScripts.h"
 #include "Classes/Vantorals/SpecialLevels/RomeScripts.h"
 #include "Classes/Vantorals/SpecialLevels/VikingsScripts.h"
@@ -16,6 +17,11 @@ const LevelsParser::ScriptTable& LevelsParser::levelScripts() {
         {"VikingsLevel18_480", &makeScript<Vikings18>}, {"IncaLevel7_480", &makeScript<Inca7>},
         {"IncaLevel8_480", &makeScript<Inca8>},         {"IncaLevel9_480", &makeScript<Inca9>},
         {"IncaLevel12_480", &makeScript<Inca12>},       {"IncaLevel18_480", &makeScript<Inca18>},
+        {"BonusLevel1", &makeScript<BonusLevel1>},      {"BonusLevel2", &makeScript<BonusLevel2>},
+        {"BonusLevel3", &makeScript<BonusLevel3>},      {"BonusLevel4", &makeScript<BonusLevel4>},
+        {"BonusLevel5", &makeScript<BonusLevel5>},      {"BonusLevel6", &makeScript<BonusLevel6>},
+        {"BonusLevel7", &makeScript<BonusLevel7>},      {"BonusLevel8", &makeScript<BonusLevel8>},
+        {"BonusLevel9", &makeScript<BonusLevel9>},      {"BonusLevel10", &makeScript<BonusLevel10>},
     };
     return scripts;
 }

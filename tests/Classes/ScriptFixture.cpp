@@ -9,6 +9,7 @@
 #include "Classes/Vantorals/General/LevelsParser.h"
 #include "Classes/orvik32/utils/oBox2dUtilities.h"
 #include "libs/nimbrel2d/CCActionManager.h"
+#include "libs/nimbrel2d/CCSprite.h"
 #include "libs/nimbrel2d/CCSpriteFrame.h"
 #include "libs/nimbrel2d/CCSpriteFrameCache.h"
 #include "libs/nimbrel2d/CCTextureCache.h"
@@ -101,6 +102,17 @@ void ScriptTest::leave() {
 
 b2Body* ScriptTest::body(const std::string& name) const {
     return oBox2dUtilities::getBodyByName(name, level_->world());
+}
+
+std::vector<nimbrel2d::CCSprite*> ScriptTest::spritesShowing(const std::string& frameName) const {
+    auto* frame = nimbrel2d::CCSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frameName);
+    std::vector<nimbrel2d::CCSprite*> sprites;
+    nimbrel2d::CCArray* children = level_->children();
+    for (unsigned i = 0; children && i < children->count(); ++i) {
+        auto* sprite = dynamic_cast<nimbrel2d::CCSprite*>(children->objectAtIndex(i));
+        if (sprite && frame && sprite->isFrameDisplayed(frame)) sprites.push_back(sprite);
+    }
+    return sprites;
 }
 
 void ScriptTest::writeParticleFile(const std::string& name) {

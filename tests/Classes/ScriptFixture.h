@@ -13,6 +13,10 @@
 #include "tests/support/ScopedBundlePath.h"
 #include "tests/support/TempFolder.h"
 
+namespace nimbrel2d {
+class CCSprite;
+}
+
 namespace vantorals::test {
 
 /// One thing a script finds by name: a body element of the level file (its xml), a sprite frame or
@@ -49,6 +53,8 @@ protected:
     /// Leaves the running level as a scene switch does.
     void leave();
     b2Body* body(const std::string& name) const;
+    /// The level's sprites showing the frame, in drawing order.
+    std::vector<nimbrel2d::CCSprite*> spritesShowing(const std::string& frameName) const;
     /// Stores a sprite frame of its own texel under the name, so a sprite shows only that frame.
     void addDistinctFrame(const std::string& name);
     /// Writes a particle file of that name into the bundle.

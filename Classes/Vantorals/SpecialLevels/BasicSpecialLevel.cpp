@@ -22,6 +22,7 @@ namespace {
 constexpr float kPointsPerMetre = PhysicsScale::kPointsPerMetre;
 constexpr float kFade = 0.5f;
 constexpr int kButtonZ = 300;
+constexpr float kBallSize = 0.5f * 23;  // points of radius between a small and a big ball
 
 enum class Axis { X, Y };
 
@@ -147,17 +148,33 @@ bool BasicSpecialLevel::areTouching(const b2Body* body1, const b2Body* body2) {
 }
 
 b2Body* BasicSpecialLevel::checkHitVantoralAndBody(const b2Body* body) {
-    if (!body) return nullptr;
+    const std::vector<b2Body*> balls = ballsOn(body, Contact::Touching);
+    return balls.empty() ? nullptr : balls.front();
+}
+
+std::vector<b2Body*> BasicSpecialLevel::ballsOn(const b2Body* body, Contact contact) {
+    std::vector<b2Body*> balls;
+    if (!body) return balls;
+    // A body of several fixtures lists a ball once per fixture the ball meets.
     for (const b2ContactEdge* edge = body->GetContactList(); edge; edge = edge->next) {
-        if (edge->contact->IsTouching() && BodyInfo::of(edge->other)->bodyType == "vantoral")
-            return edge->other;
+        if (contact == Contact::Touching && !edge->contact->IsTouching()) continue;
+        if (BodyInfo::of(edge->other)->bodyType != "vantoral") continue;
+        if (std::find(balls.begin(), balls.end(), edge->other) == balls.end()) balls.push_back(edge->other);
     }
-    return nullptr;
+    return balls;
 }
 
 float BasicSpecialLevel::ballRadius(const b2Body* ball) {
     const b2Fixture* fixture = ball->GetFixtureList();
     return fixture ? fixture->GetShape()->m_radius : 0;
+}
+
+bool BasicSpecialLevel::isSmallBall(const b2Body* ball) {
+    return ballRadius(ball) * kPointsPerMetre < kBallSize;
+}
+
+bool BasicSpecialLevel::isBigBall(const b2Body* ball) {
+    return ballRadius(ball) * kPointsPerMetre > kBallSize;
 }
 
 void BasicSpecialLevel::updatePositionSprite(nimbrel2d::CCNode* node, const b2Body* body) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "Classes/Vantorals/General/LevelPieces.h"
 #include "libs/nimbrel2d/CCSelectors.h"
@@ -75,8 +76,16 @@ public:
     static bool areTouching(const b2Body* body1, const b2Body* body2);
     /// The first ball touching the body, or null.
     static b2Body* checkHitVantoralAndBody(const b2Body* body);
+    /// Which bodies on a contact list count: every one whose box overlaps, or only those touching.
+    enum class Contact { Overlapping, Touching };
+    /// The balls on the body's contact list, each once (none for a null body). A copy, so the caller
+    /// may move them.
+    static std::vector<b2Body*> ballsOn(const b2Body* body, Contact contact);
     /// The ball's radius in metres (its first fixture's), 0 for a body without a circle.
     static float ballRadius(const b2Body* ball);
+    /// Small balls are under 11.5 points in radius, big ones over it.
+    static bool isSmallBall(const b2Body* ball);
+    static bool isBigBall(const b2Body* ball);
     /// Places the node on the body at 32 points per metre, on the tablet too.
     static void updatePositionSprite(nimbrel2d::CCNode* node, const b2Body* body);
     /// Moves the body under the node, keeping its angle.

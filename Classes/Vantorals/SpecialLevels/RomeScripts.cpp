@@ -2,7 +2,6 @@
 
 #include <box2d/box2d.h>
 
-#include "Classes/Vantorals/General/BodyInfo.h"
 #include "Classes/Vantorals/General/GameLevel.h"
 #include "Classes/Vantorals/General/GameMechanics.h"
 #include "Classes/Vantorals/General/SocialIds.h"
@@ -100,12 +99,11 @@ void Rome11::initLevel() {
 
 void Rome11::update() {
     if (!fountainBody_) return;
-    // Every ball the fountain's box has paired with counts, touching or not: the jet reaches above it.
-    for (b2ContactEdge* edge = fountainBody_->GetContactList(); edge; edge = edge->next) {
-        b2Body* ball = edge->other;
-        if (BodyInfo::of(ball)->bodyType != "vantoral" || ball->GetJointList()) continue;
+    // Every ball the fountain's box overlaps counts, touching or not: the jet reaches above it.
+    for (b2Body* ball : ballsOn(fountainBody_, Contact::Overlapping)) {
+        if (ball->GetJointList()) continue;
         const float rising = ball->GetLinearVelocity().y;
-        const bool small = ballRadius(ball) * kPointsPerMetre < 0.5f * 23;
+        const bool small = isSmallBall(ball);
         float lift = 0;
         if (rising < 0) {
             lift = small ? 90 : 70;

@@ -9,7 +9,6 @@
 #include "Classes/Vantorals/SpecialLevels/RomeScripts.h"
 #include "libs/nimbrel2d/CCParticleSystemQuad.h"
 #include "libs/nimbrel2d/CCSprite.h"
-#include "libs/nimbrel2d/CCSpriteFrameCache.h"
 #include "libs/nimbrel2d/Support/CCArray.h"
 #include "tests/Classes/ScriptFixture.h"
 
@@ -83,18 +82,6 @@ protected:
     template <class Script>
     Script* script() const {
         return dynamic_cast<Script*>(level_->specialLevel());
-    }
-
-    /// The level's sprites showing the frame, in drawing order.
-    std::vector<nimbrel2d::CCSprite*> spritesShowing(const std::string& frameName) const {
-        auto* frame = nimbrel2d::CCSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frameName);
-        std::vector<nimbrel2d::CCSprite*> sprites;
-        nimbrel2d::CCArray* children = level_->children();
-        for (unsigned i = 0; children && i < children->count(); ++i) {
-            auto* sprite = dynamic_cast<nimbrel2d::CCSprite*>(children->objectAtIndex(i));
-            if (sprite && frame && sprite->isFrameDisplayed(frame)) sprites.push_back(sprite);
-        }
-        return sprites;
     }
 
     /// Steps until the body's x velocity has the sign asked (or gives up); the frames taken.

@@ -1,5 +1,6 @@
 #include "Quillet/core/session/CCPrivateSession.h"
 
+#include <limits>
 #include <mutex>
 #include <utility>
 
@@ -162,10 +163,13 @@ void CCPrivateSession::readLastSession() {
     const Value minutes = store->valueForKey(kCurrentSessionMins);
     lastSessionMinutes_ = minutes.isNumber() ? minutes.intValue() : 0;
     const Value lastTick = store->valueForKey(kLastSessionInterval);
-    minsSinceLastSession_ =
-        lastTick.isNumber()
-            ? static_cast<int>((platform::CalendarClock::secondsSince1970() - lastTick.doubleValue()) / 60)
-            : -1;
+    const double minutesSince =
+        lastTick.isNumber() ? (platform::CalendarClock::secondsSince1970() - lastTick.doubleValue()) / 60
+                            : -1;
+    // A tick from the future (the clock was set back) or from no real time is unknown.
+    minsSinceLastSession_ = minutesSince >= 0 && minutesSince < std::numeric_limits<int>::max()
+                                ? static_cast<int>(minutesSince)
+                                : -1;
 }
 
 void CCPrivateSession::sessionActivatedWithAppID(const std::string& appId, QuilletSessionDelegate* delegate,

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "Quillet/core/queues/CCFetchManager.h"
 #include "Quillet/core/server/CCAnalyticData.h"
 #include "Quillet/core/server/CCUIDescription.h"
@@ -46,6 +48,8 @@ TEST_F(CCPrivateSessionTest, CreationReadsTheLastRunAndClocksZeroMinutesNow) {
         {"first run", Value(), Value(), 0, -1},
         {"a run ten and a half minutes ago", Value(7), Value(1.7e9 - 630), 7, 10},
         {"values that are not numbers", Value("7"), Value("yesterday"), 0, -1},
+        {"a tick in the future", Value(7), Value(1.7e9 + 600), 7, -1},
+        {"a tick from no real time", Value(1e300), Value(-1e300), std::numeric_limits<int>::max(), -1},
     };
     for (const Case& c : cases) {
         store().set_dictionary({});

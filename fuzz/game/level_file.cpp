@@ -43,6 +43,10 @@ std::filesystem::path setUpBundle() {
     // The game objects' own pictures.
     names.insert(names.end(), {"cannon1.png", "Diamond1.png", "Trampoline1.png", "CrossbowHitPart.png",
                                "Vantoral_red_30px.png", "Vantoral_red_90px.png"});
+    // The bonus scripts' buttons, candle flame and skyrocket (without their later frames, the
+    // rocket's animations take no time: it bursts within the second played).
+    names.insert(names.end(), {"Button1_Empty.png", "Button1_Empty_Pressed.png", "ButtonLeftRightSign.png",
+                               "ButtonLeftRightSign_Pressed.png", "CandleFire1.png", "Skyrocket1.png"});
     for (int i = 1; i <= 20; ++i) names.push_back("Branch" + std::to_string(i) + ".png");
     for (const std::string& name : names) {
         frames->addSpriteFrame(

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "Classes/Vantorals/Animations/FrameAnimations.h"
-#include "Classes/Vantorals/General/BodyInfo.h"
 #include "Classes/Vantorals/General/GameLevel.h"
 #include "Classes/Vantorals/General/GameMechanics.h"
 #include "Classes/Vantorals/General/LevelHost.h"
@@ -238,9 +237,8 @@ void BonusLevel5::strikeBalls() {
     skyrocket_->setVisible(false);
     if (!fireworksDetector_) return;
     const float middle = fireworksDetector_->GetPosition().x;
-    for (b2ContactEdge* edge = fireworksDetector_->GetContactList(); edge; edge = edge->next) {
-        b2Body* ball = edge->other;
-        if (!edge->contact->IsTouching() || BodyInfo::of(ball)->bodyType != "vantoral") continue;
+    // Each ball once, however many of the detector's fixtures it touches.
+    for (b2Body* ball : ballsOn(fireworksDetector_, Contact::Touching)) {
         const float push = ball->GetPosition().x < middle ? -kStrike : kStrike;
         ball->ApplyLinearImpulse({push, 0}, ball->GetPosition(), true);
     }

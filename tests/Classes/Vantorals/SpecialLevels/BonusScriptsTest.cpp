@@ -223,3 +223,27 @@ TEST_F(BonusScriptsTest, APlatformOrCandleWithoutItsPictureIsReportedOnceAndTheR
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BonusScriptsTest, BonusLevel5StrikesEachBallOnceHoweverManyDetectorPartsItTouches) {
+    load(test::candleLevel());
+    // A second part of the detector under the same balls.
+    b2PolygonShape part;
+    part.SetAsBox(150 * 0.5f / 32, 10 * 0.5f / 32);
+    body("fireworksDetector")->CreateFixture(&part, 0);
+    step(5);
+    std::vector<b2Body*> struck;
+    for (b2Body* ball :
+         BasicSpecialLevel::ballsOn(body("fireworksDetector"), BasicSpecialLevel::Contact::Touching))
+        struck.push_back(ball);
+    ASSERT_EQ(struck.size(), 2u);
+    playAllActions();
+    ASSERT_EQ(social_.achievements(), std::vector<std::string>{"Fireworks Launcher"});
+    for (b2Body* ball : struck) {
+        const float push = ball->GetPosition().x < body("fireworksDetector")->GetPosition().x ? -8 : 8;
+        EXPECT_NEAR(ball->GetLinearVelocity().x, push / ball->GetMass(), 0.05f);
+    }
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include "Quillet/core/server/CCAnalyticData.h"
 #include "Quillet/core/server/CCUrlServerData.h"
+#include "Quillet/core/session/CCUrlParameters.h"
 #include "Quillet/core/store/CCDataStore.h"
 #include "Quillet/system/Reachability/Reachability.h"
 #include "platform/foundation/AutoreleasePool.h"
@@ -71,6 +72,16 @@ void CCAsyncPostManager::clearPostsWithPartialUrlString(const std::string& text)
     removeWhere([&](const CCAbstractServerData& data) {
         return !data._networkOpInProgress && data._url &&
                data._url->absoluteString().find(text) != std::string::npos;
+    });
+}
+
+void CCAsyncPostManager::clearPostsWithQueryParameter(const std::string& name, const std::string& value) {
+    removeWhere([&](const CCAbstractServerData& data) {
+        if (data._networkOpInProgress || !data._url) return false;
+        const Value::Dictionary params =
+            paramDictionaryFromUrlString(data._url->absoluteString()).value_or(Value::Dictionary{});
+        const Value* found = params.find(name);
+        return found && found->asString() == value;
     });
 }
 

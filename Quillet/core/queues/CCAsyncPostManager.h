@@ -42,6 +42,9 @@ public:
     void clearData();
     /// Drops the posts not being sent whose URL text contains the text.
     void clearPostsWithPartialUrlString(const std::string& text);
+    /// Drops the posts not being sent whose URL carries the query parameter with exactly that value
+    /// (so clearing "a1" keeps the post of "a10").
+    void clearPostsWithQueryParameter(const std::string& name, const std::string& value);
     /// Makes the posts that failed twice eligible again, saves and runs a pass.
     void retryAllPosts() override;
     void removeServerDataFromManagerWithUrl(const platform::net::URL& url);

@@ -323,6 +323,16 @@ void CCFetchManager::reachabilityChanged() {
     processOutstandingFetches();
 }
 
+void CCFetchManager::removeFromTemporaryCache(const std::function<bool(const CCAbstractServerData&)>& matches,
+                                              bool firstOnly) {
+    bool removedOne = false;
+    std::erase_if(_temporaryDataCache, [&](const auto& held) {
+        if ((firstOnly && removedOne) || !matches(*held)) return false;
+        removedOne = true;
+        return true;
+    });
+}
+
 void CCFetchManager::placeAnswer(CCAbstractServerData* answer, bool imageMayLast) {
     if (const auto* page = dynamic_cast<const CCUIDescription*>(answer)) {
         if (page->doNotCache()) return;

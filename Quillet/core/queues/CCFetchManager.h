@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,6 +67,9 @@ public:
     void clearDataOnFirstConnection() { _shouldClearOnInitialConnection = true; }
     /// Forgets every cached answer whose URL text begins with the URL's text.
     void clearUrlFromCache(const platform::net::URL& url);
+    /// Forgets the answers of this run's cache that match; `firstOnly` stops after the first.
+    void removeFromTemporaryCache(const std::function<bool(const CCAbstractServerData&)>& matches,
+                                  bool firstOnly);
     bool imageDataShouldBeInPermanentCache(const CCAbstractServerData& image) const;
     /// The shared cookie storage holds a cookie for the service's base URL.
     bool cookiesDefinedForServer() const;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Quillet/core/json/JSONConvenience.h"
+#include "Quillet/core/scores/CCSessionScores.h"
 #include "Quillet/core/session/CCPrivateSession.h"
 #include "Quillet/core/store/CCDataStore.h"
 #include "Quillet/core/store/PublicAPILog.h"
@@ -81,8 +82,10 @@ void handOver(void (*post)(const Value&), Value::Dictionary record) {
 
 void QuilletSession::initWithAppID(const std::string& appId, QuilletSessionDelegate* delegate, double version,
                                    const std::string& theme, const std::string& secretKey) {
-    if (CCPrivateSession* shared = session())
+    if (CCPrivateSession* shared = session()) {
         shared->sessionActivatedWithAppID(appId, delegate, version, theme, secretKey);
+        CCSessionScores::sharedInstance();  // plugs the buffers and Game Center into the session
+    }
 }
 
 void QuilletSession::lockToOrientation(int orientation) {

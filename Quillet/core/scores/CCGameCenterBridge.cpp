@@ -57,8 +57,9 @@ CCGameCenterBridge::~CCGameCenterBridge() {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
-void CCGameCenterBridge::onMainLoop(std::function<void(CCGameCenterBridge&)> task) const {
-    platform::RunLoop::main().perform([alive = std::weak_ptr(alive_), task = std::move(task)] {
+void CCGameCenterBridge::onMainLoop(std::weak_ptr<CCGameCenterBridge*> alive,
+                                    std::function<void(CCGameCenterBridge&)> task) {
+    platform::RunLoop::main().perform([alive = std::move(alive), task = std::move(task)] {
         if (const auto bridge = alive.lock()) task(**bridge);
     });
 }
@@ -92,13 +93,14 @@ void CCGameCenterBridge::authenticateLocalPlayerWithCompletionHandler(ErrorHandl
         if (handler) handler(center ? std::nullopt : std::optional(quilletError()));
         return;
     }
-    center->authenticate([this, handler](const std::optional<platform::Error>& error) {
-        onMainLoop([handler, error](CCGameCenterBridge& bridge) {
-            bridge._gcPlayerAuthenticating = false;
-            if (!error) bridge.getGameCenterLocalPlayerFriendIDsListWithCompletionHandler(nullptr);
-            if (handler) handler(error);
+    center->authenticate(
+        [alive = std::weak_ptr(alive_), handler](const std::optional<platform::Error>& error) {
+            onMainLoop(alive, [handler, error](CCGameCenterBridge& bridge) {
+                bridge._gcPlayerAuthenticating = false;
+                if (!error) bridge.getGameCenterLocalPlayerFriendIDsListWithCompletionHandler(nullptr);
+                if (handler) handler(error);
+            });
         });
-    });
 }
 
 bool CCGameCenterBridge::isLocalPlayerAuthenticated() const {
@@ -143,8 +145,8 @@ void CCGameCenterBridge::getGameCenterLocalPlayerFriendIDsListWithCompletionHand
         if (handler) handler(std::nullopt, quilletError());
         return;
     }
-    center->loadFriends([this, handler](const auto& ids, const auto& error) {
-        onMainLoop([handler, ids, error](CCGameCenterBridge&) {
+    center->loadFriends([alive = std::weak_ptr(alive_), handler](const auto& ids, const auto& error) {
+        onMainLoop(alive, [handler, ids, error](CCGameCenterBridge&) {
             if (handler) handler(ids, error);
         });
     });
@@ -156,7 +158,7 @@ void CCGameCenterBridge::getGameCenterLocalPlayerFriendsListWithCompletionHandle
         return;
     }
     getGameCenterLocalPlayerFriendIDsListWithCompletionHandler(
-        [this, handler](const auto& ids, const auto& error) {
+        [alive = std::weak_ptr(alive_), handler](const auto& ids, const auto& error) {
             const auto center = GameCenter::shared();
             if (error || !ids || ids->empty() || !center) {
                 if (handler)
@@ -164,8 +166,8 @@ void CCGameCenterBridge::getGameCenterLocalPlayerFriendsListWithCompletionHandle
                             error);
                 return;
             }
-            center->loadPlayers(*ids, [this, handler](const auto& players, const auto& loadError) {
-                onMainLoop([handler, players, loadError](CCGameCenterBridge&) {
+            center->loadPlayers(*ids, [alive, handler](const auto& players, const auto& loadError) {
+                onMainLoop(alive, [handler, players, loadError](CCGameCenterBridge&) {
                     if (handler) handler(players, loadError);
                 });
             });

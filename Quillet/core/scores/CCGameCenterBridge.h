@@ -82,8 +82,9 @@ private:
     void postHistoricDataToGameCenter(const platform::Notification& notification, bool leaderboards);
     /// Ends observing the historic document and, given a mark, stores that it was copied.
     void finishHistoric(const std::string& url, const char* mark);
-    /// Runs `task` on the main loop, unless this bridge went away by then.
-    void onMainLoop(std::function<void(CCGameCenterBridge&)> task) const;
+    /// Runs `task` on the main loop, unless the bridge went away by then; safe from any thread.
+    static void onMainLoop(std::weak_ptr<CCGameCenterBridge*> alive,
+                           std::function<void(CCGameCenterBridge&)> task);
 
     CCScoresSession& session_;
     platform::Ref<CCGameCenterPostManager> _gcPostManager;

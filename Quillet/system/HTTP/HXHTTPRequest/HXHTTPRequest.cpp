@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <exception>
+#include <fstream>
 #include <future>
 #include <limits>
 #include <thread>
@@ -48,6 +49,7 @@ std::mutex settingsMutex;
 double defaultTimeOut = 10;
 HXApplicationInfo applicationInfo;
 std::size_t inflateLimit = std::size_t{64} << 20;
+HXDownloadCache* defaultDownloadCache = nullptr;
 
 std::recursive_mutex connectionsLock;
 std::vector<std::shared_ptr<HXConnectionEntry>>* pool() {
@@ -105,7 +107,8 @@ HXHTTPRequest::HXHTTPRequest(URL url)
       timeOutSeconds_(defaultTimeOutSeconds()),
       runLoopMode_(RunLoop::kDefaultMode),
       defaultResponseEncoding_(HXISOLatin1StringEncoding),
-      responseEncoding_(HXISOLatin1StringEncoding) {}
+      responseEncoding_(HXISOLatin1StringEncoding),
+      downloadCache_(defaultCache()) {}
 
 HXHTTPRequest::~HXHTTPRequest() {
     destroyReadStream();
@@ -124,6 +127,16 @@ HXHTTPRequest* HXHTTPRequest::requestWithURL(const std::string& url) {
 platform::OperationQueue& HXHTTPRequest::sharedQueue() {
     static auto* const queue = new platform::OperationQueue(4);
     return *queue;
+}
+
+HXDownloadCache* HXHTTPRequest::defaultCache() {
+    std::lock_guard lock(settingsMutex);
+    return defaultDownloadCache;
+}
+
+void HXHTTPRequest::setDefaultCache(HXDownloadCache* cache) {
+    std::lock_guard lock(settingsMutex);
+    defaultDownloadCache = cache;
 }
 
 double HXHTTPRequest::defaultTimeOutSeconds() {
@@ -258,7 +271,19 @@ void HXHTTPRequest::main() {
     complete_ = false;
     try {
         if (!mainRequest_) buildPostBody();
+        if (error_) return;
+        if (requestMethod_ != "GET") downloadCache_ = nullptr;
         buildRequestHeaders();
+        if (downloadCache_) {
+            if (cachePolicy_ == HXUseDefaultCachePolicy) cachePolicy_ = downloadCache_->defaultCachePolicy();
+            if (cachePolicy_ == HXOnlyLoadIfNotCachedCachePolicy && useDataFromCache()) return;
+            if (cachePolicy_ == HXReloadIfDifferentCachePolicy)
+                if (const auto stored = downloadCache_->cachedHeadersForRequest(*this))
+                    for (const auto& [name, value] : *stored) {
+                        if (equalNames(name, "Etag")) addRequestHeader("If-None-Match", value);
+                        if (equalNames(name, "Last-Modified")) addRequestHeader("If-Modified-Since", value);
+                    }
+        }
         applyAuthorizationHeader();
         startRequest();
     } catch (const std::exception& exception) {
@@ -275,6 +300,18 @@ void HXHTTPRequest::buildPostBody() {
         addRequestHeader("Content-Length", std::to_string(postLength_));
     }
     haveBuiltPostBody_ = true;
+}
+
+bool HXHTTPRequest::appendPostDataFromFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    std::string chunk(262144, '\0');
+    std::string contents;
+    while (file.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || file.gcount() > 0)
+        contents.append(chunk.data(), static_cast<std::size_t>(file.gcount()));
+    if (file.bad()) return false;
+    postBody_ += contents;
+    return true;
 }
 
 void HXHTTPRequest::buildRequestHeaders() {
@@ -410,8 +447,8 @@ void HXHTTPRequest::updateStatus(platform::Timer& timer) {
                     ++retryCount_;
                     startRequest();
                 } else {
-                    failWithError(requestError(HXRequestTimedOutErrorType, "The request timed out"));
                     cancelLoad();
+                    failWithError(requestError(HXRequestTimedOutErrorType, "The request timed out"));
                     complete_ = true;
                 }
             } else {
@@ -592,6 +629,7 @@ void HXHTTPRequest::readResponseHeaders() {
     responseEncoding_ = stringEncodingForContentType(head.value("Content-Type"), defaultResponseEncoding_);
     responseCookies_ = HTTPCookie::cookiesWithResponseHeaderFields(head.fields(), url_, secondsSince1970());
     if (useCookiePersistence_) HTTPCookieStorage::sharedHTTPCookieStorage()->setCookies(responseCookies_);
+    if (downloadCache_ && cachePolicy_ == HXReloadIfDifferentCachePolicy && useDataFromCache()) return;
 
     const int status = responseStatusCode_;
     if (shouldRedirect_ && head.has("Location") &&
@@ -646,8 +684,38 @@ void HXHTTPRequest::handleStreamComplete() {
             requestError(HXFileManagementError, "Decompression of " + url_.absoluteString() + " failed"));
         return;
     }
+    if (downloadCache_) downloadCache_->storeResponseForRequest(*this, secondsToCache_);
     reportToDelegate(&HXHTTPRequest::didFinishSelector_, &HXHTTPRequestDelegate::requestFinished);
     markAsFinished();
+}
+
+bool HXHTTPRequest::useDataFromCache() {
+    const std::optional<HXDownloadCache::Headers> headers = downloadCache_->cachedHeadersForRequest(*this);
+    const std::optional<std::string> data = downloadCache_->cachedResponseDataForRequest(*this);
+    if (!headers || !data) return false;
+    if (cachePolicy_ == HXReloadIfDifferentCachePolicy &&
+        !downloadCache_->isCachedDataCurrentForRequest(*this)) {
+        downloadCache_->removeCachedDataForRequest(*this);
+        return false;
+    }
+    // A fresh answer still on the wire is dropped with its connection.
+    releaseConnectionEntry(false);
+    destroyReadStream();
+    responseStatusCode_ = 200;
+    didUseCachedResponse_ = true;
+    responseHeaders_ = *headers;
+    rawResponseData_ = *data;
+    contentLength_ = std::strtoull(responseHeader("Content-Length").c_str(), nullptr, 10);
+    totalBytesRead_ = contentLength_;
+    responseEncoding_ =
+        stringEncodingForContentType(responseHeader("Content-Type"), defaultResponseEncoding_);
+    responseCookies_ =
+        HTTPCookie::cookiesWithResponseHeaderFields(responseHeaders_, url_, secondsSince1970());
+    complete_ = true;
+    downloadComplete_ = true;
+    reportToDelegate(&HXHTTPRequest::didFinishSelector_, &HXHTTPRequestDelegate::requestFinished);
+    markAsFinished();
+    return true;
 }
 
 void HXHTTPRequest::failWithError(const Error& error) {
@@ -657,6 +725,10 @@ void HXHTTPRequest::failWithError(const Error& error) {
         destroyReadStream();
     }
     if (isCancelled() || error_) return;
+    // A request that fails to load (but was not cancelled) may be answered by its cache.
+    if (downloadCache_ && cachePolicy_ == HXUseCacheIfLoadFailsCachePolicy &&
+        error.code() != HXRequestCancelledErrorType && useDataFromCache())
+        return;
     error_ = error;
     HXHTTPRequest* reported = this;
     if (mainRequest_) {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "Quillet/system/HTTP/HXHTTPRequest/HXDownloadCache.h"
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPRequestDelegate.h"
 #include "Quillet/system/HTTP/HXHTTPRequest/HXProgressDelegate.h"
 #include "platform/foundation/Error.h"
@@ -97,6 +98,9 @@ public:
     const std::string& requestMethod() const { return requestMethod_; }
     void setRequestMethod(std::string method) { requestMethod_ = std::move(method); }
     void appendPostData(const std::string& data) { postBody_ += data; }
+    /// Appends a file's contents to the body; false (nothing appended) when it cannot be read.
+    bool appendPostDataFromFile(const std::string& path);
+    bool haveBuiltPostBody() const { return haveBuiltPostBody_; }
     const std::string& postBody() const { return postBody_; }
     /// Sets a header, replacing an earlier value of the same name.
     void addRequestHeader(const std::string& name, const std::string& value);
@@ -148,8 +152,9 @@ public:
     void setShouldResetDownloadProgress(bool reset) { shouldResetDownloadProgress_ = reset; }
     std::uint64_t postLength() const { return postLength_; }
     std::uint64_t totalBytesSent() const { return totalBytesSent_; }
-    /// Sizes the body and makes a method without one carry it as POST (once).
-    void buildPostBody();
+    /// Sizes the body and makes a method without one carry it as POST (once); subclasses build
+    /// their body first.
+    virtual void buildPostBody();
     /// A new HEAD request for the same address, headers, cookies and settings, sent ahead of this
     /// one to learn its size: it reports to nobody, and its failure is this request's.
     HXHTTPRequest* HEADRequest();
@@ -159,6 +164,19 @@ public:
     void performThrottling();
     /// Whether any request's read stream is running.
     static bool isNetworkInUse();
+
+    // Response cache (only GET requests use it).
+    HXDownloadCache* downloadCache() const { return downloadCache_; }
+    /// The cache is not owned: it must outlive the request.
+    void setDownloadCache(HXDownloadCache* cache) { downloadCache_ = cache; }
+    int cachePolicy() const { return cachePolicy_; }
+    void setCachePolicy(int policy) { cachePolicy_ = policy; }
+    int cacheStoragePolicy() const { return cacheStoragePolicy_; }
+    void setCacheStoragePolicy(int policy) { cacheStoragePolicy_ = policy; }
+    /// The maximum age a stored response is given; 0 leaves it to the server's headers.
+    double secondsToCache() const { return secondsToCache_; }
+    void setSecondsToCache(double seconds) { secondsToCache_ = seconds; }
+    bool didUseCachedResponse() const { return didUseCachedResponse_; }
 
     // Results.
     bool complete() const { return complete_; }
@@ -184,6 +202,9 @@ public:
 
     // Class-wide settings.
     static platform::OperationQueue& sharedQueue();
+    /// The cache new requests get (none unless set); not owned.
+    static HXDownloadCache* defaultCache();
+    static void setDefaultCache(HXDownloadCache* cache);
     static double defaultTimeOutSeconds();
     static void setDefaultTimeOutSeconds(double seconds);
     static void setApplicationInfo(const HXApplicationInfo& info);
@@ -197,11 +218,13 @@ public:
     static void setMaximumInflatedSize(std::size_t bytes);
 
 protected:
+    explicit HXHTTPRequest(platform::net::URL url);
     ~HXHTTPRequest() override;
 
-private:
-    explicit HXHTTPRequest(platform::net::URL url);
+    /// Ends the request with the error, reported once to the delegate.
+    void failWithError(const platform::Error& error);
 
+private:
     // Building.
     void main();
     void buildRequestHeaders();
@@ -236,7 +259,8 @@ private:
     void readExpectedLength(const platform::net::HTTPResponseHead& head);
     void followRedirectHeaders(const platform::net::URL& target, int status);
     void handleStreamComplete();
-    void failWithError(const platform::Error& error);
+    /// Answers the request from its cache and finishes it; false when the cache has no usable copy.
+    bool useDataFromCache();
     void markAsFinished();
 
     // Reports on the main thread.
@@ -332,6 +356,11 @@ private:
     std::uint64_t lastBytesSent_ = 0;
     std::uint64_t uploadBufferSize_ = 0;
     std::string rawResponseData_;
+    HXDownloadCache* downloadCache_;
+    int cachePolicy_ = HXUseDefaultCachePolicy;
+    int cacheStoragePolicy_ = HXCacheForSessionDurationCacheStoragePolicy;
+    double secondsToCache_ = 0;
+    bool didUseCachedResponse_ = false;
 };
 
 }  // namespace quillet

@@ -30,7 +30,7 @@ bool writeAll(int fd, std::string_view bytes) {
 }
 }  // namespace
 
-bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
+bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error, unsigned mode) {
     const fs::path target(path);
     std::error_code folderError;
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), folderError);
@@ -50,8 +50,8 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
         return fail(error,
                     format("cannot write %s: %s", path.c_str(), std::strerror(written ? errno : writeErrno)));
     }
-    // mkstemp makes the file private; a state file gets the ordinary permissions.
-    ::chmod(temporary.c_str(), 0644);
+    // mkstemp makes the file private; it gets the asked permissions before it takes the name.
+    ::chmod(temporary.c_str(), static_cast<mode_t>(mode));
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
         const int renameErrno = errno;
         ::unlink(temporary.c_str());

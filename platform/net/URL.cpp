@@ -25,6 +25,20 @@ bool isSchemeText(const std::string& text) {
                        [](unsigned char c) { return std::isalnum(c) || c == '+' || c == '-' || c == '.'; });
 }
 
+std::string percentDecoded(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 std::optional<URL> URL::parse(const std::string& text) {
@@ -37,7 +51,13 @@ std::optional<URL> URL::parse(const std::string& text) {
     const auto authorityEnd = std::min(text.find_first_of("/?#", authorityStart), text.size());
     url.pathStart_ = authorityEnd;
     std::string authority = text.substr(authorityStart, authorityEnd - authorityStart);
-    if (const auto at = authority.rfind('@'); at != std::string::npos) authority.erase(0, at + 1);
+    if (const auto at = authority.rfind('@'); at != std::string::npos) {
+        const std::string userInfo = authority.substr(0, at);
+        const auto colon = userInfo.find(':');
+        url.user_ = percentDecoded(userInfo.substr(0, colon));
+        if (colon != std::string::npos) url.password_ = percentDecoded(userInfo.substr(colon + 1));
+        authority.erase(0, at + 1);
+    }
     std::string host = authority;
     url.port_ = usualPort(url.scheme_);
     const auto portColon = authority.rfind(':');
@@ -57,6 +77,12 @@ std::optional<URL> URL::parse(const std::string& text) {
 std::string URL::path() const {
     const std::string rest = text_.substr(pathStart_);
     return rest.substr(0, rest.find_first_of("?#"));
+}
+
+std::string URL::requestTarget() const {
+    std::string target = text_.substr(pathStart_);
+    target = target.substr(0, target.find('#'));
+    return target.empty() || target[0] != '/' ? "/" + target : target;
 }
 
 std::string URL::origin() const { return scheme_ + "://" + host_ + ":" + std::to_string(port_); }

@@ -20,6 +20,11 @@ public:
     int port() const { return port_; }
     /// The path, without query or fragment ("" when the URL has none).
     std::string path() const;
+    /// What a request line names: the path ("/" when there is none) and the query.
+    std::string requestTarget() const;
+    /// The user name and password written before the host, percent-decoded ("" when absent).
+    const std::string& user() const { return user_; }
+    const std::string& password() const { return password_; }
     /// "scheme://host:port": two URLs of one origin may share credentials and private headers.
     std::string origin() const;
 
@@ -32,6 +37,8 @@ private:
     std::string text_;
     std::string scheme_;
     std::string host_;
+    std::string user_;
+    std::string password_;
     int port_ = 0;
     std::string::size_type pathStart_ = 0;  // where the path (or query, or end) begins in text_
 };

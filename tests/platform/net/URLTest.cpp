@@ -12,12 +12,17 @@ TEST(URLTest, PartsComeFromTheTextWhichIsKeptAsGiven) {
         const char* scheme;
         const char* host;
         int port;
+        const char* target;
+        const char* user;
+        const char* password;
     };
     const Case cases[] = {
-        {"https://Example.COM/quillet/Profile.cuid?x=%2F", "https", "example.com", 443},
-        {"http://127.0.0.1:8080", "http", "127.0.0.1", 8080},
-        {"HTTP://user:pw@host:81/a#frag", "http", "host", 81},
-        {"http://[::1]:9000/x", "http", "[::1]", 9000},
+        {"https://Example.COM/quillet/Profile.cuid?x=%2F", "https", "example.com", 443,
+         "/quillet/Profile.cuid?x=%2F", "", ""},
+        {"http://127.0.0.1:8080", "http", "127.0.0.1", 8080, "/", "", ""},
+        {"HTTP://user:pw@host:81/a#frag", "http", "host", 81, "/a", "user", "pw"},
+        {"http://a%40b:p%3Aw%zz@host?q=1", "http", "host", 80, "/?q=1", "a@b", "p:w%zz"},
+        {"http://[::1]:9000/x", "http", "[::1]", 9000, "/x", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -27,6 +32,9 @@ TEST(URLTest, PartsComeFromTheTextWhichIsKeptAsGiven) {
         EXPECT_EQ(url->scheme(), c.scheme);
         EXPECT_EQ(url->host(), c.host);
         EXPECT_EQ(url->port(), c.port);
+        EXPECT_EQ(url->requestTarget(), c.target);
+        EXPECT_EQ(url->user(), c.user);
+        EXPECT_EQ(url->password(), c.password);
     }
 }
 

@@ -111,6 +111,7 @@ HXHTTPRequest::HXHTTPRequest(URL url)
       downloadCache_(defaultCache()) {}
 
 HXHTTPRequest::~HXHTTPRequest() {
+    releaseRequestsWaitingForCredentials();
     destroyReadStream();
     std::lock_guard lock(connectionsLock);
     if (connectionInfo_ && connectionInfo_->request == requestID_) removeFromPool(connectionInfo_);
@@ -341,13 +342,6 @@ void HXHTTPRequest::applyCookieHeader() {
     if (!requestCookies_.empty()) addRequestHeader("Cookie", HTTPCookie::requestHeaderValue(requestCookies_));
 }
 
-void HXHTTPRequest::applyAuthorizationHeader() {
-    // Credentials given with the request are for its first address's server alone.
-    if (username_.empty() || password_.empty() || url_.origin() != credentialOrigin_) return;
-    if (!requestHeader("Authorization").empty()) return;
-    addRequestHeader("Authorization", "Basic " + base64forData(username_ + ":" + password_));
-}
-
 void HXHTTPRequest::takeConnectionEntry(bool& freshConnection) {
     std::lock_guard lock(connectionsLock);
     expirePersistentConnections();
@@ -405,7 +399,7 @@ void HXHTTPRequest::startRequest() {
     }
     HTTPStreamSettings settings;
     settings.validatesCertificateChain = validatesSecureCertificate_;
-    settings.proxy = proxiesForURL(url_).front();
+    settings.proxy = proxyForRequest();
     takeConnectionEntry(settings.freshConnection);
     if (needsNewConnection_) settings.freshConnection = true;
     needsNewConnection_ = false;
@@ -570,14 +564,19 @@ template <class Handler>
 void HXHTTPRequest::handleNetworkEvent(Handler handler) {
     Ref<HXHTTPRequest> self(this);
     bool redirect = false;
+    bool authenticate = false;
     {
         std::lock_guard lock(cancelledLock_);
         if (complete_ || isCancelled()) return;
         handler();
         performThrottling();
         redirect = downloadComplete_ && needsRedirect_;
+        authenticate = downloadComplete_ && !error_ && authenticationNeeded_ != 0;
     }
-    if (redirect) performRedirect();
+    if (redirect)
+        performRedirect();
+    else if (authenticate)
+        attemptToApplyCredentialsAndResume();
 }
 
 void HXHTTPRequest::streamHeadComplete(HTTPStream&) {
@@ -628,8 +627,13 @@ void HXHTTPRequest::readResponseHeaders() {
     lastActivityTime_ = streamLoop_->clock()->now();
     responseEncoding_ = stringEncodingForContentType(head.value("Content-Type"), defaultResponseEncoding_);
     responseCookies_ = HTTPCookie::cookiesWithResponseHeaderFields(head.fields(), url_, secondsSince1970());
-    if (useCookiePersistence_) HTTPCookieStorage::sharedHTTPCookieStorage()->setCookies(responseCookies_);
+    if (useCookiePersistence_) {
+        HTTPCookieStorage::sharedHTTPCookieStorage()->setCookies(responseCookies_);
+        for (const HTTPCookie& received : responseCookies_) addSessionCookie(received);
+    }
     if (downloadCache_ && cachePolicy_ == HXReloadIfDifferentCachePolicy && useDataFromCache()) return;
+    authenticationNeeded_ = head.statusCode() == 401 ? 1 : head.statusCode() == 407 ? 2 : 0;
+    storeBasicCredentialsThatWorked();
 
     const int status = responseStatusCode_;
     if (shouldRedirect_ && head.has("Location") &&
@@ -679,6 +683,12 @@ void HXHTTPRequest::handleStreamComplete() {
     releaseConnectionEntry(connectionCanBeReused_);
     destroyReadStream();
     if (needsRedirect_) return;
+    if (authenticationNeeded_ != 0) {
+        // Waiting for credentials is no silence to time out on.
+        if (statusTimer_) statusTimer_->invalidate();
+        statusTimer_.reset();
+        return;
+    }
     if (isResponseCompressed() && !responseData()) {
         failWithError(
             requestError(HXFileManagementError, "Decompression of " + url_.absoluteString() + " failed"));
@@ -743,6 +753,7 @@ void HXHTTPRequest::failWithError(const Error& error) {
 
 void HXHTTPRequest::markAsFinished() {
     Ref<HXHTTPRequest> self(this);
+    releaseRequestsWaitingForCredentials();
     inProgress_ = false;
     if (statusTimer_) statusTimer_->invalidate();
     statusTimer_.reset();

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "Quillet/system/HTTP/HXHTTPRequest/HXAuthentication.h"
 #include "Quillet/system/HTTP/HXHTTPRequest/HXDownloadCache.h"
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPRequestDelegate.h"
 #include "Quillet/system/HTTP/HXHTTPRequest/HXProgressDelegate.h"
@@ -178,6 +179,50 @@ public:
     void setSecondsToCache(double seconds) { secondsToCache_ = seconds; }
     bool didUseCachedResponse() const { return didUseCachedResponse_; }
 
+    // Authentication (answered in HXHTTPRequestAuthentication.cpp).
+    const std::string& username() const { return username_; }
+    const std::string& password() const { return password_; }
+    /// A proxy of the request's own, instead of the one the environment names.
+    void setProxyHost(std::string host) { proxyHost_ = std::move(host); }
+    void setProxyPort(int port) { proxyPort_ = port; }
+    const std::string& proxyUsername() const { return proxyUsername_; }
+    const std::string& proxyPassword() const { return proxyPassword_; }
+    void setProxyUsername(std::string username) { proxyUsername_ = std::move(username); }
+    void setProxyPassword(std::string password) { proxyPassword_ = std::move(password); }
+    /// Credentials that worked are saved across runs (HXKeychain) and looked for there.
+    void setUseKeychainPersistence(bool use) { useKeychainPersistence_ = use; }
+    /// Credentials that worked are reused by later requests of this run (true at first).
+    void setUseSessionPersistence(bool use) { useSessionPersistence_ = use; }
+    void setShouldPresentAuthenticationDialog(bool present) { shouldPresentAuthenticationDialog_ = present; }
+    void setShouldPresentProxyAuthenticationDialog(bool present) {
+        shouldPresentProxyAuthenticationDialog_ = present;
+    }
+    /// Whether known credentials go with the first request, before any challenge (true at first).
+    void setShouldPresentCredentialsBeforeChallenge(bool present) {
+        shouldPresentCredentialsBeforeChallenge_ = present;
+    }
+    /// What the request waits for: 0 nothing, 1 server credentials (401), 2 proxy credentials (407).
+    int authenticationNeeded() const { return authenticationNeeded_; }
+    const std::string& authenticationScheme() const { return serverAuthentication_.scheme; }
+    const std::string& authenticationRealm() const { return serverAuthentication_.realm; }
+    const std::string& proxyAuthenticationScheme() const { return proxyAuthentication_.scheme; }
+    const std::string& proxyAuthenticationRealm() const { return proxyAuthentication_.realm; }
+    int authenticationRetryCount() const { return serverAuthentication_.retryCount; }
+    int proxyAuthenticationRetryCount() const { return proxyAuthentication_.retryCount; }
+    /// Answers the challenge the request waits on with the user names and passwords set since.
+    void retryUsingSuppliedCredentials();
+    /// Ends a request waiting for credentials with code 3.
+    void cancelAuthentication();
+    /// Forgets the server credentials and session cookies of this run and empties the default
+    /// cache's session store; proxy credentials stay.
+    static void clearSession();
+    /// The cookies received during this run (with cookie persistence on).
+    static std::vector<platform::net::HTTPCookie> sessionCookies();
+    /// Replaces the list, deleting the cookies of the old one from the shared cookie storage.
+    static void setSessionCookies(const std::vector<platform::net::HTTPCookie>& cookies);
+    /// Appends the cookie, dropping one of the same domain, path and name.
+    static void addSessionCookie(const platform::net::HTTPCookie& cookie);
+
     // Results.
     bool complete() const { return complete_; }
     bool inProgress() const { return inProgress_; }
@@ -262,6 +307,33 @@ private:
     /// Answers the request from its cache and finishes it; false when the cache has no usable copy.
     bool useDataFromCache();
     void markAsFinished();
+
+    // Authentication.
+    enum class HXAuthenticationTarget { Server, Proxy };
+    /// What one side (server or proxy) of the request's authentication holds.
+    struct HXAuthenticationState {
+        std::shared_ptr<HXAuthentication> authentication;
+        std::shared_ptr<const HXCredentials> credentials;  // last applied
+        std::string scheme;
+        std::string realm;
+        int retryCount = 0;
+    };
+    HXAuthenticationState& authenticationState(HXAuthenticationTarget target);
+    /// The proxy the request goes through (type None: straight to the server).
+    platform::net::Proxy proxyForRequest() const;
+    /// After a 401 or 407: finds credentials and starts again, waits for an answer, or fails.
+    void attemptToApplyCredentialsAndResume();
+    bool makeAuthentication(HXAuthenticationTarget target);
+    bool applyCredentials(HXAuthenticationTarget target,
+                          const std::shared_ptr<const HXCredentials>& credentials);
+    bool applySessionCredentials(HXAuthenticationTarget target);
+    std::shared_ptr<const HXCredentials> findCredentials(HXAuthenticationTarget target) const;
+    /// Hands the question to the delegate or the sheet, or parks the request behind another one
+    /// already asking; false when nobody can be asked.
+    bool askForCredentials(HXAuthenticationTarget target);
+    /// Lets requests parked behind this one's question look for its answer.
+    void releaseRequestsWaitingForCredentials();
+    void storeBasicCredentialsThatWorked();
 
     // Reports on the main thread.
     static void runOnMainThread(std::function<void()> call);
@@ -361,6 +433,18 @@ private:
     int cacheStoragePolicy_ = HXCacheForSessionDurationCacheStoragePolicy;
     double secondsToCache_ = 0;
     bool didUseCachedResponse_ = false;
+    std::string proxyHost_;
+    int proxyPort_ = 0;
+    std::string proxyUsername_;
+    std::string proxyPassword_;
+    bool useKeychainPersistence_ = false;
+    bool useSessionPersistence_ = true;
+    bool shouldPresentAuthenticationDialog_ = false;
+    bool shouldPresentProxyAuthenticationDialog_ = true;
+    bool shouldPresentCredentialsBeforeChallenge_ = true;
+    std::atomic<int> authenticationNeeded_ = 0;
+    HXAuthenticationState serverAuthentication_;
+    HXAuthenticationState proxyAuthentication_;
 };
 
 }  // namespace quillet

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace quillet {
+
+/// A user name and password a request presents. Stores tell entries apart by the object, not by
+/// its text, so they are shared by pointer.
+struct HXCredentials {
+    std::string username;
+    std::string password;
+};
+
+/// One challenge of a server (401, "WWW-Authenticate") or a proxy (407, "Proxy-Authenticate") and
+/// how to answer it: Basic, or Digest with MD5 and qop "auth" (preferred when both are offered).
+/// Other schemes (NTLM, Negotiate...) cannot be answered. Every scheme it answers needs a user
+/// name and password. Threads: an object may be shared by requests of several threads.
+class HXAuthentication {
+public:
+    enum class Scheme { Basic, Digest };
+
+    /// The object for the challenges of a response's headers; nullptr when they hold none it can
+    /// answer (none at all, malformed ones, only other schemes).
+    static std::shared_ptr<HXAuthentication> fromResponse(
+        const std::vector<std::pair<std::string, std::string>>& headers, bool proxy);
+
+    Scheme scheme() const { return scheme_; }
+    /// "Basic" or "Digest".
+    std::string schemeName() const;
+    const std::string& realm() const { return realm_; }
+
+    /// Whether the object still holds after the server challenged again: not once it was used,
+    /// since the credentials presented were then refused, unless a Digest server only said its
+    /// nonce went stale (the object takes the new one).
+    bool acceptsNewChallenge(const std::vector<std::pair<std::string, std::string>>& headers, bool proxy);
+    /// The "Authorization" (or "Proxy-Authorization") value presenting the credentials for a
+    /// request of the method to the target (path and query); nullopt when they cannot be presented.
+    std::optional<std::string> authorizationValue(const HXCredentials& credentials, const std::string& method,
+                                                  const std::string& target);
+
+    /// One challenge as parsed: the scheme (lower case) and its parameters (names in lower case).
+    struct Challenge {
+        std::string scheme;
+        std::vector<std::pair<std::string, std::string>> parameters;
+        std::string parameter(std::string_view name) const;
+        bool has(std::string_view name) const;
+    };
+    /// Every challenge of one header value; nullopt when it is malformed.
+    static std::optional<std::vector<Challenge>> parseChallenges(std::string_view value);
+
+private:
+    HXAuthentication() = default;
+    /// Takes the challenge when it is one this object can answer.
+    bool adopt(const Challenge& challenge);
+
+    mutable std::mutex mutex_;
+    Scheme scheme_ = Scheme::Basic;
+    std::string realm_;
+    std::string nonce_;
+    std::string opaque_;
+    unsigned nonceCount_ = 0;
+    bool used_ = false;
+};
+
+}  // namespace quillet

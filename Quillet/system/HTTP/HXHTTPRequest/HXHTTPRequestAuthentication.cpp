@@ -1,0 +1,379 @@
+// How a request answers a server's 401 or a proxy's 407, the credentials it remembers for the rest
+// of the run, and the run's session cookies.
+#include <mutex>
+
+#include "Quillet/system/HTTP/HXHTTPRequest/HXAuthenticationDialog.h"
+#include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPRequest.h"
+#include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPResponseRules.h"
+#include "Quillet/system/HTTP/HXHTTPRequest/HXKeychain.h"
+#include "platform/foundation/Ref.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/HTTPCookieStorage.h"
+
+namespace quillet {
+
+using platform::Error;
+using platform::Ref;
+using platform::RunLoop;
+using namespace platform::net;
+
+namespace {
+
+/// Credentials presented during this run, for later requests to the same server or proxy.
+struct SessionEntry {
+    /// The challenge they answered; none for Basic credentials a request sent unasked.
+    std::shared_ptr<HXAuthentication> authentication;
+    std::shared_ptr<const HXCredentials> credentials;
+    std::optional<URL> url;  // a server's entry
+    std::string host;        // a proxy's entry
+    int port = 0;
+    std::string scheme;
+    std::optional<std::string> realm;
+};
+
+// Recursive, since store operations call one another.
+std::recursive_mutex sessionCredentialsLock;
+std::recursive_mutex sessionCookiesLock;
+// Held from the moment a flow looks for credentials until it has applied some or handed the
+// question over, so that of requests challenged together only one asks.
+std::recursive_mutex delegateAuthenticationLock;
+
+std::vector<SessionEntry>& sessionStore(bool proxy) {
+    static auto* const stores = new std::vector<SessionEntry>[2];
+    return stores[proxy ? 1 : 0];
+}
+
+std::vector<HTTPCookie>& cookiesOfSession() {
+    static auto* const cookies = new std::vector<HTTPCookie>;
+    return *cookies;
+}
+
+/// The question of a request waiting for the delegate's (or the sheet's) answer, and the requests
+/// challenged by the same kind of party meanwhile, which wait for that answer instead of asking.
+struct PendingQuestion {
+    HXHTTPRequest* asker = nullptr;
+    std::vector<Ref<HXHTTPRequest>> waiting;
+};
+
+PendingQuestion& pendingQuestion(bool proxy) {
+    static auto* const questions = new PendingQuestion[2];
+    return questions[proxy ? 1 : 0];
+}
+
+void storeInSession(bool proxy, SessionEntry entry) {
+    std::lock_guard lock(sessionCredentialsLock);
+    auto& store = sessionStore(proxy);
+    std::erase_if(store, [&](const SessionEntry& held) { return held.credentials == entry.credentials; });
+    store.push_back(std::move(entry));
+}
+
+/// Removes the entry holding that very credentials object.
+void removeFromSession(bool proxy, const std::shared_ptr<const HXCredentials>& credentials) {
+    std::lock_guard lock(sessionCredentialsLock);
+    auto& store = sessionStore(proxy);
+    const auto found = std::find_if(store.begin(), store.end(),
+                                    [&](const SessionEntry& held) { return held.credentials == credentials; });
+    if (found != store.end()) store.erase(found);
+}
+
+/// The server entry for the URL: one of the URL itself, else one of its server; once the server
+/// has answered, only one without a realm or of the realm it named.
+std::optional<SessionEntry> findServerEntry(const URL& url, bool answered, const std::string& realm) {
+    std::lock_guard lock(sessionCredentialsLock);
+    const auto fits = [&](const SessionEntry& entry) { return !answered || !entry.realm || *entry.realm == realm; };
+    for (const SessionEntry& entry : sessionStore(false))
+        if (entry.url && *entry.url == url && fits(entry)) return entry;
+    for (const SessionEntry& entry : sessionStore(false))
+        if (entry.url && entry.url->host() == url.host() && entry.url->port() == url.port() &&
+            entry.url->scheme() == url.scheme() && fits(entry))
+            return entry;
+    return std::nullopt;
+}
+
+std::optional<SessionEntry> findProxyEntry(const Proxy& proxy) {
+    std::lock_guard lock(sessionCredentialsLock);
+    for (const SessionEntry& entry : sessionStore(true))
+        if (entry.host == proxy.host && entry.port == proxy.port) return entry;
+    return std::nullopt;
+}
+
+Error requestError(int code, const std::string& text) { return Error(NetworkRequestErrorDomain, code, text); }
+
+Error authenticationError() { return requestError(HXAuthenticationErrorType, "Authentication needed"); }
+
+std::string basicAuthorization(const HXCredentials& credentials) {
+    return "Basic " + base64forData(credentials.username + ":" + credentials.password);
+}
+
+}  // namespace
+
+HXHTTPRequest::HXAuthenticationState& HXHTTPRequest::authenticationState(HXAuthenticationTarget target) {
+    return target == HXAuthenticationTarget::Proxy ? proxyAuthentication_ : serverAuthentication_;
+}
+
+Proxy HXHTTPRequest::proxyForRequest() const {
+    if (!proxyHost_.empty()) return Proxy{Proxy::HTTP, proxyHost_, proxyPort_};
+    return proxiesForURL(url_).front();
+}
+
+void HXHTTPRequest::applyAuthorizationHeader() {
+    if (!shouldPresentCredentialsBeforeChallenge_) return;
+    const std::optional<SessionEntry> session =
+        useSessionPersistence_ ? findServerEntry(url_, responseStatusCode_ != 0, serverAuthentication_.realm)
+                               : std::nullopt;
+    // Credentials given with the request are for its first address's server alone.
+    if (!username_.empty() && !password_.empty() && url_.origin() == credentialOrigin_ &&
+        requestHeader("Authorization").empty() && !(session && session->scheme != "Basic"))
+        addRequestHeader("Authorization", basicAuthorization({username_, password_}));
+    if (session && requestHeader("Authorization").empty()) {
+        if (!session->authentication)
+            addRequestHeader("Authorization", basicAuthorization(*session->credentials));
+        else if (const auto value = session->authentication->authorizationValue(*session->credentials, requestMethod_,
+                                                                                 url_.requestTarget()))
+            addRequestHeader("Authorization", *value);
+        else
+            removeFromSession(false, session->credentials);
+    }
+    const Proxy via = proxyForRequest();
+    if (!useSessionPersistence_ || via.type == Proxy::None) return;
+    if (const std::optional<SessionEntry> proxy = findProxyEntry(via)) {
+        if (const auto value =
+                proxy->authentication->authorizationValue(*proxy->credentials, requestMethod_, url_.requestTarget()))
+            addRequestHeader("Proxy-Authorization", *value);
+        else
+            removeFromSession(true, proxy->credentials);
+    }
+}
+
+void HXHTTPRequest::storeBasicCredentialsThatWorked() {
+    if (authenticationNeeded_ != 0 || serverAuthentication_.authentication || username_.empty() ||
+        password_.empty() || !useSessionPersistence_ || url_.origin() != credentialOrigin_)
+        return;
+    storeInSession(false, {nullptr, std::make_shared<const HXCredentials>(HXCredentials{username_, password_}), url_,
+                           "", 0, "Basic", std::nullopt});
+}
+
+bool HXHTTPRequest::makeAuthentication(HXAuthenticationTarget target) {
+    HXAuthenticationState& state = authenticationState(target);
+    state.authentication =
+        HXAuthentication::fromResponse(responseHeaders_, target == HXAuthenticationTarget::Proxy);
+    if (!state.authentication) return false;
+    state.scheme = state.authentication->schemeName();
+    state.realm = state.authentication->realm();
+    return true;
+}
+
+bool HXHTTPRequest::applyCredentials(HXAuthenticationTarget target,
+                                     const std::shared_ptr<const HXCredentials>& credentials) {
+    HXAuthenticationState& state = authenticationState(target);
+    const bool proxy = target == HXAuthenticationTarget::Proxy;
+    ++state.retryCount;
+    if (!credentials || !state.authentication) return false;
+    const std::optional<std::string> value =
+        state.authentication->authorizationValue(*credentials, requestMethod_, url_.requestTarget());
+    if (!value) {
+        removeFromSession(proxy, credentials);
+        return false;
+    }
+    addRequestHeader(proxy ? "Proxy-Authorization" : "Authorization", *value);
+    const Proxy via = proxyForRequest();
+    if (useKeychainPersistence_)
+        HXKeychain::saveCredentials(*credentials, proxy ? HXProtectionSpace{true, via.host, via.port, "", state.realm}
+                                                        : HXProtectionSpace{false, url_.host(), url_.port(),
+                                                                            url_.scheme(), state.realm});
+    if (useSessionPersistence_) {
+        SessionEntry entry{state.authentication, credentials, std::nullopt, "", 0, state.scheme, std::nullopt};
+        if (proxy) {
+            entry.host = via.host;
+            entry.port = via.port;
+        } else {
+            entry.url = url_;
+            if (!state.realm.empty()) entry.realm = state.realm;
+        }
+        storeInSession(proxy, std::move(entry));
+    }
+    state.credentials = credentials;
+    return true;
+}
+
+bool HXHTTPRequest::applySessionCredentials(HXAuthenticationTarget target) {
+    const std::optional<SessionEntry> entry =
+        target == HXAuthenticationTarget::Proxy
+            ? findProxyEntry(proxyForRequest())
+            : findServerEntry(url_, responseStatusCode_ != 0, serverAuthentication_.realm);
+    return entry && applyCredentials(target, entry->credentials);
+}
+
+std::shared_ptr<const HXCredentials> HXHTTPRequest::findCredentials(HXAuthenticationTarget target) const {
+    const auto made = [](const std::string& user, const std::string& password) {
+        return std::make_shared<const HXCredentials>(HXCredentials{user, password});
+    };
+    if (target == HXAuthenticationTarget::Proxy) {
+        if (!proxyUsername_.empty() && !proxyPassword_.empty()) return made(proxyUsername_, proxyPassword_);
+        const Proxy via = proxyForRequest();
+        if (const auto saved =
+                HXKeychain::savedCredentials({true, via.host, via.port, "", proxyAuthentication_.realm}))
+            return made(saved->username, saved->password);
+        return nullptr;
+    }
+    if (!url_.user().empty() && !url_.password().empty()) return made(url_.user(), url_.password());
+    if (!username_.empty() && !password_.empty()) return made(username_, password_);
+    if (useKeychainPersistence_)
+        if (const auto saved = HXKeychain::savedCredentials(
+                {false, url_.host(), url_.port(), url_.scheme(), serverAuthentication_.realm}))
+            return made(saved->username, saved->password);
+    return nullptr;
+}
+
+bool HXHTTPRequest::askForCredentials(HXAuthenticationTarget target) {
+    const bool proxy = target == HXAuthenticationTarget::Proxy;
+    PendingQuestion& question = pendingQuestion(proxy);
+    if (question.asker && question.asker != this) {
+        question.waiting.emplace_back(this);
+        return true;
+    }
+    bool asked = false;
+    if (delegate_ && (proxy ? delegate_->answersProxyAuthenticationNeeded() : delegate_->answersAuthenticationNeeded())) {
+        Ref<HXHTTPRequest> self(this);
+        auto ask = [self, proxy] {
+            if (HXHTTPRequestDelegate* delegate = self->delegate())
+                proxy ? delegate->proxyAuthenticationNeededForRequest(self.get())
+                      : delegate->authenticationNeededForRequest(self.get());
+        };
+        if (RunLoop::main().isLoopThread())
+            ask();
+        else
+            RunLoop::main().perform(std::move(ask));
+        asked = true;
+    } else if (proxy ? shouldPresentProxyAuthenticationDialog_ : shouldPresentAuthenticationDialog_) {
+        asked = HXAuthenticationDialog::presentAuthenticationDialogForRequest(*this);
+    }
+    if (asked) question.asker = this;
+    return asked;
+}
+
+void HXHTTPRequest::releaseRequestsWaitingForCredentials() {
+    for (const bool proxy : {false, true}) {
+        std::vector<Ref<HXHTTPRequest>> waiting;
+        {
+            std::lock_guard lock(delegateAuthenticationLock);
+            PendingQuestion& question = pendingQuestion(proxy);
+            if (question.asker != this) continue;
+            question.asker = nullptr;
+            waiting.swap(question.waiting);
+        }
+        for (const Ref<HXHTTPRequest>& request : waiting) request->retryUsingSuppliedCredentials();
+    }
+}
+
+void HXHTTPRequest::retryUsingSuppliedCredentials() {
+    Ref<HXHTTPRequest> self(this);
+    // The flow belongs to the thread whose loop carries the request's stream.
+    if (streamLoop_ && !streamLoop_->isLoopThread())
+        streamLoop_->perform([self] { self->attemptToApplyCredentialsAndResume(); });
+    else
+        attemptToApplyCredentialsAndResume();
+}
+
+void HXHTTPRequest::cancelAuthentication() {
+    Ref<HXHTTPRequest> self(this);
+    auto cancel = [self] {
+        std::lock_guard lock(self->cancelledLock_);
+        self->cancelLoad();
+        self->failWithError(authenticationError());
+    };
+    if (streamLoop_ && !streamLoop_->isLoopThread())
+        streamLoop_->perform(std::move(cancel));
+    else
+        cancel();
+}
+
+void HXHTTPRequest::attemptToApplyCredentialsAndResume() {
+    Ref<HXHTTPRequest> self(this);
+    std::lock_guard lock(cancelledLock_);
+    if (error_ || isCancelled() || authenticationNeeded_ == 0) return;
+    const auto target = authenticationNeeded_ == 2 ? HXAuthenticationTarget::Proxy : HXAuthenticationTarget::Server;
+    const bool proxy = target == HXAuthenticationTarget::Proxy;
+    HXAuthenticationState& state = authenticationState(target);
+    if (!state.authentication && !makeAuthentication(target)) {
+        cancelLoad();
+        failWithError(requestError(HXInternalErrorWhileApplyingCredentialsType,
+                                   "Failed to get authentication object from response headers"));
+        return;
+    }
+    const std::string applyFailure =
+        proxy ? "Failed to apply proxy credentials to request" : "Failed to apply credentials to request";
+
+    if (!state.authentication->acceptsNewChallenge(responseHeaders_, proxy)) {
+        // The credentials just presented were refused.
+        std::lock_guard questions(delegateAuthenticationLock);
+        removeFromSession(proxy, state.credentials);
+        state.credentials.reset();
+        // Working ones another request stored meanwhile are presented with an object made afresh
+        // from this challenge (the refused one is done with).
+        const bool fresh = makeAuthentication(target);
+        if (fresh && useSessionPersistence_ && applySessionCredentials(target)) {
+            startRequest();
+            return;
+        }
+        if (fresh && askForCredentials(target)) return;
+        cancelLoad();
+        failWithError(authenticationError());
+        return;
+    }
+
+    cancelLoad();
+    if (state.credentials) {
+        // Presented and challenged again without being refused (a stale nonce): present them anew.
+        if (applyCredentials(target, state.credentials))
+            startRequest();
+        else
+            failWithError(requestError(HXInternalErrorWhileApplyingCredentialsType, applyFailure));
+        return;
+    }
+
+    std::lock_guard questions(delegateAuthenticationLock);
+    if (useSessionPersistence_ && applySessionCredentials(target)) {
+        startRequest();
+        return;
+    }
+    if (const std::shared_ptr<const HXCredentials> found = findCredentials(target)) {
+        if (applyCredentials(target, found))
+            startRequest();
+        else
+            failWithError(requestError(HXInternalErrorWhileApplyingCredentialsType, applyFailure));
+        return;
+    }
+    // Nobody to ask ends the request: it is never left waiting for nothing.
+    if (!askForCredentials(target)) failWithError(authenticationError());
+}
+
+void HXHTTPRequest::clearSession() {
+    {
+        std::lock_guard lock(sessionCredentialsLock);
+        sessionStore(false).clear();
+    }
+    setSessionCookies({});
+    if (HXDownloadCache* cache = defaultCache())
+        cache->clearCachedResponsesForStoragePolicy(HXCacheForSessionDurationCacheStoragePolicy);
+}
+
+std::vector<HTTPCookie> HXHTTPRequest::sessionCookies() {
+    std::lock_guard lock(sessionCookiesLock);
+    return cookiesOfSession();
+}
+
+void HXHTTPRequest::setSessionCookies(const std::vector<HTTPCookie>& cookies) {
+    std::lock_guard lock(sessionCookiesLock);
+    const auto storage = HTTPCookieStorage::sharedHTTPCookieStorage();
+    for (const HTTPCookie& cookie : cookiesOfSession()) storage->deleteCookie(cookie);
+    cookiesOfSession() = cookies;
+}
+
+void HXHTTPRequest::addSessionCookie(const HTTPCookie& cookie) {
+    std::lock_guard lock(sessionCookiesLock);
+    std::erase_if(cookiesOfSession(), [&](const HTTPCookie& held) { return held.replaces(cookie); });
+    cookiesOfSession().push_back(cookie);
+}
+
+}  // namespace quillet

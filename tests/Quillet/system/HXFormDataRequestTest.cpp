@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -121,16 +122,25 @@ TEST_F(HXFormDataRequestTest, MultipartBodiesAreExact) {
 }
 
 TEST_F(HXFormDataRequestTest, AFilePathThatIsNoFileFailsWithCodeSixAndSendsNothing) {
-    const std::string missing = (folder_.path() / "missing.bin").string();
-    for (const std::string& path : {missing, folder_.path().string()}) {
-        SCOPED_TRACE(path);
+    struct Case {
+        std::string path;
+        bool removedBeforeSending;
+    };
+    const Case cases[] = {
+        {(folder_.path() / "missing.bin").string(), false},
+        {folder_.path().string(), false},
+        {folder_.writeText("gone.txt", "x"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
         platform::Ref<HXFormDataRequest> request(HXFormDataRequest::requestWithURL(server_.url("/form")));
         testsupport::RequestOutcome outcome;
         outcome.listenTo(*request);
         request->addPostValue("1", "a");
-        request->addFile(path, "f");
+        request->addFile(c.path, "f");
         EXPECT_EQ(1u, request->fileData().size());
-        EXPECT_EQ("failed 6: No file exists at " + path, outcome.runToEnd(*request));
+        if (c.removedBeforeSending) std::filesystem::remove(c.path);
+        EXPECT_EQ("failed 6: No file exists at " + c.path, outcome.runToEnd(*request));
     }
     EXPECT_TRUE(server_.requests().empty());
 }

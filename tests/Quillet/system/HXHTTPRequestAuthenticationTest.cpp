@@ -74,8 +74,10 @@ protected:
     void protect(const std::string& path, const std::string& realm = "r") {
         server_.route(path, [this, realm](const HttpRequest& request) {
             std::lock_guard lock(mutex_);
-            if (request.header("Authorization") == basic(accepted_)) return HttpReply::withStatus(200, "welcome");
-            return HttpReply::withStatus(401, "who?").header("WWW-Authenticate", "Basic realm=\"" + realm + "\"");
+            if (request.header("Authorization") == basic(accepted_))
+                return HttpReply::withStatus(200, "welcome");
+            return HttpReply::withStatus(401, "who?")
+                .header("WWW-Authenticate", "Basic realm=\"" + realm + "\"");
         });
     }
     void accept(const std::string& userAndPassword) {
@@ -83,7 +85,9 @@ protected:
         accepted_ = userAndPassword;
     }
 
-    Ref<HXHTTPRequest> request(const std::string& url) { return Ref<HXHTTPRequest>(HXHTTPRequest::requestWithURL(url)); }
+    Ref<HXHTTPRequest> request(const std::string& url) {
+        return Ref<HXHTTPRequest>(HXHTTPRequest::requestWithURL(url));
+    }
     std::string run(HXHTTPRequest& request, testsupport::RequestOutcome& outcome) {
         outcome.listenTo(request);
         return outcome.runToEnd(request);
@@ -157,7 +161,8 @@ TEST_F(HXHTTPRequestAuthenticationTest, RequestsChallengedTogetherAskOnceAndShar
     // Both are challenged and have looked for credentials before anyone answers. Nothing reaches
     // the main loop meanwhile, so it looks in short passes.
     const auto challenged = [](HXHTTPRequest& r) { return r.authenticationNeeded() == 1 && r.complete(); };
-    for (int pass = 0; pass < 6000 && !(challenged(*a) && challenged(*b)); ++pass) platform::RunLoop::main().runFor(0.01);
+    for (int pass = 0; pass < 6000 && !(challenged(*a) && challenged(*b)); ++pass)
+        platform::RunLoop::main().runFor(0.01);
     ASSERT_TRUE(challenged(*a) && challenged(*b));
     platform::RunLoop::main().runFor(0.2);
     ASSERT_EQ(1u, first.questions.size() + second.questions.size());
@@ -206,7 +211,8 @@ TEST_F(HXHTTPRequestAuthenticationTest, DigestIsAnsweredAndAStaleNonceIsRenewed)
                                         "\", opaque=\"op\", algorithm=MD5" + (stale ? ", stale=true" : ""));
         };
         const auto parsed = HXAuthentication::parseChallenges(request.header("Authorization"));
-        if (!parsed || parsed->size() != 1 || (*parsed)[0].scheme != "digest") return challenge("first", false);
+        if (!parsed || parsed->size() != 1 || (*parsed)[0].scheme != "digest")
+            return challenge("first", false);
         const HXAuthentication::Challenge& answer = (*parsed)[0];
         const std::string ha1 = md5HexDigest("user:lab:secret");
         const std::string ha2 = md5HexDigest("GET:" + request.target);
@@ -233,9 +239,12 @@ TEST_F(HXHTTPRequestAuthenticationTest, DigestIsAnsweredAndAStaleNonceIsRenewed)
 }
 
 TEST_F(HXHTTPRequestAuthenticationTest, ChallengesThatCannotBeAnsweredFailWithCodeSeven) {
-    const char* const challenges[] = {"NTLM", "Negotiate abc==", "Digest realm=\"x\", nonce=\"y\", qop=\"auth-int\"",
+    const char* const challenges[] = {"NTLM",
+                                      "Negotiate abc==",
+                                      "Digest realm=\"x\", nonce=\"y\", qop=\"auth-int\"",
                                       "Digest realm=\"x\", nonce=\"y\", qop=auth, algorithm=SHA-256",
-                                      "Basic realm=\"unterminated", ""};
+                                      "Basic realm=\"unterminated",
+                                      ""};
     int n = 0;
     for (const char* challenge : challenges) {
         SCOPED_TRACE(challenge);
@@ -286,7 +295,8 @@ TEST(HXAuthenticationChallenges, HeaderValuesSplitIntoChallengesAndParameters) {
 TEST_F(HXHTTPRequestAuthenticationTest, AProxysChallengeIsAnsweredAndClearingTheSessionKeepsItsCredentials) {
     LoopbackServer proxy;
     proxy.route("http://origin.invalid/thing", [](const HttpRequest& request) {
-        if (request.header("Proxy-Authorization") == basic("puser:ppass")) return HttpReply::withStatus(200, "proxied");
+        if (request.header("Proxy-Authorization") == basic("puser:ppass"))
+            return HttpReply::withStatus(200, "proxied");
         return HttpReply::withStatus(407).header("Proxy-Authenticate", "Basic realm=\"gate\"");
     });
     const auto throughProxy = [&] {
@@ -348,7 +358,8 @@ TEST_F(HXHTTPRequestAuthenticationTest, KeychainCredentialsOutliveTheSessionInAP
 }
 
 TEST_F(HXHTTPRequestAuthenticationTest, SessionCookiesReplaceTheirNamesakesAndClearingDeletesThem) {
-    server_.reply("/c", HttpReply::withStatus(200).header("Set-Cookie", "a=1; Path=/").header("Set-Cookie", "b=2"));
+    server_.reply("/c",
+                  HttpReply::withStatus(200).header("Set-Cookie", "a=1; Path=/").header("Set-Cookie", "b=2"));
     Ref<HXHTTPRequest> fetched = request(server_.url("/c"));
     testsupport::RequestOutcome outcome;
     outcome.listenTo(*fetched);

@@ -132,7 +132,8 @@ bool HXAuthentication::Challenge::has(std::string_view name) const {
     return false;
 }
 
-std::optional<std::vector<HXAuthentication::Challenge>> HXAuthentication::parseChallenges(std::string_view value) {
+std::optional<std::vector<HXAuthentication::Challenge>> HXAuthentication::parseChallenges(
+    std::string_view value) {
     return ChallengeReader(value).read();
 }
 
@@ -191,7 +192,8 @@ bool HXAuthentication::acceptsNewChallenge(const Headers& headers, bool proxy) {
         if (strcasecmp(name.c_str(), field) == 0)
             if (const auto parsed = parseChallenges(value))
                 for (const Challenge& challenge : *parsed)
-                    stale = stale || (challenge.scheme == "digest" && lowered(challenge.parameter("stale")) == "true");
+                    stale = stale ||
+                            (challenge.scheme == "digest" && lowered(challenge.parameter("stale")) == "true");
     if (!stale) return false;
     nonce_ = fresh->nonce_;
     opaque_ = fresh->opaque_;
@@ -205,7 +207,8 @@ std::optional<std::string> HXAuthentication::authorizationValue(const HXCredenti
                                                                 const std::string& target) {
     std::lock_guard lock(mutex_);
     used_ = true;
-    if (scheme_ == Scheme::Basic) return "Basic " + base64forData(credentials.username + ":" + credentials.password);
+    if (scheme_ == Scheme::Basic)
+        return "Basic " + base64forData(credentials.username + ":" + credentials.password);
     unsigned char random[8];
     if (RAND_bytes(random, sizeof random) != 1) return std::nullopt;
     const std::string cnonce = hex(random, sizeof random);
@@ -213,7 +216,8 @@ std::optional<std::string> HXAuthentication::authorizationValue(const HXCredenti
     std::snprintf(count, sizeof count, "%08x", ++nonceCount_);
     const std::string ha1 = md5HexDigest(credentials.username + ":" + realm_ + ":" + credentials.password);
     const std::string ha2 = md5HexDigest(method + ":" + target);
-    const std::string response = md5HexDigest(ha1 + ":" + nonce_ + ":" + count + ":" + cnonce + ":auth:" + ha2);
+    const std::string response =
+        md5HexDigest(ha1 + ":" + nonce_ + ":" + count + ":" + cnonce + ":auth:" + ha2);
     std::string value = "Digest username=" + quoted(credentials.username) + ", realm=" + quoted(realm_) +
                         ", nonce=" + quoted(nonce_) + ", uri=" + quoted(target) + ", response=\"" + response +
                         "\", algorithm=MD5, cnonce=\"" + cnonce + "\", nc=" + count + ", qop=auth";

@@ -54,6 +54,11 @@ std::string quotedParameter(const std::string& text) {
     return out;
 }
 
+platform::Error missingFileError(const std::string& path) {
+    return platform::Error(NetworkRequestErrorDomain, HXInternalErrorWhileBuildingRequestType,
+                           "No file exists at " + path);
+}
+
 bool isRegularFile(const std::string& path) {
     std::error_code error;
     return std::filesystem::is_regular_file(path, error);
@@ -82,9 +87,7 @@ void HXFormDataRequest::addFile(const std::string& path, const std::string& key)
 
 void HXFormDataRequest::addFile(const std::string& path, std::optional<std::string> fileName,
                                 std::optional<std::string> contentType, const std::string& key) {
-    if (!isRegularFile(path))
-        failWithError(platform::Error(NetworkRequestErrorDomain, HXInternalErrorWhileBuildingRequestType,
-                                      "No file exists at " + path));
+    if (!isRegularFile(path)) failWithError(missingFileError(path));
     FilePart part;
     part.path = path;
     part.fileName = fileName ? *fileName : std::filesystem::path(path).filename().string();
@@ -197,10 +200,13 @@ void HXFormDataRequest::buildMultipartFormDataPostBody() {
         appendPostString("Content-Disposition: form-data; name=\"" + quotedParameter(part.key) +
                          "\"; filename=\"" + quotedParameter(part.fileName) + "\"\r\n");
         appendPostString("Content-Type: " + part.contentType + "\r\n\r\n");
-        if (part.path)
-            appendPostDataFromFile(*part.path);
-        else
+        if (!part.path) {
             appendPostData(part.data);
+        } else if (!appendPostDataFromFile(*part.path)) {
+            // Gone since it was added: a body without it would be sent as if whole.
+            failWithError(missingFileError(*part.path));
+            return;
+        }
         if (i + 1 < fileData_.size()) appendPostString(separator);
     }
     appendPostString("\r\n--" + boundary + "--\r\n");

@@ -71,8 +71,9 @@ void storeInSession(bool proxy, SessionEntry entry) {
 void removeFromSession(bool proxy, const std::shared_ptr<const HXCredentials>& credentials) {
     std::lock_guard lock(sessionCredentialsLock);
     auto& store = sessionStore(proxy);
-    const auto found = std::find_if(store.begin(), store.end(),
-                                    [&](const SessionEntry& held) { return held.credentials == credentials; });
+    const auto found = std::find_if(store.begin(), store.end(), [&](const SessionEntry& held) {
+        return held.credentials == credentials;
+    });
     if (found != store.end()) store.erase(found);
 }
 
@@ -80,7 +81,9 @@ void removeFromSession(bool proxy, const std::shared_ptr<const HXCredentials>& c
 /// has answered, only one without a realm or of the realm it named.
 std::optional<SessionEntry> findServerEntry(const URL& url, bool answered, const std::string& realm) {
     std::lock_guard lock(sessionCredentialsLock);
-    const auto fits = [&](const SessionEntry& entry) { return !answered || !entry.realm || *entry.realm == realm; };
+    const auto fits = [&](const SessionEntry& entry) {
+        return !answered || !entry.realm || *entry.realm == realm;
+    };
     for (const SessionEntry& entry : sessionStore(false))
         if (entry.url && *entry.url == url && fits(entry)) return entry;
     for (const SessionEntry& entry : sessionStore(false))
@@ -128,8 +131,8 @@ void HXHTTPRequest::applyAuthorizationHeader() {
     if (session && requestHeader("Authorization").empty()) {
         if (!session->authentication)
             addRequestHeader("Authorization", basicAuthorization(*session->credentials));
-        else if (const auto value = session->authentication->authorizationValue(*session->credentials, requestMethod_,
-                                                                                 url_.requestTarget()))
+        else if (const auto value = session->authentication->authorizationValue(
+                     *session->credentials, requestMethod_, url_.requestTarget()))
             addRequestHeader("Authorization", *value);
         else
             removeFromSession(false, session->credentials);
@@ -137,8 +140,8 @@ void HXHTTPRequest::applyAuthorizationHeader() {
     const Proxy via = proxyForRequest();
     if (!useSessionPersistence_ || via.type == Proxy::None) return;
     if (const std::optional<SessionEntry> proxy = findProxyEntry(via)) {
-        if (const auto value =
-                proxy->authentication->authorizationValue(*proxy->credentials, requestMethod_, url_.requestTarget()))
+        if (const auto value = proxy->authentication->authorizationValue(*proxy->credentials, requestMethod_,
+                                                                         url_.requestTarget()))
             addRequestHeader("Proxy-Authorization", *value);
         else
             removeFromSession(true, proxy->credentials);
@@ -149,8 +152,9 @@ void HXHTTPRequest::storeBasicCredentialsThatWorked() {
     if (authenticationNeeded_ != 0 || serverAuthentication_.authentication || username_.empty() ||
         password_.empty() || !useSessionPersistence_ || url_.origin() != credentialOrigin_)
         return;
-    storeInSession(false, {nullptr, std::make_shared<const HXCredentials>(HXCredentials{username_, password_}), url_,
-                           "", 0, "Basic", std::nullopt});
+    storeInSession(
+        false, {nullptr, std::make_shared<const HXCredentials>(HXCredentials{username_, password_}), url_, "",
+                0, "Basic", std::nullopt});
 }
 
 bool HXHTTPRequest::makeAuthentication(HXAuthenticationTarget target) {
@@ -178,11 +182,13 @@ bool HXHTTPRequest::applyCredentials(HXAuthenticationTarget target,
     addRequestHeader(proxy ? "Proxy-Authorization" : "Authorization", *value);
     const Proxy via = proxyForRequest();
     if (useKeychainPersistence_)
-        HXKeychain::saveCredentials(*credentials, proxy ? HXProtectionSpace{true, via.host, via.port, "", state.realm}
-                                                        : HXProtectionSpace{false, url_.host(), url_.port(),
-                                                                            url_.scheme(), state.realm});
+        HXKeychain::saveCredentials(
+            *credentials,
+            proxy ? HXProtectionSpace{true, via.host, via.port, "", state.realm}
+                  : HXProtectionSpace{false, url_.host(), url_.port(), url_.scheme(), state.realm});
     if (useSessionPersistence_) {
-        SessionEntry entry{state.authentication, credentials, std::nullopt, "", 0, state.scheme, std::nullopt};
+        SessionEntry entry{state.authentication, credentials, std::nullopt, "", 0,
+                           state.scheme,         std::nullopt};
         if (proxy) {
             entry.host = via.host;
             entry.port = via.port;
@@ -233,7 +239,8 @@ bool HXHTTPRequest::askForCredentials(HXAuthenticationTarget target) {
         return true;
     }
     bool asked = false;
-    if (delegate_ && (proxy ? delegate_->answersProxyAuthenticationNeeded() : delegate_->answersAuthenticationNeeded())) {
+    if (delegate_ &&
+        (proxy ? delegate_->answersProxyAuthenticationNeeded() : delegate_->answersAuthenticationNeeded())) {
         Ref<HXHTTPRequest> self(this);
         auto ask = [self, proxy] {
             if (HXHTTPRequestDelegate* delegate = self->delegate())
@@ -292,7 +299,8 @@ void HXHTTPRequest::attemptToApplyCredentialsAndResume() {
     Ref<HXHTTPRequest> self(this);
     std::lock_guard lock(cancelledLock_);
     if (error_ || isCancelled() || authenticationNeeded_ == 0) return;
-    const auto target = authenticationNeeded_ == 2 ? HXAuthenticationTarget::Proxy : HXAuthenticationTarget::Server;
+    const auto target =
+        authenticationNeeded_ == 2 ? HXAuthenticationTarget::Proxy : HXAuthenticationTarget::Server;
     const bool proxy = target == HXAuthenticationTarget::Proxy;
     HXAuthenticationState& state = authenticationState(target);
     if (!state.authentication && !makeAuthentication(target)) {

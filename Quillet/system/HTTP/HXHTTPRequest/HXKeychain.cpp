@@ -15,8 +15,8 @@ namespace {
 std::mutex keychainLock;
 
 bool describes(const platform::Value& entry, const HXProtectionSpace& space) {
-    return entry["proxy"].isBoolean() && entry["proxy"].asBoolean() == space.proxy && entry["host"].isString() &&
-           entry["host"].asString() == space.host && entry["port"].isInteger() &&
+    return entry["proxy"].isBoolean() && entry["proxy"].asBoolean() == space.proxy &&
+           entry["host"].isString() && entry["host"].asString() == space.host && entry["port"].isInteger() &&
            entry["port"].asInteger() == space.port && entry["protocol"].isString() &&
            entry["protocol"].asString() == space.protocol && entry["realm"].isString() &&
            entry["realm"].asString() == space.realm;

@@ -11,6 +11,7 @@
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPRequest.h"
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPResponseRules.h"
 #include "Quillet/system/HTTP/HXHTTPRequest/HXKeychain.h"
+#include "Quillet/system/HTTP/HXHTTPRequest/HXNetworkQueue.h"
 #include "platform/foundation/AutoreleasePool.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Ref.h"
@@ -176,6 +177,31 @@ TEST_F(HXHTTPRequestAuthenticationTest, RequestsChallengedTogetherAskOnceAndShar
     EXPECT_EQ("finished 200", first.outcome);
     EXPECT_EQ("finished 200", second.outcome);
     EXPECT_EQ(1u, first.questions.size() + second.questions.size());
+}
+
+TEST_F(HXHTTPRequestAuthenticationTest, ARequestWithoutADelegateAsksThroughItsQueue) {
+    protect("/q");
+    class QueueAnswerer : public HXNetworkQueueDelegate {
+    public:
+        bool answersAuthenticationNeeded() const override { return true; }
+        void authenticationNeededForRequest(HXHTTPRequest* request) override {
+            ++asked;
+            request->setUsername("user");
+            request->setPassword("right");
+            request->retryUsingSuppliedCredentials();
+        }
+        int asked = 0;
+    } answerer;
+    Ref<HXNetworkQueue> queue(HXNetworkQueue::queue());
+    queue->setDelegate(&answerer);
+    Ref<HXHTTPRequest> queued = request(server_.url("/q"));
+    queued->setUseCookiePersistence(false);
+    queue->addOperation(queued.get());
+    queue->go();
+    ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return queued->isFinished(); }, 60));
+    EXPECT_FALSE(queued->error());
+    EXPECT_EQ(200, queued->responseStatusCode());
+    EXPECT_EQ(1, answerer.asked);
 }
 
 TEST_F(HXHTTPRequestAuthenticationTest, RefusedSessionCredentialsGiveWayToNewerOnesOfTheSameServer) {

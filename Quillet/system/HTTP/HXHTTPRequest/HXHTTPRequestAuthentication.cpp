@@ -6,6 +6,7 @@
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPRequest.h"
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPResponseRules.h"
 #include "Quillet/system/HTTP/HXHTTPRequest/HXKeychain.h"
+#include "Quillet/system/HTTP/HXHTTPRequest/HXNetworkQueue.h"
 #include "platform/foundation/Ref.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HTTPCookieStorage.h"
@@ -238,12 +239,18 @@ bool HXHTTPRequest::askForCredentials(HXAuthenticationTarget target) {
         question.waiting.emplace_back(this);
         return true;
     }
+    // The delegate is asked, or, for a request without one, its queue.
+    const auto answerer = [](const HXHTTPRequest& request) -> HXHTTPRequestDelegate* {
+        if (HXHTTPRequestDelegate* delegate = request.delegate()) return delegate;
+        return request.queue();
+    };
     bool asked = false;
-    if (delegate_ &&
-        (proxy ? delegate_->answersProxyAuthenticationNeeded() : delegate_->answersAuthenticationNeeded())) {
+    HXHTTPRequestDelegate* asking = answerer(*this);
+    if (asking &&
+        (proxy ? asking->answersProxyAuthenticationNeeded() : asking->answersAuthenticationNeeded())) {
         Ref<HXHTTPRequest> self(this);
-        auto ask = [self, proxy] {
-            if (HXHTTPRequestDelegate* delegate = self->delegate())
+        auto ask = [self, proxy, answerer] {
+            if (HXHTTPRequestDelegate* delegate = answerer(*self))
                 proxy ? delegate->proxyAuthenticationNeededForRequest(self.get())
                       : delegate->authenticationNeededForRequest(self.get());
         };

@@ -92,6 +92,19 @@ public:
     void requestDidSendBytes(HXHTTPRequest* request, std::int64_t bytes) override;
     void requestIncrementDownloadSizeBy(HXHTTPRequest* request, std::int64_t bytes) override;
     void requestIncrementUploadSizeBy(HXHTTPRequest* request, std::int64_t bytes) override;
+    /// Credentials questions of its requests go to its delegate, when that answers them.
+    bool answersAuthenticationNeeded() const override {
+        return delegate_ && delegate_->answersAuthenticationNeeded();
+    }
+    void authenticationNeededForRequest(HXHTTPRequest* request) override {
+        if (delegate_) delegate_->authenticationNeededForRequest(request);
+    }
+    bool answersProxyAuthenticationNeeded() const override {
+        return delegate_ && delegate_->answersProxyAuthenticationNeeded();
+    }
+    void proxyAuthenticationNeededForRequest(HXHTTPRequest* request) override {
+        if (delegate_) delegate_->proxyAuthenticationNeededForRequest(request);
+    }
 
 protected:
     HXNetworkQueue();

@@ -15,8 +15,9 @@ namespace vantorals {
 namespace {
 
 constexpr float kPointsPerMetre = GameMechanics::constPhysScale();
-constexpr float kScale = GameMechanics::scaleFactor();
-constexpr float kPlatformSpeed = 2.0f;
+const PlatformRun kRome8{"movingPlatform1", 289.6f, 561.65f, -2, 70, 2};
+const PlatformRun kRome15Platform1{"movingPlatform1", 239.2f, 398.2f, 2, 80, 2};
+const PlatformRun kRome15Platform2{"movingPlatform2", 555.7f, 714.7f, -2, 80, 2};
 
 }  // namespace
 
@@ -71,17 +72,11 @@ void Rome2::update() {
 
 // ---- Rome8 ----
 
+Rome8::Rome8() : OnePlatformLevel(kRome8) {}
+
 void Rome8::initLevel() {
     platform::logMessage("Rome8: one shuttling platform");
-    movingPlatform_ = getBodyByName("movingPlatform1");
-    leftEdge_ = 289.6f * kScale;
-    rightEdge_ = 561.65f * kScale;
-    counter_ = 0;
-    if (movingPlatform_) movingPlatform_->SetLinearVelocity({-kPlatformSpeed, 0});
-}
-
-void Rome8::update() {
-    counter_ = updateMovingPlatform(movingPlatform_, leftEdge_, rightEdge_, 70, kPlatformSpeed, counter_);
+    OnePlatformLevel::initLevel();
 }
 
 // ---- Rome11 ----
@@ -117,18 +112,13 @@ void Rome11::update() {
 // ---- Rome15 ----
 
 void Rome15::initLevel() {
-    movingPlatform1_ = getBodyByName("movingPlatform1");
-    movingPlatform2_ = getBodyByName("movingPlatform2");
-    if (movingPlatform1_) movingPlatform1_->SetLinearVelocity({kPlatformSpeed, 0});
-    if (movingPlatform2_) movingPlatform2_->SetLinearVelocity({-kPlatformSpeed, 0});
-    counter1_ = counter2_ = 0;
+    platform1_.start(*this, kRome15Platform1);
+    platform2_.start(*this, kRome15Platform2);
 }
 
 void Rome15::update() {
-    counter1_ = updateMovingPlatform(movingPlatform1_, 239.2f * kScale, 398.2f * kScale, 80, kPlatformSpeed,
-                                     counter1_);
-    counter2_ = updateMovingPlatform(movingPlatform2_, 555.7f * kScale, 714.7f * kScale, 80, kPlatformSpeed,
-                                     counter2_);
+    platform1_.update();
+    platform2_.update();
 }
 
 // ---- Rome17 ----

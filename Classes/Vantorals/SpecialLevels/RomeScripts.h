@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Classes/Vantorals/SpecialLevels/BasicSpecialLevel.h"
+#include "Classes/Vantorals/SpecialLevels/ShuttlingPlatform.h"
 
 namespace nimbrel2d {
 class CCSprite;
@@ -40,16 +40,11 @@ private:
 };
 
 /// One platform shuttling between two edges.
-class Rome8 : public BasicSpecialLevel {
+class Rome8 : public OnePlatformLevel {
 public:
     PF_FACTORY(Rome8, node);
+    Rome8();
     void initLevel() override;
-    void update() override;
-
-private:
-    b2Body* movingPlatform_ = nullptr;
-    float leftEdge_ = 0, rightEdge_ = 0;
-    int counter_ = 0;
 };
 
 /// A fountain lifting the free balls over it, small ones higher than big ones.
@@ -71,9 +66,7 @@ public:
     void update() override;
 
 private:
-    b2Body* movingPlatform1_ = nullptr;
-    b2Body* movingPlatform2_ = nullptr;
-    int counter1_ = 0, counter2_ = 0;
+    ShuttlingPlatform platform1_, platform2_;
 };
 
 /// The statue knocked onto its detector earns "Barbarian", once.

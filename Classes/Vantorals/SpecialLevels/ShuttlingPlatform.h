@@ -2,8 +2,6 @@
 
 #include "Classes/Vantorals/SpecialLevels/BasicSpecialLevel.h"
 
-class b2Body;
-
 namespace vantorals {
 
 /// How a platform of the level file shuttles: between two edges (level-file units: left and right,

@@ -37,6 +37,8 @@ struct Wave {
 };
 constexpr Wave kWaves[] = {{239.375f, 23.7f, 115, 1}, {228.125f, 29.2f, 10, 2}, {211.625f, 33.15f, 9, 3}};
 
+const PlatformRun kVikings11{"movingPlatform1", 367.5f, 611.05f, 2, 70, 2};
+
 }  // namespace
 
 // ---- Vikings7 ----
@@ -170,10 +172,6 @@ void Vikings7::shipStop() {
 }
 
 // ---- Vikings11 ----
-
-namespace {
-const PlatformRun kVikings11{"movingPlatform1", 367.5f, 611.05f, 2, 70, 2};
-}  // namespace
 
 Vikings11::Vikings11() : OnePlatformLevel(kVikings11) {}
 

@@ -4,7 +4,6 @@
 
 #include "Classes/Vantorals/Animations/FrameAnimations.h"
 #include "Classes/Vantorals/Animations/Oar.h"
-#include "Classes/Vantorals/General/BodyInfo.h"
 #include "Classes/Vantorals/General/GameLevel.h"
 #include "Classes/Vantorals/General/GameMechanics.h"
 #include "Classes/Vantorals/General/LevelHost.h"
@@ -183,9 +182,7 @@ void Vikings18::update() {
     if (!specialSensorBody_) return;
     const float middle = specialSensorBody_->GetPosition().x;
     // Every ball whose box overlaps the sensor's, touching or not.
-    for (b2ContactEdge* edge = specialSensorBody_->GetContactList(); edge; edge = edge->next) {
-        b2Body* ball = edge->other;
-        if (BodyInfo::of(ball)->bodyType != "vantoral") continue;
+    for (b2Body* ball : ballsOn(specialSensorBody_, Contact::Overlapping)) {
         if (ball->GetLinearVelocity().y > 0 || ball->GetPosition().x == middle) continue;
         ball->SetLinearVelocity(b2Vec2_zero);
         ball->SetAngularVelocity(0);

@@ -127,6 +127,20 @@ TEST_F(HXNetworkQueueTest, AccurateProgressLearnsSizesByHEADRequestsSentFirst) {
     EXPECT_EQ("queue finished", log_.events.back());
 }
 
+TEST_F(HXNetworkQueueTest, AFailedHEADRequestIsTheFailureOfItsRequest) {
+    queue_->setShowAccurateProgress(true);
+    server_.route("/headless", [](const testsupport::HttpRequest& request) {
+        HttpReply reply = HttpReply::withStatus(200, "body");
+        if (request.method == "HEAD") reply.drop = HttpReply::Always;
+        return reply;
+    });
+    add(server_.url("/headless"));
+    queue_->go();
+    runBatch();
+    EXPECT_EQ((std::vector<std::string>{"failed 1", "queue finished"}), log_.events);
+    for (const std::string& seen : methodsAndPaths()) EXPECT_EQ("HEAD /headless", seen);
+}
+
 TEST_F(HXNetworkQueueTest, OneFailureCancelsTheRestOfTheBatch) {
     HttpReply slow = HttpReply::withStatus(200, "late");
     slow.delaySeconds = 30;

@@ -269,6 +269,10 @@ void HXHTTPRequest::main() {
         markAsFinished();
         return;
     }
+    if (const std::optional<Error> headFailure = failureOfHEADRequest()) {
+        failWithError(*headFailure);
+        return;
+    }
     complete_ = false;
     try {
         if (!mainRequest_) buildPostBody();
@@ -740,14 +744,10 @@ void HXHTTPRequest::failWithError(const Error& error) {
         error.code() != HXRequestCancelledErrorType && useDataFromCache())
         return;
     error_ = error;
-    HXHTTPRequest* reported = this;
-    if (mainRequest_) {
-        // A HEAD request fails as the request it was sent for.
-        reported = mainRequest_.get();
-        std::lock_guard mainLock(reported->cancelledLock_);
-        reported->error_ = error;
-    }
-    reported->reportToDelegate(&HXHTTPRequest::didFailSelector_, &HXHTTPRequestDelegate::requestFailed);
+    if (mainRequest_)
+        passFailureToMainRequest(error);
+    else
+        reportToDelegate(&HXHTTPRequest::didFailSelector_, &HXHTTPRequestDelegate::requestFailed);
     markAsFinished();
 }
 

@@ -30,6 +30,7 @@ namespace quillet {
 
 /// One pooled connection (kept by the request's own code).
 struct HXConnectionEntry;
+struct HXHEADRequestOutcome;
 class HXInputStream;
 class HXNetworkQueue;
 
@@ -300,6 +301,9 @@ private:
     template <class Handler>
     void handleNetworkEvent(Handler handler);
     void readResponseHeaders();
+    /// A HEAD request's failure is its main request's, told when that one would start.
+    void passFailureToMainRequest(const platform::Error& error);
+    std::optional<platform::Error> failureOfHEADRequest() const;
     /// Takes the expected length from the response (for the main request of a HEAD request).
     void readExpectedLength(const platform::net::HTTPResponseHead& head);
     void followRedirectHeaders(const platform::net::URL& target, int status);
@@ -368,6 +372,8 @@ private:
     // Retained, so the HEAD request can hand over what it learns (the main request keeps the
     // HEAD request only until it finishes).
     platform::Ref<HXHTTPRequest> mainRequest_;
+    // How the HEAD request sent ahead ended, shared by both requests.
+    std::shared_ptr<HXHEADRequestOutcome> headRequestOutcome_;
     bool showAccurateProgress_ = true;
     bool shouldResetUploadProgress_ = true;
     bool shouldResetDownloadProgress_ = true;

@@ -12,6 +12,25 @@ namespace quillet {
 
 using platform::Ref;
 
+/// How a HEAD request ended, for the request it was sent for. Handed over under a lock of its own,
+/// not the main request's: a cancel of the main request may hold that while it cancels the HEAD
+/// request.
+struct HXHEADRequestOutcome {
+    std::mutex mutex;
+    std::optional<platform::Error> failure;
+};
+
+void HXHTTPRequest::passFailureToMainRequest(const platform::Error& error) {
+    std::lock_guard lock(headRequestOutcome_->mutex);
+    headRequestOutcome_->failure = error;
+}
+
+std::optional<platform::Error> HXHTTPRequest::failureOfHEADRequest() const {
+    if (!headRequestOutcome_ || mainRequest_) return std::nullopt;
+    std::lock_guard lock(headRequestOutcome_->mutex);
+    return headRequestOutcome_->failure;
+}
+
 // MARK: Receivers
 
 HXNetworkQueue* HXHTTPRequest::queue() const {
@@ -59,10 +78,8 @@ void HXHTTPRequest::runOnMainThread(std::function<void()> call) {
 
 void HXHTTPRequest::reportToDelegate(HXRequestSelector HXHTTPRequest::*selector,
                                      HXRequestSelector queueMethod) {
-    // A failure is told once; nothing else after it. A HEAD request's failure is told by its main
-    // request, and nothing else of it at all.
-    const bool failure = selector == &HXHTTPRequest::didFailSelector_;
-    if (!failure && (error_ || mainRequest_)) return;
+    // A failure is told once; nothing else after it. A HEAD request tells nothing itself.
+    if (mainRequest_ || (error_ && selector != &HXHTTPRequest::didFailSelector_)) return;
     Ref<HXHTTPRequest> self(this);
     // Receivers are read when the call runs: one cleared meanwhile is not called.
     runOnMainThread([self, selector, queueMethod] {
@@ -209,6 +226,8 @@ HXHTTPRequest* HXHTTPRequest::HEADRequest() {
     head->shouldAttemptPersistentConnection_ = shouldAttemptPersistentConnection_;
     head->persistentConnectionTimeoutSeconds_ = persistentConnectionTimeoutSeconds_;
     head->mainRequest_ = this;
+    headRequestOutcome_ = std::make_shared<HXHEADRequestOutcome>();
+    head->headRequestOutcome_ = headRequestOutcome_;
     head->requestMethod_ = "HEAD";
     return head;
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Quillet/core/server/CCUIDescription.h"
 #include "platform/foundation/Object.h"
@@ -28,6 +29,11 @@ public:
     virtual bool animatePadBarOutOfView(std::function<void()> done) = 0;
     /// Takes the host's view out of the window.
     virtual void removeView() = 0;
+    /// Tells the player of a push notification that leads to a page on a tab.
+    virtual void displayIncomingPushNotice(const std::string& alert, const std::string& urlString,
+                                           const std::string& tabId) = 0;
+    virtual void willRotateToInterfaceOrientation(int orientation, double duration) = 0;
+    virtual void didRotateFromInterfaceOrientation(int orientation) = 0;
 
 protected:
     ~CCInterfaceHost() override = default;
@@ -137,6 +143,10 @@ public:
     /// A popup's screen, or nullptr when the theme cannot make one.
     virtual platform::Ref<CCUIDescription> popupDescription(const std::string& title,
                                                             const std::string& body) = 0;
+    /// A dialog's screen with one or two buttons (the first reports "button1"), or nullptr.
+    virtual platform::Ref<CCUIDescription> dialogDescription(const std::string& title,
+                                                             const std::string& body,
+                                                             const std::vector<std::string>& buttons) = 0;
 };
 
 /// Lets go of a screen that may still be running the call that told us it is done: it goes when

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "Quillet/core/server/CCAbstractServerData.h"
-#include "platform/foundation/Object.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/URL.h"
 
@@ -47,10 +46,6 @@ public:
     virtual void logUsageDataForUiActivatedWithType(const std::string& type) = 0;
     /// Starts the post queue and the Game Center post queue.
     virtual void startPostingBothQueues() = 0;
-    virtual void startLocationManager() = 0;
-    virtual void stopLocationManager() = 0;
-    /// The object the Facebook and Twitter connectors report to (nullptr for none).
-    virtual void setConnectorDelegates(platform::Object* delegate) = 0;
 
     /// Empties the fetch manager's caches but for the pages that last.
     virtual void clearFetchCacheForFreshStart() = 0;

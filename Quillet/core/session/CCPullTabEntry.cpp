@@ -113,9 +113,6 @@ void CCPullTabEntry::userSignedInChange() {
     if (pullTab_) pullTab_->userSignedInChange();
 }
 
-void CCPullTabEntry::onPullTabViewControllerDeactivated() {
-    releaseLater(pullTab_);
-    session_.setConnectorDelegates(nullptr);
-}
+void CCPullTabEntry::onPullTabViewControllerDeactivated() { releaseLater(pullTab_); }
 
 }  // namespace quillet

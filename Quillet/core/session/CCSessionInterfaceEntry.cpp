@@ -87,7 +87,6 @@ void CCSessionInterfaceEntry::activateQuilletUIOnTabId(const std::optional<std::
     } else {
         activateMainUIOnTabId(tabId, urlString, loginRequired);
     }
-    session_.startLocationManager();
 }
 
 std::optional<std::string> CCSessionInterfaceEntry::pendingPageForTab(const std::string& link,
@@ -148,7 +147,6 @@ void CCSessionInterfaceEntry::activateMainUIOnTabId(const std::optional<std::str
                                                      : CCInterfaceFactory::HostKind::Phone;
         host_ = factory_.openHost(kind, tabId, urlString, loginRequired);
         if (!host_) return;
-        session_.setConnectorDelegates(host_);
         session_.startPostingBothQueues();
         return;
     }
@@ -187,7 +185,6 @@ void CCSessionInterfaceEntry::deactivateQuilletUI() {
 
 void CCSessionInterfaceEntry::deactivateQuilletUISecondStage() {
     closing_ = false;
-    session_.stopLocationManager();
     if (host_) {
         host_->removeView();
         releaseLater(host_);

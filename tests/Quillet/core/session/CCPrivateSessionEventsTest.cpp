@@ -47,13 +47,6 @@ TEST(CCUrlParametersTest, FormTextEscapesKeysAndValuesAndPrintsNumbersAtFullPrec
     EXPECT_EQ(urlEncodedDictionary({}), "");
 }
 
-/// No way to the service at all.
-class Unreachable : public platform::net::ReachabilityProvider {
-public:
-    std::optional<std::uint32_t> flags(const platform::net::ReachabilityTarget&) override { return 0; }
-    std::unique_ptr<Watch> watch(platform::RunLoop&, std::function<void()>) override { return nullptr; }
-};
-
 class CCPrivateSessionEventsTest : public SessionFixture {
 protected:
     CCPrivateSessionEventsTest() { activatedSession(&delegate_).setInterface(&interface_); }

@@ -121,7 +121,6 @@ TEST_F(CCPullTabEntryTest, OneTabAtATime) {
     EXPECT_TRUE(entry.isShown()) << "shown until the tab says it has gone";
     tab.gone();
     EXPECT_FALSE(entry.isShown());
-    EXPECT_EQ(session.calls.back(), "connectors cleared");
 
     entry.activateOnLeaderboard("LB_Rome", 2, true);
     const FakePullTab& leaderboard = *factory.pullTabs.back();

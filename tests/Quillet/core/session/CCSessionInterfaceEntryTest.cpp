@@ -55,8 +55,7 @@ TEST_F(CCSessionInterfaceEntryTest, OpeningMakesTheDevicesHost) {
         EXPECT_EQ(host().urlString, c.url);
         EXPECT_EQ(host().loginRequired, c.login);
         EXPECT_TRUE(host().pushes.empty()) << "a new host opens on its page by itself";
-        EXPECT_EQ(session.calls,
-                  (Calls{"uiHasBeenActivated", "connectors set", "startPosting", "startLocation"}));
+        EXPECT_EQ(session.calls, (Calls{"uiHasBeenActivated", "startPosting"}));
         EXPECT_EQ(session.themeMadeCurrent, 1);
         session.themeMadeCurrent = 0;
         close();
@@ -252,7 +251,7 @@ TEST_F(CCSessionInterfaceEntryTest, ClosingAlwaysCompletes) {
         EXPECT_TRUE(shown.removed);
         EXPECT_TRUE(factory.dialogs.back()->removed);
         EXPECT_FALSE(session.pendingLink);
-        EXPECT_EQ(session.calls, (Calls{"stopLocation", "uiDeactivated"}));
+        EXPECT_EQ(session.calls, Calls{"uiDeactivated"});
     }
 }
 

@@ -17,10 +17,6 @@ void RecordingSession::activateQuilletSetting(int setting, Value value) {
     settings[setting] = std::move(value);
 }
 
-void RecordingSession::setConnectorDelegates(platform::Object* delegate) {
-    calls.push_back(delegate ? "connectors set" : "connectors cleared");
-}
-
 CCAbstractServerData* RecordingSession::serverDataForURL(const platform::net::URL& url) {
     auto found = fetched.find(url.absoluteString());
     return found == fetched.end() ? nullptr : found->second.get();
@@ -67,8 +63,15 @@ Ref<CCModalPopup> RecordingFactory::showPopup(PopupKind kind, CCUIDescription* d
     return popup;
 }
 
-Ref<CCSessionDialog> RecordingFactory::showDialog(CCUIDescription*, CCSessionDialogDelegate* delegate) {
+Ref<CCSessionDialog> RecordingFactory::showDialog(CCUIDescription* description,
+                                                  CCSessionDialogDelegate* delegate) {
     auto dialog = platform::makeRef<FakeDialog>();
+    if (description) {
+        dialog->title = (*description->_mainDataDictionary)["title"].stringValue();
+        for (const Value& button : (*description->_mainDataDictionary)["buttons"].asArray()) {
+            dialog->buttons.push_back(button.asString());
+        }
+    }
     dialog->delegate = delegate;
     dialogs.push_back(dialog);
     return dialog;
@@ -88,12 +91,26 @@ std::optional<Value> FakeInterfaceTheme::skinDescription(const std::string& path
     return found->second;
 }
 
-Ref<CCUIDescription> FakeInterfaceTheme::popupDescription(const std::string& title, const std::string& body) {
-    if (std::find(undescribable.begin(), undescribable.end(), title) != undescribable.end()) return nullptr;
+namespace {
+
+Ref<CCUIDescription> describing(Value::Dictionary data) {
     auto description = Ref<CCUIDescription>::adopt(new CCUIDescription);
     description->initWithURL(std::nullopt, 0, 0);
-    description->_mainDataDictionary = Value::Dictionary{{"title", title}, {"body", body}};
+    description->_mainDataDictionary = std::move(data);
     return description;
+}
+
+}  // namespace
+
+Ref<CCUIDescription> FakeInterfaceTheme::popupDescription(const std::string& title, const std::string& body) {
+    if (std::find(undescribable.begin(), undescribable.end(), title) != undescribable.end()) return nullptr;
+    return describing({{"title", title}, {"body", body}});
+}
+
+Ref<CCUIDescription> FakeInterfaceTheme::dialogDescription(const std::string& title, const std::string& body,
+                                                           const std::vector<std::string>& buttons) {
+    return describing(
+        {{"title", title}, {"body", body}, {"buttons", Value::Array(buttons.begin(), buttons.end())}});
 }
 
 }  // namespace quillet::testing

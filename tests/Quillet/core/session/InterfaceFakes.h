@@ -47,9 +47,6 @@ public:
         calls.push_back("usage " + type);
     }
     void startPostingBothQueues() override { calls.push_back("startPosting"); }
-    void startLocationManager() override { calls.push_back("startLocation"); }
-    void stopLocationManager() override { calls.push_back("stopLocation"); }
-    void setConnectorDelegates(platform::Object* delegate) override;
     void clearFetchCacheForFreshStart() override { calls.push_back("clearFetchCache"); }
     CCAbstractServerData* serverDataForURL(const platform::net::URL& url) override;
     void postPendingChallengeResult(bool startUi) override;
@@ -83,10 +80,24 @@ public:
     }
     bool animatePadBarOutOfView(std::function<void()> done) override;
     void removeView() override { removed = true; }
+    /// Push notices and rotations, in order.
+    std::vector<std::string> notices;
+    void displayIncomingPushNotice(const std::string& alert, const std::string& url,
+                                   const std::string& tab) override {
+        notices.push_back(alert + " " + url + " " + tab);
+    }
+    void willRotateToInterfaceOrientation(int orientation, double) override {
+        notices.push_back("will " + std::to_string(orientation));
+    }
+    void didRotateFromInterfaceOrientation(int orientation) override {
+        notices.push_back("did " + std::to_string(orientation));
+    }
 };
 
 class FakeDialog : public CCSessionDialog {
 public:
+    std::string title;
+    std::vector<std::string> buttons;
     CCSessionDialogDelegate* delegate = nullptr;
     bool removed = false;
     void removeView() override { removed = true; }
@@ -150,6 +161,8 @@ public:
     std::optional<platform::Value> skinDescription(const std::string& path) override;
     platform::Ref<CCUIDescription> popupDescription(const std::string& title,
                                                     const std::string& body) override;
+    platform::Ref<CCUIDescription> dialogDescription(const std::string& title, const std::string& body,
+                                                     const std::vector<std::string>& buttons) override;
 };
 
 }  // namespace quillet::testing

@@ -7,6 +7,7 @@
 #include "Quillet/core/session/CCPrivateSession.h"
 #include "Quillet/core/session/CCThemeStore.h"
 #include "platform/foundation/CalendarClock.h"
+#include "platform/net/ReachabilityProvider.h"
 #include "tests/Quillet/core/queues/QueueFixture.h"
 
 namespace quillet::testing {
@@ -30,6 +31,13 @@ public:
 };
 
 using Lines = std::vector<std::string>;
+
+/// No way to the service at all.
+class Unreachable : public platform::net::ReachabilityProvider {
+public:
+    std::optional<std::uint32_t> flags(const platform::net::ReachabilityTarget&) override { return 0; }
+    std::unique_ptr<Watch> watch(platform::RunLoop&, std::function<void()>) override { return nullptr; }
+};
 
 /// The interface entry as the session sees it, writing down every call.
 class RecordingInterface : public CCSessionInterface {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Quillet/core/json/JSONConvenience.h"
+#include "Quillet/core/scores/CCGameCenterSupport.h"
 #include "Quillet/core/scores/CCSessionScores.h"
 #include "Quillet/core/session/CCPrivateSession.h"
 #include "Quillet/core/store/CCDataStore.h"
@@ -128,6 +129,29 @@ bool QuilletSession::appWasStartedFromPendingUrl() {
 
 void QuilletSession::TEST_deleteQuilletUserData() {
     if (CCPrivateSession* shared = session()) shared->TEST_deleteQuilletUserData();
+}
+
+bool QuilletSession::isGameCenterAvailableOnDevice() { return quillet::isGameCenterAvailableOnDevice(); }
+
+void QuilletSession::authenticateLocalPlayerWithCompletionHandler(
+    std::function<void(const std::optional<platform::Error>& error)> handler) {
+    if (!session()) return;
+    if (CCSessionScores* scores = CCSessionScores::sharedInstance())
+        scores->gameCenter().authenticateLocalPlayerWithCompletionHandler(std::move(handler));
+}
+
+void QuilletSession::TEST_GameCenterFunc() {
+    if (!session()) return;
+    CCSessionScores* scores = CCSessionScores::sharedInstance();
+    if (!scores) return;
+    scores->gameCenter().getGameCenterLocalPlayerFriendsListWithCompletionHandler(
+        [](const auto& players, const auto& error) {
+            if (error) {
+                platform::logMessage("error in TEST_GameCenterFunc %s", error->description().c_str());
+            } else if (players && !players->empty()) {
+                platform::logMessage("player alias %s", players->front().alias.c_str());
+            }
+        });
 }
 
 void QuilletSession::activateQuilletUI() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +38,14 @@ public:
     static bool appWasStartedFromPendingChallenge() { return appWasStartedFromPendingUrl(); }
     /// Empties the library's data store.
     static void TEST_deleteQuilletUserData();
+
+    // Game Center.
+    static bool isGameCenterAvailableOnDevice();
+    /// Signs the local player in; the handler is not called while Game Center support is off.
+    static void authenticateLocalPlayerWithCompletionHandler(
+        std::function<void(const std::optional<platform::Error>& error)> handler);
+    /// Logs the alias of the local player's first Game Center friend, or the error of the lookup.
+    static void TEST_GameCenterFunc();
 
     // Opening and closing the interface.
     /// The profile on the phone; the tablet host's own default tab.

@@ -10,6 +10,7 @@
 #include "Quillet/core/store/CCDataStore.h"
 #include "platform/gamekit/GameKit.h"
 #include "tests/Quillet/core/session/SessionFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace quillet::testing {
 namespace {
@@ -96,6 +97,33 @@ TEST_F(CCSessionScoresTest, ANewSessionGetsScoresOfItsOwn) {
     ASSERT_TRUE(second);
     EXPECT_EQ(second->achievementBuffer().previousValues()["ROME1"], Value(true))
         << "read back from the data store";
+}
+
+TEST_F(CCSessionScoresTest, ThePublicCallsSignIntoGameCenterAndNameTheFirstFriend) {
+    CCPrivateSession& session = activatedSession();
+    EXPECT_TRUE(QuilletSession::isGameCenterAvailableOnDevice());
+    auto center = platform::gamekit::GameCenter::shared();
+    center->setFriends({{"G:2", "Brutus"}, {"G:3", "Cassius"}});
+
+    bool answeredWhileOff = false;
+    QuilletSession::authenticateLocalPlayerWithCompletionHandler(
+        [&](const auto&) { answeredWhileOff = true; });
+    EXPECT_FALSE(center->isAuthenticated()) << "support is off until the game turns it on";
+
+    session.activateQuilletSetting(5, Value("YES"));
+    std::optional<platform::Error> refusal{platform::Error("unset", 0, "")};
+    QuilletSession::authenticateLocalPlayerWithCompletionHandler([&](const auto& error) { refusal = error; });
+    ASSERT_TRUE(runUntil([&] { return !refusal; }));
+    EXPECT_TRUE(center->isAuthenticated());
+    EXPECT_FALSE(answeredWhileOff);
+
+    testsupport::LogCapture log;
+    QuilletSession::TEST_GameCenterFunc();
+    ASSERT_TRUE(
+        runUntil([&] { return std::ranges::count(log.lines(), std::string("player alias Brutus")) == 1; }));
+
+    platform::gamekit::GameCenter::install(nullptr);
+    EXPECT_FALSE(QuilletSession::isGameCenterAvailableOnDevice());
 }
 
 }  // namespace

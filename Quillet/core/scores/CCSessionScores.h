@@ -51,6 +51,9 @@ public:
         achievements_.postLeaderboardResult(score, leaderboardId, lowestValFirst, gameCenterLeaderboardId,
                                             isTimeBased);
     }
+    void requestHistoricLeaderboardAndAchievementData() override {
+        bridge_.requestHistoricLeaderboardAndAchievementData();
+    }
     void postOffer(const std::string& offerId) { offers_.postOffer(offerId); }
 
     CCAchievementBuffer& achievementBuffer() { return achievements_; }

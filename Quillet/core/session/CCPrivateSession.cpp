@@ -51,6 +51,7 @@ public:
     void activateQuilletUIFromPendingUrl() override { refuse(); }
     void deactivateQuilletUI() override {}
     void resetQuilletPullTabState() override {}
+    void pullTabUserSignedInChange() override {}
     void showSessionDialog(const std::string&, const std::string&, const std::vector<std::string>&) override {
     }
     void presentPopup(const std::string&, const std::string&) override {}

@@ -218,10 +218,10 @@ public:
     CCBufferControl& leaderboardBuffer() override { return *leaderboardBuffer_; }
     /// No Facebook connection yet: nothing to sign out of.
     void facebookLogout(bool, bool) override {}
-    /// No Game Center history yet: nothing to request.
-    void requestHistoricLeaderboardAndAchievementData() override {}
-    /// No pull tab yet: nobody to tell.
-    void pullTabUserSignedInChange() override {}
+    void requestHistoricLeaderboardAndAchievementData() override {
+        scores_->requestHistoricLeaderboardAndAchievementData();
+    }
+    void pullTabUserSignedInChange() override { interface_->pullTabUserSignedInChange(); }
 
 protected:
     ~CCPrivateSession() override;

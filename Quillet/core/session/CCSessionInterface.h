@@ -26,6 +26,8 @@ public:
     virtual void activateQuilletUIFromPendingUrl() = 0;
     virtual void deactivateQuilletUI() = 0;
     virtual void resetQuilletPullTabState() = 0;
+    /// The player signed in or out: a shown pull tab shows the change.
+    virtual void pullTabUserSignedInChange() = 0;
 
     /// Shows the session's dialog over the top window; the answer goes to the entry's dialog
     /// handling, which reads the session's dialog state.
@@ -56,6 +58,8 @@ public:
     /// An empty Game Center id: no mirror.
     virtual void postLeaderboardResult(double result, const std::string& leaderboardId, bool lowestValFirst,
                                        const std::string& gameCenterLeaderboardId, bool isTimeBased) = 0;
+    /// Copies the player's earlier results at the service to Game Center (nothing without it).
+    virtual void requestHistoricLeaderboardAndAchievementData() {}
 };
 
 }  // namespace quillet

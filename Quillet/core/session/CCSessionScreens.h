@@ -36,6 +36,7 @@ public:
     void activateQuilletUIFromPendingUrl() override { entry_.activateQuilletUIFromPendingUrl(); }
     void deactivateQuilletUI() override { entry_.deactivateQuilletUI(); }
     void resetQuilletPullTabState() override { pullTab_.resetState(); }
+    void pullTabUserSignedInChange() override { pullTab_.userSignedInChange(); }
     void showSessionDialog(const std::string& title, const std::string& body,
                            const std::vector<std::string>& buttons) override;
     void presentPopup(const std::string& title, const std::string& body) override;

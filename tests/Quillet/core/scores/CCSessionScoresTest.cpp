@@ -126,5 +126,24 @@ TEST_F(CCSessionScoresTest, ThePublicCallsSignIntoGameCenterAndNameTheFirstFrien
     EXPECT_FALSE(QuilletSession::isGameCenterAvailableOnDevice());
 }
 
+TEST_F(CCSessionScoresTest, ASwitchedPlayerHasTheirEarlierResultsCopiedToGameCenter) {
+    RecordingInterface interface_;
+    CCPrivateSession& session = activatedSession();
+    session.setInterface(&interface_);
+    session.activateQuilletSetting(5, Value("YES"));
+    bool signedIn = false;
+    QuilletSession::authenticateLocalPlayerWithCompletionHandler([&](const auto&) { signedIn = true; });
+    ASSERT_TRUE(runUntil([&] { return signedIn; }));
+    session.loginHandler().setActivatedUiProxy(true);
+    interface_.calls.clear();
+
+    session.loginHandler().userWasSwitched();
+    EXPECT_EQ(std::ranges::count(interface_.calls,
+                                 std::string("popup Game Center Sync: Syncronising with Game Center")),
+              1)
+        << "the service's results of the new player are fetched for Game Center";
+    session.setInterface(nullptr);
+}
+
 }  // namespace
 }  // namespace quillet::testing

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Quillet/core/session/CCSessionScreens.h"
 #include "Quillet/core/session/QuilletSession.h"
 #include "Quillet/core/store/CCDataStore.h"
@@ -130,6 +132,15 @@ TEST_F(CCSessionScreensTest, TheSessionForgetsScreensThatHaveGone) {
     QuilletSession::activateQuilletUIAtProfile();
     EXPECT_FALSE(QuilletSession::isQuilletUIActive());
     EXPECT_TRUE(factory_.hosts.empty());
+}
+
+TEST_F(CCSessionScreensTest, ASwitchedPlayerReachesTheShownPullTab) {
+    for (const char* orientation : {"portrait", "landscape"})
+        theme_.skins[std::string("pulltab/right/news_") + orientation] = Value(Value::Dictionary{});
+    screens().pullTab().activateOn("news", 1, false);
+    ASSERT_EQ(factory_.pullTabs.size(), 1u);
+    session().loginHandler().userWasSwitched();
+    EXPECT_EQ(std::ranges::count(factory_.pullTabs[0]->calls, std::string("userSignedInChange")), 1);
 }
 
 }  // namespace

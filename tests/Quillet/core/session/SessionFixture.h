@@ -59,6 +59,7 @@ public:
     void activateQuilletUIFromPendingUrl() override { calls.push_back("pending"); }
     void deactivateQuilletUI() override { calls.push_back("close"); }
     void resetQuilletPullTabState() override { calls.push_back("reset pull tab"); }
+    void pullTabUserSignedInChange() override { calls.push_back("pull tab sign-in change"); }
     void showSessionDialog(const std::string& title, const std::string&,
                            const std::vector<std::string>&) override {
         calls.push_back("dialog " + title);

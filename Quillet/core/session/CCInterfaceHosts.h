@@ -96,7 +96,7 @@ struct CCSkin {
 };
 
 /// What a pull tab is made of.
-struct CCPullTabSpec {
+struct CCPullTabLayout {
     CCSkin landscape;
     CCSkin portrait;
     /// The "overlay_position" description of the edge (null when the theme has none).
@@ -128,7 +128,8 @@ public:
                                                   CCModalPopupObserver* observer) = 0;
     virtual platform::Ref<CCSessionDialog> showDialog(CCUIDescription* description,
                                                       CCSessionDialogDelegate* delegate) = 0;
-    virtual platform::Ref<CCPullTab> showPullTab(const CCPullTabSpec& spec, CCPullTabDelegate* delegate) = 0;
+    virtual platform::Ref<CCPullTab> showPullTab(const CCPullTabLayout& layout,
+                                                 CCPullTabDelegate* delegate) = 0;
 
     /// Clears the top window's delegate when it is one of the library's screens.
     virtual void releaseTopWindowDelegate() = 0;

@@ -30,29 +30,29 @@ bool CCPullTabEntry::refused() {
     return refusal.has_value();
 }
 
-std::optional<CCPullTabSpec> CCPullTabEntry::specFor(const std::string& portrait,
-                                                     const std::string& landscape, int edge, int state,
-                                                     const char* what) {
-    CCPullTabSpec spec;
-    spec.edge = pulltab::normalisedEdge(edge);
-    spec.startState = state;
-    spec.landscape.path = pulltab::skinPath(spec.edge, landscape);
-    spec.portrait.path = pulltab::skinPath(spec.edge, portrait);
-    auto landscapeSkin = theme_.skinDescription(spec.landscape.path);
-    auto portraitSkin = theme_.skinDescription(spec.portrait.path);
+std::optional<CCPullTabLayout> CCPullTabEntry::layoutFor(const std::string& portrait,
+                                                         const std::string& landscape, int edge, int state,
+                                                         const char* what) {
+    CCPullTabLayout layout;
+    layout.edge = pulltab::normalisedEdge(edge);
+    layout.startState = state;
+    layout.landscape.path = pulltab::skinPath(layout.edge, landscape);
+    layout.portrait.path = pulltab::skinPath(layout.edge, portrait);
+    auto landscapeSkin = theme_.skinDescription(layout.landscape.path);
+    auto portraitSkin = theme_.skinDescription(layout.portrait.path);
     if (!landscapeSkin || !portraitSkin) {
         platform::logMessage(
             "Quillet Error: Quillet tab overlay theme data is not available for %s from the %s edge.  Please "
             "ensure "
             "the theme data is up to date.",
-            what, pulltab::edgeStringFromEdge(spec.edge).c_str());
+            what, pulltab::edgeStringFromEdge(layout.edge).c_str());
         return std::nullopt;
     }
-    spec.landscape.description = std::move(*landscapeSkin);
-    spec.portrait.description = std::move(*portraitSkin);
-    spec.overlayPosition =
-        theme_.skinDescription(pulltab::skinPath(spec.edge, "overlay_position")).value_or(Value());
-    return spec;
+    layout.landscape.description = std::move(*landscapeSkin);
+    layout.portrait.description = std::move(*portraitSkin);
+    layout.overlayPosition =
+        theme_.skinDescription(pulltab::skinPath(layout.edge, "overlay_position")).value_or(Value());
+    return layout;
 }
 
 void CCPullTabEntry::activateOn(const std::string& tabWord, int edge, bool closed) {
@@ -62,10 +62,10 @@ void CCPullTabEntry::activateOn(const std::string& tabWord, int edge, bool close
     // The bottom news tab shows its banner at once, however it was asked to start.
     const bool startsClosed = closed && names.twoStage;
     const std::string what = "'" + tabWord + "'";
-    auto spec = specFor(names.portrait, names.landscape, edge, startState(startsClosed, names.twoStage),
-                        what.c_str());
-    if (!spec) return;
-    pullTab_ = factory_.showPullTab(*spec, this);
+    auto layout = layoutFor(names.portrait, names.landscape, edge, startState(startsClosed, names.twoStage),
+                            what.c_str());
+    if (!layout) return;
+    pullTab_ = factory_.showPullTab(*layout, this);
     if (pullTab_) pullTab_->setTwoStageMode(names.twoStage);
 }
 
@@ -73,10 +73,10 @@ void CCPullTabEntry::activateOnLeaderboard(const std::string& leaderboardId, int
     if (refused()) return;
     session_.uiHasBeenActivated();
     if (isShown()) return;
-    auto spec = specFor("leaderboard_portrait", "leaderboard_landscape", edge, startState(closed, true),
-                        "'leaderboards'");
-    if (!spec) return;
-    pullTab_ = factory_.showPullTab(*spec, this);
+    auto layout = layoutFor("leaderboard_portrait", "leaderboard_landscape", edge, startState(closed, true),
+                            "'leaderboards'");
+    if (!layout) return;
+    pullTab_ = factory_.showPullTab(*layout, this);
     if (!pullTab_) return;
     pullTab_->setTwoStageMode(true);
     pullTab_->setLeaderboardId(leaderboardId);
@@ -87,15 +87,15 @@ void CCPullTabEntry::activateOnTabs(const std::vector<std::string>& tabIds,
     if (refused() || isShown()) return;
     session_.uiHasBeenActivated();
     const pulltab::SkinNames names = pulltab::skinsForTabCount(tabIds.size());
-    auto spec = specFor(names.portrait, names.landscape, edge, startState(closed, true), "custom tabs");
-    if (!spec) return;
+    auto layout = layoutFor(names.portrait, names.landscape, edge, startState(closed, true), "custom tabs");
+    if (!layout) return;
     // The theme's own skins stay as the theme made them: the tab fills these copies, so a later
     // list never shows tabs left over from an earlier one.
-    spec->landscape.description =
-        pulltab::withTabItems(std::move(spec->landscape.description), tabIds, spec->edge);
-    spec->portrait.description =
-        pulltab::withTabItems(std::move(spec->portrait.description), tabIds, spec->edge);
-    pullTab_ = factory_.showPullTab(*spec, this);
+    layout->landscape.description =
+        pulltab::withTabItems(std::move(layout->landscape.description), tabIds, layout->edge);
+    layout->portrait.description =
+        pulltab::withTabItems(std::move(layout->portrait.description), tabIds, layout->edge);
+    pullTab_ = factory_.showPullTab(*layout, this);
     if (!pullTab_) return;
     if (leaderboardId) pullTab_->setLeaderboardId(*leaderboardId);
     pullTab_->setTwoStageMode(true);

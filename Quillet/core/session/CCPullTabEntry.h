@@ -33,8 +33,8 @@ private:
     /// Logs why the pull tab cannot be shown; true when it cannot.
     bool refused();
     /// The skins of the edge, or nullopt (logged with `what`) when the theme lacks one.
-    std::optional<CCPullTabSpec> specFor(const std::string& portrait, const std::string& landscape, int edge,
-                                         int startState, const char* what);
+    std::optional<CCPullTabLayout> layoutFor(const std::string& portrait, const std::string& landscape,
+                                             int edge, int startState, const char* what);
     void onPullTabViewControllerDeactivated() override;
 
     CCInterfaceSession& session_;

@@ -65,12 +65,12 @@ TEST_F(CCPullTabEntryTest, SkinsAndStartStateByWordAndEdge) {
         entry.activateOn(c.word, c.edge, c.closed);
         ASSERT_TRUE(entry.isShown());
         const FakePullTab& tab = *factory.pullTabs.back();
-        EXPECT_EQ(tab.spec.landscape.path, c.landscape);
-        EXPECT_EQ(tab.spec.portrait.path, c.portrait);
-        EXPECT_EQ(tab.spec.edge, c.edge == 9 ? 0 : c.edge);
-        EXPECT_EQ(tab.spec.startState, c.state);
+        EXPECT_EQ(tab.layout.landscape.path, c.landscape);
+        EXPECT_EQ(tab.layout.portrait.path, c.portrait);
+        EXPECT_EQ(tab.layout.edge, c.edge == 9 ? 0 : c.edge);
+        EXPECT_EQ(tab.layout.startState, c.state);
         EXPECT_EQ(tab.twoStage, c.twoStage);
-        EXPECT_EQ(tab.spec.overlayPosition, json(R"({"x":1})"));
+        EXPECT_EQ(tab.layout.overlayPosition, json(R"({"x":1})"));
         factory.pullTabs.back()->gone();
         EXPECT_FALSE(entry.isShown());
     }
@@ -124,8 +124,8 @@ TEST_F(CCPullTabEntryTest, OneTabAtATime) {
 
     entry.activateOnLeaderboard("LB_Rome", 2, true);
     const FakePullTab& leaderboard = *factory.pullTabs.back();
-    EXPECT_EQ(leaderboard.spec.landscape.path, "pulltab/top/leaderboard_landscape");
-    EXPECT_EQ(leaderboard.spec.startState, 1);
+    EXPECT_EQ(leaderboard.layout.landscape.path, "pulltab/top/leaderboard_landscape");
+    EXPECT_EQ(leaderboard.layout.startState, 1);
     EXPECT_EQ(leaderboard.twoStage, true);
     EXPECT_EQ(leaderboard.leaderboardId, "LB_Rome");
 }
@@ -135,9 +135,9 @@ TEST_F(CCPullTabEntryTest, CustomTabsFillCopiesOfTheSkins) {
     entry.activateOnTabs({"findfriends", "switchuser", "leaderboards", "mystery", "news"},
                          std::string("LB_Rome"), 1, false);
     const FakePullTab& five = *factory.pullTabs.back();
-    EXPECT_EQ(five.spec.landscape.path, "pulltab/right/quillet_4tab_landscape");
-    EXPECT_EQ(five.spec.portrait.path, "pulltab/right/quillet_4tab_portrait");
-    EXPECT_EQ(five.spec.startState, 3);
+    EXPECT_EQ(five.layout.landscape.path, "pulltab/right/quillet_4tab_landscape");
+    EXPECT_EQ(five.layout.portrait.path, "pulltab/right/quillet_4tab_portrait");
+    EXPECT_EQ(five.layout.startState, 3);
     EXPECT_EQ(five.leaderboardId, "LB_Rome");
     // The skin has three tab items: the first three ids fill them, in order, around the banner.
     const Value filled = json(R"({"items":[
@@ -154,8 +154,8 @@ TEST_F(CCPullTabEntryTest, CustomTabsFillCopiesOfTheSkins) {
          "image":"images/pulltab_right/tab_leaderboards.png",
          "contractimage":"images/pulltab_right/tab_leaderboards_contract.png",
          "expandimage":"images/pulltab_right/tab_leaderboards_expand.png"}]})");
-    EXPECT_EQ(five.spec.landscape.description, filled);
-    EXPECT_EQ(five.spec.portrait.description, filled);
+    EXPECT_EQ(five.layout.landscape.description, filled);
+    EXPECT_EQ(five.layout.portrait.description, filled);
     EXPECT_EQ(theme.skins["pulltab/right/quillet_4tab_landscape"], themeSkin)
         << "the theme's own skin was changed";
     five.delegate->onPullTabViewControllerDeactivated();
@@ -164,10 +164,10 @@ TEST_F(CCPullTabEntryTest, CustomTabsFillCopiesOfTheSkins) {
     theme.skins["pulltab/right/quillet_1tab_landscape"] = themeSkin;
     entry.activateOnTabs({"mystery"}, std::nullopt, 1, true);
     const FakePullTab& one = *factory.pullTabs.back();
-    EXPECT_EQ(one.spec.landscape.path, "pulltab/right/quillet_1tab_landscape");
-    EXPECT_EQ(one.spec.startState, 1);
+    EXPECT_EQ(one.layout.landscape.path, "pulltab/right/quillet_1tab_landscape");
+    EXPECT_EQ(one.layout.startState, 1);
     EXPECT_FALSE(one.leaderboardId);
-    const Value& items = one.spec.landscape.description["items"];
+    const Value& items = one.layout.landscape.description["items"];
     EXPECT_EQ(items.asArray()[0]["href"], Value("mystery.cuid"));
     EXPECT_EQ(items.asArray()[0]["image"], Value("images/pulltab_right/tab_mystery.png"));
     EXPECT_EQ(items.asArray()[2], json(R"({"type":"tab"})"));

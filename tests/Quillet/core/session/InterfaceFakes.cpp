@@ -77,9 +77,9 @@ Ref<CCSessionDialog> RecordingFactory::showDialog(CCUIDescription* description,
     return dialog;
 }
 
-Ref<CCPullTab> RecordingFactory::showPullTab(const CCPullTabSpec& spec, CCPullTabDelegate* delegate) {
+Ref<CCPullTab> RecordingFactory::showPullTab(const CCPullTabLayout& layout, CCPullTabDelegate* delegate) {
     auto pullTab = platform::makeRef<FakePullTab>();
-    pullTab->spec = spec;
+    pullTab->layout = layout;
     pullTab->delegate = delegate;
     pullTabs.push_back(pullTab);
     return pullTab;

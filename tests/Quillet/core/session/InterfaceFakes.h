@@ -114,7 +114,7 @@ public:
 
 class FakePullTab : public CCPullTab {
 public:
-    CCPullTabSpec spec;
+    CCPullTabLayout layout;
     CCPullTabDelegate* delegate = nullptr;
     std::optional<bool> twoStage;
     std::optional<std::string> leaderboardId;
@@ -147,7 +147,7 @@ public:
                                           CCModalPopupObserver* observer) override;
     platform::Ref<CCSessionDialog> showDialog(CCUIDescription* description,
                                               CCSessionDialogDelegate* delegate) override;
-    platform::Ref<CCPullTab> showPullTab(const CCPullTabSpec& spec, CCPullTabDelegate* delegate) override;
+    platform::Ref<CCPullTab> showPullTab(const CCPullTabLayout& layout, CCPullTabDelegate* delegate) override;
     void releaseTopWindowDelegate() override { ++topWindowDelegateReleases; }
 };
 

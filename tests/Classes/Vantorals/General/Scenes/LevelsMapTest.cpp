@@ -89,7 +89,9 @@ TEST_P(LevelsMapTest, RoomsOpenOnceWithParticlesWhenTheirTimeHasCome) {
         EXPECT_EQ(room.vikingsOpens, GameMechanics::getCivilizationIsOpen("Vikings"));
         EXPECT_EQ(room.incaOpens, GameMechanics::getCivilizationIsOpen("Inca"));
         EXPECT_EQ(int(room.vikingsOpens) + int(room.incaOpens), particles(map));
-        if (!room.vikingsOpens) EXPECT_EQ("20", thresholdLabel(map)->string());
+        if (!room.vikingsOpens) {
+            EXPECT_EQ("20", thresholdLabel(map)->string());
+        }
         runFor(1.5);
         // The closed pictures that were due fade out; the others stay.
         EXPECT_EQ(room.vikingsOpens ? 0 : 255, vikingsClosed->opacity());

@@ -1,0 +1,90 @@
+// Every shipped level can be won: each civilization's table of solutions is played through the
+// game's own level host, loader, director and touch handling, the way a player would.
+#include <gtest/gtest.h>
+
+#include "Classes/Vantorals/General/GameMechanics.h"
+#include "Classes/Vantorals/General/PhysicsScale.h"
+#include "Classes/Vantorals/SpecialLevels/TouchButton.h"
+#include "platform/foundation/AutoreleasePool.h"
+#include "tests/Classes/Vantorals/Levels/LevelSolution.h"
+#include "tests/Classes/Vantorals/SpecialLevels/BonusLevels.h"
+
+namespace vantorals::test {
+
+LevelMove cut(float x1, float y1, float x2, float y2) { return {LevelMove::Kind::Cut, {x1, y1}, {x2, y2}}; }
+
+LevelMove wait(double seconds) { return {LevelMove::Kind::Wait, {}, {}, seconds}; }
+
+LevelMove pressButton(int index) { return {LevelMove::Kind::PressButton, {}, {}, 0, index}; }
+
+void PrintTo(const LevelSolution& solution, std::ostream* out) {
+    *out << solution.civilization << " level " << solution.position;
+}
+
+std::string solutionName(const testing::TestParamInfo<LevelSolution>& info) {
+    return info.param.civilization + std::to_string(info.param.position);
+}
+
+void LevelSolutionTest::SetUp() {
+    PanelTest::SetUp();
+    GameLevel::setHost(&gameHost_);
+    GameMechanics::setSocialService(&social_);
+}
+
+void LevelSolutionTest::TearDown() {
+    director()->resume();
+    PanelTest::TearDown();
+    GameMechanics::setSocialService(nullptr);
+}
+
+GameLevel* LevelSolutionTest::play(const std::string& civilization, int position) {
+    civilization_ = civilization;
+    position_ = position;
+    // Held by the director alone, the level goes with it while its host is still there.
+    platform::AutoreleasePool pool;
+    level_ = startLevel(civilization, position);
+    return level_;
+}
+
+platform::CGPoint LevelSolutionTest::onScreen(platform::CGPoint levelPoint) const {
+    const float scale = PhysicsScale::spritePointsPerMetre() / PhysicsScale::kLevelUnitsPerMetre;
+    return level_->convertToWorldSpace({levelPoint.x * scale, levelPoint.y * scale});
+}
+
+void LevelSolutionTest::perform(const LevelMove& move) {
+    switch (move.kind) {
+        case LevelMove::Kind::Cut:
+            swipe(onScreen(move.from), onScreen(move.to));
+            runFrames(1);
+            break;
+        case LevelMove::Kind::Wait:
+            runFor(move.seconds);
+            break;
+        case LevelMove::Kind::PressButton: {
+            const std::vector<TouchButton*> buttons = childrenOf<TouchButton>(level_);
+            ASSERT_LT(move.button, int(buttons.size())) << "the level has no button " << move.button;
+            tap(buttons[move.button]->convertToWorldSpace({0, 0}));
+            runFrames(1);
+            break;
+        }
+    }
+}
+
+bool LevelSolutionTest::wonWithin(double seconds) {
+    for (double run = 0; run < seconds; run += 0.25) {
+        if (GameMechanics::getLevelIsCompleted(civilization_, position_)) return true;
+        runFor(0.25);
+    }
+    return GameMechanics::getLevelIsCompleted(civilization_, position_);
+}
+
+TEST_P(LevelSolutionTest, IsWonByItsMovesAndNotWithoutThem) {
+    const LevelSolution& solution = GetParam();
+    ASSERT_TRUE(play(solution.civilization, solution.position));
+    // Left alone, the level is not won: its balls hang until the player cuts.
+    EXPECT_FALSE(wonWithin(3)) << "won without a move";
+    for (const LevelMove& move : solution.moves) perform(move);
+    EXPECT_TRUE(wonWithin(20));
+}
+
+}  // namespace vantorals::test

@@ -54,7 +54,7 @@ public:
     void requestHistoricLeaderboardAndAchievementData() override {
         bridge_.requestHistoricLeaderboardAndAchievementData();
     }
-    void postOffer(const std::string& offerId) { offers_.postOffer(offerId); }
+    void postOffer(const std::string& offerId) override { offers_.postOffer(offerId); }
 
     CCAchievementBuffer& achievementBuffer() { return achievements_; }
     CCOffersBuffer& offersBuffer() { return offers_; }

@@ -77,6 +77,7 @@ public:
     void postAchievementProgress(const std::string&, const std::string&, double,
                                  const std::optional<std::string>&) override {}
     void postLeaderboardResult(double, const std::string&, bool, const std::string&, bool) override {}
+    void postOffer(const std::string&) override {}
 };
 NoInterface noInterface;
 NoScores noScores;

@@ -58,6 +58,8 @@ public:
     /// An empty Game Center id: no mirror.
     virtual void postLeaderboardResult(double result, const std::string& leaderboardId, bool lowestValFirst,
                                        const std::string& gameCenterLeaderboardId, bool isTimeBased) = 0;
+    /// Reports the application's install once per offer.
+    virtual void postOffer(const std::string& offerId) = 0;
     /// Copies the player's earlier results at the service to Game Center (nothing without it).
     virtual void requestHistoricLeaderboardAndAchievementData() {}
 };

@@ -388,6 +388,12 @@ void QuilletSession::doPostLeaderboardResultForGameCenter(const Value& record) {
                                                        timeBased);
 }
 
+void QuilletSession::postOffer(const std::string& offerId) {
+    logCall("postOffer: [offerId %s]", offerId.c_str());
+    platform::AutoreleasePool pool;
+    if (CCPrivateSession* shared = session()) shared->scoreReporting().postOffer(offerId);
+}
+
 void QuilletSession::postChallengeResultForLastChallenge(double result, bool withQuilletDialog) {
     logCall("postChallengeResultForLastChallenge: [res %f][doDialog %d]", result, withQuilletDialog);
     if (CCPrivateSession* shared = session())

@@ -102,6 +102,8 @@ public:
     /// The main-thread half of every leaderboard call, given its record.
     static void doPostLeaderboardResultForGameCenter(const platform::Value& record);
     static void postChallengeResultForLastChallenge(double result, bool withQuilletDialog);
+    /// Reports the application's install through an offer, once per offer id.
+    static void postOffer(const std::string& offerId);
 
     // The platform's events, as the game forwards them.
     static void didRegisterForRemoteNotificationsWithDeviceToken(const std::vector<std::uint8_t>& token);

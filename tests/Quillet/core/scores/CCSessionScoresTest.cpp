@@ -39,7 +39,7 @@ TEST_F(CCSessionScoresTest, TheGamesAchievementsAndScoresReachTheServiceOnceTheP
     EXPECT_FALSE(CCDataStore::sharedInstance()->textForToken("gc.rome"))
         << "an obtained achievement shows as such";
     session.scoreReporting().postLeaderboardResult(2345, "LB_Rome", false, "", false);
-    scores->postOffer("offer1");
+    QuilletSession::postOffer("offer1");
 
     session.loginHandler().setActivatedUiProxy(true);
     session.startPostManager();

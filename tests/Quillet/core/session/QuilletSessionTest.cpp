@@ -129,8 +129,9 @@ TEST_F(QuilletSessionTest, LogLinesFollowTheLogSettingButThePendingOpeningIsAlwa
                              "[gamecenter id ][timeBased 0]"}));
     EXPECT_EQ(linesLoggedBy([] {
                   QuilletSession::lockToOrientationList({3, 4});
+                  QuilletSession::postOffer("offer7");
               }),
-              Lines{"--> lockToOrientationList: [(3, 4)]"});
+              (Lines{"--> lockToOrientationList: [(3, 4)]", "--> postOffer: [offerId offer7]"}));
 
     QuilletSession::activateQuilletSetting(workaround::kPublicLogOff, Value("YES"));
     const Lines quiet = linesLoggedBy([&] {
@@ -140,8 +141,9 @@ TEST_F(QuilletSessionTest, LogLinesFollowTheLogSettingButThePendingOpeningIsAlwa
         QuilletSession::deactivateQuilletUI();
         QuilletSession::postAchievement("a1", true, "First", false, "gc.a1");
         QuilletSession::postLeaderboardResultForGameCenter(1, "LB_Rome", false, "gc.rome");
+        QuilletSession::postOffer("offer8");
         QuilletSession::activateQuilletUIFromPendingUrl();
-        runUntil([&] { return scores_.reports.size() == 3; });
+        runUntil([&] { return scores_.reports.size() == 5; });
     });
     EXPECT_EQ(quiet, Lines{"--> activateQuilletUIFromPendingUrl"});
     QuilletSession::activateQuilletSetting(workaround::kPublicLogOff, Value("NO"));
@@ -224,12 +226,13 @@ TEST_F(QuilletSessionTest, WithoutASessionCallsAreLoggedAndDoNothing) {
     QuilletSession::activateQuilletUIAtProfile();
     EXPECT_FALSE(QuilletSession::postAchievement("a1", true, "First", false));
     QuilletSession::postLeaderboardResult(3, "LB_Rome", false);
+    QuilletSession::postOffer("offer1");
     runFor(1);
     EXPECT_FALSE(QuilletSession::isQuilletUIActive());
     EXPECT_TRUE(interface_.calls.empty());
     EXPECT_TRUE(scores_.reports.empty());
     EXPECT_EQ(std::ranges::count(log.lines(), "Quillet Error: there is no session; the call does nothing"),
-              5);
+              6);
 }
 
 TEST(QuilletSessionHelpersTest, OnlyArraysAndDictionariesTravelAsText) {

@@ -102,6 +102,7 @@ public:
         reports.push_back("score " + std::to_string(result) + " " + id + (lowestFirst ? " lowest" : "") +
                           (timeBased ? " timed" : "") + " gc:" + gameCenterId);
     }
+    void postOffer(const std::string& offerId) override { reports.push_back("offer " + offerId); }
 };
 
 /// The real session against the fake service on a loopback server, with the run loop on a manual

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "Quillet/core/scores/CCSessionScores.h"
 #include "Quillet/core/store/PublicAPILog.h"
 
 namespace quillet::testing {
@@ -14,6 +15,8 @@ SessionFixture::SessionFixture()
 
 SessionFixture::~SessionFixture() {
     CCPrivateSession::releaseSharedInstance();
+    // Plugged in by starting the session; its post queue would save into the next test's folders.
+    CCSessionScores::releaseSharedInstance();
     CCPrivateSession::setServiceBaseURL(CCPrivateSession::defaultServiceBaseURL());
     EnablePublicAPILog(true);
     platform::CalendarClock::setSource(previousCalendar_);

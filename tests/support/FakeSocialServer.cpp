@@ -56,6 +56,11 @@ FakeSocialServer::FakeSocialServer(Identity identity) : identity_(std::move(iden
     serve("game_center_leaderboards", [this](const HttpRequest&) { return document("gkleaderboard", "{}"); });
     serve("game_center_achievements", [this](const HttpRequest&) { return document("gkachievement", "{}"); });
     serve("challenge_start", [this](const HttpRequest&) { return document("uidesc", "{}"); });
+    serve("buy_virtual_currency.cuid", [this](const HttpRequest& request) {
+        if (request.method != "POST") return HttpReply::withStatus(405);
+        record({"buy_virtual_currency.cuid", "", request.body});
+        return document("uidesc", R"({"title":"Purchase"})");
+    });
 }
 
 std::string FakeSocialServer::baseURL() const { return http_.url("/quillet/"); }

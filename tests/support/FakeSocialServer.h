@@ -15,7 +15,8 @@ namespace testsupport {
 /// The social service as the library expects it, on a loopback server: the requests under
 /// "/quillet/" answered with the service's envelopes, the "x-quillet-" headers and the request
 /// signatures checked once switched on (a failed check answers 403), replies scripted ahead of the
-/// catalogue's, and what the service took (achievements, scores, usage data, device tokens).
+/// catalogue's, and what the service took (achievements, scores, usage data, device tokens,
+/// purchase records).
 class FakeSocialServer {
 public:
     /// The game's identity at the service.
@@ -27,7 +28,7 @@ public:
     struct Received {
         std::string request;  // "achievement_obtained", "leaderboard_score_obtained", "analytics", ...
         std::string id;       // the achievement, leaderboard, challenge or offer id ("" when none)
-        std::string value;    // the value as sent, or the body for usage data and device tokens
+        std::string value;    // the value as sent, or the body for usage data, device tokens and purchases
     };
 
     /// The identity "APP1" with the secret key "KEY1".

@@ -15,6 +15,11 @@ public:
         if (!instance_) instance_.reset(new T);
         return instance_.get();
     }
+    /// The instance, or nullptr when none is made.
+    T* existing() {
+        std::lock_guard lock(mutex_);
+        return instance_.get();
+    }
     void release() {
         std::lock_guard lock(mutex_);
         instance_.reset();

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <utility>
 
+#include "Quillet/core/purchase/CCSKProductInfo.h"
+#include "Quillet/core/purchase/CCSKTransactionHandler.h"
 #include "Quillet/core/queues/CCFetchManager.h"
 #include "Quillet/core/server/CCAnalyticData.h"
 #include "Quillet/core/server/CCUIDescription.h"
@@ -244,6 +246,12 @@ void CCPrivateSession::activateQuilletSetting(int setting, const Value& value) {
             break;
         case workaround::kPublicLogOff:
             if (value.isString()) EnablePublicAPILog(value.asString() != "YES");
+            break;
+        case workaround::kStoreProducts:
+            if (value.isArray() && !value.asArray().empty()) {
+                CCSKProductInfo::sharedInstance()->startUpdating();
+                CCSKTransactionHandler::sharedInstance();
+            }
             break;
         case workaround::kDeviceIdOverride:
             CCDataStore::sharedInstance()->setSpoofUdid(value.isString() ? std::optional(value.asString())

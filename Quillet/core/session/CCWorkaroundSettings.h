@@ -31,7 +31,7 @@ inline constexpr int kSuspendPosting = 2;
 inline constexpr int kClearWindowDelegate = 3;
 /// "YES": Game Center support on.
 inline constexpr int kGameCenterSupport = 5;
-/// A non-empty set of product ids: the store's products are loaded.
+/// A non-empty list of product ids: the store's products are loaded and purchases are handled.
 inline constexpr int kStoreProducts = 6;
 /// "YES": the library never sets the application badge.
 inline constexpr int kNoBadge = 7;

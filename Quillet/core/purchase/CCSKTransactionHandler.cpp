@@ -1,0 +1,160 @@
+#include "Quillet/core/purchase/CCSKTransactionHandler.h"
+
+#include <algorithm>
+
+#include "Quillet/core/json/JSONConvenience.h"
+#include "Quillet/core/purchase/CCSKProductInfo.h"
+#include "Quillet/core/scores/CCSharedInstance.h"
+#include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPResponseRules.h"
+#include "platform/foundation/Log.h"
+
+namespace quillet {
+
+using platform::Ref;
+using platform::storekit::SKPaymentTransaction;
+using platform::storekit::SKPaymentTransactions;
+using platform::storekit::SKPaymentTransactionState;
+
+namespace {
+CCSharedInstance<CCSKTransactionHandler>& shared = *new CCSharedInstance<CCSKTransactionHandler>;
+
+std::string base64Receipt(const SKPaymentTransaction& transaction) {
+    const auto& receipt = transaction.transactionReceipt();
+    if (!receipt) return "";
+    return base64forData(std::string_view(reinterpret_cast<const char*>(receipt->data()), receipt->size()));
+}
+
+bool sameProduct(const SKPaymentTransaction& transaction, const platform::storekit::SKPayment& payment) {
+    return transaction.payment().productIdentifier == payment.productIdentifier;
+}
+}  // namespace
+
+std::optional<platform::net::URL> buyVirtualCurrencyURL() {
+    return platform::net::URL::parse(CCAbstractServerData::sessionLink()->serviceBaseURL() +
+                                     "buy_virtual_currency.cuid");
+}
+
+Ref<CCUIDescription> purchaseRecordPage(const platform::Value::Dictionary& record, int priority) {
+    auto page = Ref<CCUIDescription>::adopt(new CCUIDescription);
+    page->initWithURL(buyVirtualCurrencyURL(), priority, 0);
+    page->_postData = JSONRepresentation(platform::Value(record));
+    return page;
+}
+
+CCSKTransactionHandler* CCSKTransactionHandler::sharedInstance() { return shared.get(); }
+
+CCSKTransactionHandler* CCSKTransactionHandler::existingInstance() { return shared.existing(); }
+
+void CCSKTransactionHandler::releaseSharedInstance() { shared.release(); }
+
+CCSKTransactionHandler::CCSKTransactionHandler() : store_(platform::storekit::Store::shared()) {
+    store_->addTransactionObserver(this);
+}
+
+CCSKTransactionHandler::~CCSKTransactionHandler() {
+    store_->removeTransactionObserver(this);
+    for (const ReceiptPost& post : receiptPosts_) post.page->clearDelegate();
+}
+
+bool CCSKTransactionHandler::canMakePayments() const {
+    return CCSKProductInfo::sharedInstance()->productInfoIsUpToDate() && store_->canMakePayments();
+}
+
+bool CCSKTransactionHandler::initiateTransactionWithId(const std::string& productId) {
+    const platform::storekit::SKProduct* product = CCSKProductInfo::sharedInstance()->productForProductId(productId);
+    if (!product) return false;
+    currentPayment_ = platform::storekit::SKPayment::paymentWithProduct(*product);
+    store_->addPayment(*currentPayment_);
+    return true;
+}
+
+void CCSKTransactionHandler::paymentQueueUpdatedTransactions(platform::storekit::Store& store,
+                                                             const SKPaymentTransactions& transactions) {
+    // An update may repeat a purchase whose receipt is on its way: it is left to that delivery.
+    SKPaymentTransactions fresh;
+    for (const auto& transaction : transactions)
+        if (!isBeingDelivered(*transaction)) fresh.push_back(transaction);
+
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        const bool last = i + 1 == fresh.size();
+        switch (fresh[i]->transactionState()) {
+            case SKPaymentTransactionState::Purchased:
+                transactionCompleted(fresh[i], !last);
+                break;
+            case SKPaymentTransactionState::Failed:
+                if (last) transactionFailed(*fresh[i]);
+                break;
+            case SKPaymentTransactionState::Restored:
+            case SKPaymentTransactionState::Purchasing:
+                break;
+        }
+    }
+    for (const auto& transaction : fresh) {
+        const SKPaymentTransactionState state = transaction->transactionState();
+        if (state == SKPaymentTransactionState::Purchasing) continue;
+        // A purchase is finished once the service took its receipt.
+        if (state != SKPaymentTransactionState::Purchased) store.finishTransaction(transaction.get());
+        if (currentPayment_ && sameProduct(*transaction, *currentPayment_)) currentPayment_.reset();
+    }
+}
+
+void CCSKTransactionHandler::transactionCompleted(const Ref<SKPaymentTransaction>& transaction,
+                                                  bool tellServerSilently) {
+    const std::string& productId = transaction->payment().productIdentifier;
+    const std::string receipt = base64Receipt(*transaction);
+    if (!tellServerSilently && delegate_) {
+        withDelegate_.push_back(transaction);
+        delegate_->transactionFinishedWithError(std::nullopt, false, productId, receipt);
+        return;
+    }
+    Ref<CCUIDescription> page = purchaseRecordPage({{"productID", productId}, {"receipt", receipt}}, 500);
+    receiptPosts_.push_back({page, transaction});
+    page->initiatePostWithDelegate(this);
+}
+
+void CCSKTransactionHandler::transactionFailed(const SKPaymentTransaction& transaction) {
+    if (!delegate_ || !transaction.error()) return;
+    const platform::Error& error = *transaction.error();
+    const bool cancelled =
+        error.domain() == platform::storekit::SKErrorDomain && error.code() == platform::storekit::SKErrorPaymentCancelled;
+    delegate_->transactionFinishedWithError(error, cancelled, transaction.payment().productIdentifier, std::nullopt);
+}
+
+bool CCSKTransactionHandler::isBeingDelivered(const SKPaymentTransaction& transaction) const {
+    const auto same = [&](const SKPaymentTransaction& held) {
+        return held.transactionIdentifier() == transaction.transactionIdentifier();
+    };
+    return std::any_of(receiptPosts_.begin(), receiptPosts_.end(),
+                       [&](const ReceiptPost& post) { return same(*post.transaction); }) ||
+           std::any_of(withDelegate_.begin(), withDelegate_.end(), [&](const auto& held) { return same(*held); });
+}
+
+void CCSKTransactionHandler::receiptDelivered(const std::string& productId, bool taken) {
+    auto found = std::find_if(withDelegate_.begin(), withDelegate_.end(), [&](const auto& transaction) {
+        return transaction->payment().productIdentifier == productId;
+    });
+    if (found == withDelegate_.end()) return;
+    const Ref<SKPaymentTransaction> transaction = *found;
+    withDelegate_.erase(found);
+    if (taken)
+        store_->finishTransaction(transaction.get());
+    else
+        platform::logMessage("Quillet Error: the service did not take the receipt of %s; it is sent at the next start",
+                             productId.c_str());
+}
+
+void CCSKTransactionHandler::serverDataFinishedNetworkOpWithStatus(CCAbstractServerData* data, int status) {
+    auto found = std::find_if(receiptPosts_.begin(), receiptPosts_.end(),
+                              [&](const ReceiptPost& post) { return post.page.get() == data; });
+    if (found == receiptPosts_.end()) return;
+    const ReceiptPost post = *found;
+    receiptPosts_.erase(found);
+    if (status == serverDataStatus::kSuccess)
+        store_->finishTransaction(post.transaction.get());
+    else
+        platform::logMessage(
+            "Quillet Error: the service did not take the receipt of %s (status %d); it is sent at the next start",
+            post.transaction->payment().productIdentifier.c_str(), status);
+}
+
+}  // namespace quillet

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Quillet/core/server/CCAbstractServerData.h"
+#include "Quillet/core/server/CCUIDescription.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/Ref.h"
+#include "platform/storekit/StoreKit.h"
+
+namespace quillet {
+
+template <class T>
+class CCSharedInstance;
+
+/// Told how the purchase it started ended.
+class CCSKTransactionObserver {
+public:
+    virtual ~CCSKTransactionObserver() = default;
+    /// A purchase: no error and the receipt in Base64, which the observer brings to the service and
+    /// then reports with CCSKTransactionHandler::receiptDelivered. A failure: the store's error,
+    /// `wasCancelled` when the player cancelled, and no receipt.
+    virtual void transactionFinishedWithError(const std::optional<platform::Error>& error, bool wasCancelled,
+                                              const std::string& productId,
+                                              const std::optional<std::string>& base64Receipt) = 0;
+};
+
+/// Buys the virtual-currency products the store knows and brings their receipts to the service.
+/// A purchased transaction stays unfinished in the store's queue until the service took its
+/// receipt, so a purchase whose receipt could not be sent comes back at the next start and is sent
+/// then. The last transaction of an update goes to the delegate when there is one; the others, and
+/// the last without a delegate, are posted quietly ("buy_virtual_currency.cuid", the record
+/// {"productID", "receipt"}). Restored transactions and failed ones are finished at once.
+/// Threads: main thread only, but for sharedInstance and releaseSharedInstance.
+class CCSKTransactionHandler : private platform::storekit::SKPaymentTransactionObserver,
+                               private CCServerDataHTTPDelegate {
+public:
+    /// Made on first use, observing the store's payment queue.
+    static CCSKTransactionHandler* sharedInstance();
+    /// nullptr when none was made.
+    static CCSKTransactionHandler* existingInstance();
+    static void releaseSharedInstance();
+
+    /// The products are known and the store allows payments.
+    bool canMakePayments() const;
+    /// canMakePayments, and no purchase under way.
+    bool canInitiateTransaction() const { return canMakePayments() && !currentPayment_; }
+    /// Starts buying the product; false, with nothing started, when it is not among the known ones.
+    bool initiateTransactionWithId(const std::string& productId);
+    /// The delegate's post of the purchase's receipt ended: the service took it, or the purchase
+    /// waits for the next start.
+    void receiptDelivered(const std::string& productId, bool taken);
+
+    CCSKTransactionObserver* delegate() const { return delegate_; }
+    void setDelegate(CCSKTransactionObserver* delegate) { delegate_ = delegate; }
+
+private:
+    friend class CCSharedInstance<CCSKTransactionHandler>;
+    CCSKTransactionHandler();
+    /// Stops observing; receipts still being posted wait for the next start.
+    ~CCSKTransactionHandler() override;
+
+    void paymentQueueUpdatedTransactions(platform::storekit::Store& store,
+                                         const platform::storekit::SKPaymentTransactions& transactions) override;
+    void transactionCompleted(const platform::Ref<platform::storekit::SKPaymentTransaction>& transaction,
+                              bool tellServerSilently);
+    void transactionFailed(const platform::storekit::SKPaymentTransaction& transaction);
+    /// Its receipt is on its way to the service already.
+    bool isBeingDelivered(const platform::storekit::SKPaymentTransaction& transaction) const;
+    void serverDataFinishedNetworkOpWithStatus(CCAbstractServerData* data, int status) override;
+
+    struct ReceiptPost {
+        platform::Ref<CCUIDescription> page;
+        platform::Ref<platform::storekit::SKPaymentTransaction> transaction;
+    };
+
+    const std::shared_ptr<platform::storekit::Store> store_;
+    CCSKTransactionObserver* delegate_ = nullptr;
+    std::optional<platform::storekit::SKPayment> currentPayment_;
+    std::vector<ReceiptPost> receiptPosts_;
+    /// Purchases whose receipts the delegate is bringing to the service.
+    platform::storekit::SKPaymentTransactions withDelegate_;
+};
+
+/// The service's page that takes a purchase record.
+std::optional<platform::net::URL> buyVirtualCurrencyURL();
+/// The page posting a purchase record, fetched at `priority`.
+platform::Ref<CCUIDescription> purchaseRecordPage(const platform::Value::Dictionary& record, int priority);
+
+}  // namespace quillet

@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < transactions->size(); ++i) {
         const SKPaymentTransaction& before = *(*transactions)[i];
         const SKPaymentTransaction& after = *(*again)[i];
-        if (before.transactionIdentifier() != after.transactionIdentifier() || !(before.payment() == after.payment()) ||
-            before.transactionState() != after.transactionState() ||
+        if (before.transactionIdentifier() != after.transactionIdentifier() ||
+            !(before.payment() == after.payment()) || before.transactionState() != after.transactionState() ||
             before.transactionReceipt() != after.transactionReceipt() ||
             before.error().has_value() != after.error().has_value())
             std::abort();

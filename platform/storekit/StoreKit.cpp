@@ -30,7 +30,9 @@ Value::Data receiptFor(const SKPaymentTransaction& transaction) {
 }
 }  // namespace
 
-void SKProductsRequest::start() { Store::shared()->answerProductsRequest(Ref<SKProductsRequest>(this), productIdentifiers_); }
+void SKProductsRequest::start() {
+    Store::shared()->answerProductsRequest(Ref<SKProductsRequest>(this), productIdentifiers_);
+}
 
 void SKProductsRequest::respond(const SKProductsResponse& response) {
     if (delegate_) delegate_->productsRequestDidReceiveResponse(this, response);
@@ -77,11 +79,13 @@ void Store::setProducts(std::vector<SKProduct::Description> products) {
     for (auto& product : products) products_.push_back(makeRef<SKProduct>(std::move(product)));
 }
 
-void Store::answerProductsRequest(const Ref<SKProductsRequest>& request, const std::set<std::string>& identifiers) {
+void Store::answerProductsRequest(const Ref<SKProductsRequest>& request,
+                                  const std::set<std::string>& identifiers) {
     SKProductsResponse response;
     for (const std::string& identifier : identifiers) {
-        auto found = std::find_if(products_.begin(), products_.end(),
-                                  [&](const auto& product) { return product->productIdentifier() == identifier; });
+        auto found = std::find_if(products_.begin(), products_.end(), [&](const auto& product) {
+            return product->productIdentifier() == identifier;
+        });
         if (found != products_.end())
             response.products.push_back(*found);
         else
@@ -98,10 +102,13 @@ void Store::addTransactionObserver(SKPaymentTransactionObserver* observer) {
     deliverUpdate(transactions_);
     // A payment the last run left purchasing is settled now.
     for (const auto& transaction : transactions_)
-        if (transaction->transactionState() == SKPaymentTransactionState::Purchasing) settleLater(transaction);
+        if (transaction->transactionState() == SKPaymentTransactionState::Purchasing)
+            settleLater(transaction);
 }
 
-void Store::removeTransactionObserver(SKPaymentTransactionObserver* observer) { std::erase(observers_, observer); }
+void Store::removeTransactionObserver(SKPaymentTransactionObserver* observer) {
+    std::erase(observers_, observer);
+}
 
 void Store::addPayment(const SKPayment& payment) {
     auto transaction = makeRef<SKPaymentTransaction>(newTransactionIdentifier(++madeThisRun_), payment);
@@ -166,7 +173,8 @@ void Store::deliverUpdate(SKPaymentTransactions transactions) {
         // An observer may remove itself, or another one, while it hears the update.
         const std::vector<SKPaymentTransactionObserver*> observers = self->observers_;
         for (SKPaymentTransactionObserver* observer : observers)
-            if (std::find(self->observers_.begin(), self->observers_.end(), observer) != self->observers_.end())
+            if (std::find(self->observers_.begin(), self->observers_.end(), observer) !=
+                self->observers_.end())
                 observer->paymentQueueUpdatedTransactions(*self, transactions);
     });
 }

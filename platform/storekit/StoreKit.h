@@ -123,7 +123,8 @@ public:
     const std::optional<Error>& error() const { return error_; }
 
     /// Sets where the payment stands; only the store does this.
-    void settle(SKPaymentTransactionState state, std::optional<Value::Data> receipt, std::optional<Error> error);
+    void settle(SKPaymentTransactionState state, std::optional<Value::Data> receipt,
+                std::optional<Error> error);
 
 protected:
     ~SKPaymentTransaction() override = default;
@@ -172,7 +173,8 @@ public:
     // The catalogue.
     void setProducts(std::vector<SKProduct::Description> products);
     /// Answers the request later on the main loop: the known products, and the rest as invalid.
-    void answerProductsRequest(const Ref<SKProductsRequest>& request, const std::set<std::string>& identifiers);
+    void answerProductsRequest(const Ref<SKProductsRequest>& request,
+                               const std::set<std::string>& identifiers);
 
     // The payment queue.
     bool canMakePayments() const { return paymentsAllowed_; }

@@ -18,9 +18,9 @@ std::optional<Ref<SKPaymentTransaction>> transactionFromEntry(const Value& entry
     const Value& product = entry[kProduct];
     const Value& quantity = entry[kQuantity];
     const Value& state = entry[kState];
-    if (!entry.isDictionary() || !identifier.isString() || identifier.asString().empty() || !product.isString() ||
-        !quantity.isInteger() || quantity.asInteger() < 1 || !state.isInteger() || state.asInteger() < 0 ||
-        state.asInteger() > 3) {
+    if (!entry.isDictionary() || !identifier.isString() || identifier.asString().empty() ||
+        !product.isString() || !quantity.isInteger() || quantity.asInteger() < 1 || !state.isInteger() ||
+        state.asInteger() < 0 || state.asInteger() > 3) {
         error = "a transaction lacks its identifier, product, quantity or state";
         return std::nullopt;
     }
@@ -36,9 +36,11 @@ std::optional<Ref<SKPaymentTransaction>> transactionFromEntry(const Value& entry
         identifier.asString(), SKPayment{product.asString(), static_cast<int>(quantity.asInteger())});
     std::optional<Error> failure;
     if (errorCode.isInteger())
-        failure = Error(SKErrorDomain, errorCode.asInteger(), errorText.isString() ? errorText.asString() : "");
+        failure =
+            Error(SKErrorDomain, errorCode.asInteger(), errorText.isString() ? errorText.asString() : "");
     transaction->settle(static_cast<SKPaymentTransactionState>(state.asInteger()),
-                        receipt.isData() ? std::optional(receipt.asData()) : std::nullopt, std::move(failure));
+                        receipt.isData() ? std::optional(receipt.asData()) : std::nullopt,
+                        std::move(failure));
     return transaction;
 }
 }  // namespace

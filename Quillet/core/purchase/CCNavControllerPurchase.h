@@ -23,7 +23,8 @@ public:
     /// Shows the page on the current tab, without an animation, in place of the last entry of the
     /// page history. `answered` is called once, when the service answered the page's post (true)
     /// or could not be reached (false).
-    virtual void pushViewInPlaceOfLastPage(CCUIDescription* page, std::function<void(bool answered)> answered) = 0;
+    virtual void pushViewInPlaceOfLastPage(CCUIDescription* page,
+                                           std::function<void(bool answered)> answered) = 0;
 };
 
 /// The navigation controllers' purchase of virtual currency: the interface's command

@@ -25,7 +25,8 @@ std::set<std::string> productIdentifiersSetting() {
     const platform::Value& setting = session->valueForWorkaroundSetting(workaround::kStoreProducts);
     if (setting.isNull()) return identifiers;
     if (!setting.isArray()) {
-        platform::logMessage("Quillet Error: the store's products must be a list of product ids; none asked for");
+        platform::logMessage(
+            "Quillet Error: the store's products must be a list of product ids; none asked for");
         return identifiers;
     }
     for (const platform::Value& identifier : setting.asArray()) {
@@ -70,8 +71,8 @@ SKProduct* CCSKProductInfo::productForProductId(const std::string& productId) co
     return found == products_.end() ? nullptr : found->get();
 }
 
-void CCSKProductInfo::productsRequestDidReceiveResponse(SKProductsRequest* request,
-                                                        const platform::storekit::SKProductsResponse& response) {
+void CCSKProductInfo::productsRequestDidReceiveResponse(
+    SKProductsRequest* request, const platform::storekit::SKProductsResponse& response) {
     if (request != productsRequest_.get()) return;
     productsRequest_ = nullptr;
     products_ = response.products;
@@ -79,7 +80,8 @@ void CCSKProductInfo::productsRequestDidReceiveResponse(SKProductsRequest* reque
     for (const auto& product : products_) setReplacementTextForProduct(*product);
     if (!response.invalidProductIdentifiers.empty())
         platform::logMessage(
-            ">>> Invalid product identifiers in product request response from Apple!\n%s\nCheck your IDs in the "
+            ">>> Invalid product identifiers in product request response from Apple!\n%s\nCheck your IDs in "
+            "the "
             "QuilletSettingEnableVirtualGoods call.",
             listed(response.invalidProductIdentifiers).c_str());
 }

@@ -24,6 +24,13 @@ std::string base64Receipt(const SKPaymentTransaction& transaction) {
     return base64forData(std::string_view(reinterpret_cast<const char*>(receipt->data()), receipt->size()));
 }
 
+/// A receipt the service did not take stays with its unfinished transaction.
+void logReceiptKept(const SKPaymentTransaction& transaction, const std::string& why) {
+    platform::logMessage(
+        "Quillet Error: the service did not take the receipt of %s (%s); it is sent at the next start",
+        transaction.payment().productIdentifier.c_str(), why.c_str());
+}
+
 bool sameProduct(const SKPaymentTransaction& transaction, const platform::storekit::SKPayment& payment) {
     return transaction.payment().productIdentifier == payment.productIdentifier;
 }
@@ -61,7 +68,8 @@ bool CCSKTransactionHandler::canMakePayments() const {
 }
 
 bool CCSKTransactionHandler::initiateTransactionWithId(const std::string& productId) {
-    const platform::storekit::SKProduct* product = CCSKProductInfo::sharedInstance()->productForProductId(productId);
+    const platform::storekit::SKProduct* product =
+        CCSKProductInfo::sharedInstance()->productForProductId(productId);
     if (!product) return false;
     currentPayment_ = platform::storekit::SKPayment::paymentWithProduct(*product);
     store_->addPayment(*currentPayment_);
@@ -115,9 +123,10 @@ void CCSKTransactionHandler::transactionCompleted(const Ref<SKPaymentTransaction
 void CCSKTransactionHandler::transactionFailed(const SKPaymentTransaction& transaction) {
     if (!delegate_ || !transaction.error()) return;
     const platform::Error& error = *transaction.error();
-    const bool cancelled =
-        error.domain() == platform::storekit::SKErrorDomain && error.code() == platform::storekit::SKErrorPaymentCancelled;
-    delegate_->transactionFinishedWithError(error, cancelled, transaction.payment().productIdentifier, std::nullopt);
+    const bool cancelled = error.domain() == platform::storekit::SKErrorDomain &&
+                           error.code() == platform::storekit::SKErrorPaymentCancelled;
+    delegate_->transactionFinishedWithError(error, cancelled, transaction.payment().productIdentifier,
+                                            std::nullopt);
 }
 
 bool CCSKTransactionHandler::isBeingDelivered(const SKPaymentTransaction& transaction) const {
@@ -126,7 +135,8 @@ bool CCSKTransactionHandler::isBeingDelivered(const SKPaymentTransaction& transa
     };
     return std::any_of(receiptPosts_.begin(), receiptPosts_.end(),
                        [&](const ReceiptPost& post) { return same(*post.transaction); }) ||
-           std::any_of(withDelegate_.begin(), withDelegate_.end(), [&](const auto& held) { return same(*held); });
+           std::any_of(withDelegate_.begin(), withDelegate_.end(),
+                       [&](const auto& held) { return same(*held); });
 }
 
 void CCSKTransactionHandler::receiptDelivered(const std::string& productId, bool taken) {
@@ -139,8 +149,7 @@ void CCSKTransactionHandler::receiptDelivered(const std::string& productId, bool
     if (taken)
         store_->finishTransaction(transaction.get());
     else
-        platform::logMessage("Quillet Error: the service did not take the receipt of %s; it is sent at the next start",
-                             productId.c_str());
+        logReceiptKept(*transaction, "its page was not answered");
 }
 
 void CCSKTransactionHandler::serverDataFinishedNetworkOpWithStatus(CCAbstractServerData* data, int status) {
@@ -152,9 +161,7 @@ void CCSKTransactionHandler::serverDataFinishedNetworkOpWithStatus(CCAbstractSer
     if (status == serverDataStatus::kSuccess)
         store_->finishTransaction(post.transaction.get());
     else
-        platform::logMessage(
-            "Quillet Error: the service did not take the receipt of %s (status %d); it is sent at the next start",
-            post.transaction->payment().productIdentifier.c_str(), status);
+        logReceiptKept(*post.transaction, "status " + std::to_string(status));
 }
 
 }  // namespace quillet

@@ -63,8 +63,9 @@ private:
     /// Stops observing; receipts still being posted wait for the next start.
     ~CCSKTransactionHandler() override;
 
-    void paymentQueueUpdatedTransactions(platform::storekit::Store& store,
-                                         const platform::storekit::SKPaymentTransactions& transactions) override;
+    void paymentQueueUpdatedTransactions(
+        platform::storekit::Store& store,
+        const platform::storekit::SKPaymentTransactions& transactions) override;
     void transactionCompleted(const platform::Ref<platform::storekit::SKPaymentTransaction>& transaction,
                               bool tellServerSilently);
     void transactionFailed(const platform::storekit::SKPaymentTransaction& transaction);

@@ -36,7 +36,8 @@ TEST_F(CCSKProductInfoTest, TheStoresAnswerBecomesTheProductsAndTheirTexts) {
     EXPECT_EQ(token("hats_title"), std::nullopt);
 
     const std::string invalid =
-        ">>> Invalid product identifiers in product request response from Apple!\n(\n    hats\n)\nCheck your IDs in "
+        ">>> Invalid product identifiers in product request response from Apple!\n(\n    hats\n)\nCheck your "
+        "IDs in "
         "the QuilletSettingEnableVirtualGoods call.";
     EXPECT_NE(std::find(log.lines().begin(), log.lines().end(), invalid), log.lines().end());
     EXPECT_NE(CCSKTransactionHandler::existingInstance(), nullptr) << "the setting makes the handler";
@@ -74,9 +75,10 @@ TEST(PriceAsString, FormatsThePriceAsTheProductsLocaleWritesIt) {
     const PriceLocale euros{"€", ",", ".", true, 2};
     const PriceLocale yen{"¥", ".", ",", false, 0};
     const Case cases[] = {
-        {"0.99", dollars, "$0.99"},     {"1234567.5", dollars, "$1,234,567.50"}, {"1.999", dollars, "$2.00"},
-        {"0.05", dollars, "$0.05"},     {"1234.5", euros, "1.234,50 €"},         {"1200", yen, "¥1,200"},
-        {"999.6", yen, "¥1,000"},       {"-3", dollars, "$-3.00"},
+        {"0.99", dollars, "$0.99"},      {"1234567.5", dollars, "$1,234,567.50"},
+        {"1.999", dollars, "$2.00"},     {"0.05", dollars, "$0.05"},
+        {"1234.5", euros, "1.234,50 €"}, {"1200", yen, "¥1,200"},
+        {"999.6", yen, "¥1,000"},        {"-3", dollars, "$-3.00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.price);

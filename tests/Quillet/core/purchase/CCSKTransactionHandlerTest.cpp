@@ -20,7 +20,8 @@ using Outcome = platform::storekit::Store::Outcome;
 class TransactionLog : public platform::storekit::SKPaymentTransactionObserver {
 public:
     SKPaymentTransactions seen;
-    void paymentQueueUpdatedTransactions(platform::storekit::Store&, const SKPaymentTransactions& update) override {
+    void paymentQueueUpdatedTransactions(platform::storekit::Store&,
+                                         const SKPaymentTransactions& update) override {
         for (const auto& transaction : update)
             if (transaction->transactionState() != platform::storekit::SKPaymentTransactionState::Purchasing)
                 seen.push_back(transaction);
@@ -55,7 +56,8 @@ protected:
     CCNavControllerPurchase purchase_{host_};
 };
 
-TEST_F(CCSKTransactionHandlerTest, TwoPurchasesInOneUpdateGoTheFirstQuietlyToTheServiceAndTheLastToTheDelegate) {
+TEST_F(CCSKTransactionHandlerTest,
+       TwoPurchasesInOneUpdateGoTheFirstQuietlyToTheServiceAndTheLastToTheDelegate) {
     store_->holdUpdates();
     store_->scriptOutcomes({Outcome::Purchased, Outcome::Purchased});
     store_->addPayment({"coins", 1});  // a purchase begun elsewhere, settled in the same update
@@ -69,9 +71,11 @@ TEST_F(CCSKTransactionHandlerTest, TwoPurchasesInOneUpdateGoTheFirstQuietlyToThe
 
     const std::string coinsReceipt = receiptText(*log_.seen[0]);
     const std::string gemsReceipt = receiptText(*log_.seen[1]);
-    EXPECT_EQ(host_.calls, (Lines{"block", "unblock", "clear selection", "push " + serviceURL("buy_virtual_currency.cuid")}));
+    EXPECT_EQ(host_.calls, (Lines{"block", "unblock", "clear selection",
+                                  "push " + serviceURL("buy_virtual_currency.cuid")}));
     ASSERT_EQ(host_.pages.size(), 1u);
-    EXPECT_EQ(JSONValue(host_.pages[0]), receiptRecord("gems", gemsReceipt)) << "the delegate's page carries its receipt";
+    EXPECT_EQ(JSONValue(host_.pages[0]), receiptRecord("gems", gemsReceipt))
+        << "the delegate's page carries its receipt";
     const std::vector<Value> records = purchaseRecords();
     EXPECT_NE(std::find(records.begin(), records.end(), receiptRecord("coins", coinsReceipt)), records.end());
     EXPECT_NE(std::find(records.begin(), records.end(), receiptRecord("gems", gemsReceipt)), records.end());
@@ -94,7 +98,10 @@ TEST_F(CCSKTransactionHandlerTest, EndingsWithoutAReceipt) {
     };
     const std::string page = "push " + serviceURL("buy_virtual_currency.cuid");
     const Case cases[] = {
-        {"cancelled: nothing shown", Outcome::Cancelled, {"block", "unblock", "clear selection"}, std::nullopt},
+        {"cancelled: nothing shown",
+         Outcome::Cancelled,
+         {"block", "unblock", "clear selection"},
+         std::nullopt},
         {"failed: the failure record's answer shown",
          Outcome::Failed,
          {"block", "unblock", "clear selection", page},
@@ -107,7 +114,8 @@ TEST_F(CCSKTransactionHandlerTest, EndingsWithoutAReceipt) {
         const std::size_t before = purchaseRecords().size();
         const std::vector<std::string> finishedBefore = store_->finishRequests();
         store_->scriptOutcomes({c.outcome});
-        EXPECT_TRUE(purchase_.initiateInAppPurchaseWithUrlString("quillet://buyvirtualcurrency?productID=coins"));
+        EXPECT_TRUE(
+            purchase_.initiateInAppPurchaseWithUrlString("quillet://buyvirtualcurrency?productID=coins"));
         ASSERT_TRUE(runUntil([&] { return log_.seen.size() == 1 && host_.answered(); }));
         if (c.record) {
             ASSERT_TRUE(recordsArrive(before + 1));
@@ -146,9 +154,15 @@ TEST_F(CCSKTransactionHandlerTest, CommandsThatStartNoPurchase) {
     const Case cases[] = {
         {"no product named", "quillet://buyvirtualcurrency", true, true, {}},
         {"no product in the query", "quillet://buyvirtualcurrency?price=1", true, true, {}},
-        {"payments not allowed", "quillet://buyvirtualcurrency?productID=coins", false, false,
+        {"payments not allowed",
+         "quillet://buyvirtualcurrency?productID=coins",
+         false,
+         false,
          {"clear selection", dialog}},
-        {"a product the store does not sell", "quillet://buyvirtualcurrency?productID=hats", true, false,
+        {"a product the store does not sell",
+         "quillet://buyvirtualcurrency?productID=hats",
+         true,
+         false,
          {"block", "unblock", "clear selection", dialog}},
     };
     for (const Case& c : cases) {
@@ -187,13 +201,15 @@ TEST_F(CCSKTransactionHandlerTest, AReceiptTheServiceDidNotTakeIsSentAfterAResta
         store_->scriptOutcomes({Outcome::Purchased});
         if (c.throughInterface) {
             host_.reachesService = false;
-            ASSERT_TRUE(purchase_.initiateInAppPurchaseWithUrlString("quillet://buyvirtualcurrency?productID=coins"));
+            ASSERT_TRUE(
+                purchase_.initiateInAppPurchaseWithUrlString("quillet://buyvirtualcurrency?productID=coins"));
         } else {
             service_.scriptReplies("buy_virtual_currency.cuid", {testsupport::HttpReply::withStatus(500)});
             store_->addPayment({"coins", 1});
         }
         ASSERT_TRUE(runUntil([&] {
-            return !errors.lines().empty() && errors.lines().back().find("not take the receipt") != std::string::npos;
+            return !errors.lines().empty() &&
+                   errors.lines().back().find("not take the receipt") != std::string::npos;
         }));
         EXPECT_EQ(purchaseRecords().size(), before);
         ASSERT_EQ(store_->transactions().size(), 1u) << "kept unfinished";

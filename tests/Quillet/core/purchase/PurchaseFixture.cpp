@@ -2,8 +2,8 @@
 
 #include "Quillet/core/json/JSONConvenience.h"
 #include "Quillet/core/purchase/CCSKProductInfo.h"
-#include "platform/foundation/RunLoop.h"
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPResponseRules.h"
+#include "platform/foundation/RunLoop.h"
 
 namespace quillet::testing {
 
@@ -17,7 +17,8 @@ void RecordingPurchaseHost::displayOneButtonDialog(const std::string& title, con
     EXPECT_FALSE(body.empty());
 }
 
-void RecordingPurchaseHost::pushViewInPlaceOfLastPage(CCUIDescription* page, std::function<void(bool)> answered) {
+void RecordingPurchaseHost::pushViewInPlaceOfLastPage(CCUIDescription* page,
+                                                      std::function<void(bool)> answered) {
     calls.push_back("push " + (page->_url ? page->_url->absoluteString() : std::string("(no URL)")));
     pages.push_back(page->_postData.value_or(""));
     page_ = page;

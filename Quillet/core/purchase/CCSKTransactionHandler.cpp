@@ -6,7 +6,9 @@
 #include "Quillet/core/purchase/CCSKProductInfo.h"
 #include "Quillet/core/scores/CCSharedInstance.h"
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPResponseRules.h"
+#include "Quillet/system/Reachability/Reachability.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 
 namespace quillet {
 
@@ -56,9 +58,19 @@ void CCSKTransactionHandler::releaseSharedInstance() { shared.release(); }
 
 CCSKTransactionHandler::CCSKTransactionHandler() : store_(platform::storekit::Store::shared()) {
     store_->addTransactionObserver(this);
+    platform::NotificationCenter::defaultCenter().addObserver(this, kReachabilityChangedNotification, nullptr,
+                                                              [this](const platform::Notification&) {
+                                                                  // Sending may keep some again: they wait
+                                                                  // for the next change.
+                                                                  SKPaymentTransactions kept;
+                                                                  kept.swap(kept_);
+                                                                  for (const auto& transaction : kept)
+                                                                      postReceipt(transaction);
+                                                              });
 }
 
 CCSKTransactionHandler::~CCSKTransactionHandler() {
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
     store_->removeTransactionObserver(this);
     for (const ReceiptPost& post : receiptPosts_) post.page->clearDelegate();
 }
@@ -108,16 +120,27 @@ void CCSKTransactionHandler::paymentQueueUpdatedTransactions(platform::storekit:
 
 void CCSKTransactionHandler::transactionCompleted(const Ref<SKPaymentTransaction>& transaction,
                                                   bool tellServerSilently) {
-    const std::string& productId = transaction->payment().productIdentifier;
-    const std::string receipt = base64Receipt(*transaction);
-    if (!tellServerSilently && delegate_) {
-        withDelegate_.push_back(transaction);
-        delegate_->transactionFinishedWithError(std::nullopt, false, productId, receipt);
-        return;
-    }
-    Ref<CCUIDescription> page = purchaseRecordPage({{"productID", productId}, {"receipt", receipt}}, 500);
+    if (tellServerSilently || !delegate_) return postReceipt(transaction);
+    withDelegate_.push_back(transaction);
+    delegate_->transactionFinishedWithError(std::nullopt, false, transaction->payment().productIdentifier,
+                                            base64Receipt(*transaction));
+}
+
+void CCSKTransactionHandler::postReceipt(const Ref<SKPaymentTransaction>& transaction) {
+    Ref<CCUIDescription> page = purchaseRecordPage(
+        {{"productID", transaction->payment().productIdentifier}, {"receipt", base64Receipt(*transaction)}},
+        500);
     receiptPosts_.push_back({page, transaction});
     page->initiatePostWithDelegate(this);
+}
+
+void CCSKTransactionHandler::keepReceipt(const Ref<SKPaymentTransaction>& transaction,
+                                         const std::string& why) {
+    kept_.push_back(transaction);
+    platform::logMessage(
+        "Quillet Error: the service did not take the receipt of %s (%s); it is sent again when the network "
+        "changes or at the next start",
+        transaction->payment().productIdentifier.c_str(), why.c_str());
 }
 
 void CCSKTransactionHandler::transactionFailed(const SKPaymentTransaction& transaction) {
@@ -133,10 +156,13 @@ bool CCSKTransactionHandler::isBeingDelivered(const SKPaymentTransaction& transa
     const auto same = [&](const SKPaymentTransaction& held) {
         return held.transactionIdentifier() == transaction.transactionIdentifier();
     };
-    return std::any_of(receiptPosts_.begin(), receiptPosts_.end(),
-                       [&](const ReceiptPost& post) { return same(*post.transaction); }) ||
-           std::any_of(withDelegate_.begin(), withDelegate_.end(),
-                       [&](const auto& held) { return same(*held); });
+    const auto held = [&](const SKPaymentTransactions& list) {
+        return std::any_of(list.begin(), list.end(),
+                           [&](const auto& transaction) { return same(*transaction); });
+    };
+    return held(withDelegate_) || held(kept_) ||
+           std::any_of(receiptPosts_.begin(), receiptPosts_.end(),
+                       [&](const ReceiptPost& post) { return same(*post.transaction); });
 }
 
 void CCSKTransactionHandler::receiptDelivered(const std::string& productId, bool taken) {
@@ -149,7 +175,7 @@ void CCSKTransactionHandler::receiptDelivered(const std::string& productId, bool
     if (taken)
         store_->finishTransaction(transaction.get());
     else
-        logReceiptKept(*transaction, "its page was not answered");
+        keepReceipt(transaction, "its page was not answered");
 }
 
 void CCSKTransactionHandler::serverDataFinishedNetworkOpWithStatus(CCAbstractServerData* data, int status) {
@@ -161,7 +187,7 @@ void CCSKTransactionHandler::serverDataFinishedNetworkOpWithStatus(CCAbstractSer
     if (status == serverDataStatus::kSuccess)
         store_->finishTransaction(post.transaction.get());
     else
-        logReceiptKept(*post.transaction, "status " + std::to_string(status));
+        keepReceipt(post.transaction, "status " + std::to_string(status));
 }
 
 }  // namespace quillet

@@ -30,9 +30,10 @@ public:
 
 /// Buys the virtual-currency products the store knows and brings their receipts to the service.
 /// A purchased transaction stays unfinished in the store's queue until the service took its
-/// receipt, so a purchase whose receipt could not be sent comes back at the next start and is sent
-/// then. The last transaction of an update goes to the delegate when there is one; the others, and
-/// the last without a delegate, are posted quietly ("buy_virtual_currency.cuid", the record
+/// receipt; a receipt the service did not take is sent again when the network changes, and, as
+/// its purchase is still unfinished, when the store hands it back at the next start. The last transaction of
+/// an update goes to the delegate when there is one; the others, and the last without a delegate, are posted
+/// quietly ("buy_virtual_currency.cuid", the record
 /// {"productID", "receipt"}). Restored transactions and failed ones are finished at once.
 /// Threads: main thread only, but for sharedInstance and releaseSharedInstance.
 class CCSKTransactionHandler : private platform::storekit::SKPaymentTransactionObserver,
@@ -69,7 +70,12 @@ private:
     void transactionCompleted(const platform::Ref<platform::storekit::SKPaymentTransaction>& transaction,
                               bool tellServerSilently);
     void transactionFailed(const platform::storekit::SKPaymentTransaction& transaction);
-    /// Its receipt is on its way to the service already.
+    /// Posts the receipt record quietly.
+    void postReceipt(const platform::Ref<platform::storekit::SKPaymentTransaction>& transaction);
+    /// Keeps a purchase whose receipt the service did not take, for the next change of the network.
+    void keepReceipt(const platform::Ref<platform::storekit::SKPaymentTransaction>& transaction,
+                     const std::string& why);
+    /// Its receipt is on its way to the service already, or kept to be sent again.
     bool isBeingDelivered(const platform::storekit::SKPaymentTransaction& transaction) const;
     void serverDataFinishedNetworkOpWithStatus(CCAbstractServerData* data, int status) override;
 
@@ -84,6 +90,8 @@ private:
     std::vector<ReceiptPost> receiptPosts_;
     /// Purchases whose receipts the delegate is bringing to the service.
     platform::storekit::SKPaymentTransactions withDelegate_;
+    /// Purchases whose receipts the service did not take.
+    platform::storekit::SKPaymentTransactions kept_;
 };
 
 /// The service's page that takes a purchase record.

@@ -6,6 +6,7 @@
 #include "Quillet/core/purchase/CCNavControllerPurchase.h"
 #include "Quillet/core/purchase/CCSKProductInfo.h"
 #include "Quillet/core/purchase/CCSKTransactionHandler.h"
+#include "Quillet/system/Reachability/Reachability.h"
 #include "tests/Quillet/core/purchase/PurchaseFixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -186,14 +187,21 @@ TEST_F(CCSKTransactionHandlerTest, ASecondPurchaseWaitsForTheFirst) {
     EXPECT_EQ(store_->transactions().size(), 1u);
 }
 
-TEST_F(CCSKTransactionHandlerTest, AReceiptTheServiceDidNotTakeIsSentAfterARestartAndFinishedOnce) {
+TEST_F(CCSKTransactionHandlerTest, AReceiptTheServiceDidNotTakeIsSentAgainAndFinishedOnce) {
     struct Case {
         const char* name;
         /// The purchase is the interface's (its page's post fails), or made elsewhere (the quiet
         /// post is answered 500).
         bool throughInterface;
+        /// Sent again at the next start, or when the network changes.
+        bool restart;
     };
-    for (const Case c : {Case{"interface", true}, Case{"quiet", false}}) {
+    const Case cases[] = {
+        {"interface, next start", true, true},
+        {"quiet, next start", false, true},
+        {"quiet, network change", false, false},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testsupport::LogCapture errors;
         const std::size_t before = purchaseRecords().size();
@@ -216,14 +224,20 @@ TEST_F(CCSKTransactionHandlerTest, AReceiptTheServiceDidNotTakeIsSentAfterAResta
         const std::string id = store_->transactions()[0]->transactionIdentifier();
         EXPECT_EQ(store_->finishRequests(), finishedBefore);
 
-        store_->removeTransactionObserver(&log_);
-        restart();
+        std::vector<std::string> finishedAfter = finishedBefore;
+        if (c.restart) {
+            store_->removeTransactionObserver(&log_);
+            restart();
+            store_->addTransactionObserver(&log_);
+            finishedAfter.clear();
+        } else {
+            platform::NotificationCenter::defaultCenter().postNotification(kReachabilityChangedNotification);
+        }
         ASSERT_TRUE(runUntil([&] { return store_->transactions().empty(); }));
         ASSERT_EQ(purchaseRecords().size(), before + 1) << "sent again";
         EXPECT_EQ(purchaseRecords().back()["productID"].stringValue(), "coins");
-        EXPECT_EQ(store_->finishRequests(), std::vector<std::string>{id});
-
-        store_->addTransactionObserver(&log_);
+        finishedAfter.push_back(id);
+        EXPECT_EQ(store_->finishRequests(), finishedAfter) << "finished once";
         host_.reachesService = true;
     }
 }

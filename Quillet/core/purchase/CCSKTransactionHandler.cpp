@@ -26,13 +26,6 @@ std::string base64Receipt(const SKPaymentTransaction& transaction) {
     return base64forData(std::string_view(reinterpret_cast<const char*>(receipt->data()), receipt->size()));
 }
 
-/// A receipt the service did not take stays with its unfinished transaction.
-void logReceiptKept(const SKPaymentTransaction& transaction, const std::string& why) {
-    platform::logMessage(
-        "Quillet Error: the service did not take the receipt of %s (%s); it is sent at the next start",
-        transaction.payment().productIdentifier.c_str(), why.c_str());
-}
-
 bool sameProduct(const SKPaymentTransaction& transaction, const platform::storekit::SKPayment& payment) {
     return transaction.payment().productIdentifier == payment.productIdentifier;
 }
@@ -58,15 +51,9 @@ void CCSKTransactionHandler::releaseSharedInstance() { shared.release(); }
 
 CCSKTransactionHandler::CCSKTransactionHandler() : store_(platform::storekit::Store::shared()) {
     store_->addTransactionObserver(this);
-    platform::NotificationCenter::defaultCenter().addObserver(this, kReachabilityChangedNotification, nullptr,
-                                                              [this](const platform::Notification&) {
-                                                                  // Sending may keep some again: they wait
-                                                                  // for the next change.
-                                                                  SKPaymentTransactions kept;
-                                                                  kept.swap(kept_);
-                                                                  for (const auto& transaction : kept)
-                                                                      postReceipt(transaction);
-                                                              });
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, kReachabilityChangedNotification, nullptr,
+        [this](const platform::Notification&) { sendKeptReceiptsAgain(); });
 }
 
 CCSKTransactionHandler::~CCSKTransactionHandler() {
@@ -141,6 +128,13 @@ void CCSKTransactionHandler::keepReceipt(const Ref<SKPaymentTransaction>& transa
         "Quillet Error: the service did not take the receipt of %s (%s); it is sent again when the network "
         "changes or at the next start",
         transaction->payment().productIdentifier.c_str(), why.c_str());
+}
+
+void CCSKTransactionHandler::sendKeptReceiptsAgain() {
+    // Those not taken this time are kept again, for the next change.
+    SKPaymentTransactions kept;
+    kept.swap(kept_);
+    for (const auto& transaction : kept) postReceipt(transaction);
 }
 
 void CCSKTransactionHandler::transactionFailed(const SKPaymentTransaction& transaction) {

@@ -75,6 +75,7 @@ private:
     /// Keeps a purchase whose receipt the service did not take, for the next change of the network.
     void keepReceipt(const platform::Ref<platform::storekit::SKPaymentTransaction>& transaction,
                      const std::string& why);
+    void sendKeptReceiptsAgain();
     /// Its receipt is on its way to the service already, or kept to be sent again.
     bool isBeingDelivered(const platform::storekit::SKPaymentTransaction& transaction) const;
     void serverDataFinishedNetworkOpWithStatus(CCAbstractServerData* data, int status) override;

@@ -55,14 +55,15 @@ CCSKProductInfo::~CCSKProductInfo() {
     if (productsRequest_) productsRequest_->cancel();
 }
 
-void CCSKProductInfo::startUpdating() {
+bool CCSKProductInfo::startUpdating() {
     std::set<std::string> identifiers = productIdentifiersSetting();
-    if (identifiers.empty()) return;
+    if (identifiers.empty()) return false;
     if (productsRequest_) productsRequest_->cancel();
     productsRequest_ = platform::makeRef<SKProductsRequest>(std::move(identifiers));
     productsRequest_->setDelegate(this);
     productsRequest_->start();
     updateState_ = 2;
+    return true;
 }
 
 SKProduct* CCSKProductInfo::productForProductId(const std::string& productId) const {

@@ -21,8 +21,9 @@ public:
     static CCSKProductInfo* sharedInstance();
     static void releaseSharedInstance();
 
-    /// Asks the store for the products of workaround setting 6; nothing without any.
-    void startUpdating();
+    /// Asks the store for the products of workaround setting 6; false, with nothing asked, when it
+    /// names none (a setting that is not a list of texts is logged).
+    bool startUpdating();
     bool productInfoIsUpToDate() const { return updateState_ == 3; }
     /// The known product of that identifier, or nullptr.
     platform::storekit::SKProduct* productForProductId(const std::string& productId) const;

@@ -248,10 +248,8 @@ void CCPrivateSession::activateQuilletSetting(int setting, const Value& value) {
             if (value.isString()) EnablePublicAPILog(value.asString() != "YES");
             break;
         case workaround::kStoreProducts:
-            if (value.isArray() && !value.asArray().empty()) {
-                CCSKProductInfo::sharedInstance()->startUpdating();
+            if (!value.isNull() && CCSKProductInfo::sharedInstance()->startUpdating())
                 CCSKTransactionHandler::sharedInstance();
-            }
             break;
         case workaround::kDeviceIdOverride:
             CCDataStore::sharedInstance()->setSpoofUdid(value.isString() ? std::optional(value.asString())

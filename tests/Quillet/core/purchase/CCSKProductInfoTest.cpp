@@ -51,7 +51,7 @@ TEST_F(CCSKProductInfoTest, SettingsThatNameNoProductsStartNothing) {
     };
     const Case cases[] = {
         {"empty list", Value(Value::Array{}), false},
-        {"not a list", Value("coins"), false},
+        {"not a list", Value("coins"), true},
         {"no texts in the list", Value(Value::Array{Value(3), Value("")}), true},
     };
     for (const Case& c : cases) {
@@ -62,6 +62,7 @@ TEST_F(CCSKProductInfoTest, SettingsThatNameNoProductsStartNothing) {
         EXPECT_FALSE(CCSKProductInfo::sharedInstance()->productInfoIsUpToDate());
         EXPECT_EQ(log.lines().empty(), !c.logged);
         EXPECT_EQ(token("coins_title"), std::nullopt);
+        EXPECT_EQ(CCSKTransactionHandler::existingInstance(), nullptr) << "no purchases without products";
     }
 }
 

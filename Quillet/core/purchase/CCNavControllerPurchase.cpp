@@ -37,6 +37,11 @@ void CCNavControllerPurchase::showUnableToPurchase() {
         "OK");
 }
 
+void CCNavControllerPurchase::purchaseEndedWithoutReport(const std::string&) {
+    host_.blockUserInput(false);
+    host_.clearTopTableSelection();
+}
+
 void CCNavControllerPurchase::transactionFinishedWithError(const std::optional<platform::Error>& error,
                                                            bool wasCancelled, const std::string& productId,
                                                            const std::optional<std::string>& base64Receipt) {

@@ -46,6 +46,8 @@ public:
     void transactionFinishedWithError(const std::optional<platform::Error>& error, bool wasCancelled,
                                       const std::string& productId,
                                       const std::optional<std::string>& base64Receipt) override;
+    /// Gives the input back: the purchase ended with nothing to show.
+    void purchaseEndedWithoutReport(const std::string& productId) override;
 
 private:
     void showUnableToPurchase();

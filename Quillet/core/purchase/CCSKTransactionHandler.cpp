@@ -82,14 +82,15 @@ void CCSKTransactionHandler::paymentQueueUpdatedTransactions(platform::storekit:
     for (const auto& transaction : transactions)
         if (!isBeingDelivered(*transaction)) fresh.push_back(transaction);
 
+    bool delegateTold = false;
     for (std::size_t i = 0; i < fresh.size(); ++i) {
         const bool last = i + 1 == fresh.size();
         switch (fresh[i]->transactionState()) {
             case SKPaymentTransactionState::Purchased:
-                transactionCompleted(fresh[i], !last);
+                delegateTold |= transactionCompleted(fresh[i], !last);
                 break;
             case SKPaymentTransactionState::Failed:
-                if (last) transactionFailed(*fresh[i]);
+                if (last) delegateTold |= transactionFailed(*fresh[i]);
                 break;
             case SKPaymentTransactionState::Restored:
             case SKPaymentTransactionState::Purchasing:
@@ -101,16 +102,24 @@ void CCSKTransactionHandler::paymentQueueUpdatedTransactions(platform::storekit:
         if (state == SKPaymentTransactionState::Purchasing) continue;
         // A purchase is finished once the service took its receipt.
         if (state != SKPaymentTransactionState::Purchased) store.finishTransaction(transaction.get());
-        if (currentPayment_ && sameProduct(*transaction, *currentPayment_)) currentPayment_.reset();
+        if (!currentPayment_ || !sameProduct(*transaction, *currentPayment_)) continue;
+        currentPayment_.reset();
+        // Whoever started it waits for its end: it must hear of it even when there is nothing to show.
+        if (delegate_ && !delegateTold)
+            delegate_->purchaseEndedWithoutReport(transaction->payment().productIdentifier);
     }
 }
 
-void CCSKTransactionHandler::transactionCompleted(const Ref<SKPaymentTransaction>& transaction,
+bool CCSKTransactionHandler::transactionCompleted(const Ref<SKPaymentTransaction>& transaction,
                                                   bool tellServerSilently) {
-    if (tellServerSilently || !delegate_) return postReceipt(transaction);
+    if (tellServerSilently || !delegate_) {
+        postReceipt(transaction);
+        return false;
+    }
     withDelegate_.push_back(transaction);
     delegate_->transactionFinishedWithError(std::nullopt, false, transaction->payment().productIdentifier,
                                             base64Receipt(*transaction));
+    return true;
 }
 
 void CCSKTransactionHandler::postReceipt(const Ref<SKPaymentTransaction>& transaction) {
@@ -137,13 +146,14 @@ void CCSKTransactionHandler::sendKeptReceiptsAgain() {
     for (const auto& transaction : kept) postReceipt(transaction);
 }
 
-void CCSKTransactionHandler::transactionFailed(const SKPaymentTransaction& transaction) {
-    if (!delegate_ || !transaction.error()) return;
+bool CCSKTransactionHandler::transactionFailed(const SKPaymentTransaction& transaction) {
+    if (!delegate_ || !transaction.error()) return false;
     const platform::Error& error = *transaction.error();
     const bool cancelled = error.domain() == platform::storekit::SKErrorDomain &&
                            error.code() == platform::storekit::SKErrorPaymentCancelled;
     delegate_->transactionFinishedWithError(error, cancelled, transaction.payment().productIdentifier,
                                             std::nullopt);
+    return true;
 }
 
 bool CCSKTransactionHandler::isBeingDelivered(const SKPaymentTransaction& transaction) const {

@@ -26,6 +26,9 @@ public:
     virtual void transactionFinishedWithError(const std::optional<platform::Error>& error, bool wasCancelled,
                                               const std::string& productId,
                                               const std::optional<std::string>& base64Receipt) = 0;
+    /// The purchase the observer started ended with nothing to report: it was restored, or settled
+    /// quietly in an update whose last transaction was another. The observer stops waiting for it.
+    virtual void purchaseEndedWithoutReport(const std::string& productId) = 0;
 };
 
 /// Buys the virtual-currency products the store knows and brings their receipts to the service.
@@ -67,9 +70,10 @@ private:
     void paymentQueueUpdatedTransactions(
         platform::storekit::Store& store,
         const platform::storekit::SKPaymentTransactions& transactions) override;
-    void transactionCompleted(const platform::Ref<platform::storekit::SKPaymentTransaction>& transaction,
+    /// Whether the delegate was told.
+    bool transactionCompleted(const platform::Ref<platform::storekit::SKPaymentTransaction>& transaction,
                               bool tellServerSilently);
-    void transactionFailed(const platform::storekit::SKPaymentTransaction& transaction);
+    bool transactionFailed(const platform::storekit::SKPaymentTransaction& transaction);
     /// Posts the receipt record quietly.
     void postReceipt(const platform::Ref<platform::storekit::SKPaymentTransaction>& transaction);
     /// Keeps a purchase whose receipt the service did not take, for the next change of the network.

@@ -143,6 +143,36 @@ TEST_F(CCSKTransactionHandlerTest, ARestoredTransactionIsFinishedWithoutTellingA
     EXPECT_EQ(store_->finishRequests(), seenIdentifiers());
 }
 
+TEST_F(CCSKTransactionHandlerTest, ThePurchasersInputComesBackWhenItsPurchaseEndsWithNothingToShow) {
+    {
+        SCOPED_TRACE("restored");
+        store_->scriptOutcomes({Outcome::Restored});
+        EXPECT_TRUE(
+            purchase_.initiateInAppPurchaseWithUrlString("quillet://buyvirtualcurrency?productID=coins"));
+        ASSERT_TRUE(runUntil([&] { return log_.seen.size() == 1; }));
+        runFor(1);
+        EXPECT_EQ(host_.calls, (Lines{"block", "unblock", "clear selection"}));
+        EXPECT_TRUE(purchaseRecords().empty());
+        EXPECT_TRUE(handler().canInitiateTransaction());
+    }
+    {
+        SCOPED_TRACE("settled quietly in an update that a restored purchase ends");
+        host_.calls.clear();
+        store_->holdUpdates();
+        store_->scriptOutcomes({Outcome::Purchased, Outcome::Restored});
+        EXPECT_TRUE(
+            purchase_.initiateInAppPurchaseWithUrlString("quillet://buyvirtualcurrency?productID=gems"));
+        store_->addPayment({"coins", 1});  // a restore begun elsewhere
+        runFor(0);
+        store_->releaseHeldUpdates();
+        ASSERT_TRUE(runUntil([&] { return purchaseRecords().size() == 1; }));
+        EXPECT_EQ(purchaseRecords()[0]["productID"], Value("gems"))
+            << "the quiet receipt reached the service";
+        EXPECT_EQ(host_.calls, (Lines{"block", "unblock", "clear selection"}));
+        EXPECT_TRUE(handler().canInitiateTransaction());
+    }
+}
+
 TEST_F(CCSKTransactionHandlerTest, CommandsThatStartNoPurchase) {
     struct Case {
         const char* name;

@@ -52,6 +52,10 @@ public:
     int statusBarOrientation() const { return statusBarOrientation_; }
     void setStatusBarOrientation(int orientation, bool /*animated*/) { statusBarOrientation_ = orientation; }
 
+    /// The number shown on the application's icon (0: none). Only stored: there is no home screen.
+    long applicationIconBadgeNumber() const { return iconBadgeNumber_; }
+    void setApplicationIconBadgeNumber(long number) { iconBadgeNumber_ = number; }
+
 private:
     friend class Window;
     Application() = default;
@@ -69,6 +73,7 @@ private:
     std::vector<Window*> windows_;
     Window* keyWindow_ = nullptr;
     int statusBarOrientation_ = 1;
+    long iconBadgeNumber_ = 0;
 };
 
 }  // namespace platform

@@ -280,7 +280,10 @@ void CCFetchManager::fetchSucceeded(CCAbstractServerData* data) {
         if (data->_url) name = data->_url->absoluteString();
     }
     removeFromQueue(data);
-    if (name) notify(*name, data->_url ? statusForURL(*data->_url) : 0, *data);
+    if (name)
+        notify(*name, data->_url ? statusForURL(*data->_url) : 0, *data);
+    else
+        notifyUnanswered(*data);
     if (managing) processOutstandingFetches();
 }
 
@@ -297,6 +300,7 @@ void CCFetchManager::fetchGone(CCAbstractServerData* data) {
         notify(url.absoluteString(), 1, *data);
         return;
     }
+    notifyUnanswered(*data);
     if (!sharedInstanceExists()) return;
     clearUrl(url, _permanentDataCache);
     clearUrl(url, _temporaryDataCache);
@@ -316,6 +320,13 @@ void CCFetchManager::notify(const std::string& url, int status, const CCAbstract
     Value::Dictionary info{{"url", url}, {"status", status}};
     if (data._postData) info.set("waspost", "YES");
     platform::NotificationCenter::defaultCenter().postNotification(url, this, Value(std::move(info)));
+}
+
+void CCFetchManager::notifyUnanswered(const CCAbstractServerData& data) {
+    if (!data._url) return;
+    platform::NotificationCenter::defaultCenter().postNotification(
+        kFetchEndedUnansweredNotification, this,
+        Value(Value::Dictionary{{"url", data._url->absoluteString()}}));
 }
 
 void CCFetchManager::reachabilityChanged() {

@@ -17,6 +17,11 @@ namespace quillet {
 
 class CCImageData;
 
+/// Posted by the fetch manager, with "url", when a fetch leaves the queue with nothing announced
+/// under its URL: the service said the URL is gone (410) or answered without a body. Whoever waits
+/// for that URL's answer learns here that none will come.
+inline constexpr const char* kFetchEndedUnansweredNotification = "CCFetchEndedUnansweredNotification";
+
 /// Runs every fetch of the library: a queue ordered by fetch priority, started under a budget of
 /// 6 at a time (priorities 0 to 10 always run), and two caches of answers: a permanent one saved
 /// to the file "FetchManager" of the documents folder and a temporary one for this run. Every
@@ -104,6 +109,8 @@ private:
     void fetchFailed(CCAbstractServerData* data);
     /// Announces a finished fetch under `url`.
     void notify(const std::string& url, int status, const CCAbstractServerData& data);
+    /// Announces under kFetchEndedUnansweredNotification that the data's fetch ended unanswered.
+    void notifyUnanswered(const CCAbstractServerData& data);
     void reachabilityChanged();
 
     /// Puts an answer in the cache its kind belongs to (or none); `imageMayLast` lets an image

@@ -48,6 +48,10 @@ std::optional<platform::net::URL> achievementData(const CCGameIdentity& game, co
     return parsed(base + "achievement_data?sig=" + signatures::achievementData(game));
 }
 
+std::optional<platform::net::URL> playerInfo(const CCGameIdentity& game, const std::string& base) {
+    return parsed(base + "user_info?sig=" + signatures::playerInfo(game));
+}
+
 std::optional<platform::net::URL> installOffer(const CCGameIdentity& game, const std::string& base,
                                                const std::string& offerId) {
     const platform::Value params(platform::Value::Dictionary{

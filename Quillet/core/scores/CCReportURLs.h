@@ -21,6 +21,8 @@ std::optional<platform::net::URL> leaderboardData(const CCGameIdentity& game, co
                                                   const std::string& leaderboardId, const std::string& type,
                                                   int categories);
 std::optional<platform::net::URL> achievementData(const CCGameIdentity& game, const std::string& base);
+/// The player document ("user_info").
+std::optional<platform::net::URL> playerInfo(const CCGameIdentity& game, const std::string& base);
 std::optional<platform::net::URL> installOffer(const CCGameIdentity& game, const std::string& base,
                                                const std::string& offerId);
 }  // namespace report_urls

@@ -28,7 +28,8 @@ public:
     std::int64_t badge() const { return integerOr("badge", 0); }
     /// The id as decimal text, all 64 bits of it; nullopt when absent.
     std::optional<std::string> quilletplayerid() const;
-    /// The member when present and not empty, else null.
+    /// The member when present and not empty (a collection or text), else null.
+    const platform::Value& nonEmptyMember(const char* key) const;
     const platform::Value& goods() const { return nonEmptyMember("goods"); }
     const platform::Value& balances() const { return nonEmptyMember("balances"); }
     /// Store the member and make the post body: the JSON text of the whole main data dictionary.
@@ -41,7 +42,6 @@ protected:
 
 private:
     const platform::Value& member(const char* key) const;
-    const platform::Value& nonEmptyMember(const char* key) const;
     std::int64_t integerOr(const char* key, std::int64_t absent) const;
     void setPostedMember(const char* key, const platform::Value& value);
 };

@@ -1,9 +1,9 @@
 #include "Quillet/core/session/QuilletSession.h"
 
-#include <cstdarg>
 #include <string>
 
 #include "Quillet/core/json/JSONConvenience.h"
+#include "Quillet/core/player/QuilletPlayer.h"
 #include "Quillet/core/scores/CCGameCenterSupport.h"
 #include "Quillet/core/scores/CCSessionScores.h"
 #include "Quillet/core/session/CCPrivateSession.h"
@@ -21,15 +21,7 @@ using platform::Value;
 namespace {
 
 /// The "--> " line of a public call, while the public-call log is on.
-__attribute__((format(printf, 1, 2))) void logCall(const char* fmt, ...) {
-    if (!AllowPublicAPILog()) return;
-    va_list args;
-    va_start(args, fmt);
-    char line[1024];
-    std::vsnprintf(line, sizeof line, fmt, args);
-    va_end(args);
-    platform::logMessage("--> %s", line);
-}
+constexpr auto& logCall = logPublicCall;
 
 /// The shared session; nullptr, logged, when there is none.
 CCPrivateSession* session() {
@@ -86,6 +78,7 @@ void QuilletSession::initWithAppID(const std::string& appId, QuilletSessionDeleg
     if (CCPrivateSession* shared = session()) {
         shared->sessionActivatedWithAppID(appId, delegate, version, theme, secretKey);
         CCSessionScores::sharedInstance();  // plugs the buffers and Game Center into the session
+        QuilletPlayer::startWithSession(*shared);
     }
 }
 
@@ -436,6 +429,12 @@ void QuilletSession::didRotateFromInterfaceOrientation(int orientation) {
 std::optional<std::string> QuilletSession::convertToNSString(const Value& value) {
     if (!value.isArray() && !value.isDictionary()) return std::nullopt;
     return JSONRepresentation(value);
+}
+
+std::optional<std::string> QuilletSession::convertToNSString(const QuilletPlayer& player) {
+    const CCPlayerData* document = player.playerData();
+    if (!document) return std::nullopt;
+    return document->JSONRepresentation();
 }
 
 std::optional<Value> QuilletSession::convertDataStringToObject(const std::string& text) {

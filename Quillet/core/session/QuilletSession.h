@@ -12,6 +12,8 @@
 
 namespace quillet {
 
+class QuilletPlayer;
+
 /// How a game uses the social library: static calls only, each forwarded to the shared session
 /// and, while the public-call log is on, logged as "--> " and the call. Without a session (it
 /// could not be made) a call logs that and does nothing.
@@ -117,6 +119,8 @@ public:
     // Helpers for a host engine that passes values as text.
     /// The JSON text of an array or a dictionary; nullopt for anything else.
     static std::optional<std::string> convertToNSString(const platform::Value& value);
+    /// The player's document as the service's JSON text; nullopt while none is held.
+    static std::optional<std::string> convertToNSString(const QuilletPlayer& player);
     /// The array or dictionary of a JSON text; nullopt for an empty or unreadable text.
     static std::optional<platform::Value> convertDataStringToObject(const std::string& text);
 };

@@ -1,6 +1,10 @@
 #include "Quillet/core/store/PublicAPILog.h"
 
 #include <atomic>
+#include <cstdarg>
+#include <cstdio>
+
+#include "platform/foundation/Log.h"
 
 namespace quillet {
 
@@ -12,5 +16,15 @@ std::atomic<signed char> allowDebugOutputInReleaseCache{1};
 signed char AllowPublicAPILog() { return allowDebugOutputInReleaseCache.load(); }
 
 void EnablePublicAPILog(bool enabled) { allowDebugOutputInReleaseCache.store(enabled ? 1 : 0); }
+
+void logPublicCall(const char* fmt, ...) {
+    if (!AllowPublicAPILog()) return;
+    va_list args;
+    va_start(args, fmt);
+    char line[1024];
+    std::vsnprintf(line, sizeof line, fmt, args);
+    va_end(args);
+    platform::logMessage("--> %s", line);
+}
 
 }  // namespace quillet

@@ -1,5 +1,6 @@
 // The program: the application's loop with the game's delegate. It runs until the system asks it to
 // end (the window closed, SIGTERM or SIGINT, which the window system turns into a quit event).
+#include "Classes/Vantorals/General/QuilletSocialService.h"
 #include "Classes/VantoralsAppDelegate.h"
 #include "libs/NimbrelSound/SimpleAudioEngine.h"
 #include "platform/app/Application.h"
@@ -9,7 +10,7 @@
 
 int main(int, char**) {
     platform::AutoreleasePool pool;
-    vantorals::NullSocialService social;
+    vantorals::QuilletSocialService social;
     vantorals::VantoralsAppDelegate delegate(social);
     platform::Application& application = platform::Application::sharedApplication();
     application.setDelegate(&delegate);

@@ -1,11 +1,13 @@
 // The service's envelope reader on any text. What it accepts must write back, with its internal
-// part, as an envelope that reads again as the same kind with the same data.
+// part, as an envelope that reads again as the same kind with the same data; a player document
+// answers every question the player asks of it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
 #include "Quillet/core/server/CCAbstractServerData.h"
+#include "Quillet/core/server/CCPlayerData.h"
 #include "platform/foundation/AutoreleasePool.h"
 #include "platform/foundation/Exception.h"
 
@@ -18,6 +20,18 @@ quillet::CCAbstractServerData* readEnvelope(std::string_view text) {
         if (exception.name() != quillet::kServerDataNoInitException) std::abort();
         return nullptr;
     }
+}
+
+void askThePlayer(const quillet::CCPlayerData& player) {
+    for (const char* member : {"gifts", "giftsLeft", "quilletfriendids", "goods", "balances"})
+        player.nonEmptyMember(member).stringValue();
+    player.quilletUser().stringValue();
+    player.facebookUser();
+    player.twitterUser();
+    player.quilletFriends();
+    player.gameFriends();
+    player.badge();
+    player.quilletplayerid();
 }
 
 }  // namespace
@@ -34,5 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     read->fetchComparator(*again);
     read->isEqual(again);
     read->doNotCache();
+    if (const auto* player = dynamic_cast<const quillet::CCPlayerData*>(read)) askThePlayer(*player);
     return 0;
 }

@@ -5,7 +5,8 @@
 namespace platform {
 
 NotificationCenter& NotificationCenter::defaultCenter() {
-    static NotificationCenter center;
+    // Never destroyed: shared objects that last until the program ends stop observing while it ends.
+    static NotificationCenter& center = *new NotificationCenter;
     return center;
 }
 

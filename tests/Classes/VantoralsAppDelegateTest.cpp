@@ -27,6 +27,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageFile.h"
+#include "tests/Classes/GameAppFixture.h"
 #include "tests/Classes/RecordingSocialService.h"
 #include "tests/support/GLFixture.h"
 #include "tests/support/SystemEvents.h"
@@ -74,60 +75,24 @@ private:
     }
 };
 
-/// The application with the game's delegate over a bundle and preferences in temporary folders, and
-/// the main run loop on a manual clock.
-class AppDelegateTest : public testing::Test {
+/// The game's delegate with the recording service, set on the application once it is active.
+class AppDelegateTest : public test::GameAppTest {
 protected:
     void SetUp() override {
-        previousBundle_ = platform::FileLocations::bundlePath();
-        previousPreferences_ = platform::FileLocations::preferencesPath();
-        platform::FileLocations::setBundlePath(bundle_.path().string());
-        platform::FileLocations::setPreferencesPath((state_.path() / "preferences.plist").string());
-        platform::Preferences::resetStandard();
-        for (const char* file : {"VantoralsConfiguration.plist", "GameInitLoadingImage.png", "Newland.ttf"}) {
-            std::filesystem::copy_file(std::filesystem::path(VANTORALS_BUNDLE_DIR) / file,
-                                       bundle_.path() / file);
-        }
-        platform::RunLoop::main().setClock(clock_);
+        GameAppTest::SetUp();
         app().raise(LifeCycleEvent::DidBecomeActive);
         app().setDelegate(&delegate_);
     }
-    void TearDown() override {
-        app().setDelegate(nullptr);
-        if (auto* director = nimbrel2d::CCDirector::sharedDirector()) {
-            director->end();
-            director->release();
-        }
-        GameMechanics::end();
-        nimbrelsound::SimpleAudioEngine::end();
-        platform::RunLoop::main().setClock(nullptr);
-        platform::Preferences::resetStandard();
-        platform::FileLocations::setPreferencesPath(previousPreferences_);
-        platform::FileLocations::setBundlePath(previousBundle_);
-    }
 
-    static Application& app() { return Application::sharedApplication(); }
     static nimbrel2d::CCDirectorIOS* director() { return nimbrel2d::CCDirectorIOS::sharedDirector(); }
-    /// As the program starts: launched, then active.
-    void launch() {
-        app().raise(LifeCycleEvent::FinishedLaunching);
-        app().raise(LifeCycleEvent::DidBecomeActive);
-    }
     void runFrames(double seconds) { platform::RunLoop::main().runFor(seconds); }
     /// The preferences file as saved on disk.
     std::optional<platform::Value> saved() const {
         return platform::PropertyList::readFile((state_.path() / "preferences.plist").string());
     }
 
-    testsupport::TempFolder bundle_;
-    testsupport::TempFolder state_;
-    std::shared_ptr<platform::ManualClock> clock_ = std::make_shared<platform::ManualClock>(1000);
     RecordingSocial social_;
     VantoralsAppDelegate delegate_{social_};
-
-private:
-    std::string previousBundle_;
-    std::string previousPreferences_;
 };
 
 TEST_F(AppDelegateTest, LaunchBuildsTheScreenThenStartsTheServicesInOrder) {

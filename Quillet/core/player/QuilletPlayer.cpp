@@ -165,8 +165,7 @@ void QuilletPlayer::applyDocument(CCPlayerData* document) {
     playerData_ = document;
     updateState_ = kUpToDate;
     CCPrivateSession* session = CCPrivateSession::sharedInstance();
-    const Value& noBadge =
-        session ? session->valueForWorkaroundSetting(workaround::kNoBadge) : Value::null();
+    const Value& noBadge = session ? session->valueForWorkaroundSetting(workaround::kNoBadge) : Value::null();
     const unsigned badge = countOf(document->badge());
     if (badge != 0 && !(noBadge.isString() && noBadge.asString() == "YES"))
         platform::Application::sharedApplication().setApplicationIconBadgeNumber(badge);

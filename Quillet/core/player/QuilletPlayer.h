@@ -32,11 +32,11 @@ class QuilletPlayer {
 public:
     /// The update states.
     enum UpdateState {
-        kIdle = 0,              // nothing under way; a download may start
-        kFailedWithoutData = 1, // the last download failed and no document is held
-        kUpdating = 2,          // a download or post is under way
+        kIdle = 0,               // nothing under way; a download may start
+        kFailedWithoutData = 1,  // the last download failed and no document is held
+        kUpdating = 2,           // a download or post is under way
         kUpToDate = 3,
-        kFailedWithOldData = 4, // the last download failed; an older document is held
+        kFailedWithOldData = 4,  // the last download failed; an older document is held
     };
 
     static QuilletPlayer* sharedInstance();

@@ -57,9 +57,11 @@ void CCLoginHandler::fetchUpdateNotification(const platform::Notification& notif
 
 void CCLoginHandler::uiHasBeenActivated() {
     if (activatedUiProxy()) return;
+    // Logged in first: the queues send the posts that wait for a login, and the history request
+    // needs one.
+    setActivatedUiProxy(true);
     kickOffRetryOnCommsManagers();
     session_.requestHistoricLeaderboardAndAchievementData();
-    setActivatedUiProxy(true);
 }
 
 void CCLoginHandler::tosWereAccepted() {

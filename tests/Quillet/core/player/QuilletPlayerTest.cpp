@@ -33,7 +33,8 @@ public:
     }
     void quilletVirtualGoodsInfoUpdatedWithSuccess(bool success, const Value& goods,
                                                    const Value& balances) override {
-        heard.push_back(std::string("goods ") + (success ? "YES " : "NO ") + text(goods) + " " + text(balances));
+        heard.push_back(std::string("goods ") + (success ? "YES " : "NO ") + text(goods) + " " +
+                        text(balances));
     }
     static std::string text(const Value& value) {
         return value.isNull() ? "null" : JSONRepresentation(value).value_or("?");
@@ -53,8 +54,6 @@ protected:
         platform::Application::sharedApplication().setApplicationIconBadgeNumber(0);
     }
     ~QuilletPlayerTest() override {
-        QuilletVirtualGoods::releaseSharedInstance();
-        QuilletPlayer::releaseSharedInstance();
         platform::Application::sharedApplication().setApplicationIconBadgeNumber(0);
         platform::net::ReachabilityProvider::setShared(nullptr);
     }
@@ -120,7 +119,9 @@ TEST_F(QuilletPlayerTest, EveryEndOfAnUpdateTellsBothDelegates) {
     const Case cases[] = {
         {"a new document", {HttpReply::withStatus(200, document)}, true},
         {"server error twice", {HttpReply::withStatus(500), HttpReply::withStatus(500)}, false},
-        {"moved twice", {HttpReply::redirect(302, "/elsewhere"), HttpReply::redirect(302, "/elsewhere")}, false},
+        {"moved twice",
+         {HttpReply::redirect(302, "/elsewhere"), HttpReply::redirect(302, "/elsewhere")},
+         false},
         {"gone", {HttpReply::withStatus(410)}, false},
         {"empty", {HttpReply::withStatus(200)}, false},
         {"garbage", {HttpReply::withStatus(200, "<html>down for maintenance</html>")}, false},
@@ -137,7 +138,8 @@ TEST_F(QuilletPlayerTest, EveryEndOfAnUpdateTellsBothDelegates) {
         awaitUpdate();
         EXPECT_EQ(recorder_.heard[0], c.success ? "player YES" : "player NO");
         EXPECT_EQ(recorder_.heard[1].substr(0, 9), c.success ? "goods YES" : "goods NO ");
-        EXPECT_EQ(player().updateState(), c.success ? QuilletPlayer::kUpToDate : QuilletPlayer::kFailedWithOldData);
+        EXPECT_EQ(player().updateState(),
+                  c.success ? QuilletPlayer::kUpToDate : QuilletPlayer::kFailedWithOldData);
         EXPECT_EQ(player().gifts(), Value(Value::Array{Value(7)})) << "the older document stays";
     }
 }
@@ -180,7 +182,8 @@ TEST_F(QuilletPlayerTest, TheBadgeGoesOnTheIconUnlessItIsNoneOrTheGameSaysNo) {
         const char* setting7;
         long icon;
     };
-    const Case cases[] = {{"3", nullptr, 3}, {"0", nullptr, 5}, {"3", "YES", 5}, {"3", "NO", 3}, {"-2", nullptr, 5}};
+    const Case cases[] = {
+        {"3", nullptr, 3}, {"0", nullptr, 5}, {"3", "YES", 5}, {"3", "NO", 3}, {"-2", nullptr, 5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.badge) + " " + (c.setting7 ? c.setting7 : "unset"));
         platform::Application::sharedApplication().setApplicationIconBadgeNumber(5);
@@ -199,8 +202,8 @@ TEST_F(QuilletPlayerTest, TheDocumentSaysWhetherTheTermsWereAccepted) {
         bool after;
     };
     const Case cases[] = {
-        {R"("true")", false, true},          {R"("false")", true, false}, {"true", false, true},
-        {"false", true, false},              {R"("yes, true")", false, true}, {"", true, true},
+        {R"("true")", false, true}, {R"("false")", true, false},     {"true", false, true},
+        {"false", true, false},     {R"("yes, true")", false, true}, {"", true, true},
         {"", false, false},
     };
     CCLoginHandler& login = CCPrivateSession::sharedInstance()->loginHandler();

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "Quillet/core/player/QuilletPlayer.h"
+#include "Quillet/core/player/QuilletVirtualGoods.h"
 #include "Quillet/core/scores/CCSessionScores.h"
 #include "Quillet/core/store/PublicAPILog.h"
 
@@ -17,6 +19,9 @@ SessionFixture::~SessionFixture() {
     CCPrivateSession::releaseSharedInstance();
     // Plugged in by starting the session; its post queue would save into the next test's folders.
     CCSessionScores::releaseSharedInstance();
+    // Made by starting the session; a download it waits for would never end in the next test.
+    QuilletVirtualGoods::releaseSharedInstance();
+    QuilletPlayer::releaseSharedInstance();
     CCPrivateSession::setServiceBaseURL(CCPrivateSession::defaultServiceBaseURL());
     EnablePublicAPILog(true);
     platform::CalendarClock::setSource(previousCalendar_);

@@ -1,0 +1,64 @@
+#include "Classes/Vantorals/General/QuilletSocialService.h"
+
+#include <cstdlib>
+
+#include "Quillet/core/session/QuilletSession.h"
+
+namespace vantorals {
+
+using quillet::QuilletPlayer;
+using quillet::QuilletSession;
+
+void QuilletSocialService::postAchievement(const std::string& achievementId, bool obtained,
+                                           const std::string& description, bool alwaysPopup,
+                                           const std::string& gameCenterAchievementId) {
+    QuilletSession::postAchievement(achievementId, obtained, description, alwaysPopup,
+                                    gameCenterAchievementId);
+}
+
+void QuilletSocialService::postLeaderboardResult(double score, const std::string& leaderboardId,
+                                                 bool lowestValFirst,
+                                                 const std::string& gameCenterLeaderboardId) {
+    QuilletSession::postLeaderboardResultForGameCenter(score, leaderboardId, lowestValFirst,
+                                                       gameCenterLeaderboardId);
+}
+
+void QuilletSocialService::startSession(const std::string& appId, SocialDelegate* delegate,
+                                        const std::string& version, const std::string& theme,
+                                        const std::string& secretKey) {
+    sessionDelegate_ = delegate;
+    QuilletSession::initWithAppID(appId, this, std::strtod(version.c_str(), nullptr), theme, secretKey);
+}
+
+void QuilletSocialService::lockToOrientationList(const std::vector<int>& orientations) {
+    QuilletSession::lockToOrientationList(orientations);
+}
+
+void QuilletSocialService::startPlayerUpdating(SocialDelegate* delegate) {
+    playerDelegate_ = delegate;
+    QuilletPlayer* player = QuilletPlayer::sharedInstance();
+    // Heard first: an update that cannot start at all ends before startUpdating returns.
+    player->setDelegate(this);
+    player->startUpdating();
+}
+
+void QuilletSocialService::willRotateToInterfaceOrientation(int orientation, double duration) {
+    QuilletSession::willRotateToInterfaceOrientation(orientation, duration);
+}
+
+void QuilletSocialService::didRotateFromInterfaceOrientation(int orientation) {
+    QuilletSession::didRotateFromInterfaceOrientation(orientation);
+}
+
+void QuilletSocialService::quilletUiDeactivated() {
+    if (sessionDelegate_) sessionDelegate_->quilletUiDeactivated();
+}
+
+void QuilletSocialService::quilletPlayerInfoUpdatedWithSuccess(bool success, QuilletPlayer* player) {
+    if (!playerDelegate_) return;
+    // The gifts are read only from a document that arrived: reading them without one starts a download.
+    const platform::Value* gifts = success ? &player->gifts() : nullptr;
+    playerDelegate_->quilletPlayerInfoUpdated(success, gifts && !gifts->isNull() ? gifts : nullptr);
+}
+
+}  // namespace vantorals

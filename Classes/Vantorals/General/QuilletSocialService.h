@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Classes/Vantorals/General/SocialService.h"
+#include "Quillet/core/player/QuilletPlayer.h"
+#include "Quillet/core/session/QuilletSessionDelegate.h"
+
+namespace vantorals {
+
+/// The social service over the social library: its session and its player. Achievements and
+/// scores go to the session's public calls, the session's screens closing and the player's
+/// information arriving come back to the game's delegates. The library keeps a pointer to it, so it
+/// lives as long as the main loop runs.
+class QuilletSocialService : public SocialService,
+                             private quillet::QuilletSessionDelegate,
+                             private quillet::QuilletPlayerDelegate {
+public:
+    QuilletSocialService() = default;
+    QuilletSocialService(const QuilletSocialService&) = delete;
+    QuilletSocialService& operator=(const QuilletSocialService&) = delete;
+
+    void postAchievement(const std::string& achievementId, bool obtained, const std::string& description,
+                         bool alwaysPopup, const std::string& gameCenterAchievementId) override;
+    void postLeaderboardResult(double score, const std::string& leaderboardId, bool lowestValFirst,
+                               const std::string& gameCenterLeaderboardId) override;
+    void startSession(const std::string& appId, SocialDelegate* delegate, const std::string& version,
+                      const std::string& theme, const std::string& secretKey) override;
+    void lockToOrientationList(const std::vector<int>& orientations) override;
+    void startPlayerUpdating(SocialDelegate* delegate) override;
+    void willRotateToInterfaceOrientation(int orientation, double duration) override;
+    void didRotateFromInterfaceOrientation(int orientation) override;
+
+private:
+    void quilletUiDeactivated() override;
+    void quilletPlayerInfoUpdatedWithSuccess(bool success, quillet::QuilletPlayer* player) override;
+
+    SocialDelegate* sessionDelegate_ = nullptr;
+    SocialDelegate* playerDelegate_ = nullptr;
+};
+
+}  // namespace vantorals

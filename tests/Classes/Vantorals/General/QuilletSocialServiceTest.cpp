@@ -1,0 +1,156 @@
+// The game's road over the real social library against the fake service on a loopback server: the
+// application's delegate starts the session and the player, the player document decides the gift,
+// and the game's achievements and scores reach the service once the player is logged in.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Classes/Vantorals/General/GameMechanics.h"
+#include "Classes/Vantorals/General/QuilletSocialService.h"
+#include "Classes/VantoralsAppDelegate.h"
+#include "Quillet/core/player/QuilletPlayer.h"
+#include "Quillet/core/player/QuilletVirtualGoods.h"
+#include "Quillet/core/queues/CCFetchManager.h"
+#include "Quillet/core/scores/CCSessionScores.h"
+#include "Quillet/core/session/CCPrivateSession.h"
+#include "Quillet/core/session/QuilletSession.h"
+#include "Quillet/core/store/CCDataStore.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/RunLoop.h"
+#include "tests/Classes/GameAppFixture.h"
+#include "tests/support/FakeSocialServer.h"
+
+using namespace vantorals;
+using testsupport::HttpReply;
+
+namespace {
+
+/// The theme of the service's screens, which the library's interface would unpack, taken as valid.
+class AcceptedTheme : public quillet::CCThemeStore {
+public:
+    std::string setCurrentTheme(const std::string& name) override { return name; }
+    bool validateTheme(const std::string&, std::string&) override { return true; }
+    std::optional<std::string> themeCapsString() override { return std::nullopt; }
+};
+
+/// What the game's side of the service hears of the player.
+class HeardPlayer : public SocialDelegate {
+public:
+    void quilletPlayerInfoUpdated(bool success, const platform::Value* gifts) override {
+        heard.push_back(std::string(success ? "YES" : "NO") + (gifts ? " gifts" : ""));
+    }
+    std::vector<std::string> heard;
+};
+
+/// The game's configuration as built into the bundle.
+AppConfiguration builtConfiguration() {
+    return *AppConfiguration::fromFile(std::string(VANTORALS_BUNDLE_DIR) + "/VantoralsConfiguration.plist");
+}
+
+/// The game over the real library, whose session is pointed at the fake service with the game's
+/// identity and keeps its files in a temporary documents folder.
+class QuilletSocialServiceTest : public test::GameAppTest {
+protected:
+    void SetUp() override {
+        GameAppTest::SetUp();
+        previousDocuments_ = platform::FileLocations::documentsPath();
+        platform::FileLocations::setDocumentsPath(state_.path().string());
+        quillet::CCPrivateSession::setServiceBaseURL(service_.baseURL());
+        quillet::CCPrivateSession::sharedInstance()->setThemeStore(&theme_);
+        service_.setChecksHeaders(true);
+        service_.setChecksSignatures(true);
+    }
+    void TearDown() override {
+        GameAppTest::TearDown();
+        quillet::CCPrivateSession::releaseSharedInstance();
+        quillet::CCSessionScores::releaseSharedInstance();
+        quillet::QuilletVirtualGoods::releaseSharedInstance();
+        quillet::QuilletPlayer::releaseSharedInstance();
+        quillet::CCFetchManager::releaseSharedInstance();
+        quillet::CCDataStore::releaseSharedInstance();
+        quillet::CCPrivateSession::setServiceBaseURL(quillet::CCPrivateSession::defaultServiceBaseURL());
+        platform::FileLocations::setDocumentsPath(previousDocuments_);
+    }
+
+    /// The game launched as the program launches it.
+    void launch(VantoralsAppDelegate& delegate) {
+        app().setDelegate(&delegate);
+        GameAppTest::launch();
+    }
+    bool runUntil(const std::function<bool()>& condition) {
+        return platform::RunLoop::main().runUntil(condition, 30);
+    }
+    static bool playerUpdateEnded() {
+        const int state = quillet::QuilletPlayer::sharedInstance()->updateState();
+        return state != quillet::QuilletPlayer::kIdle && state != quillet::QuilletPlayer::kUpdating;
+    }
+
+    const AppConfiguration configuration_ = builtConfiguration();
+    testsupport::FakeSocialServer service_{{configuration_.appId, configuration_.secretKey}};
+    AcceptedTheme theme_;
+    QuilletSocialService social_;
+
+private:
+    std::string previousDocuments_;
+};
+
+TEST_F(QuilletSocialServiceTest, TheGiftArrivesAsANumberAndTheGamesPostsFollowTheLogin) {
+    VantoralsAppDelegate delegate(social_);
+    const std::string& giftId = configuration_.giftId();
+    service_.setPlayerData(R"({"quilletuser":"tester","termsAccepted":"true","gifts":[1234567890,)" + giftId +
+                           "]}");
+    launch(delegate);
+    ASSERT_TRUE(runUntil([&] { return playerUpdateEnded(); }));
+    EXPECT_TRUE(GameMechanics::giftWasReceived());
+
+    // Receiving the gift earned the game's "Explorer"; a score follows.
+    social_.postLeaderboardResult(4321, "Rome", false, "Rome");
+    platform::RunLoop::main().runFor(5);
+    EXPECT_TRUE(service_.received().empty()) << "nothing is posted before the player logged in";
+
+    quillet::CCPrivateSession::sharedInstance()->loginHandler().uiHasBeenActivated();
+    ASSERT_TRUE(runUntil([&] { return service_.received().size() >= 2; }));
+    std::vector<std::string> taken;
+    for (const auto& received : service_.received()) taken.push_back(received.request + " " + received.id);
+    std::sort(taken.begin(), taken.end());
+    EXPECT_EQ(taken, (std::vector<std::string>{"achievement_obtained vantorals.tablet.achievement.explorer",
+                                               "leaderboard_score_obtained Rome"}));
+}
+
+TEST_F(QuilletSocialServiceTest, AnotherDevicesGiftIsNotOurs) {
+    VantoralsAppDelegate delegate(social_);
+    service_.setPlayerData(R"({"gifts":[1234567890]})");
+    launch(delegate);
+    ASSERT_TRUE(runUntil([&] { return playerUpdateEnded(); }));
+    EXPECT_EQ(quillet::QuilletPlayer::sharedInstance()->updateState(), quillet::QuilletPlayer::kUpToDate);
+    EXPECT_FALSE(GameMechanics::giftWasReceived());
+}
+
+TEST_F(QuilletSocialServiceTest, AnUnusableAnswerEndsThePlayersUpdateWithNo) {
+    const struct {
+        const char* name;
+        std::vector<HttpReply> replies;
+    } cases[] = {
+        {"server error", {HttpReply::withStatus(500), HttpReply::withStatus(500)}},
+        {"moved", {HttpReply::redirect(302, "/elsewhere"), HttpReply::redirect(302, "/elsewhere")}},
+        {"gone", {HttpReply::withStatus(410)}},
+        {"garbage", {HttpReply::withStatus(200, "\x01\x02 not a document")}},
+        {"empty", {HttpReply::withStatus(200)}},
+    };
+    quillet::QuilletSession::initWithAppID(configuration_.appId, nullptr, 1.0, "theme",
+                                           configuration_.secretKey);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        quillet::QuilletPlayer::releaseSharedInstance();
+        HeardPlayer heard;
+        service_.scriptReplies("user_info", c.replies);
+        social_.startPlayerUpdating(&heard);
+        ASSERT_TRUE(runUntil([&] { return !heard.heard.empty(); }));
+        EXPECT_EQ(heard.heard, std::vector<std::string>{"NO"});
+    }
+}
+
+}  // namespace

@@ -165,6 +165,34 @@ TEST_F(CCFetchManagerTest, AGonePageLeavesWithoutWordButAGoneChallengeIsAnnounce
     EXPECT_EQ(manager()->fetchQueue().size(), 1u);
 }
 
+TEST_F(CCFetchManagerTest, AFetchThatEndsWithoutAnAnswerSaysSo) {
+    struct Case {
+        const char* name;
+        HttpReply reply;
+        bool unanswered;
+    };
+    const Case cases[] = {
+        {"gone", HttpReply::withStatus(410), true},
+        {"empty", HttpReply::withStatus(200), true},
+        {"a page", HttpReply::withStatus(200, envelope("uidesc", R"({"title":"here"})")), false},
+    };
+    std::vector<std::string> unanswered;
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, kFetchEndedUnansweredNotification, manager(), [&](const platform::Notification& notification) {
+            unanswered.push_back(notification.userInfo["url"].stringValue());
+        });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        unanswered.clear();
+        server_.reply("/quillet/maybe.cuid", c.reply);
+        manager()->queueServerData(page(serviceURL("maybe.cuid")), 100, 0);
+        EXPECT_TRUE(runUntil([&] { return manager()->fetchQueue().empty(); }));
+        EXPECT_EQ(unanswered, c.unanswered ? std::vector<std::string>{serviceURL("maybe.cuid")}
+                                           : std::vector<std::string>{});
+    }
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
 TEST_F(CCFetchManagerTest, AnswersGoToTheCacheOfTheirKind) {
     enum class Cache { Permanent, Temporary, None };
     struct Case {

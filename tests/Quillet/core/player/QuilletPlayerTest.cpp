@@ -164,13 +164,14 @@ TEST_F(QuilletPlayerTest, AFailedFirstDownloadWaitsForTheNetwork) {
     const int tried = playerRequests();
     player().startUpdating();
     player().updatePlayerInfo();
+    EXPECT_EQ(player().updateState(), QuilletPlayer::kFailedWithoutData);
+    EXPECT_EQ(playerRequests(), tried);
     announceReachabilityChange();
     EXPECT_EQ(player().updateState(), QuilletPlayer::kFailedWithoutData) << "still unreachable";
 
     platform::net::ReachabilityProvider::setShared(nullptr);
     announceReachabilityChange();
     EXPECT_EQ(player().updateState(), QuilletPlayer::kIdle);
-    EXPECT_EQ(playerRequests(), tried);
     player().startUpdating();
     awaitUpdate();
     EXPECT_EQ(player().updateState(), QuilletPlayer::kUpToDate);

@@ -5,6 +5,7 @@
 
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPResponseRules.h"
 #include "tests/support/Gzip.h"
+#include "tests/support/TempFolder.h"
 
 namespace quillet {
 namespace {
@@ -107,6 +108,51 @@ TEST(HXHTTPResponseRules, InflationStopsAtCorruptionTruncationAndTheLimit) {
     EXPECT_EQ(std::nullopt, uncompressZippedData(corrupt, text.size()));
     EXPECT_EQ(std::nullopt, uncompressZippedData("not gzip at all", 1000));
     EXPECT_EQ("", uncompressZippedData("", 0));
+}
+
+TEST(HXHTTPResponseRules, FileInflationGivesZlibsErrors) {
+    const testsupport::TempFolder folder;
+    const std::string text(100000, 'y');
+    const std::string zipped = testsupport::gzipped(text);
+    std::string corrupt = zipped;
+    corrupt[corrupt.size() - 6] ^= 0x55;
+    struct Case {
+        std::string name;
+        std::string source;
+        int result;
+        std::string inflated;
+    };
+    const Case cases[] = {
+        {"gzip", zipped, 0, text},
+        {"empty", "", 0, ""},
+        {"cut short", zipped.substr(0, zipped.size() / 2), -3, ""},
+        {"bad checksum", corrupt, -3, ""},
+        {"not compressed", "plain text", -3, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string source = folder.writeText("source", c.source);
+        const std::string destination = (folder.path() / "inflated").string();
+        EXPECT_EQ(c.result, uncompressZippedDataFromFile(source, destination));
+        if (c.result == 0) EXPECT_EQ(c.inflated, folder.read("inflated"));
+    }
+    EXPECT_EQ(-1, uncompressZippedDataFromFile((folder.path() / "missing").string(),
+                                               (folder.path() / "out").string()));
+    EXPECT_EQ(1, uncompressZippedDataFromFile(folder.writeText("source", zipped),
+                                              (folder.path() / "no/such/folder").string()));
+}
+
+TEST(HXHTTPResponseRules, WhereAContentRangeStarts) {
+    const std::pair<std::string, std::optional<std::uint64_t>> cases[] = {
+        {"bytes 100-199/200", 100},
+        {"Bytes 0-0/1", 0},
+        {"bytes 5-9/*", 5},
+        {"bytes */200", std::nullopt},
+        {"items 1-2/3", std::nullopt},
+        {"bytes 99999999999999999999-1/2", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [value, start] : cases) EXPECT_EQ(start, contentRangeStart(value)) << value;
 }
 
 TEST(HXHTTPResponseRules, Base64) {

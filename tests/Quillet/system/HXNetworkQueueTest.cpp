@@ -27,6 +27,7 @@ public:
     void requestFailed(HXHTTPRequest* request) override {
         events.push_back("failed " + std::to_string(request->error()->code()));
     }
+    void requestReceivedResponseHeaders(HXHTTPRequest*) override { events.push_back("headers"); }
     void queueFinished(HXNetworkQueue*) override {
         events.push_back("queue finished");
         ++batchesEnded;
@@ -170,6 +171,31 @@ TEST_F(HXNetworkQueueTest, OnlyRequestsJoinAndAQueueGoingAwayLetsThemGo) {
     copy = nullptr;
     EXPECT_EQ(nullptr, request->queue());
     EXPECT_TRUE(server_.requests().empty());
+}
+
+TEST_F(HXNetworkQueueTest, ACopyRunsItsOwnBatchWithEverySettingButTheHeadersSelector) {
+    server_.reply("/one", HttpReply::withStatus(200, "1"));
+    Share uploaded;
+    queue_->setUploadProgressDelegate(&uploaded);
+    queue_->setRequestDidReceiveResponseHeadersSelector(
+        &HXHTTPRequestDelegate::requestReceivedResponseHeaders);
+    queue_->setShouldCancelAllRequestsOnFailure(false);
+    queue_->setUserInfo(platform::Value("batch"));
+    platform::Ref<HXNetworkQueue> copy = queue_->copy();
+    EXPECT_EQ(&uploaded, copy->uploadProgressDelegate());
+    EXPECT_EQ(&downloaded_, copy->downloadProgressDelegate());
+    EXPECT_FALSE(copy->shouldCancelAllRequestsOnFailure());
+    EXPECT_EQ(platform::Value("batch"), copy->userInfo());
+    EXPECT_EQ(0, copy->requestsCount());
+
+    HXHTTPRequest* request = HXHTTPRequest::requestWithURL(server_.url("/one"));
+    request->setUseCookiePersistence(false);
+    copy->addOperation(request);
+    EXPECT_EQ(0, queue_->requestsCount());
+    copy->go();
+    runBatch();
+    EXPECT_EQ((std::vector<std::string>{"finished /one", "queue finished"}), log_.events);
+    EXPECT_EQ(1.0f, downloaded_.last);
 }
 
 }  // namespace

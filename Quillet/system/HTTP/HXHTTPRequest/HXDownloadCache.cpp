@@ -14,9 +14,9 @@
 
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPRequest.h"
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPResponseRules.h"
+#include "Quillet/system/HTTP/HXHTTPRequest/HXTemporaryFiles.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Exception.h"
-#include "platform/foundation/FileLocations.h"
 #include "platform/foundation/PropertyList.h"
 
 namespace quillet {
@@ -97,18 +97,29 @@ bool isFile(const std::string& path) {
     return fs::is_regular_file(path, error);
 }
 
+/// Writes the request's body to the entry's data file, whole or not at all: a body downloaded into
+/// a file is copied from there.
+bool storeBody(const HXHTTPRequest& request, const std::string& dataPath) {
+    if (request.downloadDestinationPath().empty()) {
+        const std::optional<std::string> body = request.responseData();
+        return body && platform::writeFileAtomically(dataPath, *body);
+    }
+    const std::string partial = dataPath + ".partial";
+    std::error_code error;
+    fs::copy_file(request.downloadDestinationPath(), partial, fs::copy_options::overwrite_existing, error);
+    if (!error) fs::rename(partial, dataPath, error);
+    if (!error) return true;
+    fs::remove(partial, error);
+    return false;
+}
+
 }  // namespace
 
 HXDownloadCache& HXDownloadCache::sharedCache() {
-    // Made once, whichever thread asks first; under the application's own temporary folder, since
-    // a folder in the shared /tmp would let other users read or plant entries.
+    // Made once, whichever thread asks first.
     static HXDownloadCache* const cache = [] {
         auto* made = new HXDownloadCache;
-        const std::string temporary = platform::FileLocations::documentsPath() + "/tmp";
-        std::error_code error;
-        fs::create_directories(platform::FileLocations::documentsPath(), error);
-        ::mkdir(temporary.c_str(), 0700);
-        made->setStoragePath(temporary + "/HXHTTPRequestCache");
+        made->setStoragePath(privateTemporaryFolder() + "/HXHTTPRequestCache");
         return made;
     }();
     return *cache;
@@ -172,9 +183,6 @@ void HXDownloadCache::storeResponseForRequest(const HXHTTPRequest& request, doub
     const int policy =
         request.cachePolicy() == HXUseDefaultCachePolicy ? defaultCachePolicy_ : request.cachePolicy();
     if (policy == HXIgnoreCachePolicy) return;
-    const std::optional<std::string> body = request.responseData();
-    if (!body) return;
-
     Headers headers = request.responseHeaders();
     if (request.isResponseCompressed()) removeHeader(headers, "Content-Encoding");
     if (maxAge != 0) {
@@ -196,7 +204,7 @@ void HXDownloadCache::storeResponseForRequest(const HXHTTPRequest& request, doub
     // last, so that an entry is whole once they are there.
     std::error_code error;
     fs::remove(entry.headersPath, error);
-    if (!platform::writeFileAtomically(entry.dataPath, *body)) return;
+    if (!storeBody(request, entry.dataPath)) return;
     platform::PropertyList::writeFile(dictionary, entry.headersPath, platform::PropertyList::Format::Xml);
 }
 

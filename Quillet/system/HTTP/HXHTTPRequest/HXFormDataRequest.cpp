@@ -72,6 +72,16 @@ HXFormDataRequest* HXFormDataRequest::requestWithURL(const std::string& url) {
     return platform::autoreleased(new HXFormDataRequest(*parsed));
 }
 
+platform::Ref<HXHTTPRequest> HXFormDataRequest::copy() const {
+    auto made = platform::Ref<HXFormDataRequest>::adopt(new HXFormDataRequest(url()));
+    copySettingsTo(*made);
+    made->postData_ = postData_;
+    made->fileData_ = fileData_;
+    made->postFormat_ = postFormat_;
+    made->stringEncoding_ = stringEncoding_;
+    return made;
+}
+
 void HXFormDataRequest::addPostValue(const std::string& value, const std::string& key) {
     postData_.push_back({key, value});
 }
@@ -161,6 +171,8 @@ void HXFormDataRequest::appendPostString(const std::string& text) {
 void HXFormDataRequest::buildPostBody() {
     if (haveBuiltPostBody()) return;
     if (!postData_.empty() || !fileData_.empty()) {
+        // Files may be large: their body is built on disk and sent from there.
+        if (!fileData_.empty()) setShouldStreamPostDataFromDisk(true);
         if (postFormat_ == URLEncoded)
             buildURLEncodedPostBody();
         else

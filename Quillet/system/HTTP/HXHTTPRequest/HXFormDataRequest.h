@@ -35,6 +35,10 @@ public:
     /// A new autoreleased request; nullptr for a URL that is not absolute http or https.
     static HXFormDataRequest* requestWithURL(const std::string& url);
 
+    /// A form request with the request's copied settings, its values and files, its format and
+    /// encoding.
+    platform::Ref<HXHTTPRequest> copy() const override;
+
     void addPostValue(const std::string& value, const std::string& key);
     /// Replaces every value of the key with this one, which goes last.
     void setPostValue(const std::string& value, const std::string& key);

@@ -113,6 +113,7 @@ HXHTTPRequest::HXHTTPRequest(URL url)
 HXHTTPRequest::~HXHTTPRequest() {
     releaseRequestsWaitingForCredentials();
     destroyReadStream();
+    discardTemporaryFiles();
     std::lock_guard lock(connectionsLock);
     if (connectionInfo_ && connectionInfo_->request == requestID_) removeFromPool(connectionInfo_);
 }
@@ -298,25 +299,16 @@ void HXHTTPRequest::main() {
 
 void HXHTTPRequest::buildPostBody() {
     if (haveBuiltPostBody_) return;
-    postLength_ = postBody_.size();
+    if (postBodyFilePath_.empty())
+        postLength_ = postBody_.size();
+    else if (!buildPostBodyFile())
+        return;
     if (postLength_ > 0) {
         if (requestMethod_ == "GET" || requestMethod_ == "DELETE" || requestMethod_ == "HEAD")
             requestMethod_ = "POST";
         addRequestHeader("Content-Length", std::to_string(postLength_));
     }
     haveBuiltPostBody_ = true;
-}
-
-bool HXHTTPRequest::appendPostDataFromFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    std::string chunk(262144, '\0');
-    std::string contents;
-    while (file.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || file.gcount() > 0)
-        contents.append(chunk.data(), static_cast<std::size_t>(file.gcount()));
-    if (file.bad()) return false;
-    postBody_ += contents;
-    return true;
 }
 
 void HXHTTPRequest::buildRequestHeaders() {
@@ -391,10 +383,21 @@ void HXHTTPRequest::startRequest() {
     haveExaminedHeaders_ = false;
     connectionCanBeReused_ = false;
     rawResponseData_.clear();
+    // Each attempt decides afresh whether its body continues the temporary file or starts it over.
+    closeDownloadFile();
+    if (!mainRequest_ && !applyRangeHeader()) return;
 
     HTTPMessage message{requestMethod_, url_.absoluteString(), requestHeaders_,
                         nullptr,        postLength_,           useHTTPVersionOne_};
-    if (postLength_ > 0) message.bodyStream = HXInputStream::inputStreamWithData(postBody_, this);
+    if (!postBodyFilePath_.empty())
+        message.bodyStream = HXInputStream::inputStreamWithFileAtPath(postBodyFilePath_, this);
+    else if (postLength_ > 0)
+        message.bodyStream = HXInputStream::inputStreamWithData(postBody_, this);
+    if (postLength_ > 0 && !message.bodyStream) {
+        // The body file went away after it was sized.
+        failWithError(requestError(HXInternalErrorWhileBuildingRequestType, "Unable to create read stream"));
+        return;
+    }
     if (!PACurl_.empty()) {
         // Proxy scripts need a script engine, and there is none.
         failWithError(requestError(HXInternalErrorWhileBuildingRequestType,
@@ -509,6 +512,7 @@ void HXHTTPRequest::cancel() {
 
 void HXHTTPRequest::cancelLoad() {
     destroyReadStream();
+    closeDownloadFile();
     rawResponseData_.clear();
     responseHeaders_.clear();
 }
@@ -597,10 +601,13 @@ void HXHTTPRequest::streamBytesAvailable(HTTPStream&) {
         totalBytesRead_ += bytes.size();
         lastActivityTime_ = streamLoop_->clock()->now();
         throttle.incrementBandwidthUsedInLastSecond(bytes.size());
-        if (delegate_ && delegate_->receivesData())
+        if (writesToDownloadFile()) {
+            if (keepsResponseBody()) writeToDownloadFile(bytes);
+        } else if (delegate_ && delegate_->receivesData()) {
             reportData(std::move(bytes));
-        else
+        } else {
             rawResponseData_ += bytes;
+        }
     });
 }
 
@@ -665,6 +672,8 @@ void HXHTTPRequest::followRedirectHeaders(const URL& target, int status) {
     } else {
         requestMethod_ = "GET";
         postBody_.clear();
+        if (didCreateTemporaryPostDataFile_) removePostDataFile();
+        postBodyFilePath_.clear();
         postLength_ = 0;
         const std::string agent = requestHeader("User-Agent");
         requestHeaders_.clear();
@@ -693,9 +702,15 @@ void HXHTTPRequest::handleStreamComplete() {
         statusTimer_.reset();
         return;
     }
-    if (isResponseCompressed() && !responseData()) {
-        failWithError(
-            requestError(HXFileManagementError, "Decompression of " + url_.absoluteString() + " failed"));
+    std::optional<Error> failure;
+    if (didCreateTemporaryPostDataFile_) failure = removePostDataFile();
+    if (!failure && writesToDownloadFile())
+        failure = finishDownload();
+    else if (!failure && isResponseCompressed() && !responseData())
+        failure =
+            requestError(HXFileManagementError, "Decompression of " + url_.absoluteString() + " failed");
+    if (failure) {
+        failWithError(*failure);
         return;
     }
     if (downloadCache_) downloadCache_->storeResponseForRequest(*this, secondsToCache_);
@@ -705,11 +720,20 @@ void HXHTTPRequest::handleStreamComplete() {
 
 bool HXHTTPRequest::useDataFromCache() {
     const std::optional<HXDownloadCache::Headers> headers = downloadCache_->cachedHeadersForRequest(*this);
-    const std::optional<std::string> data = downloadCache_->cachedResponseDataForRequest(*this);
-    if (!headers || !data) return false;
+    const std::optional<std::string> path = downloadCache_->pathToCachedResponseDataForRequest(*this);
+    if (!headers || !path) return false;
     if (cachePolicy_ == HXReloadIfDifferentCachePolicy &&
         !downloadCache_->isCachedDataCurrentForRequest(*this)) {
         downloadCache_->removeCachedDataForRequest(*this);
+        return false;
+    }
+    std::string data;
+    if (!downloadDestinationPath_.empty()) {
+        if (!deliverCachedFile(*path)) return false;
+    } else if (const std::optional<std::string> stored =
+                   downloadCache_->cachedResponseDataForRequest(*this)) {
+        data = *stored;
+    } else {
         return false;
     }
     // A fresh answer still on the wire is dropped with its connection.
@@ -718,7 +742,7 @@ bool HXHTTPRequest::useDataFromCache() {
     responseStatusCode_ = 200;
     didUseCachedResponse_ = true;
     responseHeaders_ = *headers;
-    rawResponseData_ = *data;
+    rawResponseData_ = std::move(data);
     contentLength_ = std::strtoull(responseHeader("Content-Length").c_str(), nullptr, 10);
     totalBytesRead_ = contentLength_;
     responseEncoding_ =
@@ -734,6 +758,7 @@ bool HXHTTPRequest::useDataFromCache() {
 
 void HXHTTPRequest::failWithError(const Error& error) {
     complete_ = true;
+    discardTemporaryFiles();
     if (error.code() != HXAuthenticationErrorType && error.code() != HXTooMuchRedirectionErrorType) {
         releaseConnectionEntry(false);
         destroyReadStream();

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -78,6 +79,14 @@ public:
     /// A new autoreleased request; nullptr for a URL that is not absolute http or https.
     static HXHTTPRequest* requestWithURL(const std::string& url);
 
+    /// A new request of the same class for the same address, not started, carrying the caller's
+    /// settings: delegate, start, finish and fail selectors, method, body (a body file the request
+    /// made itself is copied for the new one), headers, cookies, credentials, proxy, progress
+    /// receivers and progress switches, download paths and resuming, time-out and retries,
+    /// redirection, connection and certificate settings. Results, queue, cache and counters start
+    /// fresh.
+    virtual platform::Ref<HXHTTPRequest> copy() const;
+
     // Running.
     void startAsynchronous();
     void startSynchronous();
@@ -99,11 +108,20 @@ public:
     void setDidFailSelector(HXRequestSelector selector) { didFailSelector_ = selector; }
     const std::string& requestMethod() const { return requestMethod_; }
     void setRequestMethod(std::string method) { requestMethod_ = std::move(method); }
-    void appendPostData(const std::string& data) { postBody_ += data; }
-    /// Appends a file's contents to the body; false (nothing appended) when it cannot be read.
+    /// Appends bytes to the body, in memory or, when streaming from disk, to the body file.
+    void appendPostData(const std::string& data);
+    /// Appends a file's contents to the body in 256 KiB pieces; false when it cannot be read.
     bool appendPostDataFromFile(const std::string& path);
     bool haveBuiltPostBody() const { return haveBuiltPostBody_; }
     const std::string& postBody() const { return postBody_; }
+    /// Builds the body in a file instead of memory and sends it from there, never loaded whole.
+    bool shouldStreamPostDataFromDisk() const { return shouldStreamPostDataFromDisk_; }
+    void setShouldStreamPostDataFromDisk(bool stream) { shouldStreamPostDataFromDisk_ = stream; }
+    /// The file the body is sent from. Unset, appending to a streamed body makes one in the private
+    /// temporary folder, which the request deletes when it ends.
+    const std::string& postBodyFilePath() const { return postBodyFilePath_; }
+    void setPostBodyFilePath(std::string path) { postBodyFilePath_ = std::move(path); }
+    bool didCreateTemporaryPostDataFile() const { return didCreateTemporaryPostDataFile_; }
     /// Sets a header, replacing an earlier value of the same name.
     void addRequestHeader(const std::string& name, const std::string& value);
     /// The value of a header to send, "" when there is none.
@@ -136,6 +154,22 @@ public:
     /// The "id" of the pooled connection the request last used (0: none).
     int connectionID() const;
     void setDefaultResponseEncoding(unsigned encoding) { defaultResponseEncoding_ = encoding; }
+
+    // Downloading into a file.
+    /// Where the body goes instead of memory: written to a temporary file as it arrives, then
+    /// moved (or, when it came compressed, inflated) into place once the response is whole.
+    const std::string& downloadDestinationPath() const { return downloadDestinationPath_; }
+    void setDownloadDestinationPath(std::string path) { downloadDestinationPath_ = std::move(path); }
+    /// The file the body is written to while it arrives; made in the private temporary folder
+    /// unless set, and cleared once moved into place.
+    const std::string& temporaryFileDownloadPath() const { return temporaryFileDownloadPath_; }
+    void setTemporaryFileDownloadPath(std::string path) { temporaryFileDownloadPath_ = std::move(path); }
+    /// Keeps the temporary file of an interrupted download and asks only for the rest of the body
+    /// ("Range") the next time.
+    bool allowResumeForFileDownloads() const { return allowResumeForFileDownloads_; }
+    void setAllowResumeForFileDownloads(bool allow) { allowResumeForFileDownloads_ = allow; }
+    /// The bytes already in the temporary file that this request resumes from.
+    std::uint64_t partialDownloadSize() const { return partialDownloadSize_; }
 
     // Progress, reported on the main thread to the queue first, then to the progress delegate.
     HXNetworkQueue* queue() const;
@@ -269,6 +303,8 @@ protected:
 
     /// Ends the request with the error, reported once to the delegate.
     void failWithError(const platform::Error& error);
+    /// Gives a new request the settings copy() carries.
+    void copySettingsTo(HXHTTPRequest& copy) const;
 
 private:
     // Building.
@@ -277,6 +313,37 @@ private:
     void applyCookieHeader();
     void applyAuthorizationHeader();
     void removeRequestHeader(const std::string& name);
+    /// Opens the body file for writing (made in the private temporary folder when unset).
+    void setupPostBody();
+    /// Closes and sizes the body file; false (the request failed with code 8) when that is not
+    /// possible.
+    bool buildPostBodyFile();
+    /// Deletes the body file the request made itself; the failure, when there is one.
+    std::optional<platform::Error> removePostDataFile();
+    /// What a request that ended without success leaves behind: its own body file, and the
+    /// temporary download file unless resuming may use it.
+    void discardTemporaryFiles();
+
+    // Downloading into a file.
+    /// Sizes what the temporary file holds when resuming and asks for the rest of the body; false
+    /// when the request failed (code 8).
+    bool applyRangeHeader();
+    /// Whether the body goes to the download file (not to a delegate that takes the data).
+    bool writesToDownloadFile() const;
+    /// Whether this response's body is the one the request keeps (not a redirect's or a challenge's).
+    bool keepsResponseBody() const;
+    void writeToDownloadFile(const std::string& bytes);
+    /// Opens the temporary file for this response: appended to when it carries the rest of what
+    /// is there, written from its start otherwise.
+    void openDownloadFile();
+    /// Closes the temporary file; false when what was written did not all reach it.
+    bool closeDownloadFile();
+    /// Moves (or inflates) the whole download into place; the failure, when there is one.
+    std::optional<platform::Error> finishDownload();
+    /// Deletes the temporary download file unless resuming may use it.
+    void discardTemporaryDownloadFile();
+    /// Writes a cached body to the download destination; false when it cannot.
+    bool deliverCachedFile(const std::string& cachedPath);
 
     // Running.
     void startRequest();
@@ -385,6 +452,15 @@ private:
     HXRequestSelector didFailSelector_ = &HXHTTPRequestDelegate::requestFailed;
     std::string requestMethod_ = "GET";
     std::string postBody_;
+    bool shouldStreamPostDataFromDisk_ = false;
+    std::string postBodyFilePath_;
+    bool didCreateTemporaryPostDataFile_ = false;
+    std::unique_ptr<std::ofstream> postBodyWriteStream_;
+    std::string downloadDestinationPath_;
+    std::string temporaryFileDownloadPath_;
+    bool allowResumeForFileDownloads_ = false;
+    std::uint64_t partialDownloadSize_ = 0;
+    std::unique_ptr<std::ofstream> fileDownloadOutputStream_;
     std::uint64_t postLength_ = 0;
     std::vector<std::pair<std::string, std::string>> requestHeaders_;
     std::vector<platform::net::HTTPCookie> requestCookies_;

@@ -130,7 +130,8 @@ void HXHTTPRequest::resetProgress() {
         incrementUploadSizeBy(showAccurateProgress_ ? static_cast<std::int64_t>(postLength_) : 1);
         updateProgressIndicator(&HXHTTPRequest::uploadProgressDelegate_, 0, 1);
     }
-    if (shouldResetDownloadProgress_)
+    // A resumed download goes on from where its receiver already stands.
+    if (shouldResetDownloadProgress_ && partialDownloadSize_ == 0)
         updateProgressIndicator(&HXHTTPRequest::downloadProgressDelegate_, 0, 1);
 }
 
@@ -154,7 +155,8 @@ void HXHTTPRequest::updateDownloadProgress() {
     }
     reportProgress(&HXProgressDelegate::requestDidReceiveBytes, &HXHTTPRequest::downloadProgressDelegate_,
                    amount);
-    updateProgressIndicator(&HXHTTPRequest::downloadProgressDelegate_, soFar, contentLength_);
+    updateProgressIndicator(&HXHTTPRequest::downloadProgressDelegate_, soFar + partialDownloadSize_,
+                            contentLength_ + partialDownloadSize_);
     lastBytesRead_ = soFar;
 }
 
@@ -193,7 +195,8 @@ void HXHTTPRequest::readExpectedLength(const platform::net::HTTPResponseHead& he
         return;
     }
     receiver->contentLength_ = length;
-    if (counting) receiver->incrementDownloadSizeBy(static_cast<std::int64_t>(length));
+    if (counting)
+        receiver->incrementDownloadSizeBy(static_cast<std::int64_t>(length + receiver->partialDownloadSize_));
 }
 
 // MARK: Throttling

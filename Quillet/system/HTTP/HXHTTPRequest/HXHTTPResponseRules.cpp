@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <memory>
 
 #include "platform/foundation/Unicode.h"
 
@@ -167,6 +170,59 @@ std::optional<std::string> uncompressZippedData(const std::string& data, std::si
     inflateEnd(&stream);
     if (result != Z_STREAM_END) return std::nullopt;
     return out;
+}
+
+int uncompressZippedDataFromFile(const std::string& source, const std::string& destination) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(destination.c_str(), "wb"), &std::fclose);
+    if (!out) return 1;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(source.c_str(), "rb"), &std::fclose);
+    if (!in) return -1;
+    z_stream stream{};
+    if (const int started = inflateInit2(&stream, 15 + 32); started != Z_OK) return started;
+    unsigned char input[16384];
+    unsigned char output[16384];
+    int result = Z_OK;
+    while (result != Z_STREAM_END) {
+        stream.avail_in = static_cast<uInt>(std::fread(input, 1, sizeof input, in.get()));
+        if (std::ferror(in.get())) {
+            result = -1;
+            break;
+        }
+        if (stream.avail_in == 0) {
+            // An empty file is an empty body, as in memory; otherwise the input ended too soon.
+            result = stream.total_in == 0 ? Z_STREAM_END : Z_DATA_ERROR;
+            break;
+        }
+        stream.next_in = input;
+        do {
+            stream.next_out = output;
+            stream.avail_out = sizeof output;
+            result = inflate(&stream, Z_NO_FLUSH);
+            if (result == Z_NEED_DICT) result = Z_DATA_ERROR;
+            if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) break;
+            const std::size_t produced = sizeof output - stream.avail_out;
+            if (std::fwrite(output, 1, produced, out.get()) != produced) result = -1;
+        } while (result != -1 && result != Z_STREAM_END && stream.avail_out == 0);
+        if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) break;
+    }
+    inflateEnd(&stream);
+    if (result == Z_STREAM_END && std::fflush(out.get()) != 0) return -1;
+    return result == Z_STREAM_END ? 0 : result;
+}
+
+std::optional<std::uint64_t> contentRangeStart(std::string_view value) {
+    const std::string text = lowered(value);
+    std::size_t at = text.find_first_not_of(' ');
+    if (at == std::string::npos || text.compare(at, 6, "bytes ") != 0) return std::nullopt;
+    at = text.find_first_not_of(' ', at + 6);
+    if (at == std::string::npos || !std::isdigit(static_cast<unsigned char>(text[at]))) return std::nullopt;
+    std::uint64_t start = 0;
+    for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at) {
+        if (start > (std::numeric_limits<std::uint64_t>::max() - 9) / 10) return std::nullopt;
+        start = start * 10 + static_cast<unsigned>(text[at] - '0');
+    }
+    if (at >= text.size() || text[at] != '-') return std::nullopt;
+    return start;
 }
 
 std::string base64forData(std::string_view data) {

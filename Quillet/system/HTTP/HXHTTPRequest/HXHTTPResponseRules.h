@@ -47,6 +47,16 @@ std::optional<std::string> stringWithEncoding(const std::string& bytes, unsigned
 /// Empty data comes back empty.
 std::optional<std::string> uncompressZippedData(const std::string& data, std::size_t limit);
 
+/// Inflates a zlib or gzip file into a new file at `destination`, in 16 KiB blocks: 0 at the end of
+/// the stream (an empty file inflates to an empty one), 1 when the destination cannot be made, -1 when a file
+/// cannot be read or written, otherwise zlib's error (-3 for corrupt data, a dictionary request, or input
+/// that ends before the stream does).
+int uncompressZippedDataFromFile(const std::string& source, const std::string& destination);
+
+/// The first byte position of a "Content-Range" value ("bytes 100-199/200"), or nullopt when it
+/// names no range of bytes.
+std::optional<std::uint64_t> contentRangeStart(std::string_view value);
+
 /// Standard Base64 with padding and no line breaks.
 std::string base64forData(std::string_view data);
 

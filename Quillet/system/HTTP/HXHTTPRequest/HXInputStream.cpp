@@ -17,6 +17,13 @@ std::shared_ptr<HXInputStream> HXInputStream::inputStreamWithData(std::string da
                                            request);
 }
 
+std::shared_ptr<HXInputStream> HXInputStream::inputStreamWithFileAtPath(const std::string& path,
+                                                                        HXHTTPRequest* request) {
+    std::shared_ptr<platform::InputStream> file = platform::InputStream::inputStreamWithFileAtPath(path);
+    if (!file) return nullptr;
+    return std::make_shared<HXInputStream>(std::move(file), request);
+}
+
 HXInputStream::HXInputStream(std::shared_ptr<platform::InputStream> stream, HXHTTPRequest* request)
     : stream_(std::move(stream)), request_(request) {}
 

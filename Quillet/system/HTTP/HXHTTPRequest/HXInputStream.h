@@ -16,6 +16,9 @@ class HXHTTPRequest;
 class HXInputStream : public platform::InputStream {
 public:
     static std::shared_ptr<HXInputStream> inputStreamWithData(std::string data, HXHTTPRequest* request);
+    /// nullptr when the file cannot be opened.
+    static std::shared_ptr<HXInputStream> inputStreamWithFileAtPath(const std::string& path,
+                                                                    HXHTTPRequest* request);
 
     HXInputStream(std::shared_ptr<platform::InputStream> stream, HXHTTPRequest* request);
     ~HXInputStream() override;

@@ -1,0 +1,88 @@
+// Bodies built in a file rather than in memory, and sent from it.
+#include <filesystem>
+#include <vector>
+
+#include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPRequest.h"
+#include "Quillet/system/HTTP/HXHTTPRequest/HXTemporaryFiles.h"
+
+namespace quillet {
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr std::size_t kFileCopyBufferSize = 262144;
+}  // namespace
+
+void HXHTTPRequest::setupPostBody() {
+    if (!shouldStreamPostDataFromDisk_) return;
+    if (postBodyFilePath_.empty()) {
+        postBodyFilePath_ = uniqueTemporaryPath();
+        didCreateTemporaryPostDataFile_ = true;
+    }
+    if (!postBodyWriteStream_)
+        postBodyWriteStream_ =
+            std::make_unique<std::ofstream>(postBodyFilePath_, std::ios::binary | std::ios::trunc);
+}
+
+void HXHTTPRequest::appendPostData(const std::string& data) {
+    if (data.empty()) return;
+    setupPostBody();
+    if (postBodyWriteStream_)
+        postBodyWriteStream_->write(data.data(), static_cast<std::streamsize>(data.size()));
+    else
+        postBody_ += data;
+}
+
+bool HXHTTPRequest::appendPostDataFromFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    setupPostBody();
+    std::vector<char> chunk(kFileCopyBufferSize);
+    while (file.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || file.gcount() > 0) {
+        if (postBodyWriteStream_)
+            postBodyWriteStream_->write(chunk.data(), file.gcount());
+        else
+            postBody_.append(chunk.data(), static_cast<std::size_t>(file.gcount()));
+    }
+    return !file.bad();
+}
+
+bool HXHTTPRequest::buildPostBodyFile() {
+    if (postBodyWriteStream_) {
+        postBodyWriteStream_->close();
+        const bool written = !postBodyWriteStream_->fail();
+        postBodyWriteStream_.reset();
+        // A body cut short by a full disk would otherwise go out as if whole.
+        if (!written) {
+            failWithError(fileManagementError("Failed to write to file at path '" + postBodyFilePath_ + "'",
+                                              std::make_error_code(std::errc::io_error)));
+            return false;
+        }
+    }
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(postBodyFilePath_, error);
+    if (error) {
+        failWithError(
+            fileManagementError("Failed to get attributes for file at path '" + postBodyFilePath_ + "'", error));
+        return false;
+    }
+    postLength_ = size;
+    return true;
+}
+
+std::optional<platform::Error> HXHTTPRequest::removePostDataFile() {
+    postBodyWriteStream_.reset();
+    const std::string path = std::exchange(postBodyFilePath_, "");
+    didCreateTemporaryPostDataFile_ = false;
+    std::error_code error;
+    if (!fs::remove(path, error) && error)
+        return fileManagementError("Failed to delete file at path '" + path + "'", error);
+    return std::nullopt;
+}
+
+void HXHTTPRequest::discardTemporaryFiles() {
+    if (didCreateTemporaryPostDataFile_) removePostDataFile();
+    discardTemporaryDownloadFile();
+}
+
+}  // namespace quillet

@@ -1,0 +1,122 @@
+// Downloads into a file: the body is written to a temporary file as it arrives, resumed from what
+// an earlier attempt left there when allowed, and moved (or inflated) into place at the end.
+#include <filesystem>
+
+#include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPRequest.h"
+#include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPResponseRules.h"
+#include "Quillet/system/HTTP/HXHTTPRequest/HXTemporaryFiles.h"
+
+namespace quillet {
+
+namespace fs = std::filesystem;
+
+bool HXHTTPRequest::applyRangeHeader() {
+    partialDownloadSize_ = 0;
+    if (!allowResumeForFileDownloads_ || downloadDestinationPath_.empty() || temporaryFileDownloadPath_.empty())
+        return true;
+    // Asked afresh on every attempt: an earlier one may have added to the file.
+    removeRequestHeader("Range");
+    std::error_code error;
+    if (!fs::exists(temporaryFileDownloadPath_, error)) return true;
+    const std::uintmax_t size = fs::file_size(temporaryFileDownloadPath_, error);
+    if (error) {
+        failWithError(fileManagementError(
+            "Failed to get attributes for file at path '" + temporaryFileDownloadPath_ + "'", error));
+        return false;
+    }
+    partialDownloadSize_ = size;
+    if (size > 0) addRequestHeader("Range", "bytes=" + std::to_string(size) + "-");
+    return true;
+}
+
+bool HXHTTPRequest::writesToDownloadFile() const {
+    return !downloadDestinationPath_.empty() && !(delegate_ && delegate_->receivesData());
+}
+
+bool HXHTTPRequest::keepsResponseBody() const { return !needsRedirect_ && authenticationNeeded_ == 0; }
+
+void HXHTTPRequest::writeToDownloadFile(const std::string& bytes) {
+    if (!fileDownloadOutputStream_) openDownloadFile();
+    fileDownloadOutputStream_->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void HXHTTPRequest::openDownloadFile() {
+    bool append = false;
+    if (temporaryFileDownloadPath_.empty()) {
+        temporaryFileDownloadPath_ = uniqueTemporaryPath();
+    } else if (partialDownloadSize_ > 0) {
+        // Only a partial answer starting where the file ends carries the rest of it; anything
+        // else is the whole body again (or no part of it) and starts the file over.
+        append = responseStatusCode_ == 206 &&
+                 contentRangeStart(responseHeader("Content-Range")) == partialDownloadSize_;
+        if (!append) {
+            if (showAccurateProgress_ && shouldResetDownloadProgress_ && contentLength_ > 0)
+                incrementDownloadSizeBy(-static_cast<std::int64_t>(partialDownloadSize_));
+            partialDownloadSize_ = 0;
+        }
+    }
+    fileDownloadOutputStream_ = std::make_unique<std::ofstream>(
+        temporaryFileDownloadPath_, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
+}
+
+bool HXHTTPRequest::closeDownloadFile() {
+    if (!fileDownloadOutputStream_) return true;
+    fileDownloadOutputStream_->close();
+    const bool written = !fileDownloadOutputStream_->fail();
+    fileDownloadOutputStream_.reset();
+    return written;
+}
+
+std::optional<platform::Error> HXHTTPRequest::finishDownload() {
+    // An empty body still replaces what the destination held.
+    if (!fileDownloadOutputStream_) openDownloadFile();
+    const std::string temporary = temporaryFileDownloadPath_;
+    if (!closeDownloadFile()) {
+        discardTemporaryDownloadFile();
+        return fileManagementError("Failed to write to file at path '" + temporary + "'",
+                                   std::make_error_code(std::errc::io_error));
+    }
+    std::string source = temporary;
+    if (isResponseCompressed()) {
+        // Inflated beside, never into the destination: a corrupt body leaves the old file whole.
+        source = uniqueTemporaryPath();
+        const int result = uncompressZippedDataFromFile(temporary, source);
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        temporaryFileDownloadPath_.clear();
+        if (result != 0) {
+            fs::remove(source, ignored);
+            return platform::Error(NetworkRequestErrorDomain, HXFileManagementError,
+                                   "Decompression of " + temporary + " failed with code " +
+                                       std::to_string(static_cast<short>(result)));
+        }
+    }
+    if (std::optional<platform::Error> failure = moveFileIntoPlace(source, downloadDestinationPath_)) {
+        std::error_code ignored;
+        if (source != temporary) fs::remove(source, ignored);
+        discardTemporaryDownloadFile();
+        return failure;
+    }
+    temporaryFileDownloadPath_.clear();
+    return std::nullopt;
+}
+
+void HXHTTPRequest::discardTemporaryDownloadFile() {
+    closeDownloadFile();
+    if (temporaryFileDownloadPath_.empty() || allowResumeForFileDownloads_) return;
+    std::error_code ignored;
+    fs::remove(temporaryFileDownloadPath_, ignored);
+    temporaryFileDownloadPath_.clear();
+}
+
+bool HXHTTPRequest::deliverCachedFile(const std::string& cachedPath) {
+    // A copy of its own: the caller may move or change its file, never the cache's.
+    const std::string copy = uniqueTemporaryPath();
+    std::error_code error;
+    fs::copy_file(cachedPath, copy, error);
+    if (!error && !moveFileIntoPlace(copy, downloadDestinationPath_)) return true;
+    fs::remove(copy, error);
+    return false;
+}
+
+}  // namespace quillet

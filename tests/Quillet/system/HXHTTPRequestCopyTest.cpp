@@ -7,6 +7,7 @@
 #include "Quillet/system/HTTP/HXHTTPRequest/HXDownloadCache.h"
 #include "Quillet/system/HTTP/HXHTTPRequest/HXFormDataRequest.h"
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPRequest.h"
+#include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPResponseRules.h"
 #include "platform/foundation/AutoreleasePool.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Ref.h"
@@ -29,7 +30,9 @@ class Listener : public HXHTTPRequestDelegate {
 public:
     void began(HXHTTPRequest* request) { note("began", request); }
     void headers(HXHTTPRequest* request) { note("headers", request); }
-    void done(HXHTTPRequest* request) { note("done " + std::to_string(request->responseStatusCode()), request); }
+    void done(HXHTTPRequest* request) {
+        note("done " + std::to_string(request->responseStatusCode()), request);
+    }
     void broke(HXHTTPRequest* request) { note("broke " + std::to_string(request->error()->code()), request); }
 
     void listenTo(HXHTTPRequest& request) {
@@ -89,6 +92,7 @@ TEST_F(HXHTTPRequestCopyTest, ACopyCarriesTheCallersSettingsAndRunsOnItsOwn) {
     original->setRequestMethod("PUT");
     original->setShouldStreamPostDataFromDisk(true);
     original->appendPostData("a body on disk");
+    original->setShouldCompressRequestBody(true);
     original->addRequestHeader("X-Mine", "yes");
     original->setUseCookiePersistence(false);
     platform::net::HTTPCookie flavour;
@@ -108,6 +112,8 @@ TEST_F(HXHTTPRequestCopyTest, ACopyCarriesTheCallersSettingsAndRunsOnItsOwn) {
     original->setPersistentConnectionTimeoutSeconds(30);
     original->setDownloadCache(&cache);
 
+    // Built already: sized, compressed into a file of the original's own.
+    original->buildPostBody();
     Ref<HXHTTPRequest> copy = original->copy();
     EXPECT_EQ("PUT", copy->requestMethod());
     EXPECT_EQ(7, copy->timeOutSeconds());
@@ -129,7 +135,8 @@ TEST_F(HXHTTPRequestCopyTest, ACopyCarriesTheCallersSettingsAndRunsOnItsOwn) {
     ASSERT_EQ(2u, server_.requests().size());
     for (const HttpRequest& sent : server_.requests()) {
         EXPECT_EQ("PUT", sent.method);
-        EXPECT_EQ("a body on disk", sent.body);
+        EXPECT_EQ("a body on disk", uncompressZippedData(sent.body, 100));
+        EXPECT_EQ("gzip", sent.header("Content-Encoding"));
         EXPECT_EQ("yes", sent.header("X-Mine"));
         EXPECT_EQ("flavour=plain", sent.header("Cookie"));
         EXPECT_EQ("Basic dXNlcjpzZWNyZXQ=", sent.header("Authorization"));

@@ -8,6 +8,7 @@
 #include "Quillet/system/HTTP/HXHTTPRequest/HXDownloadCache.h"
 #include "Quillet/system/HTTP/HXHTTPRequest/HXFormDataRequest.h"
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPRequest.h"
+#include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPResponseRules.h"
 #include "platform/foundation/AutoreleasePool.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Ref.h"
@@ -170,8 +171,8 @@ TEST_F(HXHTTPRequestFilesTest, ARedirectsBodyNeverReachesTheFile) {
     for (const bool resume : {false, true}) {
         SCOPED_TRACE(resume ? "resuming allowed" : "no resuming");
         const std::string destination = path("after-redirect");
-        Ref<HXHTTPRequest> made =
-            download("/moved", destination, [&](HXHTTPRequest& r) { r.setAllowResumeForFileDownloads(resume); });
+        Ref<HXHTTPRequest> made = download(
+            "/moved", destination, [&](HXHTTPRequest& r) { r.setAllowResumeForFileDownloads(resume); });
         EXPECT_EQ("finished 200", outcome_);
         EXPECT_EQ(kBody, folder_.read("after-redirect"));
         EXPECT_EQ(std::vector<std::string>{}, temporaryFiles());
@@ -224,7 +225,8 @@ TEST_F(HXHTTPRequestFilesTest, AnEndedDownloadKeepsItsTemporaryFileOnlyWhenResum
 }
 
 TEST_F(HXHTTPRequestFilesTest, AFailedMoveOrInflationLeavesTheDestinationAsItWas) {
-    HttpReply corrupt = HttpReply::withStatus(200, "this is not gzip at all").header("Content-Encoding", "gzip");
+    HttpReply corrupt =
+        HttpReply::withStatus(200, "this is not gzip at all").header("Content-Encoding", "gzip");
     server_.reply("/corrupt", corrupt);
     server_.reply("/file", HttpReply::withStatus(200, kBody));
     folder_.writeText("folder/inside", "kept");
@@ -242,14 +244,15 @@ TEST_F(HXHTTPRequestFilesTest, AFailedMoveOrInflationLeavesTheDestinationAsItWas
         {"no folder for the destination", "/file", path("missing/file"),
          "failed 8: Failed to move file from '" + temporary + "' to '" + path("missing/file") + "'"},
         {"a file where the folder should be", "/file", path("stands-in-the-way/file"),
-         "failed 8: Failed to move file from '" + temporary + "' to '" + path("stands-in-the-way/file") + "'"},
+         "failed 8: Failed to move file from '" + temporary + "' to '" + path("stands-in-the-way/file") +
+             "'"},
         {"a body that does not inflate", "/corrupt", path("stands-in-the-way"),
          "failed 8: Decompression of " + temporary + " failed with code -3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Ref<HXHTTPRequest> made = download(c.source, c.destination,
-                                           [&](HXHTTPRequest& r) { r.setTemporaryFileDownloadPath(temporary); });
+        Ref<HXHTTPRequest> made = download(
+            c.source, c.destination, [&](HXHTTPRequest& r) { r.setTemporaryFileDownloadPath(temporary); });
         EXPECT_EQ(c.outcome, outcome_);
         EXPECT_EQ("kept", folder_.read("folder/inside"));
         EXPECT_EQ("a file, not a folder", folder_.read("stands-in-the-way"));
@@ -323,6 +326,39 @@ TEST_F(HXHTTPRequestFilesTest, BodiesStreamedFromDiskArriveWholeAndTheirOwnFiles
     EXPECT_EQ("prepared by the caller", folder_.read("callers-body"));
 }
 
+TEST_F(HXHTTPRequestFilesTest, CompressedBodiesGoOutAsGzipFromMemoryOrDisk) {
+    server_.reply("/upload", HttpReply::withStatus(200, "ok"));
+    const std::string large = patternedBytes(300000) + std::string(300000, 'z');
+    const std::string callers = folder_.writeText("callers-body", large);
+    struct Case {
+        std::string name;
+        std::function<void(HXHTTPRequest&)> fill;
+    };
+    const Case cases[] = {
+        {"in memory", [&](HXHTTPRequest& r) { r.appendPostData(large); }},
+        {"streamed from its own file",
+         [&](HXHTTPRequest& r) {
+             r.setShouldStreamPostDataFromDisk(true);
+             r.appendPostData(large);
+         }},
+        {"the caller's own file", [&](HXHTTPRequest& r) { r.setPostBodyFilePath(callers); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Ref<HXHTTPRequest> made = request("/upload");
+        made->setShouldCompressRequestBody(true);
+        c.fill(*made);
+        EXPECT_EQ("finished 200", run(*made));
+        const HttpRequest sent = server_.requests().back();
+        EXPECT_EQ("gzip", sent.header("Content-Encoding"));
+        EXPECT_EQ(std::to_string(sent.body.size()), sent.header("Content-Length"));
+        EXPECT_LT(sent.body.size(), large.size());
+        EXPECT_TRUE(uncompressZippedData(sent.body, large.size()) == large);
+        EXPECT_EQ(std::vector<std::string>{}, temporaryFiles());
+    }
+    EXPECT_TRUE(folder_.read("callers-body") == large);
+}
+
 TEST_F(HXHTTPRequestFilesTest, AFormWithFilesIsBuiltOnDiskAndRedirectsTreatItsBodyAsTheyTreatOthers) {
     server_.reply("/form", HttpReply::withStatus(200, "ok"));
     server_.reply("/see-other", HttpReply::redirect(303, "/form"));
@@ -330,7 +366,8 @@ TEST_F(HXHTTPRequestFilesTest, AFormWithFilesIsBuiltOnDiskAndRedirectsTreatItsBo
     const std::string file = folder_.writeText("notes.txt", "file text");
     const std::string body =
         "--0xKhTmLbOuNdArY\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\n1\r\n--0xKhTmLbOuNdArY\r\n"
-        "Content-Disposition: form-data; name=\"f\"; filename=\"notes.txt\"\r\nContent-Type: text/plain\r\n\r\n"
+        "Content-Disposition: form-data; name=\"f\"; filename=\"notes.txt\"\r\nContent-Type: "
+        "text/plain\r\n\r\n"
         "file text\r\n--0xKhTmLbOuNdArY--\r\n";
     struct Case {
         std::string path;

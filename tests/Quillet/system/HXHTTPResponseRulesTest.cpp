@@ -142,6 +142,21 @@ TEST(HXHTTPResponseRules, FileInflationGivesZlibsErrors) {
                                               (folder.path() / "no/such/folder").string()));
 }
 
+TEST(HXHTTPResponseRules, CompressionInMemoryAndFileToFileInflatesBack) {
+    const testsupport::TempFolder folder;
+    for (const std::string& text : {std::string(), std::string("short"), std::string(200000, 'q')}) {
+        SCOPED_TRACE(text.size());
+        EXPECT_EQ(text, uncompressZippedData(compressData(text), text.size()));
+        const std::string source = folder.writeText("plain", text);
+        const std::string compressed = (folder.path() / "compressed").string();
+        ASSERT_EQ(0, compressDataFromFile(source, compressed));
+        EXPECT_EQ(text, uncompressZippedData(folder.read("compressed"), text.size()));
+    }
+    EXPECT_EQ("", compressData(""));
+    EXPECT_EQ(-1,
+              compressDataFromFile((folder.path() / "missing").string(), (folder.path() / "out").string()));
+}
+
 TEST(HXHTTPResponseRules, WhereAContentRangeStarts) {
     const std::pair<std::string, std::optional<std::uint64_t>> cases[] = {
         {"bytes 100-199/200", 100},

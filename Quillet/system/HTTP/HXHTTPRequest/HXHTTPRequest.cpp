@@ -299,10 +299,14 @@ void HXHTTPRequest::main() {
 
 void HXHTTPRequest::buildPostBody() {
     if (haveBuiltPostBody_) return;
-    if (postBodyFilePath_.empty())
+    if (!postBodyFilePath_.empty()) {
+        if (!buildPostBodyFile()) return;
+    } else if (shouldCompressRequestBody_) {
+        compressedPostBody_ = compressData(postBody_);
+        postLength_ = compressedPostBody_.size();
+    } else {
         postLength_ = postBody_.size();
-    else if (!buildPostBodyFile())
-        return;
+    }
     if (postLength_ > 0) {
         if (requestMethod_ == "GET" || requestMethod_ == "DELETE" || requestMethod_ == "HEAD")
             requestMethod_ = "POST";
@@ -325,6 +329,7 @@ void HXHTTPRequest::buildRequestHeaders() {
         if (const std::optional<std::string> agent = defaultUserAgentString())
             addRequestHeader("User-Agent", *agent);
     if (allowCompressedResponse_) addRequestHeader("Accept-Encoding", "gzip");
+    if (shouldCompressRequestBody_) addRequestHeader("Content-Encoding", "gzip");
 }
 
 void HXHTTPRequest::applyCookieHeader() {
@@ -390,9 +395,11 @@ void HXHTTPRequest::startRequest() {
     HTTPMessage message{requestMethod_, url_.absoluteString(), requestHeaders_,
                         nullptr,        postLength_,           useHTTPVersionOne_};
     if (!postBodyFilePath_.empty())
-        message.bodyStream = HXInputStream::inputStreamWithFileAtPath(postBodyFilePath_, this);
+        message.bodyStream = HXInputStream::inputStreamWithFileAtPath(
+            compressedPostBodyFilePath_.empty() ? postBodyFilePath_ : compressedPostBodyFilePath_, this);
     else if (postLength_ > 0)
-        message.bodyStream = HXInputStream::inputStreamWithData(postBody_, this);
+        message.bodyStream = HXInputStream::inputStreamWithData(
+            shouldCompressRequestBody_ ? compressedPostBody_ : postBody_, this);
     if (postLength_ > 0 && !message.bodyStream) {
         // The body file went away after it was sized.
         failWithError(requestError(HXInternalErrorWhileBuildingRequestType, "Unable to create read stream"));
@@ -672,7 +679,8 @@ void HXHTTPRequest::followRedirectHeaders(const URL& target, int status) {
     } else {
         requestMethod_ = "GET";
         postBody_.clear();
-        if (didCreateTemporaryPostDataFile_) removePostDataFile();
+        compressedPostBody_.clear();
+        removePostDataFile();
         postBodyFilePath_.clear();
         postLength_ = 0;
         const std::string agent = requestHeader("User-Agent");
@@ -702,8 +710,7 @@ void HXHTTPRequest::handleStreamComplete() {
         statusTimer_.reset();
         return;
     }
-    std::optional<Error> failure;
-    if (didCreateTemporaryPostDataFile_) failure = removePostDataFile();
+    std::optional<Error> failure = removePostDataFile();
     if (!failure && writesToDownloadFile())
         failure = finishDownload();
     else if (!failure && isResponseCompressed() && !responseData())

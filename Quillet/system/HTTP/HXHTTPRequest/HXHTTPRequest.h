@@ -81,10 +81,10 @@ public:
 
     /// A new request of the same class for the same address, not started, carrying the caller's
     /// settings: delegate, start, finish and fail selectors, method, body (a body file the request
-    /// made itself is copied for the new one), headers, cookies, credentials, proxy, progress
-    /// receivers and progress switches, download paths and resuming, time-out and retries,
-    /// redirection, connection and certificate settings. Results, queue, cache and counters start
-    /// fresh.
+    /// made itself is copied for the new one; a compressed body is compressed again), headers, cookies,
+    /// credentials, proxy, progress receivers and progress switches, download paths and resuming, time-out
+    /// and retries, redirection, connection and certificate settings. Results, queue, cache and counters
+    /// start fresh.
     virtual platform::Ref<HXHTTPRequest> copy() const;
 
     // Running.
@@ -122,6 +122,11 @@ public:
     const std::string& postBodyFilePath() const { return postBodyFilePath_; }
     void setPostBodyFilePath(std::string path) { postBodyFilePath_ = std::move(path); }
     bool didCreateTemporaryPostDataFile() const { return didCreateTemporaryPostDataFile_; }
+    /// Sends the body gzip-compressed, with "Content-Encoding: gzip"; a body file is compressed into
+    /// a file of the request's own.
+    bool shouldCompressRequestBody() const { return shouldCompressRequestBody_; }
+    void setShouldCompressRequestBody(bool compress) { shouldCompressRequestBody_ = compress; }
+    const std::string& compressedPostBodyFilePath() const { return compressedPostBodyFilePath_; }
     /// Sets a header, replacing an earlier value of the same name.
     void addRequestHeader(const std::string& name, const std::string& value);
     /// The value of a header to send, "" when there is none.
@@ -318,7 +323,7 @@ private:
     /// Closes and sizes the body file; false (the request failed with code 8) when that is not
     /// possible.
     bool buildPostBodyFile();
-    /// Deletes the body file the request made itself; the failure, when there is one.
+    /// Deletes the body files the request made itself; the first failure, when there is one.
     std::optional<platform::Error> removePostDataFile();
     /// What a request that ended without success leaves behind: its own body file, and the
     /// temporary download file unless resuming may use it.
@@ -456,6 +461,9 @@ private:
     std::string postBodyFilePath_;
     bool didCreateTemporaryPostDataFile_ = false;
     std::unique_ptr<std::ofstream> postBodyWriteStream_;
+    bool shouldCompressRequestBody_ = false;
+    std::string compressedPostBody_;
+    std::string compressedPostBodyFilePath_;
     std::string downloadDestinationPath_;
     std::string temporaryFileDownloadPath_;
     bool allowResumeForFileDownloads_ = false;

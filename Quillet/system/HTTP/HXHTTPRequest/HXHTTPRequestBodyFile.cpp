@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPRequest.h"
+#include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPResponseRules.h"
 #include "Quillet/system/HTTP/HXHTTPRequest/HXTemporaryFiles.h"
 
 namespace quillet {
@@ -10,7 +11,16 @@ namespace quillet {
 namespace fs = std::filesystem;
 
 namespace {
+
 constexpr std::size_t kFileCopyBufferSize = 262144;
+
+std::optional<platform::Error> removeFile(const std::string& path) {
+    std::error_code error;
+    if (!fs::remove(path, error) && error)
+        return fileManagementError("Failed to delete file at path '" + path + "'", error);
+    return std::nullopt;
+}
+
 }  // namespace
 
 void HXHTTPRequest::setupPostBody() {
@@ -60,10 +70,22 @@ bool HXHTTPRequest::buildPostBodyFile() {
         }
     }
     std::error_code error;
-    const std::uintmax_t size = fs::file_size(postBodyFilePath_, error);
+    std::uintmax_t size = fs::file_size(postBodyFilePath_, error);
+    if (!error && shouldCompressRequestBody_) {
+        compressedPostBodyFilePath_ = uniqueTemporaryPath();
+        // A compression cut short would go out as a whole body.
+        if (compressDataFromFile(postBodyFilePath_, compressedPostBodyFilePath_) != 0) {
+            failWithError(
+                fileManagementError("Failed to write to file at path '" + compressedPostBodyFilePath_ + "'",
+                                    std::make_error_code(std::errc::io_error)));
+            return false;
+        }
+        size = fs::file_size(compressedPostBodyFilePath_, error);
+    }
     if (error) {
-        failWithError(
-            fileManagementError("Failed to get attributes for file at path '" + postBodyFilePath_ + "'", error));
+        const std::string& path =
+            compressedPostBodyFilePath_.empty() ? postBodyFilePath_ : compressedPostBodyFilePath_;
+        failWithError(fileManagementError("Failed to get attributes for file at path '" + path + "'", error));
         return false;
     }
     postLength_ = size;
@@ -71,17 +93,22 @@ bool HXHTTPRequest::buildPostBodyFile() {
 }
 
 std::optional<platform::Error> HXHTTPRequest::removePostDataFile() {
-    postBodyWriteStream_.reset();
-    const std::string path = std::exchange(postBodyFilePath_, "");
-    didCreateTemporaryPostDataFile_ = false;
-    std::error_code error;
-    if (!fs::remove(path, error) && error)
-        return fileManagementError("Failed to delete file at path '" + path + "'", error);
-    return std::nullopt;
+    std::optional<platform::Error> failure;
+    if (didCreateTemporaryPostDataFile_) {
+        postBodyWriteStream_.reset();
+        didCreateTemporaryPostDataFile_ = false;
+        failure = removeFile(std::exchange(postBodyFilePath_, ""));
+    }
+    if (!compressedPostBodyFilePath_.empty()) {
+        std::optional<platform::Error> compressed =
+            removeFile(std::exchange(compressedPostBodyFilePath_, ""));
+        if (!failure) failure = compressed;
+    }
+    return failure;
 }
 
 void HXHTTPRequest::discardTemporaryFiles() {
-    if (didCreateTemporaryPostDataFile_) removePostDataFile();
+    removePostDataFile();
     discardTemporaryDownloadFile();
 }
 

@@ -45,7 +45,9 @@ void HXHTTPRequest::copySettingsTo(HXHTTPRequest& copy) const {
     copy.shouldPresentAuthenticationDialog_ = shouldPresentAuthenticationDialog_;
     copy.shouldPresentProxyAuthenticationDialog_ = shouldPresentProxyAuthenticationDialog_;
     copy.postLength_ = postLength_;
-    copy.haveBuiltPostBody_ = haveBuiltPostBody_;
+    // A compressed body is the request's own: the copy compresses its body again.
+    copy.shouldCompressRequestBody_ = shouldCompressRequestBody_;
+    copy.haveBuiltPostBody_ = haveBuiltPostBody_ && !shouldCompressRequestBody_;
     copy.didStartSelector_ = didStartSelector_;
     copy.didFinishSelector_ = didFinishSelector_;
     copy.didFailSelector_ = didFailSelector_;

@@ -12,7 +12,8 @@ namespace fs = std::filesystem;
 
 bool HXHTTPRequest::applyRangeHeader() {
     partialDownloadSize_ = 0;
-    if (!allowResumeForFileDownloads_ || downloadDestinationPath_.empty() || temporaryFileDownloadPath_.empty())
+    if (!allowResumeForFileDownloads_ || downloadDestinationPath_.empty() ||
+        temporaryFileDownloadPath_.empty())
         return true;
     // Asked afresh on every attempt: an earlier one may have added to the file.
     removeRequestHeader("Range");

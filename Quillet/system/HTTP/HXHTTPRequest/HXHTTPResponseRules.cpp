@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <new>
 
 #include "platform/foundation/Unicode.h"
 
@@ -170,6 +171,70 @@ std::optional<std::string> uncompressZippedData(const std::string& data, std::si
     inflateEnd(&stream);
     if (result != Z_STREAM_END) return std::nullopt;
     return out;
+}
+
+namespace {
+
+/// Deflates with a gzip wrapper, at the default level; std::bad_alloc when zlib has no memory.
+class GzipDeflater {
+public:
+    GzipDeflater() {
+        if (deflateInit2(&stream_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+            throw std::bad_alloc();
+    }
+    ~GzipDeflater() { deflateEnd(&stream_); }
+    GzipDeflater(const GzipDeflater&) = delete;
+    GzipDeflater& operator=(const GzipDeflater&) = delete;
+
+    /// Deflates `input` (the last of it when `finish`), handing each output block to `write`;
+    /// false when `write` refuses one.
+    template <class Write>
+    bool deflateChunk(std::string_view input, bool finish, Write write) {
+        stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
+        stream_.avail_in = static_cast<uInt>(input.size());
+        char block[16384];
+        do {
+            stream_.next_out = reinterpret_cast<Bytef*>(block);
+            stream_.avail_out = sizeof block;
+            deflate(&stream_, finish ? Z_FINISH : Z_NO_FLUSH);
+            if (!write(std::string_view(block, sizeof block - stream_.avail_out))) return false;
+        } while (stream_.avail_out == 0);
+        return true;
+    }
+
+private:
+    z_stream stream_{};
+};
+
+}  // namespace
+
+std::string compressData(std::string_view data) {
+    if (data.empty()) return "";
+    std::string out;
+    GzipDeflater().deflateChunk(data, true, [&](std::string_view block) {
+        out += block;
+        return true;
+    });
+    return out;
+}
+
+int compressDataFromFile(const std::string& source, const std::string& destination) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(destination.c_str(), "wb"), &std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(source.c_str(), "rb"), &std::fclose);
+    if (!out || !in) return -1;
+    GzipDeflater deflater;
+    const auto write = [&](std::string_view block) {
+        return std::fwrite(block.data(), 1, block.size(), out.get()) == block.size();
+    };
+    char input[16384];
+    bool finished = false;
+    while (!finished) {
+        const std::size_t count = std::fread(input, 1, sizeof input, in.get());
+        if (std::ferror(in.get())) return -1;
+        finished = std::feof(in.get());
+        if (!deflater.deflateChunk(std::string_view(input, count), finished, write)) return -1;
+    }
+    return std::fflush(out.get()) == 0 ? 0 : -1;
 }
 
 int uncompressZippedDataFromFile(const std::string& source, const std::string& destination) {

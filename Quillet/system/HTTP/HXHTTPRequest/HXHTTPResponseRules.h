@@ -47,6 +47,13 @@ std::optional<std::string> stringWithEncoding(const std::string& bytes, unsigned
 /// Empty data comes back empty.
 std::optional<std::string> uncompressZippedData(const std::string& data, std::size_t limit);
 
+/// The data gzip-compressed (empty data stays empty). Throws std::bad_alloc when zlib has no memory.
+std::string compressData(std::string_view data);
+
+/// Gzip-compresses a file into a new file at `destination`, in 16 KiB blocks: 0 when done, -1 when
+/// a file cannot be read or written.
+int compressDataFromFile(const std::string& source, const std::string& destination);
+
 /// Inflates a zlib or gzip file into a new file at `destination`, in 16 KiB blocks: 0 at the end of
 /// the stream (an empty file inflates to an empty one), 1 when the destination cannot be made, -1 when a file
 /// cannot be read or written, otherwise zlib's error (-3 for corrupt data, a dictionary request, or input

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPRequest.h"
@@ -171,6 +173,22 @@ TEST_F(HXNetworkQueueTest, OnlyRequestsJoinAndAQueueGoingAwayLetsThemGo) {
     copy = nullptr;
     EXPECT_EQ(nullptr, request->queue());
     EXPECT_TRUE(server_.requests().empty());
+}
+
+TEST_F(HXNetworkQueueTest, AQueueGoneBeforeARequestsLastReportArrivesIsNotTold) {
+    server_.reply("/one", HttpReply::withStatus(200, "1"));
+    platform::Ref<HXHTTPRequest> request(HXHTTPRequest::requestWithURL(server_.url("/one")));
+    request->setUseCookiePersistence(false);
+    {
+        platform::AutoreleasePool inner;  // so that the queue goes with its last reference
+        platform::Ref<HXNetworkQueue> doomed = HXNetworkQueue::queue();
+        doomed->addOperation(request.get());
+        doomed->go();
+        // The request ends on the network thread; its reports wait for the main loop, not run here.
+        while (!request->isFinished()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(nullptr, request->queue());
+    platform::RunLoop::main().runFor(0.1);
 }
 
 TEST_F(HXNetworkQueueTest, ACopyRunsItsOwnBatchWithEverySettingButTheHeadersSelector) {

@@ -17,6 +17,7 @@ HXNetworkQueue::HXNetworkQueue() : platform::OperationQueue(kMaximumConcurrentRe
 HXNetworkQueue::~HXNetworkQueue() {
     for (const auto& operation : operations())
         if (auto* request = dynamic_cast<HXHTTPRequest*>(operation.get())) request->setQueue(nullptr);
+    for (const auto& request : reporting_) request->setQueue(nullptr);
 }
 
 HXNetworkQueue* HXNetworkQueue::queue() { return platform::autoreleased(new HXNetworkQueue()); }
@@ -73,6 +74,7 @@ void HXNetworkQueue::addOperation(platform::Operation* operation) {
     }
     request->setShowAccurateProgress(showAccurateProgress_);
     request->setQueue(this);
+    reporting_.emplace_back(request);
     platform::OperationQueue::addOperation(request);
 }
 
@@ -115,7 +117,8 @@ void HXNetworkQueue::tellDelegate(HXRequestSelector selector, HXHTTPRequest* req
     if (delegate_ && selector) (delegate_->*selector)(request);
 }
 
-void HXNetworkQueue::countDown() {
+void HXNetworkQueue::countDown(HXHTTPRequest* request) {
+    std::erase_if(reporting_, [request](const auto& held) { return held.get() == request; });
     --requestsCount_;
     if (requestsCount_ == 0 && delegate_ && queueDidFinishSelector_)
         (delegate_->*queueDidFinishSelector_)(this);
@@ -132,13 +135,13 @@ void HXNetworkQueue::requestReceivedResponseHeaders(HXHTTPRequest* request) {
 void HXNetworkQueue::requestFinished(HXHTTPRequest* request) {
     platform::Ref<HXNetworkQueue> keep(this);
     tellDelegate(requestDidFinishSelector_, request);
-    countDown();
+    countDown(request);
 }
 
 void HXNetworkQueue::requestFailed(HXHTTPRequest* request) {
     platform::Ref<HXNetworkQueue> keep(this);
     tellDelegate(requestDidFailSelector_, request);
-    countDown();
+    countDown(request);
     if (shouldCancelAllRequestsOnFailure_ && requestsCount_ > 0) cancelAllOperations();
 }
 

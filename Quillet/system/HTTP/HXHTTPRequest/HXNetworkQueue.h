@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPRequestDelegate.h"
 #include "Quillet/system/HTTP/HXHTTPRequest/HXProgressDelegate.h"
@@ -108,13 +109,13 @@ public:
 
 protected:
     HXNetworkQueue();
-    /// Its requests stop reporting to it.
+    /// Its requests stop reporting to it, those whose last report is still on its way too.
     ~HXNetworkQueue() override;
 
 private:
     void tellDelegate(HXRequestSelector selector, HXHTTPRequest* request);
     /// One request fewer; the batch's end is told when none is left.
-    void countDown();
+    void countDown(HXHTTPRequest* request);
 
     HXNetworkQueueDelegate* delegate_ = nullptr;
     HXRequestSelector requestDidStartSelector_ = nullptr;
@@ -132,6 +133,9 @@ private:
     int requestsCount_ = 0;
     bool showAccurateProgress_ = false;
     platform::Value userInfo_;
+    // Requests added and not yet told finished or failed: a request leaves the operation queue
+    // when it ends, before its last report has reached this one on the main thread.
+    std::vector<platform::Ref<HXHTTPRequest>> reporting_;
 };
 
 }  // namespace quillet

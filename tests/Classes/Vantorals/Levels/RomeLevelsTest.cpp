@@ -18,6 +18,11 @@ const LevelSolution kRome[] = {
     {"Rome", 8, {wait(1), cut(360, 570, 480, 570)}},
     // The trapdoor first, then the ball above it.
     {"Rome", 9, {cut(320, 500, 420, 500), wait(1.5), cut(470, 570, 580, 570)}},
+    {"Rome", 10, {cut(140, 540, 260, 540), cut(280, 560, 400, 560)}},
+    // The lid swings away with the grey ball before the blue ball drops.
+    {"Rome", 11, {cut(600, 500, 700, 500), wait(1.5), cut(750, 595, 850, 595), cut(500, 580, 620, 580)}},
+    {"Rome", 12, {cut(40, 160, 120, 160), cut(700, 560, 880, 560)}},
+    {"Rome", 13, {cut(200, 500, 300, 500)}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rome, LevelSolutionTest, testing::ValuesIn(kRome), solutionName);

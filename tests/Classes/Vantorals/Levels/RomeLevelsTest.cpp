@@ -23,6 +23,15 @@ const LevelSolution kRome[] = {
     {"Rome", 11, {cut(600, 500, 700, 500), wait(1.5), cut(750, 595, 850, 595), cut(500, 580, 620, 580)}},
     {"Rome", 12, {cut(40, 160, 120, 160), cut(700, 560, 880, 560)}},
     {"Rome", 13, {cut(200, 500, 300, 500)}},
+    // The red ball drops before the hammer would strike it on its chain.
+    {"Rome", 14, {cut(150, 500, 250, 500), wait(1.5), cut(90, 580, 170, 580)}},
+    {"Rome", 15, {cut(340, 300, 440, 300), cut(740, 570, 900, 570)}},
+    // The lid drops the statue beside the amphora it covers.
+    {"Rome", 16, {cut(640, 500, 740, 500), wait(2), cut(560, 590, 660, 590), cut(350, 540, 450, 540)}},
+    // Both balls pass while the shuttling platforms are away from their amphoras.
+    {"Rome", 17, {cut(380, 560, 600, 560)}},
+    // The grey ball hangs in the cannon's arc.
+    {"Rome", 18, {cut(400, 580, 490, 580), cut(510, 560, 600, 560), cut(710, 560, 810, 560)}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rome, LevelSolutionTest, testing::ValuesIn(kRome), solutionName);

@@ -146,7 +146,7 @@ struct URLConnection::Transfer {
             HTTPCookieStorage::sharedHTTPCookieStorage()->setCookies(
                 HTTPCookie::cookiesWithResponseHeaderFields(fields, request.url(),
                                                             CalendarClock::secondsSince1970()));
-            redirecting = isRedirect(status) && !location().empty();
+            redirecting = request.followsRedirects() && isRedirect(status) && !location().empty();
             if (!redirecting) reportHead();
             return;
         }

@@ -45,7 +45,8 @@ enum URLErrorCode : int {
 };
 
 /// An asynchronous HTTP(S) exchange. The transfer runs on its own thread; it follows redirects
-/// itself (at most 10; 301-303 turn a POST into a GET), decodes gzip bodies and verifies TLS
+/// itself unless the request says not to (at most 10; 301-303 turn a POST into a GET), decodes gzip
+/// bodies and verifies TLS
 /// (see TLSConfiguration). Cookies come from and go to the shared cookie storage at every hop.
 /// Only the final answer's head and body are reported.
 class URLConnection : public std::enable_shared_from_this<URLConnection> {

@@ -21,6 +21,9 @@ public:
     /// Seconds a transfer may stay without progress before it fails.
     double timeoutInterval() const { return timeout_; }
     void setTimeoutInterval(double seconds) { timeout_ = seconds; }
+    /// Whether a redirect is followed; when not, the redirect itself is the answer.
+    bool followsRedirects() const { return followsRedirects_; }
+    void setFollowsRedirects(bool follows) { followsRedirects_ = follows; }
 
     /// Sets a header field, replacing one of the same name (names compare without case).
     void setValue(const std::string& value, const std::string& field);
@@ -47,6 +50,7 @@ private:
     std::string method_ = "GET";
     std::string body_;
     double timeout_ = 60;
+    bool followsRedirects_ = true;
     std::vector<Field> fields_;
 };
 

@@ -127,6 +127,21 @@ TEST_F(URLConnectionTest, RedirectsAreFollowedAndOnlyTheFinalAnswerIsReported) {
     }
 }
 
+TEST_F(URLConnectionTest, ARefusedRedirectIsTheAnswer) {
+    server_.reply("/from", HttpReply::redirect(302, "/to").header("X-Hop", "first"));
+    server_.reply("/to", HttpReply::withStatus(200, "final"));
+    URLRequest r = request(server_.url("/from"), "POST", "payload");
+    r.setFollowsRedirects(false);
+    const Recorder recorder = exchange(r);
+
+    EXPECT_EQ(recorder.response->statusCode(), 302);
+    EXPECT_EQ(recorder.response->valueForHTTPHeaderField("X-Hop"), "first");
+    EXPECT_EQ(recorder.finalURL, server_.url("/from"));
+    const auto requests = server_.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].target, "/from");
+}
+
 TEST_F(URLConnectionTest, OriginBoundHeadersStayWithTheirOrigin) {
     LoopbackServer other;
     other.reply("/elsewhere", HttpReply::withStatus(200));

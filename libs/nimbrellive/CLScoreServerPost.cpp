@@ -1,0 +1,129 @@
+#include "libs/nimbrellive/CLScoreServerPost.h"
+
+#include <algorithm>
+#include <cctype>
+#include <numeric>
+
+#include "libs/nimbrellive/CLScoreServerSettings.h"
+#include "platform/foundation/Exception.h"
+#include "platform/foundation/Log.h"
+
+namespace nimbrellive {
+
+namespace {
+
+/// Ascending, letters compared without case; keys equal that way keep the dictionary's order.
+bool alphabeticSort(const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+std::vector<std::string> split(const std::string& text, char separator) {
+    std::vector<std::string> pieces;
+    std::size_t from = 0;
+    for (std::size_t at; (at = text.find(separator, from)) != std::string::npos; from = at + 1)
+        pieces.push_back(text.substr(from, at - from));
+    pieces.push_back(text.substr(from));
+    return pieces;
+}
+
+}  // namespace
+
+CLScoreServerPost::CLScoreServerPost(std::string gameName, std::string gameKey, CLScoreServerPostDelegate* delegate)
+    : gameKey_(std::move(gameKey)), gameName_(std::move(gameName)), delegate_(delegate) {}
+
+CLScoreServerPost* CLScoreServerPost::serverWithGameName(std::string gameName, std::string gameKey,
+                                                         CLScoreServerPostDelegate* delegate) {
+    return platform::autoreleased(new CLScoreServerPost(std::move(gameName), std::move(gameKey), delegate));
+}
+
+bool CLScoreServerPost::sendScore(const platform::ValueDictionary& score) { return submitScore(score, false); }
+
+bool CLScoreServerPost::updateScore(const platform::ValueDictionary& score) {
+    if (!score.contains("cc_playername")) platform::raise("nimbrelLive:updateScore", "cc_playername not found");
+    return submitScore(score, true);
+}
+
+bool CLScoreServerPost::submitScore(const platform::ValueDictionary& score, bool forUpdate) {
+    bodyValues_.clear();
+    hashedText_.clear();
+    postStatus_ = kPostOk;
+
+    std::vector<std::string> keys;
+    for (const auto& entry : score) keys.push_back(entry.first);
+    std::stable_sort(keys.begin(), keys.end(), alphabeticSort);
+    for (const std::string& key : keys) calculateHashAndAddValue(score[key], key);
+
+    addValue(CLScoreServerSettings::deviceIdentifier(), "cc_device_id");
+    addValue(gameName_, "cc_gamename");
+    addValue(getHashForData(), "cc_hash");
+    addValue(kProtocolVersion, "cc_prot_ver");
+
+    auto request = CLScoreServerExchange::requestFor(forUpdate ? "/api/update-score" : "/api/post-score");
+    if (request) {
+        request->setHTTPMethod("POST");
+        request->setValue("application/x-www-form-urlencoded", "Content-Type");
+        request->setHTTPBody(std::accumulate(bodyValues_.begin(), bodyValues_.end(), std::string(),
+                                             [](std::string body, const std::string& pair) {
+                                                 return body.empty() ? pair : body + "&" + pair;
+                                             }));
+    }
+    running_ = exchange_.start(std::move(request)) ? this : nullptr;
+    return running_;
+}
+
+void CLScoreServerPost::addValue(const std::string& value, const std::string& key) {
+    bodyValues_.push_back(encodeData(key) + "=" + encodeData(value));
+}
+
+void CLScoreServerPost::calculateHashAndAddValue(const platform::Value& value, const std::string& key) {
+    if (!value.isString() && !value.isNumber() && !value.isBoolean())
+        platform::raise("Invalid format for value", "Invalid format for value. addValue");
+    const std::string text = value.stringValue();
+    addValue(text, key);
+    hashedText_ += text;
+}
+
+std::string CLScoreServerPost::getHashForData() const { return md5Hex(hashedText_ + gameKey_); }
+
+void CLScoreServerPost::exchangeFailed() {
+    postStatus_ = kPostConnectionFailed;
+    finish(false);
+}
+
+void CLScoreServerPost::exchangeFinished() {
+    const std::string& reply = exchange_.reply();
+    // A reply of any other status is an error page or a redirect, whatever its text.
+    if (exchange_.succeeded() && reply.starts_with("OK")) {
+        if (reply.starts_with("OK:")) readAcceptance(reply);
+        finish(true);
+        return;
+    }
+    platform::logMessage("nimbrellive: Post Score failed. Reason: %s", reply.c_str());
+    postStatus_ = kPostRefused;
+    finish(false);
+}
+
+void CLScoreServerPost::readAcceptance(const std::string& reply) {
+    const std::size_t from = reply.find(':') + 1;
+    const std::string fields = reply.substr(from, reply.find(':', from) - from);
+    for (const std::string& piece : split(fields, ',')) {
+        const std::vector<std::string> parts = split(piece, '=');
+        if (parts.size() < 2) continue;
+        const platform::Value value(parts[1]);
+        if (parts[0] == "ranking") ranking_ = static_cast<std::uint32_t>(std::max(0, value.intValue()));
+        if (parts[0] == "score_updated") scoreDidUpdate_ = value.boolValue();
+    }
+}
+
+void CLScoreServerPost::finish(bool accepted) {
+    const platform::Ref<CLScoreServerPost> keep = std::move(running_);
+    if (!delegate_) return;
+    if (accepted)
+        delegate_->scorePostOk(this);
+    else
+        delegate_->scorePostFail(this);
+}
+
+}  // namespace nimbrellive

@@ -1,0 +1,79 @@
+#include "libs/nimbrellive/CLScoreServerSettings.h"
+
+#include <openssl/evp.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace nimbrellive {
+
+namespace {
+
+std::string& hostSetting() {
+    static std::string host;
+    return host;
+}
+
+std::optional<std::string>& deviceSetting() {
+    static std::optional<std::string> identifier;
+    return identifier;
+}
+
+/// The machine's identity is not sent as it is: only a digest of it, which names this device to the
+/// score server and to nobody else.
+std::string machineDeviceIdentifier() {
+    std::ifstream file("/etc/machine-id");
+    const std::string machine((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return md5Hex("nimbrellive device " + machine);
+}
+
+}  // namespace
+
+const std::string& CLScoreServerSettings::host() { return hostSetting(); }
+
+void CLScoreServerSettings::setHost(std::string host) { hostSetting() = std::move(host); }
+
+std::optional<platform::net::URL> CLScoreServerSettings::urlForPath(std::string_view pathAndQuery) {
+    if (host().empty()) return std::nullopt;
+    return platform::net::URL::parse("http://" + host() + std::string(pathAndQuery));
+}
+
+const std::string& CLScoreServerSettings::deviceIdentifier() {
+    if (!deviceSetting()) deviceSetting() = machineDeviceIdentifier();
+    return *deviceSetting();
+}
+
+void CLScoreServerSettings::setDeviceIdentifier(std::string identifier) { deviceSetting() = std::move(identifier); }
+
+std::string encodeData(std::string_view text) {
+    static constexpr std::string_view kKept = "-._~!$'()*,/:;?@";
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+            kKept.find(c) != std::string_view::npos) {
+            encoded += c;
+        } else {
+            encoded += '%';
+            encoded += kHex[byte >> 4];
+            encoded += kHex[byte & 15];
+        }
+    }
+    return encoded;
+}
+
+std::string md5Hex(std::string_view bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_md5(), nullptr);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < size; ++i) {
+        hex += kHex[digest[i] >> 4];
+        hex += kHex[digest[i] & 15];
+    }
+    return hex;
+}
+
+}  // namespace nimbrellive

@@ -23,7 +23,9 @@ void CDataScanner::setData(std::string data) {
     current_ = 0;
 }
 
-void CDataScanner::setScanLocation(std::size_t location) { current_ = location < data_.size() ? location : data_.size(); }
+void CDataScanner::setScanLocation(std::size_t location) {
+    current_ = location < data_.size() ? location : data_.size();
+}
 
 char CDataScanner::currentCharacter() const { return isAtEnd() ? 0 : data_[current_]; }
 
@@ -56,15 +58,14 @@ bool CDataScanner::scanUpToString(std::string_view text, std::string* out) {
 }
 
 bool CDataScanner::scanCharactersFromSet(std::string_view set, std::string* out) {
-    const std::size_t end = std::min(data_.find_first_not_of(set, current_), data_.size());
-    if (end == current_) return false;
-    if (out) *out = data_.substr(current_, end - current_);
-    current_ = end;
-    return true;
+    return scanRun(std::min(data_.find_first_not_of(set, current_), data_.size()), out);
 }
 
 bool CDataScanner::scanUpToCharactersFromSet(std::string_view set, std::string* out) {
-    const std::size_t end = std::min(data_.find_first_of(set, current_), data_.size());
+    return scanRun(std::min(data_.find_first_of(set, current_), data_.size()), out);
+}
+
+bool CDataScanner::scanRun(std::size_t end, std::string* out) {
     if (end == current_) return false;
     if (out) *out = data_.substr(current_, end - current_);
     current_ = end;

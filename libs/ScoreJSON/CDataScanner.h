@@ -51,11 +51,24 @@ public:
     /// The bytes from the scan location to the end.
     std::string remainingString() const;
 
+    /// After "//": `out` (may be null) gets the text up to the line break, and the scanner moves
+    /// past the line breaks that follow. NO when no "//" is next. Line breaks are line feed, form
+    /// feed, carriage return and the UTF-8 forms of U+0085, U+2028 and U+2029.
+    bool scanCPlusPlusStyleComment(std::string* out);
+    /// After "/*": `out` gets the text up to "*/" and the scanner moves past it. NO when no "/*" is
+    /// next; throws "NSGenericException" when the comment has no end or holds another "/*".
+    bool scanCStyleComment(std::string* out);
+
 protected:
     std::string data_;
     std::size_t current_ = 0;
 
 private:
+    /// Moves past the bytes up to `end`; NO when there are none.
+    bool scanRun(std::size_t end, std::string* out);
+    /// The length of the line break at the location, 0 when there is none.
+    std::size_t lineBreakAt(std::size_t location) const;
+
     std::string doubleCharacters_ = "0123456789eE-.";
 };
 

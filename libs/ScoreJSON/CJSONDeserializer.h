@@ -16,8 +16,8 @@ inline constexpr const char* kJSONDeserializerErrorDomain = "CJSONDeserializerEr
 class CJSONDeserializer {
 public:
     /// The object at the start of the data.
-    std::optional<platform::ValueDictionary> deserializeAsDictionary(std::string data,
-                                                                     std::optional<platform::Error>* error) const;
+    std::optional<platform::ValueDictionary> deserializeAsDictionary(
+        std::string data, std::optional<platform::Error>* error) const;
     /// Any value at the start of the data. Data that starts no value at all fails without an error.
     std::optional<platform::Value> deserialize(std::string data, std::optional<platform::Error>* error) const;
 };

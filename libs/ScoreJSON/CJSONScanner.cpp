@@ -8,20 +8,33 @@ namespace {
 
 const char* textFor(int code) {
     switch (code) {
-        case -1: return "Could not scan dictionary. Dictionary that does not start with '{' character.";
-        case -2: return "Could not scan dictionary. Failed to scan a key.";
-        case -3: return "Could not scan dictionary. Key was not terminated with a ':' character.";
-        case -4: return "Could not scan dictionary. Failed to scan a value.";
-        case -5: return "Could not scan dictionary. Key value pairs not delimited with a ',' character.";
-        case -6: return "Could not scan dictionary. Dictionary not terminated by a '}' character.";
-        case -7: return "Could not scan array. Array not started by a '{' character.";
-        case -8: return "Could not scan array. Could not scan a value.";
+        case -1:
+            return "Could not scan dictionary. Dictionary that does not start with '{' character.";
+        case -2:
+            return "Could not scan dictionary. Failed to scan a key.";
+        case -3:
+            return "Could not scan dictionary. Key was not terminated with a ':' character.";
+        case -4:
+            return "Could not scan dictionary. Failed to scan a value.";
+        case -5:
+            return "Could not scan dictionary. Key value pairs not delimited with a ',' character.";
+        case -6:
+            return "Could not scan dictionary. Dictionary not terminated by a '}' character.";
+        case -7:
+            return "Could not scan array. Array not started by a '{' character.";
+        case -8:
+            return "Could not scan array. Could not scan a value.";
         case -9:
-        case -10: return "Could not scan array. Array not terminated by a ']' character.";
-        case -11: return "Could not scan string constant. String not started by a '\"' character.";
-        case -12: return "Could not scan string constant. Unicode character could not be decoded.";
-        case -13: return "Could not scan string constant. Unknown escape code.";
-        default: return "Could not scan number constant.";
+        case -10:
+            return "Could not scan array. Array not terminated by a ']' character.";
+        case -11:
+            return "Could not scan string constant. String not started by a '\"' character.";
+        case -12:
+            return "Could not scan string constant. Unicode character could not be decoded.";
+        case -13:
+            return "Could not scan string constant. Unknown escape code.";
+        default:
+            return "Could not scan number constant.";
     }
 }
 
@@ -60,7 +73,8 @@ std::optional<std::string> toUtf8(const std::string& data, int width, bool littl
                 at += 2;
             }
         }
-        if (platform::isHighSurrogate(codePoint) || platform::isLowSurrogate(codePoint) || codePoint > 0x10FFFF)
+        if (platform::isHighSurrogate(codePoint) || platform::isLowSurrogate(codePoint) ||
+            codePoint > 0x10FFFF)
             return std::nullopt;
         platform::appendUtf8(text, codePoint);
     }
@@ -88,11 +102,21 @@ CJSONScanner::CJSONScanner(std::string data) { CJSONScanner::setData(std::move(d
 void CJSONScanner::setData(std::string data) {
     std::optional<std::string> text;
     switch (detectEncoding(data)) {
-        case Encoding::UTF8: text = std::move(data); break;
-        case Encoding::UTF16LE: text = toUtf8(data, 2, true); break;
-        case Encoding::UTF16BE: text = toUtf8(data, 2, false); break;
-        case Encoding::UTF32LE: text = toUtf8(data, 4, true); break;
-        case Encoding::UTF32BE: text = toUtf8(data, 4, false); break;
+        case Encoding::UTF8:
+            text = std::move(data);
+            break;
+        case Encoding::UTF16LE:
+            text = toUtf8(data, 2, true);
+            break;
+        case Encoding::UTF16BE:
+            text = toUtf8(data, 2, false);
+            break;
+        case Encoding::UTF32LE:
+            text = toUtf8(data, 4, true);
+            break;
+        case Encoding::UTF32BE:
+            text = toUtf8(data, 4, false);
+            break;
     }
     CDataScanner::setData(text ? std::move(*text) : std::string());
 }

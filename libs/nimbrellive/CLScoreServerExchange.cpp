@@ -38,12 +38,14 @@ void CLScoreServerExchange::connectionDidReceiveData(platform::net::URLConnectio
     reply_ += data;
 }
 
-void CLScoreServerExchange::connectionDidFailWithError(platform::net::URLConnection&, const platform::Error&) {
+void CLScoreServerExchange::connectionDidFailWithError(platform::net::URLConnection&,
+                                                       const platform::Error&) {
     connection_.reset();
     listener_.exchangeFailed();
 }
 
-void CLScoreServerExchange::connectionDidFinishLoading(platform::net::URLConnection&, const platform::net::URL&) {
+void CLScoreServerExchange::connectionDidFinishLoading(platform::net::URLConnection&,
+                                                       const platform::net::URL&) {
     connection_.reset();
     listener_.exchangeFinished();
 }

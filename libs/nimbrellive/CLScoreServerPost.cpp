@@ -30,7 +30,8 @@ std::vector<std::string> split(const std::string& text, char separator) {
 
 }  // namespace
 
-CLScoreServerPost::CLScoreServerPost(std::string gameName, std::string gameKey, CLScoreServerPostDelegate* delegate)
+CLScoreServerPost::CLScoreServerPost(std::string gameName, std::string gameKey,
+                                     CLScoreServerPostDelegate* delegate)
     : gameKey_(std::move(gameKey)), gameName_(std::move(gameName)), delegate_(delegate) {}
 
 CLScoreServerPost* CLScoreServerPost::serverWithGameName(std::string gameName, std::string gameKey,
@@ -38,10 +39,13 @@ CLScoreServerPost* CLScoreServerPost::serverWithGameName(std::string gameName, s
     return platform::autoreleased(new CLScoreServerPost(std::move(gameName), std::move(gameKey), delegate));
 }
 
-bool CLScoreServerPost::sendScore(const platform::ValueDictionary& score) { return submitScore(score, false); }
+bool CLScoreServerPost::sendScore(const platform::ValueDictionary& score) {
+    return submitScore(score, false);
+}
 
 bool CLScoreServerPost::updateScore(const platform::ValueDictionary& score) {
-    if (!score.contains("cc_playername")) platform::raise("nimbrelLive:updateScore", "cc_playername not found");
+    if (!score.contains("cc_playername"))
+        platform::raise("nimbrelLive:updateScore", "cc_playername not found");
     return submitScore(score, true);
 }
 

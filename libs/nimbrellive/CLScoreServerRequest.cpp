@@ -5,7 +5,8 @@
 
 namespace nimbrellive {
 
-CLScoreServerRequest::CLScoreServerRequest(const std::string& gameName, CLScoreServerRequestDelegate* delegate)
+CLScoreServerRequest::CLScoreServerRequest(const std::string& gameName,
+                                           CLScoreServerRequestDelegate* delegate)
     : gameName_(encodeData(gameName)), delegate_(delegate) {}
 
 CLScoreServerRequest* CLScoreServerRequest::serverWithGameName(const std::string& gameName,
@@ -15,10 +16,11 @@ CLScoreServerRequest* CLScoreServerRequest::serverWithGameName(const std::string
 
 bool CLScoreServerRequest::requestScores(int queryType, int limit, int offset, int flags,
                                          const std::string& category) {
-    const std::string device = flags & kFlagDevice ? encodeData(CLScoreServerSettings::deviceIdentifier()) : "";
+    const std::string device =
+        flags & kFlagDevice ? encodeData(CLScoreServerSettings::deviceIdentifier()) : "";
     return query("/api/get-scores?gamename=" + gameName_ + "&querytype=" + std::to_string(queryType) +
-                     "&offset=" + std::to_string(offset) + "&limit=" + std::to_string(limit) +
-                     "&flags=" + std::to_string(flags) + "&category=" + encodeData(category) + "&device=" + device,
+                     "&offset=" + std::to_string(offset) + "&limit=" + std::to_string(limit) + "&flags=" +
+                     std::to_string(flags) + "&category=" + encodeData(category) + "&device=" + device,
                  false);
 }
 

@@ -43,7 +43,9 @@ const std::string& CLScoreServerSettings::deviceIdentifier() {
     return *deviceSetting();
 }
 
-void CLScoreServerSettings::setDeviceIdentifier(std::string identifier) { deviceSetting() = std::move(identifier); }
+void CLScoreServerSettings::setDeviceIdentifier(std::string identifier) {
+    deviceSetting() = std::move(identifier);
+}
 
 std::string encodeData(std::string_view text) {
     static constexpr std::string_view kKept = "-._~!$'()*,/:;?@";

@@ -1,6 +1,7 @@
-#include "libs/ScoreJSON/CDataScanner.h"
-
 #include <gtest/gtest.h>
+
+#include "libs/ScoreJSON/CDataScanner.h"
+#include "tests/support/Expect.h"
 
 namespace {
 
@@ -60,6 +61,49 @@ TEST(CDataScannerTest, ReadsTheLongestNumberOfTheRun) {
     }
     CDataScanner letters("x1");
     EXPECT_FALSE(letters.scanNumber(nullptr));
+}
+
+TEST(CDataScannerCommentsTest, LineCommentsEndAtTheirLineBreaks) {
+    struct Case {
+        std::string text;
+        std::string comment;
+        std::string rest;
+    };
+    const Case cases[] = {{"// note\r\n\nnext", " note", "next"},
+                          {"//", "", ""},
+                          {"//caf\xC3\x85 x\xE2\x80\xA8y", "caf\xC3\x85 x", "y"},
+                          {"//a\xC2\x85"
+                           "b",
+                           "a", "b"}};
+    for (const Case& c : cases) {
+        CDataScanner scanner(c.text);
+        std::string comment = "unset";
+        EXPECT_TRUE(scanner.scanCPlusPlusStyleComment(&comment)) << c.text;
+        EXPECT_EQ(c.comment, comment);
+        EXPECT_EQ(c.rest, scanner.remainingString());
+    }
+    CDataScanner notComment("/ /x");
+    EXPECT_FALSE(notComment.scanCPlusPlusStyleComment(nullptr));
+    EXPECT_EQ(0u, notComment.scanLocation());
+}
+
+TEST(CDataScannerCommentsTest, BlockCommentsMustEndAndNotNest) {
+    CDataScanner scanner("/* a * b */x/**/");
+    std::string comment;
+    EXPECT_TRUE(scanner.scanCStyleComment(&comment));
+    EXPECT_EQ(" a * b ", comment);
+    EXPECT_FALSE(scanner.scanCStyleComment(&comment));
+    EXPECT_TRUE(scanner.scanCharacter('x'));
+    EXPECT_TRUE(scanner.scanCStyleComment(&comment));
+    EXPECT_EQ("", comment);
+    EXPECT_TRUE(scanner.isAtEnd());
+
+    CDataScanner open("/* never ends");
+    EXPECT_RAISES(open.scanCStyleComment(nullptr), "NSGenericException",
+                  "Started to scan a C style comment but it wasn't terminated.");
+    CDataScanner nested("/* a /* b */ */");
+    EXPECT_RAISES(nested.scanCStyleComment(nullptr), "NSGenericException",
+                  "C style comments should not be nested.");
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
-#include "libs/ScoreJSON/CJSONDeserializer.h"
-
 #include <gtest/gtest.h>
 
+#include "libs/ScoreJSON/CJSONDeserializer.h"
 #include "libs/ScoreJSON/CJSONScanner.h"
 
 namespace {
@@ -53,7 +52,11 @@ INSTANTIATE_TEST_SUITE_P(
         Readable{"Utf16LittleEndian", bytes("{\0\"\0a\0\"\0:\0[\0]\0}\0"),
                  platform::ValueDictionary{{"a", list({})}}},
         Readable{"Utf16BigEndian", bytes("\0[\0\"\xD8\x3D\xDE\x00\0\"\0]"), list({"\U0001F600"})},
-        Readable{"Utf32LittleEndian", bytes("[\0\0\0" "1\0\0\0" "]\0\0\0"), list({1.0})},
+        Readable{"Utf32LittleEndian",
+                 bytes("[\0\0\0"
+                       "1\0\0\0"
+                       "]\0\0\0"),
+                 list({1.0})},
         Readable{"Utf32BigEndian", bytes("\0\0\0[\0\0\0]"), list({})}),
     [](const testing::TestParamInfo<Readable>& info) { return info.param.name; });
 
@@ -70,13 +73,16 @@ struct Malformed {
     std::string json;
     const char* domain;
     int code;
+    bool anyValue = false;  // read as any value rather than as an object
 };
 
-class RefusesDocument : public testing::TestWithParam<Malformed> {};
+class Refuses : public testing::TestWithParam<Malformed> {};
 
-TEST_P(RefusesDocument, WithTheErrorOfTheFailingStep) {
+TEST_P(Refuses, WithTheErrorOfTheInnermostFailingStep) {
     std::optional<platform::Error> error;
-    EXPECT_FALSE(CJSONDeserializer().deserializeAsDictionary(GetParam().json, &error));
+    const CJSONDeserializer reader;
+    EXPECT_FALSE(GetParam().anyValue ? reader.deserialize(GetParam().json, &error).has_value()
+                                     : reader.deserializeAsDictionary(GetParam().json, &error).has_value());
     ASSERT_TRUE(error);
     EXPECT_EQ(GetParam().domain, error->domain());
     EXPECT_EQ(GetParam().code, error->code());
@@ -84,51 +90,41 @@ TEST_P(RefusesDocument, WithTheErrorOfTheFailingStep) {
 
 constexpr const char* kScanner = scorejson::kJSONScannerErrorDomain;
 
-INSTANTIATE_TEST_SUITE_P(
-    Documents, RefusesDocument,
-    testing::Values(Malformed{"Empty", "", scorejson::kJSONDeserializerErrorDomain, -1},
-                    Malformed{"NotAnObject", "[1]", kScanner, -1},
-                    Malformed{"NumberKey", "{1:2}", kScanner, -2},
-                    Malformed{"SingleQuotedKey", "{'a':2}", kScanner, -2},
-                    Malformed{"NoColon", R"({"a" 1})", kScanner, -3},
-                    Malformed{"BadValue", R"({"a": x})", kScanner, -4},
-                    Malformed{"BadArrayElement", R"({"a": [1, x]})", kScanner, -4},
-                    Malformed{"MisspeltWord", R"({"a": nul})", kScanner, -4},
-                    Malformed{"NoComma", R"({"a":1 "b":2})", kScanner, -5},
-                    Malformed{"TruncatedAfterValue", R"({"a":1)", kScanner, -5},
-                    Malformed{"TruncatedInKey", R"({"ab)", kScanner, -2},
-                    Malformed{"TruncatedAfterBrace", "{", kScanner, -2},
-                    Malformed{"BadEscapeInKey", R"({"\x":1})", kScanner, -2},
-                    Malformed{"Utf16ThatDoesNotDecode", bytes("{\0a\0\0\xDC}\0"), kScanner, -1}),
-    [](const testing::TestParamInfo<Malformed>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Objects, Refuses,
+                         testing::Values(Malformed{"Empty", "", scorejson::kJSONDeserializerErrorDomain, -1},
+                                         Malformed{"NotAnObject", "[1]", kScanner, -1},
+                                         Malformed{"NumberKey", "{1:2}", kScanner, -2},
+                                         Malformed{"SingleQuotedKey", "{'a':2}", kScanner, -2},
+                                         Malformed{"NoColon", R"({"a" 1})", kScanner, -3},
+                                         Malformed{"BadValue", R"({"a": x})", kScanner, -4},
+                                         Malformed{"BadArrayElement", R"({"a": [1, x]})", kScanner, -4},
+                                         Malformed{"MisspeltWord", R"({"a": nul})", kScanner, -4},
+                                         Malformed{"NoComma", R"({"a":1 "b":2})", kScanner, -5},
+                                         Malformed{"TruncatedAfterValue", R"({"a":1)", kScanner, -5},
+                                         Malformed{"TruncatedInKey", R"({"ab)", kScanner, -2},
+                                         Malformed{"TruncatedAfterBrace", "{", kScanner, -2},
+                                         Malformed{"BadEscapeInKey", R"({"\x":1})", kScanner, -2},
+                                         Malformed{"Utf16ThatDoesNotDecode", bytes("{\0a\0\0\xDC}\0"),
+                                                   kScanner, -1}),
+                         [](const testing::TestParamInfo<Malformed>& info) { return info.param.name; });
 
-class RefusesValue : public testing::TestWithParam<Malformed> {};
-
-TEST_P(RefusesValue, WithItsOwnErrorAtTheTop) {
-    std::optional<platform::Error> error;
-    EXPECT_FALSE(CJSONDeserializer().deserialize(GetParam().json, &error));
-    ASSERT_TRUE(error);
-    EXPECT_EQ(GetParam().domain, error->domain());
-    EXPECT_EQ(GetParam().code, error->code());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Values, RefusesValue,
-    testing::Values(Malformed{"ArrayBadElement", "[1, x]", kScanner, -8},
-                    Malformed{"ArrayMissingComma", "[1 2]", kScanner, -9},
-                    Malformed{"ArrayTruncated", "[1,", kScanner, -8},
-                    Malformed{"SingleQuotes", "'a'", kScanner, -11},
-                    Malformed{"StringTruncated", "\"abc", kScanner, -11},
-                    Malformed{"StringTruncatedInEscape", "\"abc\\", kScanner, -13},
-                    Malformed{"BadHexDigit", R"("\u00g9")", kScanner, -12},
-                    Malformed{"ShortUnicodeEscape", R"("\u00e)", kScanner, -12},
-                    Malformed{"LoneHighSurrogate", R"("\ud83d x")", kScanner, -12},
-                    Malformed{"HighSurrogateThenNotLow", R"("\ud83d\u0041")", kScanner, -12},
-                    Malformed{"LoneLowSurrogate", R"("\ude00")", kScanner, -12},
-                    Malformed{"InvalidUtf8", "\"a\xC3(\"", kScanner, -12},
-                    Malformed{"OverlongUtf8", "\"\xC0\xAF\"", kScanner, -12},
-                    Malformed{"UnknownEscape", R"("\x")", kScanner, -13}),
-    [](const testing::TestParamInfo<Malformed>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Values, Refuses,
+                         testing::Values(Malformed{"ArrayBadElement", "[1, x]", kScanner, -8, true},
+                                         Malformed{"ArrayMissingComma", "[1 2]", kScanner, -9, true},
+                                         Malformed{"ArrayTruncated", "[1,", kScanner, -8, true},
+                                         Malformed{"SingleQuotes", "'a'", kScanner, -11, true},
+                                         Malformed{"StringTruncated", "\"abc", kScanner, -11, true},
+                                         Malformed{"StringTruncatedInEscape", "\"abc\\", kScanner, -13, true},
+                                         Malformed{"BadHexDigit", R"("\u00g9")", kScanner, -12, true},
+                                         Malformed{"ShortUnicodeEscape", R"("\u00e)", kScanner, -12, true},
+                                         Malformed{"LoneHighSurrogate", R"("\ud83d x")", kScanner, -12, true},
+                                         Malformed{"HighSurrogateThenNotLow", R"("\ud83d\u0041")", kScanner,
+                                                   -12, true},
+                                         Malformed{"LoneLowSurrogate", R"("\ude00")", kScanner, -12, true},
+                                         Malformed{"InvalidUtf8", "\"a\xC3(\"", kScanner, -12, true},
+                                         Malformed{"OverlongUtf8", "\"\xC0\xAF\"", kScanner, -12, true},
+                                         Malformed{"UnknownEscape", R"("\x")", kScanner, -13, true}),
+                         [](const testing::TestParamInfo<Malformed>& info) { return info.param.name; });
 
 TEST(CJSONDeserializerTest, DataThatStartsNoValueFailsWithoutAnError) {
     for (const char* json : {"x", "tru", "}", "+1"}) {

@@ -1,5 +1,4 @@
 #include "libs/nimbrellive/CLScoreServerPost.h"
-
 #include "platform/foundation/AutoreleasePool.h"
 #include "tests/libs/nimbrellive/ScoreServerFixture.h"
 #include "tests/support/Expect.h"
@@ -73,8 +72,8 @@ TEST_F(CLScoreServerPostTest, UnsendableScoresThrowBeforeAnythingIsSent) {
     for (const platform::Value& bad : {platform::Value(), platform::Value(platform::Value::Array{1}),
                                        platform::Value(platform::ValueDictionary{{"a", 1}}),
                                        platform::Value(platform::Value::Data{1, 2})}) {
-        EXPECT_RAISES(poster->sendScore({{"cc_playername", "Ann"}, {"score", bad}}), "Invalid format for value",
-                      "Invalid format for value. addValue");
+        EXPECT_RAISES(poster->sendScore({{"cc_playername", "Ann"}, {"score", bad}}),
+                      "Invalid format for value", "Invalid format for value. addValue");
     }
     EXPECT_TRUE(server_.requests().empty());
 }
@@ -101,7 +100,8 @@ TEST_P(PostAnswers, DecideTheOutcome) {
     const Answer& answer = GetParam();
     server_.reply("/api/post-score", answer.reply);
     server_.reply("/elsewhere", HttpReply::withStatus(200, "OK:ranking=99"));
-    const platform::Ref<CLScoreServerPost> poster = CLScoreServerPost::serverWithGameName("G", "K", &outcomes_);
+    const platform::Ref<CLScoreServerPost> poster =
+        CLScoreServerPost::serverWithGameName("G", "K", &outcomes_);
     testsupport::LogCapture log;
     ASSERT_TRUE(poster->sendScore({{"score", 5}}));
     outcomes_.await();
@@ -126,28 +126,29 @@ HttpReply dropped() {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, PostAnswers,
-    ::testing::Values(
-        Answer{"RankAndUpdate", HttpReply::withStatus(200, "OK:ranking=12,score_updated=1"), true, kPostOk, 12,
-               true, ""},
-        Answer{"PlainOk", HttpReply::withStatus(200, "OK"), true, kPostOk, 0, false, ""},
-        Answer{"OkWithText", HttpReply::withStatus(200, "OKAY"), true, kPostOk, 0, false, ""},
-        Answer{"FieldsEndAtTheNextColon", HttpReply::withStatus(200, "OK:ranking=3:score_updated=1"), true,
-               kPostOk, 3, false, ""},
-        Answer{"OddPieces", HttpReply::withStatus(200, "OK:junk,ranking=-4,other=1,score_updated= +0Yes"), true,
-               kPostOk, 0, true, ""},
-        Answer{"NotUpdated", HttpReply::withStatus(200, "OK:ranking=2,score_updated=0"), true, kPostOk, 2, false,
-               ""},
-        Answer{"UpdatedWords", HttpReply::withStatus(200, "OK:score_updated=true,ranking=7x"), true, kPostOk, 7,
-               true, ""},
-        Answer{"Refused", HttpReply::withStatus(200, "FAIL: bad hash"), false, kRefused, 0, false,
-               "nimbrellive: Post Score failed. Reason: FAIL: bad hash"},
-        Answer{"EmptyReply", HttpReply::withStatus(200, ""), false, kRefused, 0, false,
-               "nimbrellive: Post Score failed. Reason: "},
-        Answer{"ErrorPageSayingOk", HttpReply::withStatus(500, "OK"), false, kRefused, 0, false,
-               "nimbrellive: Post Score failed. Reason: OK"},
-        Answer{"RedirectIsNotFollowed", HttpReply::redirect(302, "/elsewhere"), false, kRefused, 0, false,
-               "nimbrellive: Post Score failed. Reason: "},
-        Answer{"DroppedConnection", dropped(), false, kNoAnswer, 0, false, ""}),
+    ::testing::Values(Answer{"RankAndUpdate", HttpReply::withStatus(200, "OK:ranking=12,score_updated=1"),
+                             true, kPostOk, 12, true, ""},
+                      Answer{"PlainOk", HttpReply::withStatus(200, "OK"), true, kPostOk, 0, false, ""},
+                      Answer{"OkWithText", HttpReply::withStatus(200, "OKAY"), true, kPostOk, 0, false, ""},
+                      Answer{"FieldsEndAtTheNextColon",
+                             HttpReply::withStatus(200, "OK:ranking=3:score_updated=1"), true, kPostOk, 3,
+                             false, ""},
+                      Answer{"OddPieces",
+                             HttpReply::withStatus(200, "OK:junk,ranking=-4,other=1,score_updated= +0Yes"),
+                             true, kPostOk, 0, true, ""},
+                      Answer{"NotUpdated", HttpReply::withStatus(200, "OK:ranking=2,score_updated=0"), true,
+                             kPostOk, 2, false, ""},
+                      Answer{"UpdatedWords", HttpReply::withStatus(200, "OK:score_updated=true,ranking=7x"),
+                             true, kPostOk, 7, true, ""},
+                      Answer{"Refused", HttpReply::withStatus(200, "FAIL: bad hash"), false, kRefused, 0,
+                             false, "nimbrellive: Post Score failed. Reason: FAIL: bad hash"},
+                      Answer{"EmptyReply", HttpReply::withStatus(200, ""), false, kRefused, 0, false,
+                             "nimbrellive: Post Score failed. Reason: "},
+                      Answer{"ErrorPageSayingOk", HttpReply::withStatus(500, "OK"), false, kRefused, 0, false,
+                             "nimbrellive: Post Score failed. Reason: OK"},
+                      Answer{"RedirectIsNotFollowed", HttpReply::redirect(302, "/elsewhere"), false, kRefused,
+                             0, false, "nimbrellive: Post Score failed. Reason: "},
+                      Answer{"DroppedConnection", dropped(), false, kNoAnswer, 0, false, ""}),
     [](const ::testing::TestParamInfo<Answer>& info) { return info.param.name; });
 
 TEST_F(CLScoreServerPostTest, APlainOkKeepsTheLastRankingAndAnUnreachableServerFails) {

@@ -1,5 +1,4 @@
 #include "libs/nimbrellive/CLScoreServerRequest.h"
-
 #include "tests/libs/nimbrellive/ScoreServerFixture.h"
 
 namespace nimbrellive::testing {
@@ -34,7 +33,8 @@ TEST_F(CLScoreServerRequestTest, QueriesCarryTheirParametersEscaped) {
     EXPECT_EQ(requests[1].target,
               "/api/get-scores?gamename=My%20Game%26Co%3D1%2B1&querytype=3&offset=0&limit=25&flags=1"
               "&category=&device=");
-    EXPECT_EQ(requests[2].target, "/api/get-rank-for-score?gamename=My%20Game%26Co%3D1%2B1&category=all%3Dtime&score=-7");
+    EXPECT_EQ(requests[2].target,
+              "/api/get-rank-for-score?gamename=My%20Game%26Co%3D1%2B1&category=all%3Dtime&score=-7");
     for (const auto& sent : requests) EXPECT_EQ(sent.method, "GET");
     EXPECT_EQ(outcomes_.heard, (std::vector<std::string>{"requestOk", "requestOk", "rankOk"}));
 }
@@ -51,7 +51,8 @@ class ScoreListAnswers : public ScoreServerTest, public ::testing::WithParamInte
 TEST_P(ScoreListAnswers, AreReadOrRefused) {
     server_.reply("/api/get-scores", GetParam().reply);
     server_.reply("/elsewhere", HttpReply::withStatus(200, R"({"scores":[1]})"));
-    const platform::Ref<CLScoreServerRequest> query = CLScoreServerRequest::serverWithGameName("G", &outcomes_);
+    const platform::Ref<CLScoreServerRequest> query =
+        CLScoreServerRequest::serverWithGameName("G", &outcomes_);
     ASSERT_TRUE(query->requestScores(0, 10, 0, 0));
     outcomes_.await();
 
@@ -79,18 +80,23 @@ const Value::Array kOneScore = {
 INSTANTIATE_TEST_SUITE_P(
     Replies, ScoreListAnswers,
     ::testing::Values(
-        ListAnswer{"Scores",
-                   HttpReply::withStatus(200, R"({"scores":[{"cc_playername":"Ann","cc_score":1500,"position":1}]})"),
-                   "requestOk", kOneScore},
-        ListAnswer{"Utf16Scores", HttpReply::withStatus(200, utf16LittleEndian(R"({"scores":[]})")), "requestOk",
-                   Value::Array{}},
+        ListAnswer{
+            "Scores",
+            HttpReply::withStatus(200,
+                                  R"({"scores":[{"cc_playername":"Ann","cc_score":1500,"position":1}]})"),
+            "requestOk", kOneScore},
+        ListAnswer{"Utf16Scores", HttpReply::withStatus(200, utf16LittleEndian(R"({"scores":[]})")),
+                   "requestOk", Value::Array{}},
         ListAnswer{"NoScores", HttpReply::withStatus(200, R"({"count":0})"), "requestOk", std::nullopt},
-        ListAnswer{"ScoresNotAList", HttpReply::withStatus(200, R"({"scores":"none"})"), "requestOk", std::nullopt},
+        ListAnswer{"ScoresNotAList", HttpReply::withStatus(200, R"({"scores":"none"})"), "requestOk",
+                   std::nullopt},
         ListAnswer{"Garbage", HttpReply::withStatus(200, "<html>busy</html>"), "requestOk", std::nullopt},
         ListAnswer{"Truncated", HttpReply::withStatus(200, R"({"scores":[{"cc_playername":"An)"), "requestOk",
                    std::nullopt},
-        ListAnswer{"ServerError", HttpReply::withStatus(500, R"({"scores":[]})"), "requestFail", Value::Array{}},
-        ListAnswer{"RedirectIsNotFollowed", HttpReply::redirect(302, "/elsewhere"), "requestFail", std::nullopt},
+        ListAnswer{"ServerError", HttpReply::withStatus(500, R"({"scores":[]})"), "requestFail",
+                   Value::Array{}},
+        ListAnswer{"RedirectIsNotFollowed", HttpReply::redirect(302, "/elsewhere"), "requestFail",
+                   std::nullopt},
         ListAnswer{"DroppedConnection", droppedList(), "requestFail", std::nullopt}),
     [](const ::testing::TestParamInfo<ListAnswer>& info) { return info.param.name; });
 
@@ -109,7 +115,8 @@ TEST_F(CLScoreServerRequestTest, RankIsTheNumberInTheAnswer) {
         SCOPED_TRACE(c.reply.body);
         server_.reply("/api/get-rank-for-score", c.reply);
         Outcomes outcomes;
-        const platform::Ref<CLScoreServerRequest> query = CLScoreServerRequest::serverWithGameName("G", &outcomes);
+        const platform::Ref<CLScoreServerRequest> query =
+            CLScoreServerRequest::serverWithGameName("G", &outcomes);
         ASSERT_TRUE(query->requestRankForScore(100, "all"));
         outcomes.await();
         EXPECT_EQ(outcomes.heard, std::vector<std::string>{c.heard});

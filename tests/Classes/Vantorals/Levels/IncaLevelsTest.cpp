@@ -34,6 +34,19 @@ const LevelSolution kInca[] = {
     // Both balls drop while the wheels rest under them.
     {"Inca", 14, {wait(2), cut(420, 580, 540, 580), cut(720, 580, 840, 580)}},
     {"Inca", 15, {wait(1), cut(590, 600, 710, 600), wait(0.5), cut(420, 560, 540, 560)}},
+    // The crossbow shoots the red ball against the slanted roof, which turns it aside.
+    {"Inca",
+     16,
+     {cut(640, 580, 760, 580), wait(2), cut(760, 170, 820, 110), wait(1.5), cut(140, 560, 260, 560)}},
+    // Cut while the big red ball swings over the detector, not out past it.
+    {"Inca", 17, {cut(780, 560, 900, 560), wait(2.5), cut(380, 600, 580, 600)}},
+    // The balloon carries the red ball up the roof into its corner, where it settles over the amphora.
+    {"Inca", 18, {cut(730, 560, 850, 560), cut(140, 80, 260, 80), wait(3), cut(380, 495, 600, 495)}},
+    {"Inca", 19, {cut(440, 75, 500, 75), wait(2), cut(30, 560, 150, 560)}},
+    // The swinging blue ball is cut at the end of its swing, over its amphora.
+    {"Inca",
+     20,
+     {cut(380, 580, 450, 580), wait(2), cut(560, 590, 700, 590), wait(1), cut(840, 580, 960, 580)}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Inca, LevelSolutionTest, testing::ValuesIn(kInca), solutionName);

@@ -31,6 +31,14 @@ const LevelSolution kVikings[] = {
     // The blue ball hangs in the bounced red ball's way until it is dropped.
     {"Vikings", 16, {cut(590, 500, 690, 500), cut(100, 540, 200, 540)}},
     {"Vikings", 17, {cut(150, 560, 250, 560), cut(810, 540, 910, 540)}},
+    // The grey ball hangs where the balloon drags the red one: it goes first.
+    {"Vikings",
+     18,
+     {cut(510, 470, 610, 470), cut(610, 70, 710, 70), wait(3), cut(340, 470, 460, 470),
+      cut(770, 540, 870, 540)}},
+    {"Vikings", 19, {cut(700, 80, 700, 30), cut(150, 560, 250, 560)}},
+    // The blue ball hangs in the cannon's line of fire.
+    {"Vikings", 20, {cut(370, 560, 470, 560), cut(110, 540, 210, 540), cut(810, 550, 910, 550)}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Vikings, LevelSolutionTest, testing::ValuesIn(kVikings), solutionName);

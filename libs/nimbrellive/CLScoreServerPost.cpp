@@ -4,6 +4,7 @@
 #include <cctype>
 #include <numeric>
 
+#include "libs/nimbrellive/CLScoreServerReplies.h"
 #include "libs/nimbrellive/CLScoreServerSettings.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Log.h"
@@ -17,15 +18,6 @@ bool alphabeticSort(const std::string& a, const std::string& b) {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
         return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
     });
-}
-
-std::vector<std::string> split(const std::string& text, char separator) {
-    std::vector<std::string> pieces;
-    std::size_t from = 0;
-    for (std::size_t at; (at = text.find(separator, from)) != std::string::npos; from = at + 1)
-        pieces.push_back(text.substr(from, at - from));
-    pieces.push_back(text.substr(from));
-    return pieces;
 }
 
 }  // namespace
@@ -99,26 +91,16 @@ void CLScoreServerPost::exchangeFailed() {
 void CLScoreServerPost::exchangeFinished() {
     const std::string& reply = exchange_.reply();
     // A reply of any other status is an error page or a redirect, whatever its text.
-    if (exchange_.succeeded() && reply.starts_with("OK")) {
-        if (reply.starts_with("OK:")) readAcceptance(reply);
-        finish(true);
-        return;
+    if (exchange_.succeeded()) {
+        if (const CLPostReply read = CLPostReply::read(reply); read.accepted) {
+            ranking_ = read.ranking.value_or(ranking_);
+            scoreDidUpdate_ = read.scoreDidUpdate.value_or(scoreDidUpdate_);
+            return finish(true);
+        }
     }
     platform::logMessage("nimbrellive: Post Score failed. Reason: %s", reply.c_str());
     postStatus_ = kPostRefused;
     finish(false);
-}
-
-void CLScoreServerPost::readAcceptance(const std::string& reply) {
-    const std::size_t from = reply.find(':') + 1;
-    const std::string fields = reply.substr(from, reply.find(':', from) - from);
-    for (const std::string& piece : split(fields, ',')) {
-        const std::vector<std::string> parts = split(piece, '=');
-        if (parts.size() < 2) continue;
-        const platform::Value value(parts[1]);
-        if (parts[0] == "ranking") ranking_ = static_cast<std::uint32_t>(std::max(0, value.intValue()));
-        if (parts[0] == "score_updated") scoreDidUpdate_ = value.boolValue();
-    }
 }
 
 void CLScoreServerPost::finish(bool accepted) {

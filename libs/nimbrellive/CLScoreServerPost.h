@@ -56,7 +56,6 @@ private:
     std::string getHashForData() const;
     void exchangeFinished() override;
     void exchangeFailed() override;
-    void readAcceptance(const std::string& reply);
     /// Tells the delegate after the post let go of itself; the delegate may release it.
     void finish(bool accepted);
 

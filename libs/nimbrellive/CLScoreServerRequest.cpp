@@ -1,6 +1,7 @@
 #include "libs/nimbrellive/CLScoreServerRequest.h"
 
 #include "libs/ScoreJSON/CJSONDeserializer.h"
+#include "libs/nimbrellive/CLScoreServerReplies.h"
 #include "libs/nimbrellive/CLScoreServerSettings.h"
 
 namespace nimbrellive {
@@ -45,13 +46,7 @@ std::optional<platform::Value::Array> CLScoreServerRequest::parseScores() const 
     return std::move(scores->asArray());
 }
 
-int CLScoreServerRequest::parseRank() const {
-    const std::string& reply = exchange_.reply();
-    const std::size_t first = reply.find_first_of("0123456789");
-    if (first == std::string::npos) return 0;
-    const std::size_t last = reply.find_last_of("0123456789");
-    return platform::Value(reply.substr(first, last - first + 1)).intValue();
-}
+int CLScoreServerRequest::parseRank() const { return rankInReply(exchange_.reply()); }
 
 void CLScoreServerRequest::exchangeFinished() {
     // An error page or a redirect is no answer to the query, however it reads.

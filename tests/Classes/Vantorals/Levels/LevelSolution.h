@@ -57,13 +57,14 @@ protected:
     bool wonWithin(double seconds);
 
 private:
+    /// The level running now: a mistake restarts the level as a new one.
+    static GameLevel* level() { return GameLevel::sharedLevel(); }
     /// Where the screen shows a point of the level file.
     platform::CGPoint onScreen(platform::CGPoint levelPoint) const;
 
     ScopedIdiom tablet_{platform::UserInterfaceIdiom::Pad};
     GameLevelHost gameHost_;
     RecordingSocialService social_;
-    GameLevel* level_ = nullptr;
     std::string civilization_;
     int position_ = 0;
 };

@@ -40,15 +40,18 @@ void LevelSolutionTest::TearDown() {
 GameLevel* LevelSolutionTest::play(const std::string& civilization, int position) {
     civilization_ = civilization;
     position_ = position;
+    // The civilization's own sheets, as the loading screen gives a level.
+    GameMechanics::removeGameGraphics();
+    GameMechanics::setLevelCivilization(civilization);
+    GameMechanics::loadGameGraphics();
     // Held by the director alone, the level goes with it while its host is still there.
     platform::AutoreleasePool pool;
-    level_ = startLevel(civilization, position);
-    return level_;
+    return startLevel(civilization, position);
 }
 
 platform::CGPoint LevelSolutionTest::onScreen(platform::CGPoint levelPoint) const {
     const float scale = PhysicsScale::spritePointsPerMetre() / PhysicsScale::kLevelUnitsPerMetre;
-    return level_->convertToWorldSpace({levelPoint.x * scale, levelPoint.y * scale});
+    return level()->convertToWorldSpace({levelPoint.x * scale, levelPoint.y * scale});
 }
 
 void LevelSolutionTest::perform(const LevelMove& move) {
@@ -61,7 +64,7 @@ void LevelSolutionTest::perform(const LevelMove& move) {
             runFor(move.seconds);
             break;
         case LevelMove::Kind::PressButton: {
-            const std::vector<TouchButton*> buttons = childrenOf<TouchButton>(level_);
+            const std::vector<TouchButton*> buttons = childrenOf<TouchButton>(level());
             ASSERT_LT(move.button, int(buttons.size())) << "the level has no button " << move.button;
             tap(buttons[move.button]->convertToWorldSpace({0, 0}));
             runFrames(1);

@@ -32,6 +32,13 @@ const LevelSolution kRome[] = {
     {"Rome", 17, {cut(380, 560, 600, 560)}},
     // The grey ball hangs in the cannon's arc.
     {"Rome", 18, {cut(400, 580, 490, 580), cut(510, 560, 600, 560), cut(710, 560, 810, 560)}},
+    // The grey ball hangs where the trampoline's bounce goes.
+    {"Rome", 19, {cut(300, 500, 400, 500), wait(1), cut(780, 540, 900, 540), cut(70, 580, 170, 580)}},
+    // The grey ball hangs in the crossbow's flight; the trapdoor opens before the ball above it drops.
+    {"Rome",
+     20,
+     {cut(370, 500, 470, 500), wait(1), cut(40, 160, 120, 160), cut(650, 500, 750, 500), wait(1.5),
+      cut(800, 570, 910, 570)}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rome, LevelSolutionTest, testing::ValuesIn(kRome), solutionName);

@@ -11,6 +11,7 @@
 #include "tools/assetgen/Canvas.h"
 #include "tools/assetgen/ParticleFile.h"
 #include "tools/assetgen/SoundSynth.h"
+#include "tools/assetgen/ZipWriter.h"
 
 namespace assetgen {
 namespace {
@@ -52,6 +53,7 @@ void BundleWriter::write(const std::filesystem::path& bundle) const {
         std::filesystem::copy_file(copy.source, bundle / copy.name,
                                    std::filesystem::copy_options::overwrite_existing);
     }
+    for (const auto& theme : manifest_.themes) writeTheme(theme, bundle);
 }
 
 void BundleWriter::writeSheet(const SheetSpec& sheet, const std::filesystem::path& bundle) const {
@@ -95,6 +97,28 @@ void BundleWriter::writeImage(const PictureSpec& image, const std::filesystem::p
     } else {
         canvas.writePng(bundle / image.name);
     }
+}
+
+void BundleWriter::writeTheme(const ThemeSpec& theme, const std::filesystem::path& bundle) const {
+    // The theme's folder is put together beside the archive, then packed and removed.
+    const auto folder = bundle / (".staging-" + theme.name);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(theme.skins)) {
+        if (entry.path().extension() != ".ctd") continue;
+        const auto target = folder / entry.path().lexically_relative(theme.skins);
+        std::filesystem::create_directories(target.parent_path());
+        std::filesystem::copy_file(entry.path(), target);
+    }
+    for (const auto& image : theme.images) {
+        std::filesystem::create_directories((folder / image.name).parent_path());
+        writeImage(image, folder);
+    }
+    ZipWriter archive(bundle / (theme.name + ".quillettheme"));
+    archive.addFolder(theme.name);
+    archive.addTree(folder, theme.name + "/");
+    archive.close();
+    std::filesystem::remove_all(folder);
 }
 
 void BundleWriter::writeContactSheet(const std::filesystem::path& bundle,

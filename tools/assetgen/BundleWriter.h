@@ -8,8 +8,8 @@
 namespace assetgen {
 
 /// Writes every file of a manifest into a bundle folder: sheets (a packed PNG and its property
-/// list), loose images, particle lists, sounds and copied files. Throws std::runtime_error when
-/// something cannot be made or written.
+/// list), loose images, particle lists, sounds, copied files and theme archives. Throws std::runtime_error
+/// when something cannot be made or written.
 class BundleWriter {
 public:
     BundleWriter(const Manifest& manifest, const Painter& painter) : manifest_(manifest), painter_(painter) {}
@@ -23,6 +23,7 @@ public:
 private:
     void writeSheet(const SheetSpec& sheet, const std::filesystem::path& bundle) const;
     void writeImage(const PictureSpec& image, const std::filesystem::path& bundle) const;
+    void writeTheme(const ThemeSpec& theme, const std::filesystem::path& bundle) const;
 
     const Manifest& manifest_;
     const Painter& painter_;

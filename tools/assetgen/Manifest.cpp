@@ -245,6 +245,19 @@ Manifest Manifest::load(const std::filesystem::path& assets) {
         const std::filesystem::path source(line.words[1]);
         manifest.copies.push_back({line.words[0], source.is_absolute() ? source : assets / source});
     }
+    for (const auto& line : readLines(assets / "themes.txt")) {
+        if (line.words[0] == "theme") {
+            if (line.words.size() != 3) line.fail("want: theme NAME SKINS");
+            addUnique(line, line.words[1] + ".quillettheme", files);
+            manifest.themes.push_back({line.words[1], assets / line.words[2], {}});
+            continue;
+        }
+        if (manifest.themes.empty()) line.fail("a picture before the first theme line");
+        for (auto& image : pictures(line)) {
+            if (!image.name.ends_with(".png")) line.fail("a theme's picture is a .png: " + image.name);
+            manifest.themes.back().images.push_back(std::move(image));
+        }
+    }
     for (const auto& particle : manifest.particles) {
         if (!files.contains(particle.texture)) {
             throw ManifestError("particles.txt: " + particle.name + " uses " + particle.texture +
@@ -264,6 +277,7 @@ std::vector<std::string> Manifest::fileNames() const {
     for (const auto& particle : particles) names.push_back(particle.name);
     for (const auto& sound : sounds) names.push_back(sound.name);
     for (const auto& copy : copies) names.push_back(copy.name);
+    for (const auto& theme : themes) names.push_back(theme.name + ".quillettheme");
     return names;
 }
 

@@ -78,6 +78,14 @@ struct CopySpec {
     std::filesystem::path source;
 };
 
+/// A theme of the social interface: the archive name + ".quillettheme", holding one folder `name`
+/// with the skin descriptions (".ctd") of `skins` and the pictures drawn into it.
+struct ThemeSpec {
+    std::string name;
+    std::filesystem::path skins;
+    std::vector<PictureSpec> images;  // names relative to the theme folder
+};
+
 /// A manifest line that cannot be read: the message names the file and the line.
 class ManifestError : public std::runtime_error {
 public:
@@ -85,13 +93,15 @@ public:
 };
 
 /// Everything the bundle holds, read from the manifests of an assets folder: "sheets.txt",
-/// "images.txt", "particles.txt", "sounds.txt" and "files.txt" (each documents its lines at its top).
+/// "images.txt", "particles.txt", "sounds.txt", "files.txt" and "themes.txt" (each documents its
+/// lines at its top).
 struct Manifest {
     std::vector<SheetSpec> sheets;
     std::vector<PictureSpec> images;
     std::vector<ParticleSpec> particles;
     std::vector<SoundSpec> sounds;
     std::vector<CopySpec> copies;
+    std::vector<ThemeSpec> themes;
 
     /// Throws ManifestError for a malformed line or a name listed twice in one sheet or among the
     /// bundle's files.

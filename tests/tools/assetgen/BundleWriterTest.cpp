@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <unzip.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,6 +21,28 @@ namespace fs = std::filesystem;
 using testsupport::TempFolder;
 
 const char* const kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+const char* const kMasterSkin = R"({"tablebackgroundcolor":"102030","items":[]})";
+
+/// Each entry of a zip archive, in archive order, with its unpacked bytes.
+std::vector<std::pair<std::string, std::string>> zipEntries(const fs::path& archive) {
+    std::vector<std::pair<std::string, std::string>> entries;
+    unzFile zip = unzOpen(archive.c_str());
+    if (!zip) return entries;
+    for (int at = unzGoToFirstFile(zip); at == UNZ_OK; at = unzGoToNextFile(zip)) {
+        unz_file_info info;
+        char name[512];
+        unzGetCurrentFileInfo(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0);
+        std::string contents;
+        unzOpenCurrentFile(zip);
+        char block[4096];
+        for (int read; (read = unzReadCurrentFile(zip, block, sizeof block)) > 0;)
+            contents.append(block, read);
+        unzCloseCurrentFile(zip);
+        entries.emplace_back(name, contents);
+    }
+    unzClose(zip);
+    return entries;
+}
 
 std::vector<std::uint8_t> bytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -41,6 +64,10 @@ protected:
         assets_.writeText("sounds.txt", "Cut1.mp3 noise 0.2 3000\nLoop.mp3 tune 2 262\n");
         assets_.writeText("files.txt", std::string("Newland.ttf ") + kFont + "\nLevels.xml Levels.xml\n");
         assets_.writeText("Levels.xml", "<levels/>\n");
+        assets_.writeText("themes.txt", "theme blue skins\nimages/badge.png 30x30 gem red\n");
+        assets_.writeText("skins/master.ctd", kMasterSkin);
+        assets_.writeText("skins/pulltab/bottom/overlay_position.ctd", "{}");
+        assets_.writeText("skins/notes.txt", "not a skin");
     }
 
     fs::path write(const std::string& name) {
@@ -137,6 +164,21 @@ TEST_F(BundleWriterTest, LooseFilesParticlesSoundsAndCopies) {
     }
     EXPECT_EQ(bytes(bundle / "Newland.ttf"), bytes(kFont));
     EXPECT_EQ(bytes(bundle / "Levels.xml"), bytes(assets_.path() / "Levels.xml"));
+}
+
+TEST_F(BundleWriterTest, ThemeArchiveHoldsOneFolderWithTheSkinsAndPictures) {
+    const auto entries = zipEntries(write("bundle") / "blue.quillettheme");
+    std::vector<std::string> names;
+    for (const auto& entry : entries) names.push_back(entry.first);
+    EXPECT_EQ(names, (std::vector<std::string>{"blue/", "blue/images/", "blue/images/badge.png",
+                                               "blue/master.ctd", "blue/pulltab/", "blue/pulltab/bottom/",
+                                               "blue/pulltab/bottom/overlay_position.ctd"}));
+    ASSERT_EQ(entries.size(), names.size());
+    EXPECT_EQ(entries[3].second, kMasterSkin);
+    const auto badge =
+        platform::decodePng(std::vector<std::uint8_t>(entries[2].second.begin(), entries[2].second.end()));
+    ASSERT_TRUE(badge);
+    EXPECT_EQ(badge->width, 30u);
 }
 
 /// A turned picture, shown a quarter turn back as the launch image is, looks like the upright one.

@@ -9,9 +9,9 @@ using assetgen::Manifest;
 using assetgen::ManifestError;
 using testsupport::TempFolder;
 
-/// An assets folder of five manifests; each defaults to empty.
+/// An assets folder of six manifests; each defaults to empty.
 struct Manifests {
-    std::string sheets{}, images{}, particles{}, sounds{}, files{};
+    std::string sheets{}, images{}, particles{}, sounds{}, files{}, themes{};
 
     Manifest load(const TempFolder& folder) const {
         folder.writeText("sheets.txt", sheets);
@@ -19,6 +19,7 @@ struct Manifests {
         folder.writeText("particles.txt", particles);
         folder.writeText("sounds.txt", sounds);
         folder.writeText("files.txt", files);
+        folder.writeText("themes.txt", themes);
         return Manifest::load(folder.path());
     }
 };
@@ -33,6 +34,7 @@ TEST(Manifest, ReadsEveryKindOfLine) {
             "Fountain.plist fountain cyan Back.jpg\n",
             "Cut1.mp3 noise 0.2 3000\n",
             "Levels.xml Levels.xml\nFont.ttf /usr/share/fonts/x.ttf\n",
+            "theme blue skins/blue\nimages/badge.png 30x30 gem red\n",
         }
             .load(folder);
 
@@ -54,7 +56,11 @@ TEST(Manifest, ReadsEveryKindOfLine) {
     EXPECT_EQ(manifest.copies[1].source, "/usr/share/fonts/x.ttf");
     EXPECT_EQ(manifest.fileNames(),
               (std::vector<std::string>{"Game.plist", "Game.png", "Back.jpg", "Fountain.plist", "Cut1.mp3",
-                                        "Levels.xml", "Font.ttf"}));
+                                        "Levels.xml", "Font.ttf", "blue.quillettheme"}));
+    ASSERT_EQ(manifest.themes.size(), 1u);
+    EXPECT_EQ(manifest.themes[0].skins, folder.path() / "skins/blue");
+    ASSERT_EQ(manifest.themes[0].images.size(), 1u);
+    EXPECT_EQ(manifest.themes[0].images[0].name, "images/badge.png");
     EXPECT_EQ(manifest.frameNames(), (std::vector<std::string>{"Ball.png", "Title.png"}));
 }
 
@@ -100,6 +106,13 @@ TEST(Manifest, MalformedLinesNameTheirFileAndLine) {
         {{"", "", "", "Cut.mp3 noise 0 3000\n"}, "sounds.txt:1: seconds or pitch out of range"},
         {{"", "", "", "Cut.mp3 noise 0.2\n"}, "sounds.txt:1: want: NAME KIND SECONDS PITCH"},
         {{"", "", "", "", "Font.ttf\n"}, "files.txt:1: want: NAME SOURCE"},
+        {{"", "", "", "", "", "badge.png 4x4 gem red\n"},
+         "themes.txt:1: a picture before the first theme line"},
+        {{"", "", "", "", "", "theme blue\n"}, "themes.txt:1: want: theme NAME SKINS"},
+        {{"", "", "", "", "", "theme blue skins\nback.jpg 4x4 fill red\n"},
+         "themes.txt:2: a theme's picture is a .png: back.jpg"},
+        {{"", "", "", "", "", "theme blue skins\ntheme blue skins\n"},
+         "themes.txt:2: \"blue.quillettheme\" is listed twice"},
     };
     for (const auto& c : cases) {
         TempFolder folder;

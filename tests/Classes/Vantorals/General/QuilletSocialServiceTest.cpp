@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "Quillet/core/session/CCPrivateSession.h"
 #include "Quillet/core/session/QuilletSession.h"
 #include "Quillet/core/store/CCDataStore.h"
+#include "Quillet/ui/theme/CCTheming.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/Classes/GameAppFixture.h"
@@ -27,14 +29,6 @@ using namespace vantorals;
 using testsupport::HttpReply;
 
 namespace {
-
-/// The theme of the service's screens, which the library's interface would unpack, taken as valid.
-class AcceptedTheme : public quillet::CCThemeStore {
-public:
-    std::string setCurrentTheme(const std::string& name) override { return name; }
-    bool validateTheme(const std::string&, std::string&) override { return true; }
-    std::optional<std::string> themeCapsString() override { return std::nullopt; }
-};
 
 /// What the game's side of the service hears of the player.
 class HeardPlayer : public SocialDelegate {
@@ -59,13 +53,17 @@ protected:
         previousDocuments_ = platform::FileLocations::documentsPath();
         platform::FileLocations::setDocumentsPath(state_.path().string());
         quillet::CCPrivateSession::setServiceBaseURL(service_.baseURL());
-        quillet::CCPrivateSession::sharedInstance()->setThemeStore(&theme_);
+        // The session unpacks the game's shipped theme into the documents folder.
+        const std::string theme = configuration_.theme + ".quillettheme";
+        std::filesystem::copy_file(std::filesystem::path(VANTORALS_BUNDLE_DIR) / theme,
+                                   bundle_.path() / theme);
         service_.setChecksHeaders(true);
         service_.setChecksSignatures(true);
     }
     void TearDown() override {
         GameAppTest::TearDown();
         quillet::CCPrivateSession::releaseSharedInstance();
+        quillet::CCTheming::releaseSharedInstance();
         quillet::CCSessionScores::releaseSharedInstance();
         quillet::QuilletVirtualGoods::releaseSharedInstance();
         quillet::QuilletPlayer::releaseSharedInstance();
@@ -90,7 +88,6 @@ protected:
 
     const AppConfiguration configuration_ = builtConfiguration();
     testsupport::FakeSocialServer service_{{configuration_.appId, configuration_.secretKey}};
-    AcceptedTheme theme_;
     QuilletSocialService social_;
 
 private:
@@ -140,8 +137,8 @@ TEST_F(QuilletSocialServiceTest, AnUnusableAnswerEndsThePlayersUpdateWithNo) {
         {"garbage", {HttpReply::withStatus(200, "\x01\x02 not a document")}},
         {"empty", {HttpReply::withStatus(200)}},
     };
-    quillet::QuilletSession::initWithAppID(configuration_.appId, nullptr, 1.0, "theme",
-                                           configuration_.secretKey);
+    social_.startSession(configuration_.appId, nullptr, "1.0", configuration_.theme,
+                         configuration_.secretKey);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         quillet::QuilletPlayer::releaseSharedInstance();

@@ -1,0 +1,160 @@
+#include "Quillet/ui/theme/CCThemeZip.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unzip.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/foundation/Log.h"
+
+namespace quillet {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// A name that stays below the folder it is unpacked into: relative, without "." or ".." steps
+/// and without bytes a path cannot hold.
+bool isSafeEntryName(std::string_view name) {
+    if (name.empty() || name.front() == '/' || name.find('\0') != std::string_view::npos) return false;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        const std::size_t end = std::min(name.find('/', start), name.size());
+        const std::string_view step = name.substr(start, end - start);
+        if (step == "." || step == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+/// The entry's MS-DOS time read as local time, as archivers write it.
+std::time_t entryTime(const unz_file_info& info) {
+    std::tm when{};
+    when.tm_sec = int(info.tmu_date.tm_sec);
+    when.tm_min = int(info.tmu_date.tm_min);
+    when.tm_hour = int(info.tmu_date.tm_hour);
+    when.tm_mday = int(info.tmu_date.tm_mday);
+    when.tm_mon = int(info.tmu_date.tm_mon);
+    when.tm_year = int(info.tmu_date.tm_year) - 1900;
+    when.tm_isdst = -1;
+    return std::mktime(&when);
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+}  // namespace
+
+CCThemeZip::~CCThemeZip() { UnzipCloseFile(); }
+
+void CCThemeZip::report(const std::string& message) {
+    if (_delegate) _delegate->ErrorMessage(message);
+}
+
+bool CCThemeZip::UnzipOpenFile(const std::string& path) {
+    UnzipCloseFile();
+    _unzFile = unzOpen(path.c_str());
+    if (!_unzFile) return false;
+    unz_global_info info;
+    unzGetGlobalInfo(_unzFile, &info);
+    return true;
+}
+
+bool CCThemeZip::UnzipCloseFile() {
+    if (!_unzFile) return true;
+    const bool closed = unzClose(_unzFile) == UNZ_OK;
+    _unzFile = nullptr;
+    return closed;
+}
+
+bool CCThemeZip::UnzipFileTo(const std::string& folder, bool overWrite) {
+    if (!_unzFile) {
+        report("No archive is open");
+        return false;
+    }
+    if (unzGoToFirstFile(_unzFile) != UNZ_OK) report("Failed");
+    for (;;) {
+        if (!unzipCurrentEntry(folder, overWrite)) return false;
+        if (unzGoToNextFile(_unzFile) != UNZ_OK) return true;
+    }
+}
+
+bool CCThemeZip::unzipCurrentEntry(const std::string& folder, bool overWrite) {
+    if (unzOpenCurrentFile(_unzFile) != UNZ_OK) {
+        report("Error occurs");
+        return false;
+    }
+    unz_file_info info;
+    if (unzGetCurrentFileInfo(_unzFile, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+        report("Error occurs while getting file info");
+        unzCloseCurrentFile(_unzFile);
+        return false;
+    }
+    std::vector<char> buffer(info.size_filename + 1, '\0');
+    unzGetCurrentFileInfo(_unzFile, &info, buffer.data(), uLong(buffer.size()), nullptr, 0, nullptr, 0);
+    std::string name(buffer.data(), info.size_filename);
+    std::replace(name.begin(), name.end(), '\\', '/');
+    if (!isSafeEntryName(name)) {
+        report("Unsafe entry name " + name);
+        unzCloseCurrentFile(_unzFile);
+        return false;
+    }
+    const std::string target = folder + "/" + name;
+    const bool isFolder = name.ends_with('/');
+    std::error_code error;
+    fs::create_directories(isFolder ? fs::path(target) : fs::path(target).parent_path(), error);
+
+    bool written = true;
+    if (!isFolder) {
+        const bool skip =
+            fs::exists(target) && !overWrite && _delegate && !_delegate->OverWriteOperation(target);
+        if (!skip) written = copyCurrentEntry(target);
+    }
+    if (written && info.dosDate != 0) {
+        const std::time_t when = entryTime(info);
+        const struct timespec times[2] = {{when, 0}, {when, 0}};
+        if (utimensat(AT_FDCWD, target.c_str(), times, 0) != 0)
+            platform::logMessage("Failed to set attributes");
+    }
+    // Closing checks the entry's checksum: a damaged entry fails here even when it inflated.
+    if (unzCloseCurrentFile(_unzFile) != UNZ_OK && written) {
+        report("Failed to reading zip file");
+        written = false;
+    }
+    return written;
+}
+
+bool CCThemeZip::copyCurrentEntry(const std::string& target) {
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(target.c_str(), "wb"));
+    if (!file) {
+        report("Failed to write " + target);
+        return false;
+    }
+    char block[4096];
+    for (;;) {
+        const int read = unzReadCurrentFile(_unzFile, block, sizeof block);
+        if (read < 0) {
+            report("Failed to reading zip file");
+            return false;
+        }
+        if (read == 0) break;
+        if (std::fwrite(block, 1, std::size_t(read), file.get()) != std::size_t(read)) {
+            report("Failed to write " + target);
+            return false;
+        }
+    }
+    if (std::fclose(file.release()) != 0) {
+        report("Failed to write " + target);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace quillet

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+
+#include "platform/foundation/Object.h"
+
+namespace quillet {
+
+/// Hears what an unpacking has to say; both methods are optional.
+class CCThemeZipDelegate {
+public:
+    virtual ~CCThemeZipDelegate() = default;
+    virtual void ErrorMessage(const std::string&) {}
+    /// Whether an existing file may be replaced when overwriting is off.
+    virtual bool OverWriteOperation(const std::string&) { return true; }
+};
+
+/// Unpacks a zip archive into a folder. Entry names are kept inside the folder: an archive naming
+/// an absolute path or a ".." step is refused, as is one whose data cannot be read or written whole.
+class CCThemeZip : public platform::Object {
+public:
+    PF_NO_FACTORY(CCThemeZip, zip);
+    CCThemeZip() = default;
+
+    /// Opens the archive for reading; false when it is not a zip archive.
+    bool UnzipOpenFile(const std::string& path);
+    /// Writes every entry below `folder`; false (with an error message) at the first entry that
+    /// cannot be unpacked safely and whole.
+    bool UnzipFileTo(const std::string& folder, bool overWrite);
+    /// True when no archive was open or it closed cleanly.
+    bool UnzipCloseFile();
+
+    void setDelegate(CCThemeZipDelegate* delegate) { _delegate = delegate; }
+
+protected:
+    ~CCThemeZip() override;
+
+private:
+    /// Unpacks the entry the reader stands on.
+    bool unzipCurrentEntry(const std::string& folder, bool overWrite);
+    bool copyCurrentEntry(const std::string& target);
+    void report(const std::string& message);
+
+    void* _unzFile = nullptr;
+    CCThemeZipDelegate* _delegate = nullptr;
+};
+
+}  // namespace quillet

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Quillet/ui/theme/CCThemeZip.h"
+#include "platform/foundation/Ref.h"
+#include "tests/support/TempFolder.h"
+#include "tools/assetgen/ZipWriter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using quillet::CCThemeZip;
+using testsupport::TempFolder;
+
+/// Keeps what the unpacker says and answers its overwrite questions.
+class Listener : public quillet::CCThemeZipDelegate {
+public:
+    void ErrorMessage(const std::string& message) override { messages.push_back(message); }
+    bool OverWriteOperation(const std::string& path) override {
+        asked.push_back(fs::path(path).filename().string());
+        return path.ends_with("replace.txt");
+    }
+    std::vector<std::string> messages, asked;
+};
+
+class CCThemeZipTest : public testing::Test {
+protected:
+    std::string archive(const std::vector<std::pair<std::string, std::string>>& entries) {
+        const auto path = folder_.path() / "archive.zip";
+        assetgen::ZipWriter zip(path);
+        for (const auto& [name, bytes] : entries) zip.addFile(name, bytes);
+        zip.close();
+        return path.string();
+    }
+    bool unzip(const std::string& path, bool overWrite) {
+        zip_->setDelegate(&listener_);
+        return zip_->UnzipOpenFile(path) && zip_->UnzipFileTo(target(), overWrite) && zip_->UnzipCloseFile();
+    }
+    std::string target() const { return (folder_.path() / "out").string(); }
+
+    TempFolder folder_;
+    Listener listener_;
+    platform::Ref<CCThemeZip> zip_ = platform::makeRef<CCThemeZip>();
+};
+
+TEST_F(CCThemeZipTest, UnpacksFoldersAndFilesWithBackslashesAsSeparators) {
+    ASSERT_TRUE(
+        unzip(archive({{"a/", ""}, {"a\\b\\c.txt", "deep"}, {"top.txt", "top"}, {"empty/dir/", ""}}), true));
+    EXPECT_EQ(folder_.read(target() + "/a/b/c.txt"), "deep");
+    EXPECT_EQ(folder_.read(target() + "/top.txt"), "top");
+    EXPECT_TRUE(fs::is_directory(target() + "/empty/dir"));
+    EXPECT_TRUE(listener_.messages.empty());
+}
+
+TEST_F(CCThemeZipTest, WithoutOverwritingTheDelegateDecidesPerExistingFile) {
+    folder_.writeText("out/keep.txt", "mine");
+    folder_.writeText("out/replace.txt", "mine");
+    ASSERT_TRUE(
+        unzip(archive({{"keep.txt", "theirs"}, {"replace.txt", "theirs"}, {"new.txt", "theirs"}}), false));
+    EXPECT_EQ(folder_.read("out/keep.txt"), "mine");
+    EXPECT_EQ(folder_.read("out/replace.txt"), "theirs");
+    EXPECT_EQ(folder_.read("out/new.txt"), "theirs");
+    EXPECT_EQ(listener_.asked, (std::vector<std::string>{"keep.txt", "replace.txt"}));
+}
+
+TEST_F(CCThemeZipTest, RefusesWhatItCannotUnpackSafely) {
+    folder_.writeText("plain.txt", "not an archive");
+    EXPECT_FALSE(zip_->UnzipOpenFile((folder_.path() / "plain.txt").string()));
+    EXPECT_FALSE(zip_->UnzipFileTo(target(), true));
+    EXPECT_TRUE(zip_->UnzipCloseFile()) << "nothing was open";
+
+    const struct {
+        std::string name;
+        std::string message;
+    } unsafe[] = {
+        {"../up.txt", "Unsafe entry name ../up.txt"},
+        {"a/../../up.txt", "Unsafe entry name a/../../up.txt"},
+        {"a\\..\\..\\up.txt", "Unsafe entry name a/../../up.txt"},
+        {"/up.txt", "Unsafe entry name /up.txt"},
+        {"./up.txt", "Unsafe entry name ./up.txt"},
+    };
+    for (const auto& c : unsafe) {
+        listener_.messages.clear();
+        EXPECT_FALSE(unzip(archive({{c.name, "x"}}), true)) << c.name;
+        EXPECT_EQ(listener_.messages, std::vector<std::string>{c.message});
+        EXPECT_FALSE(fs::exists(folder_.path() / "up.txt"));
+        zip_->UnzipCloseFile();
+    }
+    // A file where a folder must go cannot be written.
+    listener_.messages.clear();
+    EXPECT_FALSE(unzip(archive({{"a", "file"}, {"a/b.txt", "x"}}), true));
+    ASSERT_EQ(listener_.messages.size(), 1u);
+    EXPECT_EQ(listener_.messages[0], "Failed to write " + target() + "/a/b.txt");
+}
+
+}  // namespace

@@ -2,12 +2,14 @@
 // its civilization's sheets loaded, then the loader over the real file.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "Classes/TreeXML.h"
 #include "Classes/Vantorals/General/BodyInfo.h"
 #include "Classes/Vantorals/General/GameLevel.h"
 #include "Classes/Vantorals/General/GameMechanics.h"
+#include "Classes/Vantorals/General/LevelOrder.h"
 #include "Classes/Vantorals/General/LevelsParser.h"
 #include "libs/NimbrelSound/SimpleAudioEngine.h"
 #include "libs/nimbrel2d/CCSprite.h"
@@ -51,6 +53,23 @@ protected:
     testsupport::ScopedBundlePath bundle_{VANTORALS_BUNDLE_DIR};
     test::RecordingHost host_;
 };
+
+TEST_F(ShippedLevelsTest, EveryLevelOfEveryCivilizationIsInTheFileOnce) {
+    platform::Ref<TreeXML> file = TreeXML::treeXMLWithXMLFile("Levels.xml");
+    ASSERT_NE(file->rootXMLElement(), nullptr);
+    std::map<std::string, int> entries;
+    for (auto* entry = TreeXML::childElementNamed("level", file->rootXMLElement()); entry;
+         entry = TreeXML::nextSiblingNamed("level", entry)) {
+        ++entries[TreeXML::valueOfAttributeNamed("name", entry).value_or("")];
+    }
+    for (const std::string& civilization : LevelOrder::civilizationNames()) {
+        for (int number = 1; number <= LevelOrder::levelCount(civilization); ++number) {
+            const std::optional<std::string> stem = LevelOrder::levelStem(civilization, number);
+            ASSERT_TRUE(stem) << civilization << " " << number;
+            EXPECT_EQ(entries[LevelsParser::levelName(*stem)], 1) << civilization << " " << number;
+        }
+    }
+}
 
 TEST_F(ShippedLevelsTest, EveryEntryBuildsWithEverythingItLists) {
     platform::Ref<TreeXML> file = TreeXML::treeXMLWithXMLFile("Levels.xml");

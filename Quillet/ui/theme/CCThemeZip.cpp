@@ -15,12 +15,7 @@
 #include "platform/foundation/Log.h"
 
 namespace quillet {
-namespace {
 
-namespace fs = std::filesystem;
-
-/// A name that stays below the folder it is unpacked into: relative, without "." or ".." steps
-/// and without bytes a path cannot hold.
 bool isSafeEntryName(std::string_view name) {
     if (name.empty() || name.front() == '/' || name.find('\0') != std::string_view::npos) return false;
     std::size_t start = 0;
@@ -32,6 +27,10 @@ bool isSafeEntryName(std::string_view name) {
     }
     return true;
 }
+
+namespace {
+
+namespace fs = std::filesystem;
 
 /// The entry's MS-DOS time read as local time, as archivers write it.
 std::time_t entryTime(const unz_file_info& info) {

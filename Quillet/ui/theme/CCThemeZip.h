@@ -1,10 +1,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/foundation/Object.h"
 
 namespace quillet {
+
+/// A name that stays below the folder it is taken in: relative, without "." or ".." steps and
+/// without bytes a path cannot hold.
+bool isSafeEntryName(std::string_view name);
 
 /// Hears what an unpacking has to say; both methods are optional.
 class CCThemeZipDelegate {

@@ -174,6 +174,11 @@ bool CCTheming::deviceIsDoubleResolution() {
 }
 
 std::optional<std::string> CCTheming::readThemeFile(const std::string& relativePath, std::string& source) {
+    // Skin and image names come from the service's screens: none may reach outside the theme.
+    if (!isSafeEntryName(relativePath)) {
+        source = relativePath;
+        return std::nullopt;
+    }
     if (_currentThemeIsHttp) {
         source = _currentTheme + "/" + relativePath;
         return readRemoteThemeFile(source);

@@ -1,6 +1,7 @@
 // Colours, the master skin's table settings, skin items, theme images and capability words.
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 
 #include "Quillet/core/session/CCPrivateSession.h"
@@ -139,6 +140,26 @@ TEST_F(CCThemingAppearanceTest, LargeOnlyPngIsHalvedOnceOnASingleResolutionScree
     EXPECT_EQ(second->height(), 3u);
     EXPECT_FALSE(theming().getImageFromPath(""));
     EXPECT_FALSE(theming().getImageFromPath("images/none.png"));
+}
+
+TEST_F(CCThemingAppearanceTest, NamesReachingOutsideTheThemeFindNothingThereAndChangeNothing) {
+    testsupport::TempFolder scratch;
+    writeTheme("t");
+    theming().setCurrentTheme("t");
+    const fs::path folder = *theming().currentThemePath();
+    // Beside the theme: a skin, and a large-only picture that a lookup would halve and remove.
+    const fs::path outside = folder.parent_path();
+    std::ofstream(outside / "secret.ctd") << R"({"items":[]})";
+    std::ofstream(outside / "secret@2x.png") << pngBytes(scratch, 8, 6);
+    for (const char* skin : {"../secret", "./../secret", "images/../../secret"}) {
+        EXPECT_FALSE(theming().getSkinDescription(skin, false)) << skin;
+    }
+    for (const char* image : {"theme://../secret.png", "../secret.png", "/etc/hostname"}) {
+        EXPECT_FALSE(theming().getImageFromPath(image)) << image;
+    }
+    platform::RunLoop::main().runFor(0.1);
+    EXPECT_TRUE(fs::exists(outside / "secret@2x.png"));
+    EXPECT_FALSE(fs::exists(outside / "secret.png"));
 }
 
 TEST_F(CCThemingAppearanceTest, DoubleResolutionScreenPrefersTheLargeImage) {

@@ -8,6 +8,7 @@
 #include "libs/nimbrellive/CLScoreServerSettings.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Log.h"
+#include "platform/net/MD5.h"
 
 namespace nimbrellive {
 
@@ -81,7 +82,9 @@ void CLScoreServerPost::calculateHashAndAddValue(const platform::Value& value, c
     hashedText_ += text;
 }
 
-std::string CLScoreServerPost::getHashForData() const { return md5Hex(hashedText_ + gameKey_); }
+std::string CLScoreServerPost::getHashForData() const {
+    return platform::net::md5Hex(hashedText_ + gameKey_);
+}
 
 void CLScoreServerPost::exchangeFailed() {
     postStatus_ = kPostConnectionFailed;

@@ -1,9 +1,9 @@
 #include "libs/nimbrellive/CLScoreServerSettings.h"
 
-#include <openssl/evp.h>
-
 #include <fstream>
 #include <iterator>
+
+#include "platform/net/MD5.h"
 
 namespace nimbrellive {
 
@@ -24,7 +24,7 @@ std::optional<std::string>& deviceSetting() {
 std::string machineDeviceIdentifier() {
     std::ifstream file("/etc/machine-id");
     const std::string machine((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    return md5Hex("nimbrellive device " + machine);
+    return platform::net::md5Hex("nimbrellive device " + machine);
 }
 
 }  // namespace
@@ -63,19 +63,6 @@ std::string encodeData(std::string_view text) {
         }
     }
     return encoded;
-}
-
-std::string md5Hex(std::string_view bytes) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_md5(), nullptr);
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned int i = 0; i < size; ++i) {
-        hex += kHex[digest[i] >> 4];
-        hex += kHex[digest[i] & 15];
-    }
-    return hex;
 }
 
 }  // namespace nimbrellive

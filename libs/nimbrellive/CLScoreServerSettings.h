@@ -28,7 +28,4 @@ public:
 /// "-._~!$'()*,/:;?@" becomes "%" and two upper-case hexadecimal digits.
 std::string encodeData(std::string_view text);
 
-/// The MD5 digest of the bytes as 32 lower-case hexadecimal digits.
-std::string md5Hex(std::string_view bytes);
-
 }  // namespace nimbrellive

@@ -1,10 +1,10 @@
 #include "tests/support/FakeSocialServer.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <cctype>
 #include <ctime>
+
+#include "platform/net/MD5.h"
 
 namespace testsupport {
 
@@ -18,19 +18,6 @@ std::string lowered(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
-}
-
-std::string md5Hex(const std::string& text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr);
-    static const char* const kDigits = "0123456789abcdef";
-    std::string hex;
-    for (unsigned int i = 0; i < length; ++i) {
-        hex += kDigits[digest[i] >> 4];
-        hex += kDigits[digest[i] & 15];
-    }
-    return hex;
 }
 
 }  // namespace
@@ -103,7 +90,7 @@ std::vector<FakeSocialServer::Received> FakeSocialServer::received() const {
 }
 
 std::string FakeSocialServer::signature(const std::string& prefix) const {
-    return md5Hex(lowered(prefix + identity_.appId + identity_.secretKey + kSalt1 + kSalt2));
+    return platform::net::md5Hex(lowered(prefix + identity_.appId + identity_.secretKey + kSalt1 + kSalt2));
 }
 
 void FakeSocialServer::serve(const std::string& name, Handler handler) {

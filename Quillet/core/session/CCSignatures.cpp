@@ -1,11 +1,10 @@
 #include "Quillet/core/session/CCSignatures.h"
 
-#include <openssl/evp.h>
-
 #include <cctype>
 #include <cstdio>
 
 #include "platform/foundation/Format.h"
+#include "platform/net/MD5.h"
 
 namespace quillet {
 namespace {
@@ -28,15 +27,8 @@ std::string sixDecimals(double value) { return platform::format("%f", value); }
 }  // namespace
 
 std::string hexHashForString(std::string_view text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr);
-    std::string hex;
-    char byte[3];
-    for (unsigned int i = 0; i < length; ++i) {
-        std::snprintf(byte, sizeof byte, "%02X", digest[i]);
-        hex += byte;
-    }
+    std::string hex = platform::net::md5Hex(text);
+    for (char& c : hex) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return hex;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/foundation/Ref.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HTTPCookieStorage.h"
+#include "platform/net/MD5.h"
 #include "tests/Quillet/system/RequestOutcome.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackServer.h"
@@ -240,11 +241,11 @@ TEST_F(HXHTTPRequestAuthenticationTest, DigestIsAnsweredAndAStaleNonceIsRenewed)
         if (!parsed || parsed->size() != 1 || (*parsed)[0].scheme != "digest")
             return challenge("first", false);
         const HXAuthentication::Challenge& answer = (*parsed)[0];
-        const std::string ha1 = md5HexDigest("user:lab:secret");
-        const std::string ha2 = md5HexDigest("GET:" + request.target);
+        const std::string ha1 = platform::net::md5Hex("user:lab:secret");
+        const std::string ha2 = platform::net::md5Hex("GET:" + request.target);
         const std::string expected =
-            md5HexDigest(ha1 + ":" + answer.parameter("nonce") + ":" + answer.parameter("nc") + ":" +
-                         answer.parameter("cnonce") + ":" + answer.parameter("qop") + ":" + ha2);
+            platform::net::md5Hex(ha1 + ":" + answer.parameter("nonce") + ":" + answer.parameter("nc") + ":" +
+                                  answer.parameter("cnonce") + ":" + answer.parameter("qop") + ":" + ha2);
         if (answer.parameter("uri") != request.target || answer.parameter("opaque") != "op" ||
             answer.parameter("response") != expected)
             return challenge("first", false);

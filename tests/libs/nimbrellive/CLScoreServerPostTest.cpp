@@ -1,5 +1,6 @@
 #include "libs/nimbrellive/CLScoreServerPost.h"
 #include "platform/foundation/AutoreleasePool.h"
+#include "platform/net/MD5.h"
 #include "tests/libs/nimbrellive/ScoreServerFixture.h"
 #include "tests/support/Expect.h"
 #include "tests/support/LogCapture.h"
@@ -58,7 +59,7 @@ TEST_F(CLScoreServerPostTest, ValuesArriveAsTheyWereAndAreHashedAsTheyWere) {
                                  {"cc_score", "2.5"},
                                  {"cc_device_id", "DEVICE 1"},
                                  {"cc_gamename", "My Game"},
-                                 {"cc_hash", md5Hex("1" + value + "2.5key")},
+                                 {"cc_hash", platform::net::md5Hex("1" + value + "2.5key")},
                                  {"cc_prot_ver", "1.1"}};
         EXPECT_EQ(fields, expected);
     }

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPResponseRules.h"
+#include "platform/net/MD5.h"
 
 namespace quillet {
 
@@ -214,10 +215,11 @@ std::optional<std::string> HXAuthentication::authorizationValue(const HXCredenti
     const std::string cnonce = hex(random, sizeof random);
     char count[9];
     std::snprintf(count, sizeof count, "%08x", ++nonceCount_);
-    const std::string ha1 = md5HexDigest(credentials.username + ":" + realm_ + ":" + credentials.password);
-    const std::string ha2 = md5HexDigest(method + ":" + target);
+    const std::string ha1 =
+        platform::net::md5Hex(credentials.username + ":" + realm_ + ":" + credentials.password);
+    const std::string ha2 = platform::net::md5Hex(method + ":" + target);
     const std::string response =
-        md5HexDigest(ha1 + ":" + nonce_ + ":" + count + ":" + cnonce + ":auth:" + ha2);
+        platform::net::md5Hex(ha1 + ":" + nonce_ + ":" + count + ":" + cnonce + ":auth:" + ha2);
     std::string value = "Digest username=" + quoted(credentials.username) + ", realm=" + quoted(realm_) +
                         ", nonce=" + quoted(nonce_) + ", uri=" + quoted(target) + ", response=\"" + response +
                         "\", algorithm=MD5, cnonce=\"" + cnonce + "\", nc=" + count + ", qop=auth";

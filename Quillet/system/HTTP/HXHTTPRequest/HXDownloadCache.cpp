@@ -18,6 +18,7 @@
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/net/MD5.h"
 
 namespace quillet {
 
@@ -298,7 +299,7 @@ void HXDownloadCache::clearStore(const std::string& folder) {
 }
 
 std::string HXDownloadCache::keyForRequest(const HXHTTPRequest& request) {
-    std::string key = md5HexDigest(request.url().absoluteString());
+    std::string key = platform::net::md5Hex(request.url().absoluteString());
     for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return key;
 }

@@ -1,6 +1,5 @@
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPResponseRules.h"
 
-#include <openssl/evp.h>
 #include <strings.h>
 #include <zlib.h>
 
@@ -303,19 +302,6 @@ std::string base64forData(std::string_view data) {
             out += j <= left ? kAlphabet[(group >> (18 - 6 * j)) & 0x3F] : '=';
     }
     return out;
-}
-
-std::string md5HexDigest(std::string_view data) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(data.data(), data.size(), digest, &length, EVP_md5(), nullptr);
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned int i = 0; i < length; ++i) {
-        hex += kDigits[digest[i] >> 4];
-        hex += kDigits[digest[i] & 0xF];
-    }
-    return hex;
 }
 
 }  // namespace quillet

@@ -67,7 +67,4 @@ std::optional<std::uint64_t> contentRangeStart(std::string_view value);
 /// Standard Base64 with padding and no line breaks.
 std::string base64forData(std::string_view data);
 
-/// The MD5 digest of the bytes as 32 lower-case hexadecimal digits.
-std::string md5HexDigest(std::string_view data);
-
 }  // namespace quillet

@@ -36,26 +36,66 @@ function(cpp_sources_below out)
   set(${out} ${sources} PARENT_SCOPE)
 endfunction()
 
-# add_area_tests(NAME DIRS dir... LIBS lib... [SERIAL]): one test binary, registered with CTest.
-# SERIAL runs its tests alone, for tests that measure what happens in real time (sound played).
+# add_area_tests(NAME DIRS dir... LIBS lib... [SERIAL] [LABELS label...]): one test binary, registered
+# with CTest. SERIAL runs its tests alone, for tests that measure what happens in real time (sound
+# played). LABELS go to every test of the binary; label_tests gives one to some of them.
 function(add_area_tests name)
   if(NOT VANTORALS_TESTS)
     return()
   endif()
-  cmake_parse_arguments(AREA "SERIAL" "" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(AREA "SERIAL" "" "DIRS;LIBS;LABELS" ${ARGN})
   cpp_sources_below(sources ${AREA_DIRS})
   if(NOT sources)
     return()
   endif()
-  set(serial FALSE)
-  if(AREA_SERIAL)
-    set(serial TRUE)
-  endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${AREA_LIBS} test_support GTest::gtest GTest::gmock)
+  set(serial)
+  if(AREA_SERIAL)
+    set(serial SERIAL)
+  endif()
+  register_tests(${name} ${serial} LABELS ${AREA_LABELS})
+endfunction()
+
+# register_tests(BINARY [SERIAL] [LABELS label...]): the binary's tests as CTest tests named
+# "BINARY.Suite.Test", so `ctest -R '^BINARY\.'` picks one binary.
+# The labels in use: slow (left out by `scripts/test --quick`), threads (the suites ThreadSanitizer
+# runs: every one that starts a thread), gl, sound, net.
+function(register_tests name)
+  cmake_parse_arguments(TESTS "SERIAL" "" "LABELS" ${ARGN})
+  set(serial FALSE)
+  if(TESTS_SERIAL)
+    set(serial TRUE)
+  endif()
   # The test environment is set by the test main (tests/support/TestMain.cpp), so it is the same
   # under ctest and when a binary is run by hand; this CMake's discovery would pass on only the
   # first entry of an ENVIRONMENT list.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-                       PROPERTIES RUN_SERIAL ${serial})
+                       TEST_PREFIX "${name}." PROPERTIES RUN_SERIAL ${serial})
+  foreach(label IN LISTS TESTS_LABELS)
+    label_tests(${name} ${label})
+  endforeach()
+endfunction()
+
+# label_tests(BINARY LABEL [REGEX...]): gives LABEL to the tests of the binary whose "Suite.Test"
+# names match one of the regular expressions from their start; without one, to all of them. Call it
+# after the binary's add_area_tests. The tests are listed only when ctest runs, so the labels are
+# given then, by a script CTest reads after the list.
+function(label_tests name label)
+  if(NOT TARGET ${name})
+    return()
+  endif()
+  set(pattern ".*")
+  if(ARGN)
+    list(JOIN ARGN "|" pattern)
+  endif()
+  string(MD5 key "${pattern}")
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_${label}_${key}.cmake)
+  file(WRITE ${script}
+       "foreach(test IN LISTS ${name}_TESTS)\n"
+       "  if(test MATCHES [==[^${name}\\.(${pattern})]==])\n"
+       "    set_tests_properties(\"\${test}\" PROPERTIES LABELS ${label})\n"
+       "  endif()\n"
+       "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()

@@ -134,7 +134,9 @@ TEST(HXHTTPResponseRules, FileInflationGivesZlibsErrors) {
         const std::string source = folder.writeText("source", c.source);
         const std::string destination = (folder.path() / "inflated").string();
         EXPECT_EQ(c.result, uncompressZippedDataFromFile(source, destination));
-        if (c.result == 0) EXPECT_EQ(c.inflated, folder.read("inflated"));
+        if (c.result == 0) {
+            EXPECT_EQ(c.inflated, folder.read("inflated"));
+        }
     }
     EXPECT_EQ(-1, uncompressZippedDataFromFile((folder.path() / "missing").string(),
                                                (folder.path() / "out").string()));

@@ -70,8 +70,10 @@ function(register_tests name)
   # The test environment is set by the test main (tests/support/TestMain.cpp), so it is the same
   # under ctest and when a binary is run by hand; this CMake's discovery would pass on only the
   # first entry of an ENVIRONMENT list.
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-                       TEST_PREFIX "${name}." PROPERTIES RUN_SERIAL ${serial})
+  # Listing the tests starts the binary, which under the sanitizers on a busy machine takes longer
+  # than discovery's default five seconds.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+                       WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} TEST_PREFIX "${name}." PROPERTIES RUN_SERIAL ${serial})
   foreach(label IN LISTS TESTS_LABELS)
     label_tests(${name} ${label})
   endforeach()

@@ -33,6 +33,7 @@ float CGRectGetWidth(CGRect rect) { return std::fabs(rect.size.width); }
 float CGRectGetHeight(CGRect rect) { return std::fabs(rect.size.height); }
 
 bool CGRectIsEmpty(CGRect rect) { return rect.size.width == 0 || rect.size.height == 0; }
+bool CGRectIsNull(CGRect rect) { return std::isinf(rect.origin.x) || std::isinf(rect.origin.y); }
 
 bool CGRectContainsPoint(CGRect rect, CGPoint point) {
     if (CGRectIsEmpty(rect)) return false;
@@ -53,6 +54,30 @@ CGRect CGRectUnion(CGRect a, CGRect b) {
     const float minY = std::min(CGRectGetMinY(a), CGRectGetMinY(b));
     const float maxX = std::max(CGRectGetMaxX(a), CGRectGetMaxX(b));
     const float maxY = std::max(CGRectGetMaxY(a), CGRectGetMaxY(b));
+    return CGRectMake(minX, minY, maxX - minX, maxY - minY);
+}
+
+CGRect CGRectIntersection(CGRect a, CGRect b) {
+    if (!CGRectIntersectsRect(a, b)) return CGRectNull;
+    const float minX = std::max(CGRectGetMinX(a), CGRectGetMinX(b));
+    const float minY = std::max(CGRectGetMinY(a), CGRectGetMinY(b));
+    const float maxX = std::min(CGRectGetMaxX(a), CGRectGetMaxX(b));
+    const float maxY = std::min(CGRectGetMaxY(a), CGRectGetMaxY(b));
+    return CGRectMake(minX, minY, maxX - minX, maxY - minY);
+}
+
+CGRect CGRectInset(CGRect rect, float dx, float dy) {
+    if (CGRectIsNull(rect)) return rect;
+    rect = CGRectStandardize(rect);
+    const float width = rect.size.width - 2 * dx, height = rect.size.height - 2 * dy;
+    if (width < 0 || height < 0) return CGRectNull;
+    return CGRectMake(rect.origin.x + dx, rect.origin.y + dy, width, height);
+}
+
+CGRect CGRectIntegral(CGRect rect) {
+    if (CGRectIsNull(rect)) return rect;
+    const float minX = std::floor(CGRectGetMinX(rect)), minY = std::floor(CGRectGetMinY(rect));
+    const float maxX = std::ceil(CGRectGetMaxX(rect)), maxY = std::ceil(CGRectGetMaxY(rect));
     return CGRectMake(minX, minY, maxX - minX, maxY - minY);
 }
 
@@ -84,6 +109,7 @@ CGAffineTransform CGAffineTransformInvert(const CGAffineTransform& t) {
 }
 
 CGRect CGRectApplyAffineTransform(CGRect rect, const CGAffineTransform& t) {
+    if (CGRectIsNull(rect)) return rect;
     rect = CGRectStandardize(rect);
     const float left = rect.origin.x, bottom = rect.origin.y;
     const float right = left + rect.size.width, top = bottom + rect.size.height;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 namespace platform {
 
 /// The platform's geometry records: 32-bit floats, y up in the engine's GL space.
@@ -21,6 +23,9 @@ struct CGAffineTransform {
 inline constexpr CGPoint CGPointZero{0, 0};
 inline constexpr CGSize CGSizeZero{0, 0};
 inline constexpr CGRect CGRectZero{{0, 0}, {0, 0}};
+/// "No rectangle": what an intersection of disjoint rectangles gives. Its origin is at infinity.
+inline constexpr CGRect CGRectNull{
+    {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()}, {0, 0}};
 inline constexpr CGAffineTransform CGAffineTransformIdentity{1, 0, 0, 1, 0, 0};
 
 constexpr CGPoint CGPointMake(float x, float y) { return {x, y}; }
@@ -36,6 +41,9 @@ inline bool operator==(const CGAffineTransform& l, const CGAffineTransform& r) {
 inline bool CGPointEqualToPoint(CGPoint a, CGPoint b) { return a == b; }
 inline bool CGSizeEqualToSize(CGSize a, CGSize b) { return a == b; }
 inline bool CGRectEqualToRect(CGRect a, CGRect b) { return a == b; }
+inline bool CGAffineTransformEqualToTransform(const CGAffineTransform& a, const CGAffineTransform& b) {
+    return a == b;
+}
 
 /// Rectangle edges, for rectangles of any sign of size.
 float CGRectGetMinX(CGRect rect);
@@ -48,11 +56,20 @@ float CGRectGetWidth(CGRect rect);
 float CGRectGetHeight(CGRect rect);
 /// A rectangle with non-negative width and height covering the same area.
 CGRect CGRectStandardize(CGRect rect);
+/// True for the null rectangle and for rectangles without area.
 bool CGRectIsEmpty(CGRect rect);
+bool CGRectIsNull(CGRect rect);
 /// Min edges inclusive, max edges exclusive; an empty rectangle contains nothing.
 bool CGRectContainsPoint(CGRect rect, CGPoint point);
 bool CGRectIntersectsRect(CGRect a, CGRect b);
+/// An empty (or null) rectangle adds nothing to a union.
 CGRect CGRectUnion(CGRect a, CGRect b);
+/// The shared area; the null rectangle when there is none.
+CGRect CGRectIntersection(CGRect a, CGRect b);
+/// Moves every edge inwards by dx and dy (outwards when negative); null when nothing is left.
+CGRect CGRectInset(CGRect rect, float dx, float dy);
+/// The smallest rectangle of whole numbers that covers `rect`.
+CGRect CGRectIntegral(CGRect rect);
 CGRect CGRectOffset(CGRect rect, float dx, float dy);
 
 // The affine helpers run per node per frame: the simple ones are inline.
@@ -90,7 +107,7 @@ constexpr CGPoint CGPointApplyAffineTransform(CGPoint p, const CGAffineTransform
 constexpr CGSize CGSizeApplyAffineTransform(CGSize s, const CGAffineTransform& t) {
     return {t.a * s.width + t.c * s.height, t.b * s.width + t.d * s.height};
 }
-/// The bounding box of the transformed corners.
+/// The bounding box of the transformed corners; the null rectangle stays null.
 CGRect CGRectApplyAffineTransform(CGRect rect, const CGAffineTransform& t);
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace platform::pixel {
@@ -21,6 +22,17 @@ constexpr std::uint8_t unpremultiply(unsigned colour, unsigned alpha) {
 constexpr std::uint8_t over(unsigned source, unsigned sourceAlpha, unsigned destination) {
     const unsigned sum = source + multiply(destination, 255 - sourceAlpha);
     return static_cast<std::uint8_t>(sum > 255 ? 255 : sum);
+}
+
+/// Copies `count` pixels kept as native 32-bit ARGB words (cairo's layout) as R, G, B, A bytes.
+inline void argbWordsToRGBA(const std::uint32_t* words, std::size_t count, std::uint8_t* rgba) {
+    for (std::size_t i = 0; i < count; ++i, rgba += 4) {
+        const std::uint32_t argb = words[i];
+        rgba[0] = static_cast<std::uint8_t>(argb >> 16);
+        rgba[1] = static_cast<std::uint8_t>(argb >> 8);
+        rgba[2] = static_cast<std::uint8_t>(argb);
+        rgba[3] = static_cast<std::uint8_t>(argb >> 24);
+    }
 }
 
 }  // namespace platform::pixel

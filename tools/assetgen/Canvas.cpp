@@ -7,6 +7,7 @@
 #include "platform/foundation/Ref.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/ImageFile.h"
+#include "platform/graphics/PixelMath.h"
 
 namespace assetgen {
 namespace {
@@ -19,17 +20,10 @@ platform::Ref<platform::Image> toImage(cairo_surface_t* surface) {
     const int stride = cairo_image_surface_get_stride(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
     std::vector<std::uint8_t> rgba(std::size_t(width) * height * 4);
-    for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * stride);
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t argb = row[x];
-            std::uint8_t* out = &rgba[(std::size_t(y) * width + x) * 4];
-            out[0] = std::uint8_t(argb >> 16);
-            out[1] = std::uint8_t(argb >> 8);
-            out[2] = std::uint8_t(argb);
-            out[3] = std::uint8_t(argb >> 24);
-        }
-    }
+    for (int y = 0; y < height; ++y)
+        platform::pixel::argbWordsToRGBA(
+            reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * stride), std::size_t(width),
+            &rgba[std::size_t(y) * width * 4]);
     auto image = platform::Ref<platform::Image>::adopt(new platform::Image);
     if (!image->initWithBitmap(rgba.data(), width, height, platform::BitmapLayout::PremultipliedRGBA)) {
         throw std::runtime_error("cannot make an image of the picture");

@@ -38,6 +38,38 @@ TEST(Rect, IntersectionUnionAndTransformedBounds) {
     EXPECT_NEAR(4, turned.size.height, 1e-5f);
 }
 
+TEST(Rect, TheNullRectangleIsWhatDisjointRectanglesShare) {
+    const struct {
+        CGRect a, b, shared;
+    } cases[] = {
+        {CGRectMake(0, 0, 10, 10), CGRectMake(5, 2, 10, 4), CGRectMake(5, 2, 5, 4)},
+        {CGRectMake(0, 0, 10, 10), CGRectMake(-5, -5, 30, 30), CGRectMake(0, 0, 10, 10)},
+        {CGRectMake(0, 0, 10, 10), CGRectMake(10, 0, 5, 5), CGRectNull},
+        {CGRectMake(0, 0, 10, 10), CGRectNull, CGRectNull},
+    };
+    for (const auto& c : cases) {
+        const CGRect shared = CGRectIntersection(c.a, c.b);
+        EXPECT_EQ(CGRectIsNull(c.shared), CGRectIsNull(shared));
+        if (!CGRectIsNull(c.shared)) {
+            EXPECT_EQ(c.shared, shared);
+        }
+    }
+    EXPECT_TRUE(CGRectIsEmpty(CGRectNull));
+    EXPECT_FALSE(CGRectIsNull(CGRectZero));
+    // Null adds nothing to a union and stays null when moved or transformed.
+    EXPECT_EQ(CGRectMake(1, 2, 3, 4), CGRectUnion(CGRectNull, CGRectMake(1, 2, 3, 4)));
+    EXPECT_TRUE(CGRectIsNull(CGRectOffset(CGRectNull, 5, 5)));
+    EXPECT_TRUE(CGRectIsNull(CGRectApplyAffineTransform(CGRectNull, CGAffineTransformMakeScale(2, 2))));
+}
+
+TEST(Rect, InsetAndIntegral) {
+    EXPECT_EQ(CGRectMake(2, 3, 6, 4), CGRectInset(CGRectMake(0, 0, 10, 10), 2, 3));
+    EXPECT_EQ(CGRectMake(-1, -1, 12, 12), CGRectInset(CGRectMake(0, 0, 10, 10), -1, -1));
+    EXPECT_TRUE(CGRectIsNull(CGRectInset(CGRectMake(0, 0, 10, 10), 6, 0)));
+    EXPECT_EQ(CGRectMake(0, -2, 3, 4), CGRectIntegral(CGRectMake(0.5f, -1.5f, 2.2f, 3)));
+    EXPECT_TRUE(CGRectIsNull(CGRectIntegral(CGRectNull)));
+}
+
 TEST(AffineTransform, ConcatAppliesTheFirstThenTheSecond) {
     const CGAffineTransform scale = CGAffineTransformMakeScale(2, 3);
     const CGAffineTransform move = CGAffineTransformMakeTranslation(10, 20);

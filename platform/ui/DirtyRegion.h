@@ -1,0 +1,41 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/foundation/Geometry.h"
+
+namespace platform::ui {
+
+/// Rows [first, first + count) of a surface.
+struct RowBand {
+    int first = 0;
+    int count = 0;
+    bool operator==(const RowBand&) const = default;
+};
+
+/// The part of a surface to draw again: a few whole-pixel rectangles within the surface. Past a
+/// handful, rectangles merge into their common box, since one larger redraw costs less than many
+/// passes over the tree.
+class DirtyRegion {
+public:
+    static constexpr std::size_t kMaxRects = 8;
+
+    explicit DirtyRegion(CGSize surfaceSize) : limits_{CGPointZero, surfaceSize} {}
+
+    /// Adds the pixels `rect` touches (cut to the surface).
+    void add(CGRect rect);
+    void addAll() { add(limits_); }
+    void add(const DirtyRegion& other);
+    void clear() { rects_.clear(); }
+    bool empty() const { return rects_.empty(); }
+    const std::vector<CGRect>& rects() const { return rects_; }
+    bool intersects(CGRect rect) const;
+    /// The rows the region touches, as bands in order, each band as few rows as it can be.
+    std::vector<RowBand> rowBands() const;
+
+private:
+    CGRect limits_;
+    std::vector<CGRect> rects_;
+};
+
+}  // namespace platform::ui

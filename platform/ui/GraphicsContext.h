@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+
+#include "platform/foundation/Geometry.h"
+#include "platform/graphics/Color.h"
+
+struct _cairo;
+
+namespace platform::ui {
+
+/// Where drawing calls go: a view's layer while its drawRect runs, or a context of the caller's
+/// own. Coordinates are points, y down. Wraps a cairo context; the toolkit's own drawing (text,
+/// images) reaches it through cairo().
+class GraphicsContext {
+public:
+    /// Takes a reference to `cairo`.
+    explicit GraphicsContext(_cairo* cairo);
+    ~GraphicsContext();
+    GraphicsContext(const GraphicsContext&) = delete;
+    GraphicsContext& operator=(const GraphicsContext&) = delete;
+
+    _cairo* cairo() const { return cairo_; }
+
+    void saveGState();
+    void restoreGState();
+    void translateCTM(float dx, float dy);
+    void scaleCTM(float sx, float sy);
+    void concatCTM(const CGAffineTransform& transform);
+    void clipToRect(CGRect rect);
+    void setFillColor(Color color);
+    /// Fills `rect` with the fill colour, over what is there.
+    void fillRect(CGRect rect);
+
+    /// The context drawing calls go to now; nullptr outside any drawing.
+    static GraphicsContext* current();
+
+    /// Makes a context current until the scope ends; scopes nest. The second form opens its
+    /// context only when someone asks for the current one, so a view whose drawRect draws nothing
+    /// needs no layer.
+    class Scope {
+    public:
+        explicit Scope(GraphicsContext* context);
+        explicit Scope(std::function<GraphicsContext*()> open);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+    };
+
+private:
+    _cairo* cairo_;
+};
+
+}  // namespace platform::ui

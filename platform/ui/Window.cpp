@@ -1,0 +1,53 @@
+#include "platform/ui/Window.h"
+
+#include "platform/app/Device.h"
+#include "platform/graphics/Image.h"
+#include "platform/ui/Application.h"
+
+namespace platform::ui {
+
+namespace {
+CGRect uprightScreen() {
+    const CGSize landscape = Device::current().screenSize;
+    return CGRectMake(0, 0, landscape.height, landscape.width);
+}
+}  // namespace
+
+Window::Window() : Window(uprightScreen()) {}
+
+Window::Window(CGRect frame) : View(frame), screen_(frame.size) {
+    setHidden(true);
+    moveToWindow(this);
+    screen_.markAllDirty();
+}
+
+Window::~Window() {
+    Application::sharedApplication().windowWillClose(this);
+    for (const Ref<View>& subview : subviews()) subview->moveToWindow(nullptr);
+}
+
+void Window::makeKeyAndVisible() {
+    setHidden(false);
+    Application::sharedApplication().makeKey(this);
+}
+
+bool Window::isKeyWindow() const { return Application::sharedApplication().keyWindow() == this; }
+
+void Window::displayIfNeeded() {
+    if (layoutPending_) {
+        layoutPending_ = false;
+        layoutSubtreeIfNeeded();
+    }
+    if (displayPending_) {
+        displayPending_ = false;
+        displaySubtreeIfNeeded();
+    }
+    screen_.recompose(*this);
+}
+
+Ref<Image> Window::snapshot() {
+    displayIfNeeded();
+    return screen_.image();
+}
+
+}  // namespace platform::ui

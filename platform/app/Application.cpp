@@ -151,6 +151,12 @@ int Application::pumpEvents() {
             case SDL_MOUSEMOTION:
                 if (Window* window = windowWithID(event.motion.windowID)) window->handleEvent(event);
                 break;
+            case SDL_TEXTINPUT:
+                if (Window* window = windowWithID(event.text.windowID)) window->handleEvent(event);
+                break;
+            case SDL_KEYDOWN:
+                if (Window* window = windowWithID(event.key.windowID)) window->handleEvent(event);
+                break;
             default:
                 break;
         }

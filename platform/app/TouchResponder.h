@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/app/Touch.h"
+
 namespace platform {
 
 class TouchSet;
@@ -17,5 +19,24 @@ public:
 protected:
     ~TouchResponder() = default;
 };
+
+/// Calls the receiver's touch method for `phase` (a responder, or anything with the same four).
+template <class Receiver, class Touches, class TouchEvent>
+void sendTouches(Receiver& receiver, TouchPhase phase, const Touches& touches, TouchEvent* event) {
+    switch (phase) {
+        case TouchPhase::Began:
+            receiver.touchesBegan(touches, event);
+            break;
+        case TouchPhase::Moved:
+            receiver.touchesMoved(touches, event);
+            break;
+        case TouchPhase::Ended:
+            receiver.touchesEnded(touches, event);
+            break;
+        case TouchPhase::Cancelled:
+            receiver.touchesCancelled(touches, event);
+            break;
+    }
+}
 
 }  // namespace platform

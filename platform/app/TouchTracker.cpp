@@ -6,6 +6,7 @@
 #include "platform/app/Event.h"
 #include "platform/app/View.h"
 #include "platform/app/Window.h"
+#include "platform/app/WindowOverlay.h"
 
 namespace platform {
 
@@ -33,7 +34,8 @@ void TouchTracker::began(Contact contact, CGPoint location, double timestamp, un
     if (Active* stale = find(contact)) ended(contact, stale->touch->location_, timestamp);
     auto touch = makeRef<Touch>(window_->rootView(), location, TouchPhase::Began,
                                 tapCount ? tapCount : countTap(location, timestamp), timestamp);
-    active_.push_back({contact, touch});
+    const bool toOverlay = window_->overlay() && window_->overlay()->claimsTouchAt(location);
+    active_.push_back({contact, touch, toOverlay});
     deliver(TouchPhase::Began, TouchSet{touch.get()}, timestamp);
 }
 
@@ -78,26 +80,23 @@ void TouchTracker::cancelAll(double timestamp) {
 }
 
 void TouchTracker::deliver(TouchPhase phase, const TouchSet& changed, double timestamp) {
-    // The responder may replace the window's root view while it handles the event.
+    // The responders may replace the window's root view or overlay while they handle the event.
+    if (WindowOverlay* overlay = window_->overlay()) deliverTo(*overlay, true, phase, changed, timestamp);
     Ref<View> view = window_->rootView();
-    if (!view || !view->isUserInteractionEnabled()) return;
-    TouchSet all;
-    for (const Active& active : active_) all.add(active.touch.get());
-    auto event = makeRef<Event>(timestamp, std::move(all));
-    switch (phase) {
-        case TouchPhase::Began:
-            view->touchesBegan(changed, event.get());
-            break;
-        case TouchPhase::Moved:
-            view->touchesMoved(changed, event.get());
-            break;
-        case TouchPhase::Ended:
-            view->touchesEnded(changed, event.get());
-            break;
-        case TouchPhase::Cancelled:
-            view->touchesCancelled(changed, event.get());
-            break;
+    if (view && view->isUserInteractionEnabled()) deliverTo(*view, false, phase, changed, timestamp);
+}
+
+void TouchTracker::deliverTo(TouchResponder& responder, bool overlay, TouchPhase phase,
+                             const TouchSet& changed, double timestamp) {
+    TouchSet mine, all;
+    for (const Active& active : active_) {
+        if (active.toOverlay != overlay) continue;
+        all.add(active.touch.get());
+        if (changed.contains(active.touch.get())) mine.add(active.touch.get());
     }
+    if (mine.empty()) return;
+    auto event = makeRef<Event>(timestamp, std::move(all));
+    sendTouches(responder, phase, mine, event.get());
 }
 
 }  // namespace platform

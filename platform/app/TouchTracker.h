@@ -10,10 +10,13 @@ namespace platform {
 
 class Window;
 class TouchSet;
+class TouchResponder;
 
 /// Turns a window's raw contacts (fingers keyed by device and finger id, and the mouse as one
-/// more finger) into Touch objects and hands each change to the window's root view. A contact keeps
-/// its Touch until it ends, even when the device reuses the finger id for a later contact.
+/// more finger) into Touch objects and hands each change to the window's overlay when it claimed
+/// the contact as it began, else to the window's root view. A contact keeps its Touch and its owner
+/// until it ends, even when the device reuses the finger id for a later contact. Each owner's events
+/// list only its own touches.
 class TouchTracker {
 public:
     struct Contact {
@@ -36,9 +39,12 @@ private:
     struct Active {
         Contact contact;
         Ref<Touch> touch;
+        bool toOverlay;
     };
     Active* find(Contact contact);
     void deliver(TouchPhase phase, const TouchSet& changed, double timestamp);
+    void deliverTo(TouchResponder& responder, bool overlay, TouchPhase phase, const TouchSet& changed,
+                   double timestamp);
     unsigned countTap(CGPoint location, double timestamp) const;
 
     Window* window_;

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/app/Application.h"
@@ -12,8 +13,10 @@
 #include "platform/app/TouchTracker.h"
 #include "platform/app/Video.h"
 #include "platform/app/View.h"
+#include "platform/app/WindowOverlay.h"
 #include "platform/foundation/Failure.h"
 #include "platform/foundation/Log.h"
+#include "platform/graphics/PixelMath.h"
 
 namespace platform {
 
@@ -25,6 +28,18 @@ int nextPowerOfTwo(int value) {
 }
 
 double secondsOf(Uint32 sdlTimestamp) { return sdlTimestamp / 1000.0; }
+
+/// A new texture of the current context, bound, sampled pixel for pixel.
+GLuint newPixelTexture() {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return texture;
+}
 }  // namespace
 
 Window* Window::mainScreenWindow() { return windowWithFrame(Screen::bounds()); }
@@ -93,11 +108,14 @@ void Window::deletePresenter() {
         video::CurrentContextKeeper keeper;
         SDL_GL_MakeCurrent(window_, presenter_);
         if (presentTexture_) glDeleteTextures(1, &presentTexture_);
+        if (overlayTexture_) glDeleteTextures(1, &overlayTexture_);
     }
     SDL_GL_DeleteContext(std::exchange(presenter_, nullptr));
     presenterGroup_ = nullptr;
     presentTexture_ = 0;
     textureWidth_ = textureHeight_ = 0;
+    overlayTexture_ = 0;
+    overlayTextureWidth_ = overlayTextureHeight_ = 0;
     framePending_ = false;
     notedRenderbuffer_ = 0;
 }
@@ -136,16 +154,10 @@ bool Window::sharePresenterWith(EAGLContext* source) {
 }
 
 void Window::prepareTexture(int width, int height, bool hasAlpha) {
-    if (!presentTexture_) {
-        glGenTextures(1, &presentTexture_);
+    if (!presentTexture_)
+        presentTexture_ = newPixelTexture();
+    else
         glBindTexture(GL_TEXTURE_2D, presentTexture_);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    } else {
-        glBindTexture(GL_TEXTURE_2D, presentTexture_);
-    }
     if (width <= textureWidth_ && height <= textureHeight_ && hasAlpha == textureHasAlpha_) return;
     // A framebuffer without alpha can only be copied into a texture without alpha.
     textureWidth_ = nextPowerOfTwo(width);
@@ -193,22 +205,103 @@ void Window::drawFrame() {
     CGSize pixels = pixelSize();
     glViewport(0, 0, static_cast<GLsizei>(pixels.width), static_cast<GLsizei>(pixels.height));
     glClear(GL_COLOR_BUFFER_BIT);
-    // The view's rectangle in the surface's pixels, y up.
-    const CGRect inWindow = textureFrame_.inWindow;
-    float sx = frame_.size.width > 0 ? pixels.width / frame_.size.width : 1;
-    float sy = frame_.size.height > 0 ? pixels.height / frame_.size.height : 1;
-    glViewport(static_cast<GLint>(inWindow.origin.x * sx),
-               static_cast<GLint>(pixels.height - (inWindow.origin.y + inWindow.size.height) * sy),
-               static_cast<GLsizei>(inWindow.size.width * sx),
-               static_cast<GLsizei>(inWindow.size.height * sy));
-    const GLfloat s = static_cast<GLfloat>(textureFrame_.width) / textureWidth_;
-    const GLfloat t = static_cast<GLfloat>(textureFrame_.height) / textureHeight_;
+    if (presentTexture_ && textureFrame_.width > 0) {
+        // The view's rectangle in the surface's pixels, y up.
+        const CGRect inWindow = textureFrame_.inWindow;
+        float sx = frame_.size.width > 0 ? pixels.width / frame_.size.width : 1;
+        float sy = frame_.size.height > 0 ? pixels.height / frame_.size.height : 1;
+        glViewport(static_cast<GLint>(inWindow.origin.x * sx),
+                   static_cast<GLint>(pixels.height - (inWindow.origin.y + inWindow.size.height) * sy),
+                   static_cast<GLsizei>(inWindow.size.width * sx),
+                   static_cast<GLsizei>(inWindow.size.height * sy));
+        const GLfloat s = static_cast<GLfloat>(textureFrame_.width) / textureWidth_;
+        const GLfloat t = static_cast<GLfloat>(textureFrame_.height) / textureHeight_;
+        const GLfloat vertices[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+        const GLfloat texCoords[] = {0, 0, s, 0, 0, t, s, t};
+        glBindTexture(GL_TEXTURE_2D, presentTexture_);
+        glVertexPointer(2, GL_FLOAT, 0, vertices);
+        glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    }
+    drawOverlay();
+}
+
+void Window::setOverlay(WindowOverlay* overlay) {
+    if (overlay == overlay_) return;
+    if (overlay_) cancelTouches(0);
+    overlay_ = overlay;
+    // A new overlay uploads all its rows.
+    overlayTextureWidth_ = overlayTextureHeight_ = 0;
+}
+
+void Window::drawOverlay() {
+    lastOverlayUploadRows_ = 0;
+    if (!overlay_ || !overlay_->hasContent()) return;
+    const OverlayPixels pixels = overlay_->preparePixels();
+    if (pixels.width <= 0 || pixels.height <= 0) return;
+    if (!overlayTexture_)
+        overlayTexture_ = newPixelTexture();
+    else
+        glBindTexture(GL_TEXTURE_2D, overlayTexture_);
+    const bool resized = pixels.width > overlayTextureWidth_ || pixels.height > overlayTextureHeight_;
+    if (resized) {
+        overlayTextureWidth_ = nextPowerOfTwo(pixels.width);
+        overlayTextureHeight_ = nextPowerOfTwo(pixels.height);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, overlayTextureWidth_, overlayTextureHeight_, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, nullptr);
+    }
+    uploadOverlayRows(pixels, resized);
+
+    // Over the whole window, top row first; premultiplied colours.
+    const CGSize surface = pixelSize();
+    glViewport(0, 0, static_cast<GLsizei>(surface.width), static_cast<GLsizei>(surface.height));
+    const GLfloat s = static_cast<GLfloat>(pixels.width) / overlayTextureWidth_;
+    const GLfloat t = static_cast<GLfloat>(pixels.height) / overlayTextureHeight_;
     const GLfloat vertices[] = {-1, -1, 1, -1, -1, 1, 1, 1};
-    const GLfloat texCoords[] = {0, 0, s, 0, 0, t, s, t};
-    glBindTexture(GL_TEXTURE_2D, presentTexture_);
+    const GLfloat texCoords[] = {0, t, s, t, 0, 0, s, 0};
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glVertexPointer(2, GL_FLOAT, 0, vertices);
     glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDisable(GL_BLEND);
+}
+
+void Window::uploadOverlayRows(const OverlayPixels& pixels, bool everything) {
+    const std::vector<RowBand> rows =
+        everything ? std::vector<RowBand>{{0, pixels.height}} : pixels.changedRows;
+    std::vector<std::uint8_t> rgba;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    for (const RowBand& band : rows) {
+        const int first = std::max(band.first, 0), end = std::min(band.first + band.count, pixels.height);
+        if (end <= first) continue;
+        rgba.resize(std::size_t(end - first) * pixels.width * 4);
+        for (int y = first; y < end; ++y)
+            pixel::argbWordsToRGBA(
+                reinterpret_cast<const std::uint32_t*>(pixels.data + std::size_t(y) * pixels.stride),
+                std::size_t(pixels.width), &rgba[std::size_t(y - first) * pixels.width * 4]);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, pixels.width, end - first, GL_RGBA, GL_UNSIGNED_BYTE,
+                        rgba.data());
+        lastOverlayUploadRows_ += end - first;
+    }
+}
+
+void Window::presentOverlay() {
+    video::CurrentContextKeeper keeper;
+    if (!makePresenterCurrent()) return;
+    framePending_ = true;
+    if (!isOnScreen()) return;
+    if (notedRenderbuffer_) copyNotedRenderbuffer();
+    drawFrame();
+    SDL_GL_SwapWindow(window_);
+}
+
+void Window::setTextInputActive(bool active) {
+    if (active == (SDL_IsTextInputActive() == SDL_TRUE)) return;
+    if (active)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
 }
 
 void Window::copyNotedRenderbuffer() {
@@ -278,6 +371,15 @@ void Window::handleEvent(const SDL_Event& event) {
             if (event.motion.which == SDL_TOUCH_MOUSEID) break;
             touches_->moved(TouchTracker::mouse, point(event.motion.x, event.motion.y),
                             secondsOf(event.motion.timestamp));
+            break;
+        case SDL_TEXTINPUT:
+            if (overlay_) overlay_->insertText(event.text.text);
+            break;
+        case SDL_KEYDOWN:
+            if (!overlay_ || !SDL_IsTextInputActive()) break;
+            if (event.key.keysym.sym == SDLK_BACKSPACE) overlay_->deleteBackward();
+            if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)
+                overlay_->insertText("\n");
             break;
         default:
             break;

@@ -18,6 +18,8 @@ class EAGLContext;
 class EAGLSharegroup;
 class View;
 class TouchTracker;
+class WindowOverlay;
+struct OverlayPixels;
 
 /// A window of the screen (an SDL window with a GL surface). Its root view fills it, is laid out
 /// again when the window changes size, and receives the window's touches.
@@ -56,9 +58,23 @@ public:
     /// Keeps the current context and its state. Returns false when the window has no GL surface.
     bool presentFramebuffer(EAGLContext* source, unsigned renderbuffer, int width, int height, bool hasAlpha,
                             CGRect frameInWindow);
-    /// Reads the window's surface back (RGBA, rows bottom-up, pixelSize()): the last frame presented.
-    /// With a screen showing the window the back buffer is undefined after a swap.
+    /// Reads the window's surface back (RGBA, rows bottom-up, pixelSize()): the last frame presented,
+    /// with the overlay over it. With a screen showing the window the back buffer is undefined after
+    /// a swap.
     std::vector<std::uint8_t> captureContents();
+
+    /// What is drawn over every frame and asked first about touches and typed text (not retained;
+    /// nullptr: nothing). Its pixels go to a texture of the presentation context, only their
+    /// changed rows uploaded; drawn premultiplied, so the engine's GL state is never touched.
+    WindowOverlay* overlay() const { return overlay_; }
+    void setOverlay(WindowOverlay* overlay);
+    /// Shows the last frame again with the overlay as it is now: for an overlay that changed while
+    /// the engine presents nothing (its director paused).
+    void presentOverlay();
+    /// Rows of the overlay uploaded for the last frame drawn.
+    int lastOverlayUploadRows() const { return lastOverlayUploadRows_; }
+    /// Whether typed text is delivered (SDL's text input is on).
+    void setTextInputActive(bool active);
 
     std::uint32_t windowID() const;
 
@@ -82,6 +98,9 @@ private:
     void copyNotedRenderbuffer();
     /// Draws the pending frame with the presentation context (current).
     void drawFrame();
+    /// Draws the overlay over it, uploading what changed.
+    void drawOverlay();
+    void uploadOverlayRows(const OverlayPixels& pixels, bool everything);
 
     SDL_Window* window_ = nullptr;
     CGRect frame_ = CGRectZero;
@@ -100,6 +119,11 @@ private:
     bool framePending_ = false;       // presented but not drawn yet
     unsigned notedRenderbuffer_ = 0;  // the pending frame's renderbuffer, when not copied yet
     bool notedHasAlpha_ = false;
+    WindowOverlay* overlay_ = nullptr;
+    unsigned overlayTexture_ = 0;  // of the presentation context; 0 until the overlay first shows
+    int overlayTextureWidth_ = 0;
+    int overlayTextureHeight_ = 0;
+    int lastOverlayUploadRows_ = 0;
 };
 
 }  // namespace platform

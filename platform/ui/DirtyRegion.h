@@ -2,16 +2,10 @@
 
 #include <vector>
 
+#include "platform/app/WindowOverlay.h"
 #include "platform/foundation/Geometry.h"
 
 namespace platform::ui {
-
-/// Rows [first, first + count) of a surface.
-struct RowBand {
-    int first = 0;
-    int count = 0;
-    bool operator==(const RowBand&) const = default;
-};
 
 /// The part of a surface to draw again: a few whole-pixel rectangles within the surface. Past a
 /// handful, rectangles merge into their common box, since one larger redraw costs less than many

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/foundation/Assert.h"
+#include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -60,6 +61,7 @@ View::View(CGRect frame) { setFrame(frame); }
 
 View::~View() {
     for (const Ref<View>& subview : subviews_) subview->superview_ = nullptr;
+    for (const Ref<GestureRecognizer>& recognizer : gestureRecognizers_) recognizer->view_ = nullptr;
 }
 
 CGRect View::frame() const {
@@ -218,6 +220,7 @@ View* View::viewWithTag(int tag) {
 
 void View::moveToWindow(Window* window) {
     if (window_ == window) return;
+    if (isFirstResponder() && !resignFirstResponder()) window_->setFirstResponder(nullptr);
     window_ = window;
     if (window) {
         // Shown for the first time: it draws before it is composed.
@@ -341,6 +344,38 @@ CGRect View::convertRectFromView(CGRect rect, const View* view) const {
 Responder* View::nextResponder() const {
     if (viewController_) return viewController_;
     return superview_;
+}
+
+bool View::becomeFirstResponder() {
+    if (!window_ || !canBecomeFirstResponder()) return false;
+    if (isFirstResponder()) return true;
+    if (View* current = window_->firstResponder(); current && !current->resignFirstResponder()) return false;
+    window_->setFirstResponder(this);
+    return true;
+}
+
+bool View::resignFirstResponder() {
+    if (!isFirstResponder()) return true;
+    if (!canResignFirstResponder()) return false;
+    window_->setFirstResponder(nullptr);
+    return true;
+}
+
+bool View::isFirstResponder() const { return window_ && window_->firstResponder() == this; }
+
+void View::addGestureRecognizer(GestureRecognizer* recognizer) {
+    if (!recognizer || recognizer->view_ == this) return;
+    Ref<GestureRecognizer> keep(recognizer);
+    if (recognizer->view_) recognizer->view_->removeGestureRecognizer(recognizer);
+    recognizer->view_ = this;
+    gestureRecognizers_.push_back(keep);
+}
+
+void View::removeGestureRecognizer(GestureRecognizer* recognizer) {
+    if (!recognizer || recognizer->view_ != this) return;
+    recognizer->view_ = nullptr;
+    std::erase_if(gestureRecognizers_,
+                  [recognizer](const Ref<GestureRecognizer>& r) { return r == recognizer; });
 }
 
 CGAffineTransform View::shownTransformToWindow() const {

@@ -12,6 +12,7 @@
 
 namespace platform::ui {
 
+class GestureRecognizer;
 class GraphicsContext;
 class Layer;
 class ViewController;
@@ -149,6 +150,21 @@ public:
 
     /// The controller whose view this is, then the superview.
     Responder* nextResponder() const override;
+
+    // The first responder: the one view of a window that takes typed text.
+    virtual bool canBecomeFirstResponder() const { return false; }
+    virtual bool canResignFirstResponder() const { return true; }
+    /// Asks the window's current first responder to resign, then takes its place. False outside a
+    /// window, when this view cannot, or when the current one refuses. Overrides call this one.
+    virtual bool becomeFirstResponder();
+    /// False when the view cannot resign; leaving the window resigns regardless.
+    virtual bool resignFirstResponder();
+    bool isFirstResponder() const;
+
+    // Gesture recognizers see the touches of this view and its subtree first. Retained.
+    void addGestureRecognizer(GestureRecognizer* recognizer);
+    void removeGestureRecognizer(GestureRecognizer* recognizer);
+    const std::vector<Ref<GestureRecognizer>>& gestureRecognizers() const { return gestureRecognizers_; }
     ViewController* viewController() const { return viewController_; }
 
     /// What is on the screen now: the model, or the values an animation shows.
@@ -202,6 +218,7 @@ private:
     bool needsDisplay_ = false;
     bool drawsNothing_ = false;  // reached this class's drawRect: never asked again
     std::unique_ptr<Layer> layer_;
+    std::vector<Ref<GestureRecognizer>> gestureRecognizers_;
 };
 
 }  // namespace platform::ui

@@ -3,6 +3,8 @@
 #include "platform/app/Device.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/KeyInput.h"
+#include "platform/ui/Keyboard.h"
 
 namespace platform::ui {
 
@@ -43,6 +45,15 @@ void Window::displayIfNeeded() {
         displaySubtreeIfNeeded();
     }
     screen_.recompose(*this);
+}
+
+bool Window::wantsTextInput() const { return dynamic_cast<KeyInput*>(firstResponder_) != nullptr; }
+
+void Window::setFirstResponder(View* view) {
+    const bool wasTyping = wantsTextInput();
+    firstResponder_ = view;
+    const bool typing = wantsTextInput();
+    if (typing != wasTyping) Keyboard::post(typing, bounds().size);
 }
 
 Ref<Image> Window::snapshot() {

@@ -42,16 +42,24 @@ public:
     /// The end of the responder chain.
     Responder* nextResponder() const override { return nullptr; }
 
+    /// The view that takes typed text, or nullptr.
+    View* firstResponder() const { return firstResponder_; }
+    /// Whether the first responder takes typed text (the system's text input should be on).
+    bool wantsTextInput() const;
+
 protected:
     ~Window() override;
 
 private:
     friend class View;
     void markDirty(CGRect inWindow) { screen_.markDirty(inWindow); }
+    /// Tells the keyboard's observers when typing starts or stops.
+    void setFirstResponder(View* view);
 
     ScreenSurface screen_;
     bool layoutPending_ = true;
     bool displayPending_ = false;
+    View* firstResponder_ = nullptr;  // in this window, so alive
 };
 
 }  // namespace platform::ui

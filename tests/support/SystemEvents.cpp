@@ -42,6 +42,22 @@ void pushWindowEvent(Uint32 windowID, Uint8 which) {
     SDL_PushEvent(&event);
 }
 
+void pushTextInput(Uint32 windowID, const char* text) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    event.text.windowID = windowID;
+    SDL_strlcpy(event.text.text, text, sizeof event.text.text);
+    SDL_PushEvent(&event);
+}
+
+void pushKeyDown(Uint32 windowID, SDL_Keycode key) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.windowID = windowID;
+    event.key.keysym.sym = key;
+    SDL_PushEvent(&event);
+}
+
 void pushSystemEvent(Uint32 type) {
     SDL_Event event{};
     event.type = type;

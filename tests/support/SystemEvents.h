@@ -13,6 +13,9 @@ void pushFinger(Uint32 windowID, Uint32 type, SDL_TouchID touchId, SDL_FingerID 
                 float fractionY);
 /// A window event (`which`: SDL_WINDOWEVENT_FOCUS_LOST, _MINIMIZED...).
 void pushWindowEvent(Uint32 windowID, Uint8 which);
+/// Typed text (UTF-8, at most 31 bytes) and a key pressed, as the keyboard delivers them.
+void pushTextInput(Uint32 windowID, const char* text);
+void pushKeyDown(Uint32 windowID, SDL_Keycode key);
 /// An event with nothing but its type (SDL_QUIT, SDL_APP_LOWMEMORY...).
 void pushSystemEvent(Uint32 type);
 

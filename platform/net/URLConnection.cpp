@@ -4,6 +4,7 @@
 #include <openssl/ssl.h>
 #include <strings.h>
 
+#include <future>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -146,13 +147,21 @@ struct URLConnection::Transfer {
             HTTPCookieStorage::sharedHTTPCookieStorage()->setCookies(
                 HTTPCookie::cookiesWithResponseHeaderFields(fields, request.url(),
                                                             CalendarClock::secondsSince1970()));
-            redirecting = request.followsRedirects() && isRedirect(status) && !location().empty();
+            redirecting =
+                request.followsRedirects() && isRedirect(status) && !location().empty() && shouldFollow();
             if (!redirecting) reportHead();
             return;
         }
         const auto colon = line.find(':');
         if (colon != std::string::npos)
             fields.emplace_back(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
+    }
+
+    /// A redirect to a location that makes no URL is followed, to fail as such.
+    bool shouldFollow() const {
+        const std::optional<URL> target = request.url().resolve(location());
+        return !target ||
+               connection.shouldFollowRedirect(*target, HTTPURLResponse(request.url(), status, fields));
     }
 
     std::string location() const {
@@ -276,6 +285,21 @@ void URLConnection::fail(const Error& error) {
     });
 }
 
+bool URLConnection::shouldFollowRedirect(const URL& target, const HTTPURLResponse& redirect) {
+    // A question never asked (cancelled) breaks its promise: no.
+    auto answer = std::make_shared<std::promise<bool>>();
+    std::future<bool> answered = answer->get_future();
+    post([answer, target, redirect](URLConnection& self, URLConnectionDelegate& delegate) {
+        answer->set_value(delegate.connectionShouldFollowRedirect(self, target, redirect));
+    });
+    answer.reset();
+    try {
+        return answered.get();
+    } catch (const std::future_error&) {
+        return false;
+    }
+}
+
 void URLConnection::run() {
     URLRequest hop = request_;
     for (int redirects = 0;; ++redirects) {
@@ -298,6 +322,10 @@ void URLConnection::run() {
                            : Error(kURLErrorDomain, kURLErrorRedirectToNonExistentLocation,
                                    "redirect to an unusable location");
                 fail(error);
+                break;
+            }
+            if (target->scheme() != "http" && target->scheme() != "https") {
+                fail(Error(kURLErrorDomain, kURLErrorUnsupportedURL, "redirect to " + target->scheme()));
                 break;
             }
             hop = hop.redirected(*target, transfer.status);

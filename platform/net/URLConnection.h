@@ -27,6 +27,14 @@ public:
     virtual void connectionDidFailWithError(URLConnection& connection, const Error& error) = 0;
     /// `finalURL` is where the last redirect led (the request's URL when there was none).
     virtual void connectionDidFinishLoading(URLConnection& connection, const URL& finalURL) = 0;
+    /// Asked before each redirect the request would follow, with where it leads (any scheme) and
+    /// the redirect's answer: true follows it; false stops there, and the redirect itself becomes
+    /// the answer reported. The transfer waits for the answer. By default every redirect is
+    /// followed; one to a scheme other than http or https then fails.
+    virtual bool connectionShouldFollowRedirect(URLConnection&, const URL& /*target*/,
+                                                const HTTPURLResponse& /*redirect*/) {
+        return true;
+    }
 };
 
 /// Error domain of connection failures and its codes.
@@ -34,6 +42,7 @@ inline constexpr const char* kURLErrorDomain = "URLErrorDomain";
 enum URLErrorCode : int {
     kURLErrorUnknown = -1,
     kURLErrorTimedOut = -1001,
+    kURLErrorUnsupportedURL = -1002,
     kURLErrorCannotFindHost = -1003,
     kURLErrorCannotConnectToHost = -1004,
     kURLErrorNetworkConnectionLost = -1005,
@@ -45,8 +54,8 @@ enum URLErrorCode : int {
 };
 
 /// An asynchronous HTTP(S) exchange. The transfer runs on its own thread; it follows redirects
-/// itself unless the request says not to (at most 10; 301-303 turn a POST into a GET), decodes gzip
-/// bodies and verifies TLS
+/// itself unless the request or the delegate says not to (at most 10; 301-303 turn a POST into a
+/// GET), decodes gzip bodies and verifies TLS
 /// (see TLSConfiguration). Cookies come from and go to the shared cookie storage at every hop.
 /// Only the final answer's head and body are reported.
 class URLConnection : public std::enable_shared_from_this<URLConnection> {
@@ -68,6 +77,8 @@ private:
     /// Runs `report` on the starting loop unless the connection was cancelled by then.
     void post(std::function<void(URLConnection&, URLConnectionDelegate&)> report);
     void fail(const Error& error);
+    /// Asks the delegate, on the starting loop, whether to follow a redirect; false once cancelled.
+    bool shouldFollowRedirect(const URL& target, const HTTPURLResponse& redirect);
 
     URLRequest request_;
     URLConnectionDelegate* delegate_;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/foundation/Assert.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/ViewController.h"
@@ -57,7 +58,12 @@ CGAffineTransform ViewState::toSuperview() const {
                                    CGAffineTransformMakeTranslation(center.x, center.y));
 }
 
-View::View(CGRect frame) { setFrame(frame); }
+View::View(CGRect frame) {
+    // Set directly: a view made inside an animation block does not animate into place.
+    frame = CGRectStandardize(frame);
+    model_.bounds = CGRect{CGPointZero, frame.size};
+    model_.center = CGPointMake(CGRectGetMidX(frame), CGRectGetMidY(frame));
+}
 
 View::~View() {
     for (const Ref<View>& subview : subviews_) subview->superview_ = nullptr;
@@ -80,6 +86,7 @@ void View::setFrame(CGRect frame) {
 
 void View::setBounds(CGRect bounds) {
     if (bounds == model_.bounds) return;
+    Animator::shared().willChange(*this, AnimatedProperty::Bounds);
     const CGSize oldSize = model_.bounds.size;
     markShownAreaDirty();
     model_.bounds = bounds;
@@ -89,6 +96,7 @@ void View::setBounds(CGRect bounds) {
 
 void View::setCenter(CGPoint center) {
     if (center == model_.center) return;
+    Animator::shared().willChange(*this, AnimatedProperty::Center);
     markShownAreaDirty();
     model_.center = center;
     markShownAreaDirty();
@@ -96,6 +104,7 @@ void View::setCenter(CGPoint center) {
 
 void View::setTransform(const CGAffineTransform& transform) {
     if (transform == model_.transform) return;
+    Animator::shared().willChange(*this, AnimatedProperty::Transform);
     markShownAreaDirty();
     model_.transform = transform;
     markShownAreaDirty();
@@ -104,6 +113,7 @@ void View::setTransform(const CGAffineTransform& transform) {
 void View::setAlpha(float alpha) {
     alpha = std::clamp(alpha, 0.0f, 1.0f);
     if (alpha == model_.alpha) return;
+    Animator::shared().willChange(*this, AnimatedProperty::Alpha);
     model_.alpha = alpha;
     markShownAreaDirty();
 }
@@ -116,6 +126,7 @@ void View::setHidden(bool hidden) {
 
 void View::setBackgroundColor(Color color) {
     if (color == model_.backgroundColor) return;
+    Animator::shared().willChange(*this, AnimatedProperty::BackgroundColor);
     model_.backgroundColor = color;
     markShownAreaDirty();
 }
@@ -221,6 +232,7 @@ View* View::viewWithTag(int tag) {
 void View::moveToWindow(Window* window) {
     if (window_ == window) return;
     if (isFirstResponder() && !resignFirstResponder()) window_->setFirstResponder(nullptr);
+    if (!window) Animator::shared().viewLeftWindow(*this);
     window_ = window;
     if (window) {
         // Shown for the first time: it draws before it is composed.

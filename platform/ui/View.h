@@ -181,6 +181,7 @@ protected:
     ~View() override;
 
 private:
+    friend class Animator;
     friend class ViewController;
     friend class Window;
 

@@ -2,6 +2,7 @@
 
 #include "platform/app/Device.h"
 #include "platform/graphics/Image.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/KeyInput.h"
 #include "platform/ui/Keyboard.h"
@@ -36,6 +37,8 @@ void Window::makeKeyAndVisible() {
 bool Window::isKeyWindow() const { return Application::sharedApplication().keyWindow() == this; }
 
 void Window::displayIfNeeded() {
+    // What animations show is sampled at display time.
+    if (Animator::shared().isAnimating()) Animator::shared().update();
     if (layoutPending_) {
         layoutPending_ = false;
         layoutSubtreeIfNeeded();

@@ -142,6 +142,77 @@ TEST_F(URLConnectionTest, ARefusedRedirectIsTheAnswer) {
     EXPECT_EQ(requests[0].target, "/from");
 }
 
+/// Answers the redirect question: follows every hop but the one to `stopAt`, and notes each one.
+class RedirectAnswerer : public Recorder {
+public:
+    std::string stopAt;
+    std::vector<std::string> asked;
+    bool connectionShouldFollowRedirect(URLConnection&, const URL& target,
+                                        const HTTPURLResponse& redirect) override {
+        asked.push_back(std::to_string(redirect.statusCode()) + " " + target.absoluteString());
+        return target.absoluteString() != stopAt;
+    }
+};
+
+TEST_F(URLConnectionTest, EachRedirectIsAskedAboutBeforeItIsFollowed) {
+    server_.reply("/one", HttpReply::redirect(302, "/two"));
+    server_.reply("/two", HttpReply::redirect(301, "/three"));
+    server_.reply("/three", HttpReply::redirect(302, "vantorals-app://done?code=7"));
+    server_.reply("/four", HttpReply::withStatus(200, "final"));
+    const std::string elsewhere = "vantorals-app://done?code=7";
+    const struct {
+        const char* name;
+        std::string stopAt;
+        std::vector<std::string> asked;
+        std::vector<std::string> fetched;
+        int status;  // of the answer reported, 0 for a failure
+    } cases[] = {
+        {"stopped at the second hop",
+         server_.url("/three"),
+         {"302 " + server_.url("/two"), "301 " + server_.url("/three")},
+         {"/one", "/two"},
+         301},
+        {"a hop to another scheme is reported and stopped",
+         elsewhere,
+         {"302 " + server_.url("/two"), "301 " + server_.url("/three"), "302 " + elsewhere},
+         {"/one", "/two", "/three"},
+         302},
+        {"followed to another scheme, it fails",
+         "",
+         {"302 " + server_.url("/two"), "301 " + server_.url("/three"), "302 " + elsewhere},
+         {"/one", "/two", "/three"},
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = server_.requests().size();
+        RedirectAnswerer answerer;
+        answerer.stopAt = c.stopAt;
+        auto connection = URLConnection::start(request(server_.url("/one")), &answerer);
+        platform::RunLoop::main().runUntil([&] { return answerer.done(); }, 30);
+        EXPECT_EQ(c.asked, answerer.asked);
+        std::vector<std::string> fetched;
+        const auto requests = server_.requests();
+        for (std::size_t i = before; i < requests.size(); ++i) fetched.push_back(requests[i].target);
+        EXPECT_EQ(c.fetched, fetched);
+        if (c.status) {
+            ASSERT_TRUE(answerer.response);
+            EXPECT_EQ(c.status, answerer.response->statusCode());
+            EXPECT_EQ(server_.url(c.fetched.back()), answerer.finalURL);
+        } else {
+            ASSERT_TRUE(answerer.error);
+            EXPECT_EQ(kURLErrorUnsupportedURL, answerer.error->code());
+        }
+    }
+    server_.reply("/three", HttpReply::redirect(302, "/four"));
+    RedirectAnswerer followsAll;
+    auto connection = URLConnection::start(request(server_.url("/one")), &followsAll);
+    platform::RunLoop::main().runUntil([&] { return followsAll.done(); }, 30);
+    EXPECT_EQ(3u, followsAll.asked.size());
+    EXPECT_EQ("final", followsAll.body);
+    EXPECT_EQ(server_.url("/four"), followsAll.finalURL);
+}
+
 TEST_F(URLConnectionTest, OriginBoundHeadersStayWithTheirOrigin) {
     LoopbackServer other;
     other.reply("/elsewhere", HttpReply::withStatus(200));

@@ -4,6 +4,9 @@
 
 #include <utility>
 
+#include "platform/foundation/Assert.h"
+#include "platform/foundation/NotificationCenter.h"
+
 namespace platform {
 
 namespace {
@@ -11,6 +14,8 @@ DeviceProfile& profile() {
     static DeviceProfile current;
     return current;
 }
+
+int heldOrientation = 3;
 }  // namespace
 
 const DeviceProfile& Device::current() { return profile(); }
@@ -24,6 +29,15 @@ std::string Device::machine() {
     utsname names{};
     if (uname(&names) != 0) return "";
     return names.machine;
+}
+
+int Device::orientation() { return heldOrientation; }
+
+void Device::setOrientation(int orientation) {
+    PF_ASSERT(orientation >= 1 && orientation <= 4, "no device orientation %d", orientation);
+    if (orientation == heldOrientation) return;
+    heldOrientation = orientation;
+    NotificationCenter::defaultCenter().postNotification(kOrientationDidChangeNotification);
 }
 
 }  // namespace platform

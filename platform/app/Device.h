@@ -29,6 +29,14 @@ public:
     static DeviceProfile setCurrent(const DeviceProfile& profile);
     /// The profile's machine name, else the system's `uname` machine field (e.g. "x86_64").
     static std::string machine();
+
+    /// How the device is held: 1 portrait, 2 upside down, 3 and 4 landscape (3 at first). Nothing
+    /// turns it here but tests; a change is posted to the default notification centre.
+    static constexpr const char* kOrientationDidChangeNotification =
+        "UIDeviceOrientationDidChangeNotification";
+    static int orientation();
+    /// Orientations outside 1 to 4 are refused.
+    static void setOrientation(int orientation);
 };
 
 }  // namespace platform

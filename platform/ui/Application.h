@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace platform::ui {
@@ -15,6 +17,13 @@ public:
     const std::vector<Window*>& windows() const { return windows_; }
     Window* keyWindow() const { return keyWindow_; }
 
+    /// Hands an http or https URL to the desktop's browser; other schemes are refused with a log
+    /// line. True when the opener took it.
+    bool openURL(const std::string& url);
+    /// What opens URLs (the desktop's `xdg-open` at first); returns the previous one.
+    using URLOpener = std::function<bool(const std::string& url)>;
+    URLOpener setURLOpener(URLOpener opener);
+
 private:
     friend class Window;
     Application() = default;
@@ -23,6 +32,7 @@ private:
 
     std::vector<Window*> windows_;
     Window* keyWindow_ = nullptr;
+    URLOpener opener_;
 };
 
 }  // namespace platform::ui

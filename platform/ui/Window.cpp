@@ -1,5 +1,7 @@
 #include "platform/ui/Window.h"
 
+#include <numbers>
+
 #include "platform/app/Device.h"
 #include "platform/graphics/Image.h"
 #include "platform/ui/Animator.h"
@@ -27,6 +29,11 @@ Window::Window(CGRect frame) : View(frame), screen_(frame.size) {
 Window::~Window() {
     Application::sharedApplication().windowWillClose(this);
     for (const Ref<View>& subview : subviews()) subview->moveToWindow(nullptr);
+}
+
+CGAffineTransform Window::uprightTransform() const {
+    const float quarter = std::numbers::pi_v<float> / 2;
+    return CGAffineTransformMakeRotation(interfaceOrientation() == 4 ? -quarter : quarter);
 }
 
 void Window::makeKeyAndVisible() {

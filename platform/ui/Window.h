@@ -25,6 +25,9 @@ public:
     /// 3 or 4, the landscape orientations (3 at first).
     int interfaceOrientation() const { return screen_.orientation(); }
     void setInterfaceOrientation(int orientation) { screen_.setOrientation(orientation); }
+    /// The transform that stands a landscape view upright in this window: a quarter turn for
+    /// orientation 3, a quarter back for 4. Set before the frame (see View::setFrame).
+    CGAffineTransform uprightTransform() const;
 
     /// Shows the window and makes it the key window of the toolkit's application.
     void makeKeyAndVisible();

@@ -3,6 +3,8 @@
 #include "platform/app/Device.h"
 #include "platform/app/Screen.h"
 #include "platform/app/Window.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "tests/support/Expect.h"
 
 namespace platform {
 namespace {
@@ -22,6 +24,21 @@ TEST(Screen, FollowsTheDeviceProfile) {
     EXPECT_EQ(CGRectMake(0, 0, 480, 320), Screen::bounds());
     EXPECT_EQ(2.f, Screen::scale());
     Device::setCurrent(previous);
+}
+
+TEST(Device, IsHeldInLandscapeUntilTurnedAndTellsOfEachTurn) {
+    EXPECT_EQ(3, Device::orientation());
+    int told = 0;
+    NotificationCenter::defaultCenter().addObserver(&told, Device::kOrientationDidChangeNotification, nullptr,
+                                                    [&](const Notification&) { ++told; });
+    Device::setOrientation(4);
+    Device::setOrientation(4);
+    EXPECT_EQ(4, Device::orientation());
+    EXPECT_EQ(1, told) << "only a change is told";
+    EXPECT_ASSERTION(Device::setOrientation(5), "no device orientation 5");
+    Device::setOrientation(3);
+    EXPECT_EQ(2, told);
+    NotificationCenter::defaultCenter().removeObserver(&told);
 }
 
 }  // namespace

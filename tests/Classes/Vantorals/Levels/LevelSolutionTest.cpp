@@ -7,6 +7,7 @@
 #include "Classes/Vantorals/SpecialLevels/TouchButton.h"
 #include "platform/foundation/AutoreleasePool.h"
 #include "tests/Classes/Vantorals/Levels/LevelSolution.h"
+#include "tests/Classes/Vantorals/Levels/SparseDrawingDirector.h"
 #include "tests/Classes/Vantorals/SpecialLevels/BonusLevels.h"
 
 namespace vantorals::test {
@@ -26,6 +27,10 @@ std::string solutionName(const testing::TestParamInfo<LevelSolution>& info) {
 }
 
 void LevelSolutionTest::SetUp() {
+    // A level plays for thousands of frames: drawing a few of them is enough.
+    SparseDrawingDirector::install();
+    // The fixture loads the civilization's own sheets, as the loading screen gives a level.
+    GameMechanics::setLevelCivilization(GetParam().civilization);
     PanelTest::SetUp();
     GameLevel::setHost(&gameHost_);
     GameMechanics::setSocialService(&social_);
@@ -40,10 +45,6 @@ void LevelSolutionTest::TearDown() {
 GameLevel* LevelSolutionTest::play(const std::string& civilization, int position) {
     civilization_ = civilization;
     position_ = position;
-    // The civilization's own sheets, as the loading screen gives a level.
-    GameMechanics::removeGameGraphics();
-    GameMechanics::setLevelCivilization(civilization);
-    GameMechanics::loadGameGraphics();
     // Held by the director alone, the level goes with it while its host is still there.
     platform::AutoreleasePool pool;
     return startLevel(civilization, position);

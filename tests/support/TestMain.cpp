@@ -1,9 +1,13 @@
 // Entry point of every test binary: assertions throw (so tests can expect them), the program runs
-// headless and silent, leak reports skip what tests/lsan.supp names, and every test gets its own
-// autorelease pool drained after it. Variables already set by the caller win.
+// headless and silent, leak reports skip what tests/lsan.supp names, every test gets its own
+// autorelease pool drained after it, and the process keeps its files in a home of its own.
+// Variables already set by the caller win, except those that would lead into the real home.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "platform/foundation/Assert.h"
 #include "platform/foundation/AutoreleasePool.h"
@@ -16,6 +20,36 @@ class PoolPerTest : public testing::EmptyTestEventListener {
         pool_ = nullptr;
     }
     platform::AutoreleasePool* pool_ = nullptr;
+};
+
+/// A fresh folder standing in for the home, its data, configuration and cache folders and the
+/// documents folder, so that nothing a test writes lands in the real ones; removed at exit.
+class ProcessHome {
+public:
+    ProcessHome() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vantorals-tests-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            perror("test main: no temporary home");
+            std::exit(2);
+        }
+        path_ = pattern;
+        point("HOME", path_);
+        point("XDG_DATA_HOME", path_ / ".local/share");
+        point("XDG_CONFIG_HOME", path_ / ".config");
+        point("XDG_CACHE_HOME", path_ / ".cache");
+        unsetenv("VANTORALS_DOCUMENTS");  // the documents folder follows XDG_DATA_HOME
+    }
+    ~ProcessHome() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+
+private:
+    static void point(const char* variable, const std::filesystem::path& folder) {
+        std::filesystem::create_directories(folder);
+        setenv(variable, folder.c_str(), 1);
+    }
+    std::filesystem::path path_;
 };
 }  // namespace
 
@@ -37,6 +71,7 @@ extern "C" const char* __tsan_default_options() { return "suppressions=" VANTORA
 #endif
 
 int main(int argc, char** argv) {
+    const ProcessHome home;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
     // The software GL rasterises on the calling thread: its worker threads, still ending while the

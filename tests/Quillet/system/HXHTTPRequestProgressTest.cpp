@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Quillet/system/HTTP/HXHTTPRequest/HXBandwidthThrottle.h"
@@ -17,6 +15,7 @@
 #include "tests/Quillet/system/FakeReachabilityProvider.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WaitUntil.h"
 
 namespace quillet {
 namespace {
@@ -116,14 +115,18 @@ TEST_F(HXHTTPRequestProgressTest, ThrottledTransfersStillCarryEveryByte) {
     for (std::size_t i = 0; i < download.size(); ++i) download[i] = static_cast<char>('a' + i % 26);
     for (std::size_t i = 0; i < upload.size(); ++i) upload[i] = static_cast<char>('A' + i % 26);
     server_.reply("/slow", HttpReply::withStatus(200, download));
-    // Traffic of earlier tests counts against the limit until its measuring second is closed.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    // The throttle's seconds pass on a clock of the test's, a quarter of one every 20 ms. It starts
+    // past the measuring second that traffic of earlier tests is counted in.
+    auto clock = std::make_shared<platform::ManualClock>(platform::SystemClock::shared()->now() + 2);
+    HXBandwidthThrottle::shared().setClock(clock);
+    auto ticks = RunLoop::main().scheduleTimer(0.02, true, [&](platform::Timer&) { clock->advance(0.25); });
     HXBandwidthThrottle::shared().measureBandwidthUsage();
     HXBandwidthThrottle::shared().setMaxBandwidthPerSecond(10000);
     ASSERT_TRUE(HXBandwidthThrottle::shared().isBandwidthThrottled());
     HXHTTPRequest* request = make("/slow");
     request->appendPostData(upload);
     run(request);
+    ticks->invalidate();
     HXBandwidthThrottle::shared().setMaxBandwidthPerSecond(0);
     ASSERT_EQ(0, watcher_.code);
     EXPECT_EQ(upload, server_.requests().back().body);
@@ -170,10 +173,7 @@ TEST_F(HXHTTPRequestProgressTest, ReceiversClearedBeforeTheirReportsRunAreNotCal
     HXHTTPRequest* request = make("/quick");
     request->setDownloadProgressDelegate(&tally);
     request->startAsynchronous();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!request->isFinished() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(request->isFinished());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return request->isFinished(); }));
     // Every report is waiting on the main loop by now.
     request->setDelegate(nullptr);
     request->setDownloadProgressDelegate(nullptr);

@@ -16,6 +16,7 @@
 #include "platform/net/TLSConfiguration.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestCertificateAuthority.h"
+#include "tests/support/WaitUntil.h"
 
 namespace quillet {
 namespace {
@@ -477,10 +478,7 @@ TEST_F(HXHTTPRequestTest, AReportFindsTheDelegateAsItIsWhenItRuns) {
     server_.reply("/quick", HttpReply::withStatus(200));
     HXHTTPRequest* request = make("/quick");
     request->startAsynchronous();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!request->isFinished() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(request->isFinished());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return request->isFinished(); }));
     request->setDelegate(nullptr);  // the reports are queued on the main loop by now
     RunLoop::main().runFor(0.1);
     EXPECT_TRUE(recorder_.events.empty());

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPRequest.h"
@@ -13,6 +11,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "tests/support/Expect.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/WaitUntil.h"
 
 namespace quillet {
 namespace {
@@ -185,7 +184,7 @@ TEST_F(HXNetworkQueueTest, AQueueGoneBeforeARequestsLastReportArrivesIsNotTold) 
         doomed->addOperation(request.get());
         doomed->go();
         // The request ends on the network thread; its reports wait for the main loop, not run here.
-        while (!request->isFinished()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return request->isFinished(); }));
     }
     EXPECT_EQ(nullptr, request->queue());
     platform::RunLoop::main().runFor(0.1);

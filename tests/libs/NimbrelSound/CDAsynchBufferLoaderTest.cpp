@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
-#include <chrono>
-#include <thread>
-
 #include "libs/NimbrelSound/CDAsynchBufferLoader.h"
 #include "libs/NimbrelSound/CDSoundEngine.h"
 #include "tests/audiosupport/SoundCapture.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WaitUntil.h"
 
 using namespace nimbrelsound;
 using platform::makeRef;
@@ -24,10 +22,7 @@ TEST(CDAsynchBufferLoaderTest, LoadsEveryRequestOnItsOwnThread) {
     requests.push_back(makeRef<CDBufferLoadRequest>(5, folder.path() / "missing.wav"));
     auto engine = makeRef<CDSoundEngine>();
     engine->loadBuffersAsynchronously(requests);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (engine->asynchLoadProgress() < 1.0f && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    testsupport::waitUntil([&] { return engine->asynchLoadProgress() >= 1.0f; });
     ASSERT_EQ(1.0f, engine->asynchLoadProgress());
     EXPECT_TRUE(engine->validateBufferId(0));
     EXPECT_TRUE(engine->validateBufferId(70));

@@ -75,6 +75,7 @@ TEST_F(ShippedLevelsTest, EveryEntryBuildsWithEverythingItLists) {
     platform::Ref<TreeXML> file = TreeXML::treeXMLWithXMLFile("Levels.xml");
     ASSERT_NE(file->rootXMLElement(), nullptr);
     int entries = 0;
+    std::string loaded;  // whose sheets are loaded: the file lists each civilization's levels together
     for (auto* entry = TreeXML::childElementNamed("level", file->rootXMLElement()); entry;
          entry = TreeXML::nextSiblingNamed("level", entry), ++entries) {
         const std::string name = TreeXML::valueOfAttributeNamed("name", entry).value_or("");
@@ -86,8 +87,12 @@ TEST_F(ShippedLevelsTest, EveryEntryBuildsWithEverythingItLists) {
         const std::string stem = name.substr(0, name.find("_480"));
         host_.levelCivilization = civilization;
         host_.number = std::stoi(name.substr(level + 5));
-        GameMechanics::setLevelCivilization(civilization);
-        GameMechanics::loadGameGraphics();
+        if (civilization != loaded) {
+            GameMechanics::removeGameGraphics();
+            GameMechanics::setLevelCivilization(civilization);
+            GameMechanics::loadGameGraphics();
+            loaded = civilization;
+        }
         bool built = false;
         host_.build = [&](GameLevel& l) { return built = LevelsParser::parseLevelWithStem(l, stem); };
         platform::Ref<GameLevel> game = GameLevel::node();
@@ -119,7 +124,6 @@ TEST_F(ShippedLevelsTest, EveryEntryBuildsWithEverythingItLists) {
         game->cleanup();
         GameLevel::releaseSharedLevelPointer();
         game = nullptr;
-        GameMechanics::removeGameGraphics();
         pool_->drain();
     }
     EXPECT_GT(entries, 0);

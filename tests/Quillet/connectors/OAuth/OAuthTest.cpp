@@ -238,6 +238,22 @@ TEST_F(OAuthTest, BothExchangesEndAuthorizedWithTheUser) {
     EXPECT_EQ(std::vector<std::string>{}, log.lines());  // "oauth_callback_confirmed" is no unknown key
 }
 
+TEST_F(OAuthTest, AnUnknownFieldIsLoggedAndLeftAside) {
+    provider_.scriptReplies(FakeOAuthProvider::kRequestTokenPath,
+                            {HttpReply::withStatus(200,
+                                                   "oauth_token=a&oauth_token_secret=b&extra=%22x%22&"
+                                                   "oauth_callback_confirmed=true&user_id=9")});
+    platform::Ref<OAuth> client = newClient(recorder_);
+    testsupport::LogCapture log;
+    client->asynchronousRequestTwitterToken();
+    waitForReports(recorder_, 1);
+    EXPECT_EQ(std::vector<std::string>{"request token"}, recorder_.events);
+    EXPECT_EQ("a b 9  not authorized", state(*client));
+    EXPECT_EQ(
+        std::vector<std::string>{"Got unknown key from provider response. Key: \"extra\", value: \"\"x\"\""},
+        log.lines());
+}
+
 TEST_F(OAuthTest, ASignedInClientPostsAStatusTheProviderVerifies) {
     platform::Ref<OAuth> client = signedInClient();
     ASSERT_TRUE(client->oauth_token_authorized());

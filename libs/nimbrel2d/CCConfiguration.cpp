@@ -54,6 +54,11 @@ bool CCConfiguration::init() {
     supportsBGRA8888_ = checkForGLExtension("GL_IMG_texture_format_BGRA8888") ||
                         checkForGLExtension("GL_APPLE_texture_format_BGRA8888");
     supportsDiscardFramebuffer_ = checkForGLExtension("GL_EXT_discard_framebuffer");
+    supportsPointSprite_ = checkForGLExtension("GL_OES_point_sprite");
+    supportsPointSizeArray_ = checkForGLExtension("GL_OES_point_size_array");
+    GLfloat pointSizes[2] = {0, 0};
+    glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, pointSizes);
+    maxPointSize_ = pointSizes[1];
     ccPrintGLError("-[CCConfiguration init]");
     return true;
 }

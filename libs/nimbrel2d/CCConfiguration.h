@@ -19,12 +19,21 @@ public:
     bool supportsNPOT() const { return supportsNPOT_; }
     bool supportsBGRA8888() const { return supportsBGRA8888_; }
     bool supportsDiscardFramebuffer() const { return supportsDiscardFramebuffer_; }
+    /// Points drawn as textured squares (GL_OES_point_sprite).
+    bool supportsPointSprite() const { return supportsPointSprite_; }
+    /// A size per point from a client array (GL_OES_point_size_array).
+    bool supportsPointSizeArray() const { return supportsPointSizeArray_; }
+    /// The largest point the GL draws, in pixels.
+    float maxPointSize() const { return maxPointSize_; }
     /// Major version in bits 24-31, minor in 16-23, patch in 8-15.
     unsigned OSVersion() const { return OSVersion_; }
 
     /// Overrides what the GL reported, for tests that stand in for a GL with other texture formats.
     void setSupportsPVRTC(bool supports) { supportsPVRTC_ = supports; }
     void setSupportsBGRA8888(bool supports) { supportsBGRA8888_ = supports; }
+    void setSupportsPointSprite(bool supports) { supportsPointSprite_ = supports; }
+    void setSupportsPointSizeArray(bool supports) { supportsPointSizeArray_ = supports; }
+    void setMaxPointSize(float size) { maxPointSize_ = size; }
 
     /// Whether the GL extension list holds exactly this name.
     bool checkForGLExtension(const std::string& searchName) const;
@@ -44,6 +53,9 @@ private:
     bool supportsNPOT_ = false;
     bool supportsBGRA8888_ = false;
     bool supportsDiscardFramebuffer_ = false;
+    bool supportsPointSprite_ = false;
+    bool supportsPointSizeArray_ = false;
+    float maxPointSize_ = 0;
     unsigned OSVersion_ = 0;
     int maxSamplesAllowed_ = 0;
 };

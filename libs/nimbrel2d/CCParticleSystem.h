@@ -121,12 +121,13 @@ public:
     float emissionRate() const { return emissionRate_; }
     void setEmissionRate(float rate) { emissionRate_ = rate; }
 
+    // Sizes and spins are virtual: an emitter that cannot draw every value refuses the others.
     float startSize() const { return startSize_; }
-    void setStartSize(float size) { startSize_ = size; }
+    virtual void setStartSize(float size) { startSize_ = size; }
     float startSizeVar() const { return startSizeVar_; }
     void setStartSizeVar(float var) { startSizeVar_ = var; }
     float endSize() const { return endSize_; }
-    void setEndSize(float size) { endSize_ = size; }
+    virtual void setEndSize(float size) { endSize_ = size; }
     float endSizeVar() const { return endSizeVar_; }
     void setEndSizeVar(float var) { endSizeVar_ = var; }
     float life() const { return life_; }
@@ -142,13 +143,13 @@ public:
     ccColor4F endColorVar() const { return endColorVar_; }
     void setEndColorVar(ccColor4F var) { endColorVar_ = var; }
     float startSpin() const { return startSpin_; }
-    void setStartSpin(float spin) { startSpin_ = spin; }
+    virtual void setStartSpin(float spin) { startSpin_ = spin; }
     float startSpinVar() const { return startSpinVar_; }
-    void setStartSpinVar(float var) { startSpinVar_ = var; }
+    virtual void setStartSpinVar(float var) { startSpinVar_ = var; }
     float endSpin() const { return endSpin_; }
-    void setEndSpin(float spin) { endSpin_ = spin; }
+    virtual void setEndSpin(float spin) { endSpin_ = spin; }
     float endSpinVar() const { return endSpinVar_; }
-    void setEndSpinVar(float var) { endSpinVar_ = var; }
+    virtual void setEndSpinVar(float var) { endSpinVar_ = var; }
 
     // Gravity mode only.
     CGPoint gravity() const { return gravityMode().gravity; }

@@ -62,6 +62,10 @@ TEST_F(CCConfigurationGL, ReadsTheCurrentGL) {
     EXPECT_FALSE(configuration->supportsNPOT());
     EXPECT_FALSE(configuration->supportsBGRA8888());
     EXPECT_TRUE(configuration->checkForGLExtension("GL_OES_framebuffer_object"));
+    // Point sprites sized per point, up to 255 pixels on Mesa.
+    EXPECT_TRUE(configuration->supportsPointSprite());
+    EXPECT_TRUE(configuration->supportsPointSizeArray());
+    EXPECT_FLOAT_EQ(255, configuration->maxPointSize());
     EXPECT_FALSE(configuration->checkForGLExtension("GL_OES_framebuffer"));
     GLint maxTextureSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);

@@ -5,7 +5,19 @@
 namespace nimbrel2d {
 
 /// The ready-made emitters, in the order of their settings table.
-enum class ParticlePreset { Fireworks, Rain, Snow, Smoke, Explosion, Spiral, Meteor, Flower, Galaxy, Sun, Fire };
+enum class ParticlePreset {
+    Fireworks,
+    Rain,
+    Snow,
+    Smoke,
+    Explosion,
+    Spiral,
+    Meteor,
+    Flower,
+    Galaxy,
+    Sun,
+    Fire
+};
 
 /// A point emitter whose every setting comes from one row of a table: a gravity-mode emitter of the
 /// bundle's "fire.png", placed on the window as it is when the emitter is made. `init` gives it the
@@ -25,14 +37,14 @@ private:
 };
 
 /// One ready-made emitter class: `Name::node()` makes the emitter of its row.
-#define CC_PARTICLE_PRESET(Name, Row)                                   \
-    class Name : public CCParticlePresetSystem {                        \
-    public:                                                             \
-        PF_FACTORY(Name, node);                                         \
-        Name() : CCParticlePresetSystem(ParticlePreset::Row) {}         \
-                                                                        \
-    protected:                                                          \
-        ~Name() override = default;                                     \
+#define CC_PARTICLE_PRESET(Name, Row)                           \
+    class Name : public CCParticlePresetSystem {                \
+    public:                                                     \
+        PF_FACTORY(Name, node);                                 \
+        Name() : CCParticlePresetSystem(ParticlePreset::Row) {} \
+                                                                \
+    protected:                                                  \
+        ~Name() override = default;                             \
     }
 
 CC_PARTICLE_PRESET(CCParticleFireworks, Fireworks);

@@ -56,7 +56,9 @@ void CCParticleSystemPoint::setEndSize(float size) {
 }
 
 void CCParticleSystemPoint::setStartSpin(float spin) { CCParticleSystem::setStartSpin(checkedSpin(spin)); }
-void CCParticleSystemPoint::setStartSpinVar(float var) { CCParticleSystem::setStartSpinVar(checkedSpin(var)); }
+void CCParticleSystemPoint::setStartSpinVar(float var) {
+    CCParticleSystem::setStartSpinVar(checkedSpin(var));
+}
 void CCParticleSystemPoint::setEndSpin(float spin) { CCParticleSystem::setEndSpin(checkedSpin(spin)); }
 void CCParticleSystemPoint::setEndSpinVar(float var) { CCParticleSystem::setEndSpinVar(checkedSpin(var)); }
 

@@ -66,7 +66,8 @@ protected:
         std::vector<GLubyte> rgba(8 * 8 * 4, 0);
         std::fill(rgba.begin(), rgba.begin() + 8 * 4 * 4, GLubyte(255));
         auto texture = Ref<CCTexture2D>::adopt(new CCTexture2D);
-        EXPECT_TRUE(texture->initWithData(rgba.data(), kCCTexture2DPixelFormat_RGBA8888, 8, 8, CGSizeMake(8, 8)));
+        EXPECT_TRUE(
+            texture->initWithData(rgba.data(), kCCTexture2DPixelFormat_RGBA8888, 8, 8, CGSizeMake(8, 8)));
         texture->setAliasTexParameters();
         return texture;
     }
@@ -128,9 +129,7 @@ TEST_F(PointParticleTest, SizesStayWithinTheLimitAndSpinsAtZero) {
 }
 
 TEST_F(PointParticleTest, AGLWithoutPointSpritesGetsNoEmitter) {
-    const struct {
-        bool sprite, sizeArray;
-    } cases[] = {{false, true}, {true, false}, {false, false}};
+    const struct { bool sprite, sizeArray; } cases[] = {{false, true}, {true, false}, {false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "sprites " << c.sprite << ", size array " << c.sizeArray);
         PointCapabilities claims(c.sprite, c.sizeArray, 255);
@@ -138,7 +137,8 @@ TEST_F(PointParticleTest, AGLWithoutPointSpritesGetsNoEmitter) {
         std::vector<std::string> logged;
         logged = testsupport::linesLoggedBy(
             [&] { EXPECT_EQ(nullptr, autoreleaseIfInitialised(made, made->initWithTotalParticles(10))); });
-        EXPECT_EQ(std::vector<std::string>{"nimbrel2d: Particle system: the GL has no point sprites"}, logged);
+        EXPECT_EQ(std::vector<std::string>{"nimbrel2d: Particle system: the GL has no point sprites"},
+                  logged);
         EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
     }
 }
@@ -161,11 +161,11 @@ TEST_F(PointParticleTest, EachParticleIsATexturedPointOfItsSizeAndColour) {
         RGBA colour;
         const char* where;
     } probes[] = {
-        {16, 18, yellow, "above the first centre"},  {12, 19, yellow, "its top-left corner"},
-        {19, 19, yellow, "its top-right corner"},    {16, 14, black_, "below its centre: the clear half"},
-        {16, 20, black_, "past its 8 pixels"},       {11, 18, black_, "left of it"},
-        {44, 46, cyan, "above the second centre"},   {36, 47, cyan, "16 pixels wide"},
-        {35, 47, black_, "left of the second"},      {44, 36, black_, "below the second centre"},
+        {16, 18, yellow, "above the first centre"}, {12, 19, yellow, "its top-left corner"},
+        {19, 19, yellow, "its top-right corner"},   {16, 14, black_, "below its centre: the clear half"},
+        {16, 20, black_, "past its 8 pixels"},      {11, 18, black_, "left of it"},
+        {44, 46, cyan, "above the second centre"},  {36, 47, cyan, "16 pixels wide"},
+        {35, 47, black_, "left of the second"},     {44, 36, black_, "below the second centre"},
     };
     for (const auto& p : probes) EXPECT_TRUE(near(pixels.atGL(p.x, p.y), p.colour)) << p.where;
 }

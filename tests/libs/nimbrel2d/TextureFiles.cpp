@@ -101,29 +101,6 @@ Bytes pvrQuadrantsRGB565(unsigned side) {
     return pvrFile({side, side, 0x13, std::uint32_t(data.size()), 0}, data);
 }
 
-Bytes deflateStream(const Bytes& content, int windowBits, std::size_t times) {
-    z_stream stream{};
-    // Run-length matching keeps many repetitions quick to deflate.
-    if (deflateInit2(&stream, 9, Z_DEFLATED, windowBits, 9, times > 1 ? Z_RLE : Z_DEFAULT_STRATEGY) != Z_OK)
-        throw std::runtime_error("deflateInit2");
-    Bytes out;
-    unsigned char chunk[1 << 16];
-    for (std::size_t i = 0; i < times; ++i) {
-        stream.next_in = const_cast<Bytef*>(content.data());
-        stream.avail_in = uInt(content.size());
-        const int flush = i + 1 == times ? Z_FINISH : Z_NO_FLUSH;
-        int status;
-        do {
-            stream.next_out = chunk;
-            stream.avail_out = sizeof chunk;
-            status = deflate(&stream, flush);
-            out.insert(out.end(), chunk, chunk + (sizeof chunk - stream.avail_out));
-        } while (stream.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
-    }
-    deflateEnd(&stream);
-    return out;
-}
-
 Bytes cczFile(std::uint16_t type, std::uint16_t version, std::uint32_t length, const Bytes& body,
               const char* signature) {
     Bytes file(signature, signature + 4);
@@ -140,16 +117,29 @@ Bytes cczContainer(const Bytes& content) {
 
 Bytes gzipContainer(const Bytes& content) { return deflateStream(content, 15 + 16); }
 
-std::string base64Encode(const Bytes& bytes) {
-    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string text;
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        const size_t n = std::min<size_t>(3, bytes.size() - i);
-        unsigned group = 0;
-        for (size_t k = 0; k < 3; ++k) group = group << 8 | (k < n ? bytes[i + k] : 0);
-        for (size_t k = 0; k < 4; ++k) text += k <= n ? alphabet[(group >> (18 - 6 * k)) & 63] : '=';
-    }
-    return text;
+Bytes tgaFile(const TgaHeader& h, const Bytes& pixels) {
+    Bytes file = {static_cast<unsigned char>(h.id.size()),
+                  static_cast<unsigned char>(h.colourMapEntries ? 1 : 0),
+                  h.type,
+                  0,
+                  0,
+                  static_cast<unsigned char>(h.colourMapEntries),
+                  static_cast<unsigned char>(h.colourMapEntries >> 8),
+                  static_cast<unsigned char>(h.colourMapEntries ? 24 : 0),
+                  0,
+                  0,
+                  0,
+                  0,
+                  static_cast<unsigned char>(h.width),
+                  static_cast<unsigned char>(h.width >> 8),
+                  static_cast<unsigned char>(h.height),
+                  static_cast<unsigned char>(h.height >> 8),
+                  h.depth,
+                  h.descriptor};
+    file.insert(file.end(), h.id.begin(), h.id.end());
+    file.insert(file.end(), size_t(h.colourMapEntries) * 3, 0xEE);
+    file.insert(file.end(), pixels.begin(), pixels.end());
+    return file;
 }
 
 }  // namespace nimbrel2d::testing_support

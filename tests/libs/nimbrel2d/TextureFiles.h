@@ -8,11 +8,10 @@
 
 #include "platform/foundation/Ref.h"
 #include "platform/graphics/Image.h"
+#include "tests/libs/nimbrel2d/EncodedBytes.h"
 #include "tests/support/GLFixture.h"
 
 namespace nimbrel2d::testing_support {
-
-using Bytes = std::vector<unsigned char>;
 
 /// A straight (not premultiplied) colour, the same record the GL read-backs give.
 using Colour = testsupport::RGBA;
@@ -48,8 +47,6 @@ Bytes pvrFile(const PvrHeader& header, const Bytes& data);
 Bytes pvrQuadrantsRGBA8888(unsigned side, unsigned levels);
 Bytes pvrQuadrantsRGB565(unsigned side);
 
-/// `content`, repeated `times` times, deflated into a zlib (window bits 15) or gzip (15 + 16) stream.
-Bytes deflateStream(const Bytes& content, int windowBits, std::size_t times = 1);
 /// A CCZ file: the 16-byte big-endian header (signature, compression type, version, a reserved word,
 /// the inflated length) followed by `body` as it is.
 Bytes cczFile(std::uint16_t type, std::uint16_t version, std::uint32_t length, const Bytes& body,
@@ -58,7 +55,17 @@ Bytes cczFile(std::uint16_t type, std::uint16_t version, std::uint32_t length, c
 Bytes cczContainer(const Bytes& content);
 Bytes gzipContainer(const Bytes& content);
 
-/// Standard Base64 with "=" padding, as the particle lists embed their images.
-std::string base64Encode(const Bytes& bytes);
+/// The header fields of a TGA file that tests vary.
+struct TgaHeader {
+    unsigned char type = 2;
+    int width = 2, height = 2;
+    unsigned char depth = 24;
+    unsigned char descriptor = 0;
+    Bytes id;
+    // Colour-map entries of 24 bits, carried by the file although the image does not use them.
+    int colourMapEntries = 0;
+};
+/// A TGA file: the 18-byte header, the image id, the colour map, then `pixels` as they are.
+Bytes tgaFile(const TgaHeader& header, const Bytes& pixels);
 
 }  // namespace nimbrel2d::testing_support

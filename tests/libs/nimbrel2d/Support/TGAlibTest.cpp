@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "libs/nimbrel2d/Support/TGAlib.h"
+#include "tests/libs/nimbrel2d/TextureFiles.h"
 #include "tests/support/TempFolder.h"
 
 namespace nimbrel2d {
@@ -11,40 +12,8 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-struct Header {
-    unsigned char type = 2;
-    int width = 2, height = 2;
-    unsigned char depth = 24;
-    unsigned char descriptor = 0;
-    Bytes id;
-    // Colour-map entries of 24 bits, carried by the file although the image does not use them.
-    int colourMapEntries = 0;
-};
-
-Bytes tga(const Header& h, const Bytes& pixels) {
-    Bytes file = {static_cast<unsigned char>(h.id.size()),
-                  static_cast<unsigned char>(h.colourMapEntries ? 1 : 0),
-                  h.type,
-                  0,
-                  0,
-                  static_cast<unsigned char>(h.colourMapEntries),
-                  static_cast<unsigned char>(h.colourMapEntries >> 8),
-                  static_cast<unsigned char>(h.colourMapEntries ? 24 : 0),
-                  0,
-                  0,
-                  0,
-                  0,
-                  static_cast<unsigned char>(h.width),
-                  static_cast<unsigned char>(h.width >> 8),
-                  static_cast<unsigned char>(h.height),
-                  static_cast<unsigned char>(h.height >> 8),
-                  h.depth,
-                  h.descriptor};
-    file.insert(file.end(), h.id.begin(), h.id.end());
-    file.insert(file.end(), size_t(h.colourMapEntries) * 3, 0xEE);
-    file.insert(file.end(), pixels.begin(), pixels.end());
-    return file;
-}
+using Header = testing_support::TgaHeader;
+const auto tga = &testing_support::tgaFile;
 
 using Image = std::unique_ptr<sImageTGA, decltype(&tgaDestroy)>;
 

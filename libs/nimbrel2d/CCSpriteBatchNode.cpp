@@ -215,6 +215,28 @@ void CCSpriteBatchNode::increaseAtlasCapacity() {
     PF_ASSERT(resized, "XXX: SpriteSheet#increaseAtlasCapacity SHALL handle this assert");
 }
 
+void CCSpriteBatchNode::addQuadFromSprite(CCSprite* sprite, unsigned index) {
+    PF_ASSERT(sprite, "Argument must be non-nil");
+    while (index >= textureAtlas_->capacity() || textureAtlas_->totalQuads() == textureAtlas_->capacity())
+        increaseAtlasCapacity();
+    sprite->useBatchNode(this);
+    sprite->setAtlasIndex(index);
+    textureAtlas_->insertQuad(&sprite->quad(), index);
+    sprite->setDirty(true);
+    sprite->updateTransform();
+}
+
+CCSpriteBatchNode* CCSpriteBatchNode::addSpriteWithoutQuad(CCSprite* sprite, unsigned index, int tag) {
+    PF_ASSERT(sprite, "Argument must be non-nil");
+    sprite->setAtlasIndex(index);
+    unsigned slot = 0;
+    while (slot < descendants_->count() && spriteAt(descendants_, slot)->atlasIndex() < index) ++slot;
+    descendants_->insertObject(sprite, slot);
+    // The node's own add: the quad is there already.
+    CCNode::addChild(sprite, int(index), tag);
+    return this;
+}
+
 void CCSpriteBatchNode::initSprite(CCSprite* sprite, CGRect rect) {
     sprite->initWithTexture(texture(), rect);
     sprite->useBatchNode(this);

@@ -72,6 +72,13 @@ public:
     /// Grows the atlas by a third (plus one), up to what 16-bit indices address.
     void increaseAtlasCapacity();
 
+    // ---- quads that are not children, for tile layers ----
+    /// Puts the sprite's quad into the atlas at `index` (growing the atlas as needed) without making
+    /// the sprite a child: the quad stays when the sprite is reused for another one.
+    void addQuadFromSprite(CCSprite* sprite, unsigned index);
+    /// Makes the sprite a child that draws through the quad already at `index`; returns this node.
+    CCSpriteBatchNode* addSpriteWithoutQuad(CCSprite* sprite, unsigned index, int tag);
+
     /// A sprite of this texture and batch, not added as a child.
     void initSprite(CCSprite* sprite, CGRect rect);
     CCSprite* createSpriteWithRect(CGRect rect);

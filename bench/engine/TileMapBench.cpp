@@ -1,0 +1,149 @@
+// Loading a square TMX map of base64-gzip tiles, beside expat collecting the layer's text and the
+// engine's Base64 and inflate helpers decoding it; and drawing its layer, beside one raw GL draw of
+// the same quads.
+#include <GLES/gl.h>
+#include <expat.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/engine/EngineStage.h"
+#include "bench/support/Pairs.h"
+#include "libs/nimbrel2d/CCTMXTiledMap.h"
+#include "libs/nimbrel2d/Support/ZipUtils.h"
+#include "libs/nimbrel2d/Support/base64.h"
+#include "platform/foundation/AutoreleasePool.h"
+#include "platform/graphics/Image.h"
+#include "platform/graphics/PngCodec.h"
+#include "tests/libs/nimbrel2d/TMXFiles.h"
+
+namespace nimbrel2d::bench {
+namespace {
+
+const std::vector<long> kMapSides{32, 128};
+
+std::filesystem::path folder() {
+    const auto path = std::filesystem::temp_directory_path() / "vantorals-bench";
+    std::filesystem::create_directories(path);
+    return path;
+}
+
+void writeFile(const std::filesystem::path& path, const void* data, std::size_t size) {
+    std::ofstream(path, std::ios::binary).write(static_cast<const char*>(data), std::streamsize(size));
+}
+
+/// A map of side x side 8-pixel tiles, every cell filled from a tileset of 64 tiles, written with
+/// its tileset image; returns the map's path.
+std::string writeMap(long side) {
+    const auto path = folder();
+    std::vector<std::uint8_t> rgbx(64 * 64 * 4);
+    for (std::size_t i = 0; i < rgbx.size(); ++i) rgbx[i] = i % 4 == 3 ? 0xFF : std::uint8_t(i * 13);
+    {
+        platform::AutoreleasePool pool;
+        const std::vector<std::uint8_t> png = platform::encodePng(
+            *platform::Image::imageWithBitmap(rgbx.data(), 64, 64, platform::BitmapLayout::RGBX));
+        writeFile(path / "tmx-tiles.png", png.data(), png.size());
+    }
+    std::vector<std::uint32_t> gids(std::size_t(side * side));
+    for (std::size_t i = 0; i < gids.size(); ++i) gids[i] = std::uint32_t(1 + (i * 7) % 64);
+    using namespace testing_support;
+    const std::string map =
+        tmxMap("orthogonal", int(side), int(side), 8, 8,
+               tmxTileset("tiles", 1, 8, 8, "tmx-tiles.png") +
+                   tmxLayer("ground", int(side), int(side), gids, TileEncoding::Base64Gzip));
+    const auto file = path / ("tmx-map-" + std::to_string(side) + ".tmx");
+    writeFile(file, map.data(), map.size());
+    return file.string();
+}
+
+void loadMap(benchmark::State& state) {
+    const std::string file = writeMap(state.range(0));
+    for (auto _ : state) {
+        platform::AutoreleasePool pool;
+        benchmark::DoNotOptimize(CCTMXMapInfo::formatWithTMXFile(file));
+    }
+}
+
+/// The least a reader can do: expat over the file, the data element's text kept, then decoded and
+/// inflated.
+struct DataText {
+    std::string text;
+    bool inData = false;
+};
+
+void expatAndInflate(benchmark::State& state) {
+    const std::string file = writeMap(state.range(0));
+    for (auto _ : state) {
+        unsigned char* contents = nullptr;
+        const int length = ccLoadFileIntoMemory(file.c_str(), &contents);
+        DataText data;
+        XML_Parser parser = XML_ParserCreate(nullptr);
+        XML_SetUserData(parser, &data);
+        XML_SetElementHandler(
+            parser,
+            [](void* user, const char* name, const char**) {
+                static_cast<DataText*>(user)->inData = std::string_view(name) == "data";
+            },
+            [](void* user, const char*) { static_cast<DataText*>(user)->inData = false; });
+        XML_SetCharacterDataHandler(parser, [](void* user, const char* text, int size) {
+            auto* data = static_cast<DataText*>(user);
+            if (data->inData) data->text.append(text, std::size_t(size));
+        });
+        XML_Parse(parser, reinterpret_cast<const char*>(contents), length, XML_TRUE);
+        XML_ParserFree(parser);
+        std::free(contents);
+        unsigned char* decoded = nullptr;
+        const int decodedLength = base64Decode(reinterpret_cast<const unsigned char*>(data.text.data()),
+                                               unsigned(data.text.size()), &decoded);
+        unsigned char* inflated = nullptr;
+        benchmark::DoNotOptimize(ccInflateMemory(decoded, unsigned(decodedLength), &inflated));
+        std::free(decoded);
+        std::free(inflated);
+    }
+}
+
+void drawLayer(benchmark::State& state) {
+    EngineStage stage;
+    platform::Ref<CCTMXTiledMap> map = CCTMXTiledMap::tiledMapWithTMXFile(writeMap(state.range(0)));
+    stage.scene()->addChild(map);
+    FrameState frame(FrameState::kBlended);
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        stage.scene()->visit();
+        glFinish();
+    }
+}
+
+/// The layer's own quads, drawn by hand in one indexed call.
+void oneDraw(benchmark::State& state) {
+    EngineStage stage;
+    platform::Ref<CCTMXTiledMap> map = CCTMXTiledMap::tiledMapWithTMXFile(writeMap(state.range(0)));
+    const CCTextureAtlas* atlas = map->layerNamed("ground")->textureAtlas();
+    const std::vector<ccV3F_C4B_T2F_Quad> quads(atlas->quads(), atlas->quads() + atlas->totalQuads());
+    const std::vector<GLushort> indices(atlas->indices(), atlas->indices() + quads.size() * 6);
+    const GLuint texture = atlas->texture()->name();
+    FrameState frame(FrameState::kBlended);
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        constexpr GLsizei stride = sizeof(ccV3F_C4B_T2F);
+        glVertexPointer(3, GL_FLOAT, stride, &quads[0].tl.vertices);
+        glColorPointer(4, GL_UNSIGNED_BYTE, stride, &quads[0].tl.colors);
+        glTexCoordPointer(2, GL_FLOAT, stride, &quads[0].tl.texCoords);
+        glDrawElements(GL_TRIANGLES, GLsizei(indices.size()), GL_UNSIGNED_SHORT, indices.data());
+        glFinish();
+    }
+}
+
+const bool registered = [] {
+    benchsupport::registerPair("TileMap.load", loadMap, expatAndInflate, kMapSides);
+    benchsupport::registerPair("TileMap.draw", drawLayer, oneDraw, kMapSides);
+    return true;
+}();
+
+}  // namespace
+}  // namespace nimbrel2d::bench

@@ -6,6 +6,7 @@
 
 #include "libs/nimbrel2d/CCNode.h"
 #include "platform/foundation/Assert.h"
+#include "platform/foundation/Exception.h"
 
 namespace nimbrel2d {
 
@@ -56,6 +57,14 @@ void CCActionInterval::step(ccTime dt) {
 CCActionInterval* CCActionInterval::reverse() {
     PF_ASSERT(false, "CCIntervalAction: reverse not implemented.");
     return nullptr;
+}
+
+float CCActionInterval::amplitudeRate() const {
+    platform::raise("IntervalAction (Amplitude)", "Abstract class needs implementation");
+}
+
+void CCActionInterval::setAmplitudeRate(float) {
+    platform::raise("IntervalAction (Amplitude)", "Abstract class needs implementation");
 }
 
 // ---- CCSequence ----

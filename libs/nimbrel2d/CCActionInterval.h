@@ -40,6 +40,11 @@ public:
     CCActionInterval* reverse() override;
     CCActionInterval* copy() const override = 0;
 
+    /// How much of its amplitude an effect shows (the amplitude wrappers drive it). Only effects with
+    /// an amplitude have one: here both raise "IntervalAction (Amplitude)".
+    virtual float amplitudeRate() const;
+    virtual void setAmplitudeRate(float rate);
+
 protected:
     ccTime elapsed_ = 0;
     bool firstTick_ = true;

@@ -59,6 +59,7 @@ bool CCConfiguration::init() {
     GLfloat pointSizes[2] = {0, 0};
     glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, pointSizes);
     maxPointSize_ = pointSizes[1];
+    supportsFramebufferObjects_ = checkForGLExtension("GL_OES_framebuffer_object");
     ccPrintGLError("-[CCConfiguration init]");
     return true;
 }

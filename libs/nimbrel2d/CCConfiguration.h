@@ -25,6 +25,8 @@ public:
     bool supportsPointSizeArray() const { return supportsPointSizeArray_; }
     /// The largest point the GL draws, in pixels.
     float maxPointSize() const { return maxPointSize_; }
+    /// Offscreen framebuffers with texture attachments: render textures and grid effects need them.
+    bool supportsFramebufferObjects() const { return supportsFramebufferObjects_; }
     /// Major version in bits 24-31, minor in 16-23, patch in 8-15.
     unsigned OSVersion() const { return OSVersion_; }
 
@@ -34,6 +36,7 @@ public:
     void setSupportsPointSprite(bool supports) { supportsPointSprite_ = supports; }
     void setSupportsPointSizeArray(bool supports) { supportsPointSizeArray_ = supports; }
     void setMaxPointSize(float size) { maxPointSize_ = size; }
+    void setSupportsFramebufferObjects(bool supports) { supportsFramebufferObjects_ = supports; }
 
     /// Whether the GL extension list holds exactly this name.
     bool checkForGLExtension(const std::string& searchName) const;
@@ -56,6 +59,7 @@ private:
     bool supportsPointSprite_ = false;
     bool supportsPointSizeArray_ = false;
     float maxPointSize_ = 0;
+    bool supportsFramebufferObjects_ = false;
     unsigned OSVersion_ = 0;
     int maxSamplesAllowed_ = 0;
 };

@@ -76,6 +76,11 @@ void CCDirectorIOS::drawScene() {
 }
 
 void CCDirectorIOS::setProjection(int projection) {
+    applyProjection(projection);
+    projection_ = projection;
+}
+
+void CCDirectorIOS::applyProjection(int projection) {
     const CGSize size = winSizeInPixels_;
     switch (projection) {
         case kCCDirectorProjection2D:
@@ -107,7 +112,6 @@ void CCDirectorIOS::setProjection(int projection) {
         default:
             break;  // stored, nothing else changes
     }
-    projection_ = projection;
 }
 
 void CCDirectorIOS::reshapeProjection(CGSize size) {

@@ -32,6 +32,9 @@ public:
     /// node drawn in the device orientation, then presented.
     void drawScene() override;
     void setProjection(int projection) override;
+    /// Sets the GL up for a projection without making it the director's (grid effects draw their
+    /// mesh in the 3D one).
+    void applyProjection(int projection);
     void reshapeProjection(CGSize size) override;
     /// Also makes the shared touch dispatcher the view's touch delegate and switches dispatch on.
     void setOpenGLView(EAGLView* view) override;

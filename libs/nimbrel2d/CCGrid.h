@@ -51,6 +51,8 @@ public:
     CGPoint step() const { return step_; }
     CCTexture2D* texture() const { return texture_.get(); }
     CCGrabber* grabber() const { return grabber_.get(); }
+    /// Each vertex's texture coordinates, in the order of the vertices.
+    const std::vector<ccVertex2F>& texCoordinates() const { return texCoordinates_; }
     bool isTextureFlipped() const { return isTextureFlipped_; }
     /// Rebuilds the mesh when the value changes.
     void setIsTextureFlipped(bool flipped);

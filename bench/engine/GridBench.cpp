@@ -69,7 +69,8 @@ void plainGL(benchmark::State& state) {
     GLuint fbo = 0;
     glGenFramebuffersOES(1, &fbo);
     glBindFramebufferOES(GL_FRAMEBUFFER_OES, fbo);
-    glFramebufferTexture2DOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, capture->name(), 0);
+    glFramebufferTexture2DOES(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, capture->name(),
+                              0);
     glBindFramebufferOES(GL_FRAMEBUFFER_OES, GLuint(screen));
 
     // The mesh: shared vertices, two triangles a cell.

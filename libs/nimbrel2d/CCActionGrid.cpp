@@ -19,7 +19,8 @@ void CCGridAction::startWithTarget(CCNode* target) {
     CCGridBase* targetGrid = target->grid();
     if (targetGrid && targetGrid->reuseGrid() > 0) {
         const ccGridSize size = targetGrid->gridSize();
-        if (!targetGrid->active() || size.x != gridSize_.x || size.y != gridSize_.y || !isGridOfKind(targetGrid))
+        if (!targetGrid->active() || size.x != gridSize_.x || size.y != gridSize_.y ||
+            !isGridOfKind(targetGrid))
             platform::raise("GridBase", "Cannot reuse grid");
         targetGrid->reuse();
         return;
@@ -30,7 +31,9 @@ void CCGridAction::startWithTarget(CCNode* target) {
     if (grid) grid->setActive(true);
 }
 
-CCActionInterval* CCGridAction::reverse() { return CCReverseTime::actionWithAction(platform::autoreleased(copy())); }
+CCActionInterval* CCGridAction::reverse() {
+    return CCReverseTime::actionWithAction(platform::autoreleased(copy()));
+}
 
 // ---- vertex and tile access ----
 

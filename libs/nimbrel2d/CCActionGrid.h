@@ -89,7 +89,9 @@ protected:
     bool isGridOfKind(CCGridBase* grid) const override {
         return dynamic_cast<CCTiledGrid3D*>(grid) != nullptr;
     }
-    CCTiledGrid3D* tiledGrid() const { return target_ ? dynamic_cast<CCTiledGrid3D*>(target_->grid()) : nullptr; }
+    CCTiledGrid3D* tiledGrid() const {
+        return target_ ? dynamic_cast<CCTiledGrid3D*>(target_->grid()) : nullptr;
+    }
 
     /// Writes change(i, j, tile) of every original tile.
     template <class Change>

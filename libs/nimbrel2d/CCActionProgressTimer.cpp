@@ -31,11 +31,14 @@ void CCProgressTo::startWithTarget(CCNode* target) {
     if (from_ == 100) from_ = 0;
 }
 
-void CCProgressTo::update(ccTime t) { static_cast<CCProgressTimer*>(target_)->setPercentage(from_ + (to_ - from_) * t); }
+void CCProgressTo::update(ccTime t) {
+    static_cast<CCProgressTimer*>(target_)->setPercentage(from_ + (to_ - from_) * t);
+}
 
 CCProgressTo* CCProgressTo::copy() const { return ownedWithDuration<CCProgressTo>(duration_, to_); }
 
-CCProgressFromTo* CCProgressFromTo::actionWithDuration(ccTime duration, float fromPercentage, float toPercentage) {
+CCProgressFromTo* CCProgressFromTo::actionWithDuration(ccTime duration, float fromPercentage,
+                                                       float toPercentage) {
     return autoreleasedWithDuration<CCProgressFromTo>(duration, fromPercentage, toPercentage);
 }
 
@@ -52,6 +55,8 @@ void CCProgressFromTo::startWithTarget(CCNode* target) {
 
 CCProgressFromTo* CCProgressFromTo::reverse() { return actionWithDuration(duration_, to_, from_); }
 
-CCProgressFromTo* CCProgressFromTo::copy() const { return ownedWithDuration<CCProgressFromTo>(duration_, from_, to_); }
+CCProgressFromTo* CCProgressFromTo::copy() const {
+    return ownedWithDuration<CCProgressFromTo>(duration_, from_, to_);
+}
 
 }  // namespace nimbrel2d

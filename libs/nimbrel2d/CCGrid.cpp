@@ -79,7 +79,8 @@ CCGridBase::~CCGridBase() {
 
 std::string CCGridBase::description() const {
     return platform::format("<%s = %08X | Dimensions = %ix%i>", className().c_str(),
-                            static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)), gridSize_.x, gridSize_.y);
+                            static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)), gridSize_.x,
+                            gridSize_.y);
 }
 
 void CCGridBase::setActive(bool active) {
@@ -91,7 +92,9 @@ std::uint64_t CCGridBase::vertexCountFor(ccGridSize) const {
     platform::raise("GridBase", "Abstract class needs implementation");
 }
 
-void CCGridBase::calculateVertexPoints() { platform::raise("GridBase", "Abstract class needs implementation"); }
+void CCGridBase::calculateVertexPoints() {
+    platform::raise("GridBase", "Abstract class needs implementation");
+}
 
 void CCGridBase::setIsTextureFlipped(bool flipped) {
     if (isTextureFlipped_ == flipped) return;

@@ -122,7 +122,9 @@ private:
 /// A mesh of separate tiles, x × y of them with four corners each, moved one by one.
 class CCTiledGrid3D : public CCGridBase {
 public:
-    static CCTiledGrid3D* gridWithSize(ccGridSize gridSize) { return autoreleasedGrid<CCTiledGrid3D>(gridSize); }
+    static CCTiledGrid3D* gridWithSize(ccGridSize gridSize) {
+        return autoreleasedGrid<CCTiledGrid3D>(gridSize);
+    }
     static CCTiledGrid3D* gridWithSize(ccGridSize gridSize, CCTexture2D* texture, bool flippedTexture) {
         return autoreleasedGrid<CCTiledGrid3D>(gridSize, texture, flippedTexture);
     }

@@ -16,7 +16,9 @@ namespace {
 
 constexpr float kTwoPi = 6.2831855f;
 
-bool isRadial(int type) { return type == kCCProgressTimerTypeRadialCCW || type == kCCProgressTimerTypeRadialCW; }
+bool isRadial(int type) {
+    return type == kCCProgressTimerTypeRadialCCW || type == kCCProgressTimerTypeRadialCW;
+}
 
 /// A texture point as a vertex: its texture coordinates and its position in pixels.
 ccV2F_C4F_T2F vertexAt(CGPoint tex, const CCProgressImage& image) {
@@ -34,7 +36,8 @@ CGPoint corner(int type, int i) {
     return type == kCCProgressTimerTypeRadialCW ? clockwise[i] : counterClockwise[i];
 }
 
-std::vector<ccV2F_C4F_T2F> radialShape(int type, float percentage, CGPoint anchor, const CCProgressImage& image) {
+std::vector<ccV2F_C4F_T2F> radialShape(int type, float percentage, CGPoint anchor,
+                                       const CCProgressImage& image) {
     const CGPoint tMax = image.texMax;
     const CGPoint m = ccpCompMult(anchor, tMax);
     const float alpha = percentage / 100;
@@ -87,10 +90,12 @@ std::vector<ccV2F_C4F_T2F> barShape(int type, float percentage, const CCProgress
             points[0] = {0, 0}, points[1] = {0, T}, points[2] = {alpha * S, 0}, points[3] = {alpha * S, T};
             break;
         case kCCProgressTimerTypeHorizontalBarRL:
-            points[0] = {(1 - alpha) * S, T}, points[1] = {(1 - alpha) * S, 0}, points[2] = {S, T}, points[3] = {S, 0};
+            points[0] = {(1 - alpha) * S, T}, points[1] = {(1 - alpha) * S, 0}, points[2] = {S, T},
+            points[3] = {S, 0};
             break;
         case kCCProgressTimerTypeVerticalBarBT:
-            points[0] = {0, (1 - alpha) * T}, points[1] = {0, T}, points[2] = {S, (1 - alpha) * T}, points[3] = {S, T};
+            points[0] = {0, (1 - alpha) * T}, points[1] = {0, T}, points[2] = {S, (1 - alpha) * T},
+            points[3] = {S, T};
             break;
         default:  // top to bottom
             points[0] = {0, 0}, points[1] = {0, alpha * T}, points[2] = {S, 0}, points[3] = {S, alpha * T};
@@ -103,7 +108,8 @@ std::vector<ccV2F_C4F_T2F> barShape(int type, float percentage, const CCProgress
 
 }  // namespace
 
-std::vector<ccV2F_C4F_T2F> ccProgressShape(int type, float percentage, CGPoint anchor, CCProgressImage image) {
+std::vector<ccV2F_C4F_T2F> ccProgressShape(int type, float percentage, CGPoint anchor,
+                                           CCProgressImage image) {
     if (isRadial(type)) return radialShape(type, percentage, anchor, image);
     if (type >= kCCProgressTimerTypeHorizontalBarLR && type <= kCCProgressTimerTypeVerticalBarTB)
         return barShape(type, percentage, image);
@@ -194,7 +200,8 @@ void CCProgressTimer::draw() {
     glVertexPointer(2, GL_FLOAT, stride, &drawn_[0].vertices);
     glTexCoordPointer(2, GL_FLOAT, stride, &drawn_[0].texCoords);
     glColorPointer(4, GL_FLOAT, stride, &drawn_[0].colors);
-    glDrawArrays(isRadial(type_) ? GL_TRIANGLE_FAN : GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(drawn_.size()));
+    glDrawArrays(isRadial(type_) ? GL_TRIANGLE_FAN : GL_TRIANGLE_STRIP, 0,
+                 static_cast<GLsizei>(drawn_.size()));
     if (newBlend) glBlendFunc(CC_BLEND_SRC, CC_BLEND_DST);
 }
 

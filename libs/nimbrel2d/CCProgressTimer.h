@@ -14,12 +14,12 @@ class CCTexture2D;
 
 /// How a progress timer uncovers its image.
 enum CCProgressTimerType : int {
-    kCCProgressTimerTypeRadialCCW = 0,            // a sector swept from twelve o'clock, counter-clockwise
-    kCCProgressTimerTypeRadialCW = 1,             // the same, clockwise
-    kCCProgressTimerTypeHorizontalBarLR = 2,      // a bar growing from the left
-    kCCProgressTimerTypeHorizontalBarRL = 3,      // from the right
-    kCCProgressTimerTypeVerticalBarBT = 4,        // from the bottom
-    kCCProgressTimerTypeVerticalBarTB = 5,        // from the top
+    kCCProgressTimerTypeRadialCCW = 0,        // a sector swept from twelve o'clock, counter-clockwise
+    kCCProgressTimerTypeRadialCW = 1,         // the same, clockwise
+    kCCProgressTimerTypeHorizontalBarLR = 2,  // a bar growing from the left
+    kCCProgressTimerTypeHorizontalBarRL = 3,  // from the right
+    kCCProgressTimerTypeVerticalBarBT = 4,    // from the bottom
+    kCCProgressTimerTypeVerticalBarTB = 5,    // from the top
 };
 
 /// Where a progress shape is cut from: the image's extent in texture coordinates (maxS, maxT; t = 0

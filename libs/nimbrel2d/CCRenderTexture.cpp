@@ -33,13 +33,15 @@ CCRenderTexture* CCRenderTexture::renderTextureWithWidth(int width, int height) 
     return renderTextureWithWidth(width, height, kCCTexture2DPixelFormat_RGBA8888);
 }
 
-CCRenderTexture* CCRenderTexture::renderTextureWithWidth(int width, int height, CCTexture2DPixelFormat format) {
+CCRenderTexture* CCRenderTexture::renderTextureWithWidth(int width, int height,
+                                                         CCTexture2DPixelFormat format) {
     return ccAutoreleasedIfInitialised<CCRenderTexture>(
         [&](CCRenderTexture& made) { return made.initWithWidth(width, height, format); });
 }
 
 bool CCRenderTexture::initWithWidth(int width, int height, CCTexture2DPixelFormat format) {
-    PF_ASSERT(format != kCCTexture2DPixelFormat_A8, "only RGB and RGBA formats are valid for a render texture");
+    PF_ASSERT(format != kCCTexture2DPixelFormat_A8,
+              "only RGB and RGBA formats are valid for a render texture");
     if (!CCNode::init()) return false;
     auto grabber = platform::makeRef<CCGrabber>();
     if (!grabber->init()) return false;
@@ -53,7 +55,8 @@ bool CCRenderTexture::initWithWidth(int width, int height, CCTexture2DPixelForma
         if (!texture->initWithData(zeros.data(), format, wide, high, CGSizeMake(w, h))) return false;
     }
     // The binding is back and the framebuffer goes with the grabber before anything is raised.
-    if (!grabber->attach(texture.get())) platform::raise("Render Texture", "Could not attach texture to framebuffer");
+    if (!grabber->attach(texture.get()))
+        platform::raise("Render Texture", "Could not attach texture to framebuffer");
     grabber_ = grabber;
     texture_ = texture;
     pixelFormat_ = format;
@@ -127,14 +130,15 @@ std::vector<std::uint8_t> CCRenderTexture::getUIImageAsDataFromBuffer(int format
         return {};
     }
     begin();
-    glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_RGBA, GL_UNSIGNED_BYTE, read.data());
+    glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_RGBA, GL_UNSIGNED_BYTE,
+                 read.data());
     end();
     for (unsigned row = 0; row < h; ++row)
         std::copy_n(read.data() + row * rowBytes, rowBytes, topFirst.data() + (h - 1 - row) * rowBytes);
     if (format == kCCImageFormatRawData) return topFirst;
 
-    platform::Image* image = platform::Image::imageWithBitmap(topFirst.data(), w, h,
-                                                              platform::BitmapLayout::PremultipliedRGBA);
+    platform::Image* image =
+        platform::Image::imageWithBitmap(topFirst.data(), w, h, platform::BitmapLayout::PremultipliedRGBA);
     if (!image) return {};
     return format == kCCImageFormatPNG ? platform::encodePng(*image) : platform::encodeJpeg(*image, 1.0f);
 }
@@ -143,15 +147,16 @@ bool CCRenderTexture::saveBuffer(const std::string& name) { return saveBuffer(na
 
 bool CCRenderTexture::saveBuffer(const std::string& name, int format) {
     if (!isPlainFileName(name)) {
-        platform::logMessage("nimbrel2d: CCRenderTexture: \"%s\" is no file name of the documents folder", name.c_str());
+        platform::logMessage("nimbrel2d: CCRenderTexture: \"%s\" is no file name of the documents folder",
+                             name.c_str());
         return false;
     }
     const std::vector<std::uint8_t> data = getUIImageAsDataFromBuffer(format);
     if (data.empty()) return false;
     const std::string path = platform::FileLocations::documentsPath() + "/" + name;
     std::string error;
-    if (platform::writeFileAtomically(path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()),
-                                      &error))
+    if (platform::writeFileAtomically(
+            path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), &error))
         return true;
     platform::logMessage("nimbrel2d: CCRenderTexture: %s not saved: %s", name.c_str(), error.c_str());
     return false;

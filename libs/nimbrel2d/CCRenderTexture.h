@@ -31,7 +31,8 @@ public:
     static CCRenderTexture* renderTextureWithWidth(int width, int height);
     static CCRenderTexture* renderTextureWithWidth(int width, int height, CCTexture2DPixelFormat format);
     /// Asserts an RGB or RGBA format. Raises "Render Texture" when the framebuffer is incomplete.
-    bool initWithWidth(int width, int height, CCTexture2DPixelFormat format = kCCTexture2DPixelFormat_RGBA8888);
+    bool initWithWidth(int width, int height,
+                       CCTexture2DPixelFormat format = kCCTexture2DPixelFormat_RGBA8888);
 
     CCSprite* sprite() const { return sprite_; }
     void setSprite(CCSprite* sprite) { sprite_ = sprite; }
@@ -62,7 +63,7 @@ private:
 
     platform::Ref<CCGrabber> grabber_;
     platform::Ref<CCTexture2D> texture_;
-    CCSprite* sprite_ = nullptr;      // held as a child
+    CCSprite* sprite_ = nullptr;  // held as a child
     CCTexture2DPixelFormat pixelFormat_ = kCCTexture2DPixelFormat_RGBA8888;
     GLfloat clearColor_[4] = {};
     bool drawing_ = false;

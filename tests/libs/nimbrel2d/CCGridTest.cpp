@@ -96,7 +96,8 @@ TEST_F(CCGridTest, ANodeDrawnThroughAnUndistortedGridLooksTheSameAndTheScreenKee
     expectSamePixels(plain, viewPixels());
     scene->removeChildByTag(kTopRightBlock, true);
     runFrames(1);
-    EXPECT_TRUE(colourNear(viewPixels().atGL(60, 46), {128, 128, 128, 255}, 6)) << "the screen is cleared grey";
+    EXPECT_TRUE(colourNear(viewPixels().atGL(60, 46), {128, 128, 128, 255}, 6))
+        << "the screen is cleared grey";
 }
 
 TEST_F(CCGridTest, DeactivatingAGridPutsTheDirectorsProjectionBack) {
@@ -223,13 +224,23 @@ TEST_F(CCGridTest, AmplitudeWrappersDriveTheRateOfTheEffectTheyRun) {
         std::vector<float> rates;
     };
     const Case cases[] = {
-        {"accel", [](CCActionInterval* a) -> CCAmplitudeAction* { return CCAccelAmplitude::actionWithAction(a, 1); },
-         2, {0, 0.5f, 1}, {0, 0.25f, 1}},
-        {"deccel", [](CCActionInterval* a) -> CCAmplitudeAction* { return CCDeccelAmplitude::actionWithAction(a, 1); },
-         1, {0, 0.25f, 1}, {1, 0.75f, 0}},
+        {"accel",
+         [](CCActionInterval* a) -> CCAmplitudeAction* { return CCAccelAmplitude::actionWithAction(a, 1); },
+         2,
+         {0, 0.5f, 1},
+         {0, 0.25f, 1}},
+        {"deccel",
+         [](CCActionInterval* a) -> CCAmplitudeAction* { return CCDeccelAmplitude::actionWithAction(a, 1); },
+         1,
+         {0, 0.25f, 1},
+         {1, 0.75f, 0}},
         {"accel-deccel",
-         [](CCActionInterval* a) -> CCAmplitudeAction* { return CCAccelDeccelAmplitude::actionWithAction(a, 1); }, 1,
-         {0, 0.25f, 0.5f, 0.75f, 1}, {0, 0.5f, 1, 0.5f, 0}},
+         [](CCActionInterval* a) -> CCAmplitudeAction* {
+             return CCAccelDeccelAmplitude::actionWithAction(a, 1);
+         },
+         1,
+         {0, 0.25f, 0.5f, 0.75f, 1},
+         {0, 0.5f, 1, 0.5f, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -248,9 +259,11 @@ TEST_F(CCGridTest, AmplitudeWrappersDriveTheRateOfTheEffectTheyRun) {
         Ref<CCActionInterval> copied = Ref<CCActionInterval>::adopt(wrapper->copy());
         EXPECT_EQ(wrapper->className(), copied->className());
     }
-    Ref<CCAccelAmplitude> noAmplitude = CCAccelAmplitude::actionWithAction(CCMoveBy::actionWithDuration(1, {1, 1}), 1);
+    Ref<CCAccelAmplitude> noAmplitude =
+        CCAccelAmplitude::actionWithAction(CCMoveBy::actionWithDuration(1, {1, 1}), 1);
     noAmplitude->startWithTarget(scene);
-    EXPECT_RAISES(noAmplitude->update(0.5f), "IntervalAction (Amplitude)", "Abstract class needs implementation");
+    EXPECT_RAISES(noAmplitude->update(0.5f), "IntervalAction (Amplitude)",
+                  "Abstract class needs implementation");
 }
 
 TEST_F(CCGridTest, GridsThatCannotBeDrawnAreRefusedAndTheNodeIsDrawnAsItIs) {
@@ -259,8 +272,8 @@ TEST_F(CCGridTest, GridsThatCannotBeDrawnAreRefusedAndTheNodeIsDrawnAsItIs) {
         bool vertexGrid, tileGrid;
     };
     const Size sizes[] = {
-        {{0, 3}, false, false},     {{3, 0}, false, false},     {{-1, 2}, false, false},
-        {{255, 255}, true, false},  {{256, 255}, false, false}, {{128, 128}, true, true},
+        {{0, 3}, false, false},    {{3, 0}, false, false},     {{-1, 2}, false, false},
+        {{255, 255}, true, false}, {{256, 255}, false, false}, {{128, 128}, true, true},
         {{129, 128}, true, false},
     };
     for (const Size& s : sizes) {
@@ -279,7 +292,8 @@ TEST_F(CCGridTest, GridsThatCannotBeDrawnAreRefusedAndTheNodeIsDrawnAsItIs) {
         SCOPED_TRACE(withFramebuffers);
         CCConfiguration::sharedConfiguration()->setSupportsFramebufferObjects(withFramebuffers);
         // Refused either by its size or for want of framebuffer objects.
-        Ref<LiftVertices> effect = LiftVertices::actionWithSize(withFramebuffers ? ccGridSize{0, 0} : ccGridSize{2, 2}, 1);
+        Ref<LiftVertices> effect =
+            LiftVertices::actionWithSize(withFramebuffers ? ccGridSize{0, 0} : ccGridSize{2, 2}, 1);
         testsupport::LogCapture log;
         scene->runAction(effect);
         EXPECT_EQ(1u, log.lines().size());

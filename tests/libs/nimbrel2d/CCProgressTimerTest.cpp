@@ -33,7 +33,8 @@ Box boxOf(const std::vector<ccV2F_C4F_T2F>& shape, Get get) {
     Box box{1e9f, -1e9f, 1e9f, -1e9f};
     for (const ccV2F_C4F_T2F& v : shape) {
         const CGPoint p = get(v);
-        box = {std::min(box.minX, p.x), std::max(box.maxX, p.x), std::min(box.minY, p.y), std::max(box.maxY, p.y)};
+        box = {std::min(box.minX, p.x), std::max(box.maxX, p.x), std::min(box.minY, p.y),
+               std::max(box.maxY, p.y)};
     }
     return box;
 }
@@ -55,7 +56,7 @@ TEST(CCProgressShapeTest, ARadialSweepEndsOnTheEdgeItsAngleMeetsAfterTheCornersI
         float percentage;
         size_t vertices;
     };
-    const Step steps[] = {{0, 3},    {12.5f, 4}, {25, 4},    {37.5f, 4}, {50, 5},
+    const Step steps[] = {{0, 3},     {12.5f, 4}, {25, 4},    {37.5f, 4}, {50, 5},
                           {62.5f, 6}, {75, 6},    {87.5f, 6}, {100, 7}};
     const CGPoint m{0.375f, 0.5f}, topMid{0.375f, 0};
     for (int type : {kCCProgressTimerTypeRadialCW, kCCProgressTimerTypeRadialCCW}) {

@@ -101,7 +101,8 @@ TEST_F(CCRenderTextureTest, WhatIsDrawnBetweenBeginAndEndLandsInTheTextureAndThe
 
     rt->clear(0, 0, 1, 1);
     EXPECT_EQ(before, GLStateSnapshot::now()) << "clearing keeps the screen's clear colour";
-    EXPECT_EQ((RGBA{0, 0, 255, 255}), pixelOf(rt->getUIImageAsDataFromBuffer(kCCImageFormatRawData), kWidth, 0, 0));
+    EXPECT_EQ((RGBA{0, 0, 255, 255}),
+              pixelOf(rt->getUIImageAsDataFromBuffer(kCCImageFormatRawData), kWidth, 0, 0));
 
     // Its sprite shows the texture upright on the screen.
     rt->clear(1, 0, 0, 1);
@@ -128,14 +129,16 @@ TEST_F(CCRenderTextureTest, SavedImagesKeepTheirColoursAndLandWholeInTheDocument
 
     ASSERT_TRUE(rt->saveBuffer("image.png", kCCImageFormatPNG));
     const std::string png = folder_.read("image.png");
-    const auto pngRaster = platform::decodePng(std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()));
+    const auto pngRaster =
+        platform::decodePng(std::span(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()));
     ASSERT_TRUE(pngRaster);
     EXPECT_EQ(unsigned(kWidth), pngRaster->width);
     EXPECT_EQ(unsigned(kHeight), pngRaster->height);
     EXPECT_FALSE(pngRaster->isPremultiplied());
-    EXPECT_TRUE(colourNear(pixelOf(std::vector(pngRaster->rgba.get(), pngRaster->rgba.get() + pngRaster->byteCount()),
-                                   kWidth, 3, 3),
-                           {255, 0, 0, 128}, 2))
+    EXPECT_TRUE(
+        colourNear(pixelOf(std::vector(pngRaster->rgba.get(), pngRaster->rgba.get() + pngRaster->byteCount()),
+                           kWidth, 3, 3),
+                   {255, 0, 0, 128}, 2))
         << "straight alpha: the colour is still full red";
 
     ASSERT_TRUE(rt->saveBuffer("image.jpg"));
@@ -143,10 +146,10 @@ TEST_F(CCRenderTextureTest, SavedImagesKeepTheirColoursAndLandWholeInTheDocument
     const auto jpegRaster =
         platform::decodeJpeg(std::span(reinterpret_cast<const std::uint8_t*>(jpeg.data()), jpeg.size()));
     ASSERT_TRUE(jpegRaster);
-    EXPECT_TRUE(
-        colourNear(pixelOf(std::vector(jpegRaster->rgba.get(), jpegRaster->rgba.get() + jpegRaster->byteCount()),
-                           kWidth, 3, 3),
-                   {128, 0, 0, 255}, 4))
+    EXPECT_TRUE(colourNear(
+        pixelOf(std::vector(jpegRaster->rgba.get(), jpegRaster->rgba.get() + jpegRaster->byteCount()), kWidth,
+                3, 3),
+        {128, 0, 0, 255}, 4))
         << "JPEG has no alpha: the colour over black";
 
     for (const char* name : {"sub/image.png", "../image.png", "..", "."}) {
@@ -160,9 +163,11 @@ TEST_F(CCRenderTextureTest, SavedImagesKeepTheirColoursAndLandWholeInTheDocument
     // Only the two images: no temporary files left behind.
     EXPECT_EQ(2, std::distance(std::filesystem::directory_iterator(folder_.path()), {}));
 
-    Ref<CCRenderTexture> rgb565 = CCRenderTexture::renderTextureWithWidth(8, 8, kCCTexture2DPixelFormat_RGB565);
+    Ref<CCRenderTexture> rgb565 =
+        CCRenderTexture::renderTextureWithWidth(8, 8, kCCTexture2DPixelFormat_RGB565);
     ASSERT_TRUE(rgb565);
-    EXPECT_ASSERTION(rgb565->getUIImageAsDataFromBuffer(kCCImageFormatPNG), "only RGBA8888 can be saved as image");
+    EXPECT_ASSERTION(rgb565->getUIImageAsDataFromBuffer(kCCImageFormatPNG),
+                     "only RGBA8888 can be saved as image");
 }
 
 TEST_F(CCRenderTextureTest, WithoutFramebufferObjectsNoneIsMade) {

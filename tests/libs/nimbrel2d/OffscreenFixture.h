@@ -60,8 +60,8 @@ protected:
     }
     /// A layer of one opaque colour, `size` points at `position`.
     static CCLayerColor* block(ccColor3B colour, CGSize size, CGPoint position = CGPointZero) {
-        CCLayerColor* layer = CCLayerColor::layerWithColor(ccc4(colour.r, colour.g, colour.b, 255), size.width,
-                                                           size.height);
+        CCLayerColor* layer =
+            CCLayerColor::layerWithColor(ccc4(colour.r, colour.g, colour.b, 255), size.width, size.height);
         layer->setPosition(position);
         return layer;
     }

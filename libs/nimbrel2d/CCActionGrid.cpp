@@ -35,36 +35,6 @@ CCActionInterval* CCGridAction::reverse() {
     return CCReverseTime::actionWithAction(platform::autoreleased(copy()));
 }
 
-// ---- vertex and tile access ----
-
-ccVertex3F CCGrid3DAction::vertex(ccGridSize position) const {
-    CCGrid3D* grid = grid3D();
-    return grid ? grid->vertex(position) : ccVertex3F{};
-}
-
-ccVertex3F CCGrid3DAction::originalVertex(ccGridSize position) const {
-    CCGrid3D* grid = grid3D();
-    return grid ? grid->originalVertex(position) : ccVertex3F{};
-}
-
-void CCGrid3DAction::setVertex(ccGridSize position, const ccVertex3F& vertex) {
-    if (CCGrid3D* grid = grid3D()) grid->setVertex(position, vertex);
-}
-
-ccQuad3 CCTiledGrid3DAction::tile(ccGridSize position) const {
-    CCTiledGrid3D* grid = tiledGrid();
-    return grid ? grid->tile(position) : ccQuad3{};
-}
-
-ccQuad3 CCTiledGrid3DAction::originalTile(ccGridSize position) const {
-    CCTiledGrid3D* grid = tiledGrid();
-    return grid ? grid->originalTile(position) : ccQuad3{};
-}
-
-void CCTiledGrid3DAction::setTile(ccGridSize position, const ccQuad3& coords) {
-    if (CCTiledGrid3D* grid = tiledGrid()) grid->setTile(position, coords);
-}
-
 // ---- reuse and stop ----
 
 CCReuseGrid* CCReuseGrid::actionWithTimes(int times) {

@@ -43,24 +43,42 @@ protected:
     ccGridSize gridSize_;
 };
 
-/// An effect that moves the shared vertices of a CCGrid3D.
-class CCGrid3DAction : public CCGridAction {
+/// The part of an effect that depends on its kind of grid: making one, knowing one, and reaching the
+/// target's.
+template <class Grid>
+class CCGridActionOf : public CCGridAction {
 public:
-    CCGridBase* makeGrid() const override { return CCGrid3D::gridWithSize(gridSize_); }
-    /// The target's vertex; zero when it has no grid.
-    ccVertex3F vertex(ccGridSize position) const;
-    ccVertex3F originalVertex(ccGridSize position) const;
-    void setVertex(ccGridSize position, const ccVertex3F& vertex);
+    CCGridBase* makeGrid() const override { return Grid::gridWithSize(gridSize_); }
 
 protected:
-    bool isGridOfKind(CCGridBase* grid) const override { return dynamic_cast<CCGrid3D*>(grid) != nullptr; }
-    /// The target's grid, or nullptr.
-    CCGrid3D* grid3D() const { return target_ ? dynamic_cast<CCGrid3D*>(target_->grid()) : nullptr; }
+    bool isGridOfKind(CCGridBase* grid) const override { return dynamic_cast<Grid*>(grid) != nullptr; }
+    /// The target's grid, or nullptr when it could not be made.
+    Grid* targetGrid() const { return target_ ? dynamic_cast<Grid*>(target_->grid()) : nullptr; }
+    /// An element of the target's grid, or zero when it has none.
+    template <class Element>
+    Element fromGrid(Element (Grid::*read)(ccGridSize) const, ccGridSize position) const {
+        Grid* grid = targetGrid();
+        return grid ? (grid->*read)(position) : Element{};
+    }
+};
 
+/// An effect that moves the shared vertices of a CCGrid3D.
+class CCGrid3DAction : public CCGridActionOf<CCGrid3D> {
+public:
+    /// The target's vertex; zero when it has no grid.
+    ccVertex3F vertex(ccGridSize position) const { return fromGrid(&CCGrid3D::vertex, position); }
+    ccVertex3F originalVertex(ccGridSize position) const {
+        return fromGrid(&CCGrid3D::originalVertex, position);
+    }
+    void setVertex(ccGridSize position, const ccVertex3F& vertex) {
+        if (CCGrid3D* grid = targetGrid()) grid->setVertex(position, vertex);
+    }
+
+protected:
     /// Writes change(i, j, v) of every original vertex from `first` to `last` (both included).
     template <class Change>
     void changeVertices(ccGridSize first, ccGridSize last, Change change) {
-        CCGrid3D* grid = grid3D();
+        CCGrid3D* grid = targetGrid();
         if (!grid) return;
         for (int i = first.x; i <= last.x; ++i) {
             for (int j = first.y; j <= last.y; ++j) {
@@ -77,26 +95,22 @@ protected:
 };
 
 /// An effect that moves the tiles of a CCTiledGrid3D.
-class CCTiledGrid3DAction : public CCGridAction {
+class CCTiledGrid3DAction : public CCGridActionOf<CCTiledGrid3D> {
 public:
-    CCGridBase* makeGrid() const override { return CCTiledGrid3D::gridWithSize(gridSize_); }
     /// The target's tile; zero when it has no grid.
-    ccQuad3 tile(ccGridSize position) const;
-    ccQuad3 originalTile(ccGridSize position) const;
-    void setTile(ccGridSize position, const ccQuad3& coords);
+    ccQuad3 tile(ccGridSize position) const { return fromGrid(&CCTiledGrid3D::tile, position); }
+    ccQuad3 originalTile(ccGridSize position) const {
+        return fromGrid(&CCTiledGrid3D::originalTile, position);
+    }
+    void setTile(ccGridSize position, const ccQuad3& coords) {
+        if (CCTiledGrid3D* grid = targetGrid()) grid->setTile(position, coords);
+    }
 
 protected:
-    bool isGridOfKind(CCGridBase* grid) const override {
-        return dynamic_cast<CCTiledGrid3D*>(grid) != nullptr;
-    }
-    CCTiledGrid3D* tiledGrid() const {
-        return target_ ? dynamic_cast<CCTiledGrid3D*>(target_->grid()) : nullptr;
-    }
-
     /// Writes change(i, j, tile) of every original tile.
     template <class Change>
     void changeTiles(Change change) {
-        CCTiledGrid3D* grid = tiledGrid();
+        CCTiledGrid3D* grid = targetGrid();
         if (!grid) return;
         for (int i = 0; i < gridSize_.x; ++i) {
             for (int j = 0; j < gridSize_.y; ++j) {

@@ -91,8 +91,10 @@ std::uint16_t ccPixel16FromRGBA8888(CCTexture2DPixelFormat format, const std::ui
         case kCCTexture2DPixelFormat_RGB5A1:
             return std::uint16_t((r >> 3) << 11 | (g >> 3) << 6 | (b >> 3) << 1 | (a >> 7));
         default:
-            PF_ASSERT(false, "Not a 16-bit pixel format: %d", int(format));
+            break;
     }
+    PF_ASSERT(false, "Not a 16-bit pixel format: %d", int(format));
+    return 0;  // not reached: the assertion does not return
 }
 
 std::uint64_t ccPVRTCLevelLength(unsigned bpp, unsigned length) {

@@ -20,6 +20,15 @@ T* autoreleasedWithSize(ccGridSize gridSize, ccTime duration, const Args&... arg
     return platform::autoreleased(ownedWithSize<T>(gridSize, duration, args...));
 }
 
+/// The class factory of an effect made with one of its initialisers. Held while it initialises, so a
+/// failed assertion leaks nothing.
+template <class T, class Init, class... Args>
+T* autoreleasedEffect(Init init, const Args&... args) {
+    auto made = platform::makeRef<T>();
+    if (!((*made).*init)(args...)) return nullptr;
+    return platform::autoreleased(made.leak());
+}
+
 /// An effect that draws its node through a grid: starting, it gives the node a new grid of its kind
 /// and size (or, when the node's grid has reuses left, continues on that one's mesh). When no grid can
 /// be made the node has none and is drawn as it is; the effect then changes nothing.
@@ -33,6 +42,7 @@ public:
     void startWithTarget(CCNode* target) override;
     /// The effect played backwards in time.
     CCActionInterval* reverse() override;
+    CCGridAction* copy() const override = 0;
     /// A new grid of this effect's kind and size, autoreleased; nullptr when it cannot be made.
     virtual CCGridBase* makeGrid() const = 0;
 

@@ -146,8 +146,8 @@ CCRipple3D* CCRipple3D::actionWithPosition(CGPoint position, float radius, int w
                                           gridSize, duration);
 }
 
-bool CCRipple3D::initWithPosition(CGPoint position, float radius, int waves, float amplitude, ccGridSize gridSize,
-                                  ccTime duration) {
+bool CCRipple3D::initWithPosition(CGPoint position, float radius, int waves, float amplitude,
+                                  ccGridSize gridSize, ccTime duration) {
     if (!initWithSize(gridSize, duration)) return false;
     setPosition(position);
     radius_ = radius;
@@ -230,10 +230,10 @@ CCLiquid* CCLiquid::copy() const {
 
 // ---- waves in the plane ----
 
-CCWaves* CCWaves::actionWithWaves(int waves, float amplitude, bool horizontal, bool vertical, ccGridSize gridSize,
-                                  ccTime duration) {
-    return autoreleasedEffect<CCWaves>(&CCWaves::initWithWaves, waves, amplitude, horizontal, vertical, gridSize,
-                                       duration);
+CCWaves* CCWaves::actionWithWaves(int waves, float amplitude, bool horizontal, bool vertical,
+                                  ccGridSize gridSize, ccTime duration) {
+    return autoreleasedEffect<CCWaves>(&CCWaves::initWithWaves, waves, amplitude, horizontal, vertical,
+                                       gridSize, duration);
 }
 
 bool CCWaves::initWithWaves(int waves, float amplitude, bool horizontal, bool vertical, ccGridSize gridSize,
@@ -256,18 +256,20 @@ void CCWaves::update(ccTime t) {
 }
 
 CCWaves* CCWaves::copy() const {
-    return ownedAction<CCWaves>(&CCWaves::initWithWaves, waves_, amplitude_, horizontal_, vertical_, gridSize_,
-                                duration_);
+    return ownedAction<CCWaves>(&CCWaves::initWithWaves, waves_, amplitude_, horizontal_, vertical_,
+                                gridSize_, duration_);
 }
 
 // ---- twirl ----
 
 CCTwirl* CCTwirl::actionWithPosition(CGPoint position, int twirls, float amplitude, ccGridSize gridSize,
                                      ccTime duration) {
-    return autoreleasedEffect<CCTwirl>(&CCTwirl::initWithPosition, position, twirls, amplitude, gridSize, duration);
+    return autoreleasedEffect<CCTwirl>(&CCTwirl::initWithPosition, position, twirls, amplitude, gridSize,
+                                       duration);
 }
 
-bool CCTwirl::initWithPosition(CGPoint position, int twirls, float amplitude, ccGridSize gridSize, ccTime duration) {
+bool CCTwirl::initWithPosition(CGPoint position, int twirls, float amplitude, ccGridSize gridSize,
+                               ccTime duration) {
     if (!initWithSize(gridSize, duration)) return false;
     setPosition(position);
     twirls_ = twirls;
@@ -290,7 +292,8 @@ void CCTwirl::update(ccTime t) {
 }
 
 CCTwirl* CCTwirl::copy() const {
-    return ownedAction<CCTwirl>(&CCTwirl::initWithPosition, position_, twirls_, amplitude_, gridSize_, duration_);
+    return ownedAction<CCTwirl>(&CCTwirl::initWithPosition, position_, twirls_, amplitude_, gridSize_,
+                                duration_);
 }
 
 }  // namespace nimbrel2d

@@ -140,8 +140,8 @@ private:
 /// `horizontal` moves them up and down along waves running across.
 class CCWaves : public CCAmplitudeEffect<CCGrid3DAction> {
 public:
-    static CCWaves* actionWithWaves(int waves, float amplitude, bool horizontal, bool vertical, ccGridSize gridSize,
-                                    ccTime duration);
+    static CCWaves* actionWithWaves(int waves, float amplitude, bool horizontal, bool vertical,
+                                    ccGridSize gridSize, ccTime duration);
     bool initWithWaves(int waves, float amplitude, bool horizontal, bool vertical, ccGridSize gridSize,
                        ccTime duration);
     void update(ccTime t) override;
@@ -158,7 +158,8 @@ class CCTwirl : public CCAmplitudeEffect<CCCentredEffect<CCGrid3DAction>> {
 public:
     static CCTwirl* actionWithPosition(CGPoint position, int twirls, float amplitude, ccGridSize gridSize,
                                        ccTime duration);
-    bool initWithPosition(CGPoint position, int twirls, float amplitude, ccGridSize gridSize, ccTime duration);
+    bool initWithPosition(CGPoint position, int twirls, float amplitude, ccGridSize gridSize,
+                          ccTime duration);
     void update(ccTime t) override;
     CCTwirl* copy() const override;
 

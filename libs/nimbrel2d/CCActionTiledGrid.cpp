@@ -45,8 +45,10 @@ std::vector<int> shuffledOrder(int seed, int count) {
 
 // ---- shaking and shattering ----
 
-CCShakyTiles3D* CCShakyTiles3D::actionWithRange(int range, bool shakeZ, ccGridSize gridSize, ccTime duration) {
-    return autoreleasedEffect<CCShakyTiles3D>(&CCShakyTiles3D::initWithRange, range, shakeZ, gridSize, duration);
+CCShakyTiles3D* CCShakyTiles3D::actionWithRange(int range, bool shakeZ, ccGridSize gridSize,
+                                                ccTime duration) {
+    return autoreleasedEffect<CCShakyTiles3D>(&CCShakyTiles3D::initWithRange, range, shakeZ, gridSize,
+                                              duration);
 }
 
 bool CCShakyTiles3D::initWithRange(int range, bool shakeZ, ccGridSize gridSize, ccTime duration) {
@@ -62,13 +64,14 @@ void CCShakyTiles3D::update(ccTime) {
 }
 
 CCShakyTiles3D* CCShakyTiles3D::copy() const {
-    return ownedAction<CCShakyTiles3D>(&CCShakyTiles3D::initWithRange, randrange_, shakeZ_, gridSize_, duration_);
+    return ownedAction<CCShakyTiles3D>(&CCShakyTiles3D::initWithRange, randrange_, shakeZ_, gridSize_,
+                                       duration_);
 }
 
 CCShatteredTiles3D* CCShatteredTiles3D::actionWithRange(int range, bool shatterZ, ccGridSize gridSize,
                                                         ccTime duration) {
-    return autoreleasedEffect<CCShatteredTiles3D>(&CCShatteredTiles3D::initWithRange, range, shatterZ, gridSize,
-                                                  duration);
+    return autoreleasedEffect<CCShatteredTiles3D>(&CCShatteredTiles3D::initWithRange, range, shatterZ,
+                                                  gridSize, duration);
 }
 
 void CCShatteredTiles3D::startWithTarget(CCNode* target) {
@@ -222,8 +225,10 @@ CCTurnOffTiles* CCTurnOffTiles::copy() const {
 
 // ---- waves and jumps ----
 
-CCWavesTiles3D* CCWavesTiles3D::actionWithWaves(int waves, float amplitude, ccGridSize gridSize, ccTime duration) {
-    return autoreleasedEffect<CCWavesTiles3D>(&CCWavesTiles3D::initWithWaves, waves, amplitude, gridSize, duration);
+CCWavesTiles3D* CCWavesTiles3D::actionWithWaves(int waves, float amplitude, ccGridSize gridSize,
+                                                ccTime duration) {
+    return autoreleasedEffect<CCWavesTiles3D>(&CCWavesTiles3D::initWithWaves, waves, amplitude, gridSize,
+                                              duration);
 }
 
 bool CCWavesTiles3D::initWithWaves(int waves, float amplitude, ccGridSize gridSize, ccTime duration) {
@@ -243,11 +248,14 @@ void CCWavesTiles3D::update(ccTime t) {
 }
 
 CCWavesTiles3D* CCWavesTiles3D::copy() const {
-    return ownedAction<CCWavesTiles3D>(&CCWavesTiles3D::initWithWaves, waves_, amplitude_, gridSize_, duration_);
+    return ownedAction<CCWavesTiles3D>(&CCWavesTiles3D::initWithWaves, waves_, amplitude_, gridSize_,
+                                       duration_);
 }
 
-CCJumpTiles3D* CCJumpTiles3D::actionWithJumps(int jumps, float amplitude, ccGridSize gridSize, ccTime duration) {
-    return autoreleasedEffect<CCJumpTiles3D>(&CCJumpTiles3D::initWithJumps, jumps, amplitude, gridSize, duration);
+CCJumpTiles3D* CCJumpTiles3D::actionWithJumps(int jumps, float amplitude, ccGridSize gridSize,
+                                              ccTime duration) {
+    return autoreleasedEffect<CCJumpTiles3D>(&CCJumpTiles3D::initWithJumps, jumps, amplitude, gridSize,
+                                             duration);
 }
 
 bool CCJumpTiles3D::initWithJumps(int jumps, float amplitude, ccGridSize gridSize, ccTime duration) {
@@ -266,7 +274,8 @@ void CCJumpTiles3D::update(ccTime t) {
 }
 
 CCJumpTiles3D* CCJumpTiles3D::copy() const {
-    return ownedAction<CCJumpTiles3D>(&CCJumpTiles3D::initWithJumps, jumps_, amplitude_, gridSize_, duration_);
+    return ownedAction<CCJumpTiles3D>(&CCJumpTiles3D::initWithJumps, jumps_, amplitude_, gridSize_,
+                                      duration_);
 }
 
 // ---- splitting ----

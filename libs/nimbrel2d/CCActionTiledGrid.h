@@ -24,7 +24,8 @@ protected:
 /// stay there.
 class CCShatteredTiles3D : public CCShakyTiles3D {
 public:
-    static CCShatteredTiles3D* actionWithRange(int range, bool shatterZ, ccGridSize gridSize, ccTime duration);
+    static CCShatteredTiles3D* actionWithRange(int range, bool shatterZ, ccGridSize gridSize,
+                                               ccTime duration);
     void startWithTarget(CCNode* target) override;
     void update(ccTime t) override;
     CCShatteredTiles3D* copy() const override;
@@ -95,7 +96,9 @@ public:
     static CCFadeOutDownTiles* actionWithSize(ccGridSize gridSize, ccTime duration) {
         return autoreleasedWithSize<CCFadeOutDownTiles>(gridSize, duration);
     }
-    CCFadeOutDownTiles* copy() const override { return ownedWithSize<CCFadeOutDownTiles>(gridSize_, duration_); }
+    CCFadeOutDownTiles* copy() const override {
+        return ownedWithSize<CCFadeOutDownTiles>(gridSize_, duration_);
+    }
     float testFunc(ccGridSize position, ccTime time) const override;
 };
 

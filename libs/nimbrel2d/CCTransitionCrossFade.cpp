@@ -52,7 +52,8 @@ void CCTransitionCrossFade::onEnter() {
     outgoing->sprite()->setOpacity(255);
     outgoing->sprite()->runAction(CCSequence::actions(
         CCFadeTo::actionWithDuration(duration_, 0),
-        CCCallFunc::actionWithTarget(this, callfunc_selector(CCTransitionScene::hideOutShowIn), "hideOutShowIn"),
+        CCCallFunc::actionWithTarget(this, callfunc_selector(CCTransitionScene::hideOutShowIn),
+                                     "hideOutShowIn"),
         CCCallFunc::actionWithTarget(this, callfunc_selector(CCTransitionScene::finish), "finish")));
     addChild(layer, 2, kSceneFade);
 }

@@ -7,7 +7,8 @@
 
 namespace nimbrel2d {
 
-CCTransitionPageTurn* CCTransitionPageTurn::transitionWithDuration(ccTime duration, CCScene* scene, bool backwards) {
+CCTransitionPageTurn* CCTransitionPageTurn::transitionWithDuration(ccTime duration, CCScene* scene,
+                                                                   bool backwards) {
     return autoreleasedTransition<CCTransitionPageTurn>(duration, scene, backwards);
 }
 
@@ -34,8 +35,7 @@ void CCTransitionPageTurn::onEnter() {
         return;
     }
     inScene_->setVisible(false);
-    inScene_->runAction(
-        CCSequence::actions(CCShow::action(), thenFinish(curl), CCStopGrid::action()));
+    inScene_->runAction(CCSequence::actions(CCShow::action(), thenFinish(curl), CCStopGrid::action()));
 }
 
 }  // namespace nimbrel2d

@@ -22,7 +22,8 @@ void CCTransitionRadialCCW::onEnter() {
     }
     // From here the scenes show only the incoming one.
     hideOutShowIn();
-    CCProgressTimer* wipe = image ? CCProgressTimer::progressWithTexture(image->sprite()->texture()) : nullptr;
+    CCProgressTimer* wipe =
+        image ? CCProgressTimer::progressWithTexture(image->sprite()->texture()) : nullptr;
     if (!wipe) {
         finish();  // nothing to wipe: the new scene takes over at once
         return;
@@ -33,9 +34,9 @@ void CCTransitionRadialCCW::onEnter() {
     wipe->setPercentage(100);
     wipe->setPosition({size.width / 2, size.height / 2});
     wipe->setAnchorPoint({0.5f, 0.5f});
-    wipe->runAction(CCSequence::actions(CCProgressFromTo::actionWithDuration(duration_, 100, 0),
-                                        CCCallFunc::actionWithTarget(
-                                            this, callfunc_selector(CCTransitionScene::finish), "finish")));
+    wipe->runAction(CCSequence::actions(
+        CCProgressFromTo::actionWithDuration(duration_, 100, 0),
+        CCCallFunc::actionWithTarget(this, callfunc_selector(CCTransitionScene::finish), "finish")));
     addChild(wipe, 2, kSceneRadial);
 }
 

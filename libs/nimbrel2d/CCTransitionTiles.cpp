@@ -47,9 +47,11 @@ void CCTransitionSplitCols::onEnter() {
     CCTransitionScene::onEnter();
     inScene_->setVisible(false);
     CCActionInterval* split = action();
-    CCActionInterval* there = CCSequence::actions(
-        split, CCCallFunc::actionWithTarget(this, callfunc_selector(CCTransitionScene::hideOutShowIn), "hideOutShowIn"),
-        split->reverse());
+    CCActionInterval* there =
+        CCSequence::actions(split,
+                            CCCallFunc::actionWithTarget(
+                                this, callfunc_selector(CCTransitionScene::hideOutShowIn), "hideOutShowIn"),
+                            split->reverse());
     runAction(CCSequence::actions(thenFinish(easeActionWithAction(there)), CCStopGrid::action()));
 }
 

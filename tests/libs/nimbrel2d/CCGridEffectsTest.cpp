@@ -55,7 +55,8 @@ protected:
     void forEachVertex(const std::function<void(int, int, ccVertex3F, ccVertex3F)>& visit) {
         const ccGridSize size = grid()->gridSize();
         for (int i = 0; i <= size.x; ++i)
-            for (int j = 0; j <= size.y; ++j) visit(i, j, grid()->vertex({i, j}), grid()->originalVertex({i, j}));
+            for (int j = 0; j <= size.y; ++j)
+                visit(i, j, grid()->vertex({i, j}), grid()->originalVertex({i, j}));
     }
     int tilesOff() {
         int off = 0;
@@ -80,12 +81,24 @@ std::vector<Made> everyEffect() {
         {"waves 3D", [=] { return CCWaves3D::actionWithWaves(2, 5, g, 1); }, false},
         {"flip x", [] { return CCFlipX3D::actionWithDuration(1); }, false},
         {"flip y", [] { return CCFlipY3D::actionWithDuration(1); }, false},
-        {"lens", [=] { return CCLens3D::actionWithPosition({32, 24}, 20, g, 1); }, false},
-        {"ripple", [=] { return CCRipple3D::actionWithPosition({32, 24}, 20, 2, 5, g, 1); }, false},
+        {"lens",
+         [=] {
+             return CCLens3D::actionWithPosition({32, 24}, 20, g, 1);
+         },
+         false},
+        {"ripple",
+         [=] {
+             return CCRipple3D::actionWithPosition({32, 24}, 20, 2, 5, g, 1);
+         },
+         false},
         {"shaky", [=] { return CCShaky3D::actionWithRange(3, true, g, 1); }, false},
         {"liquid", [=] { return CCLiquid::actionWithWaves(2, 5, g, 1); }, false},
         {"waves", [=] { return CCWaves::actionWithWaves(2, 5, true, true, g, 1); }, false},
-        {"twirl", [=] { return CCTwirl::actionWithPosition({32, 24}, 1, 2, g, 1); }, false},
+        {"twirl",
+         [=] {
+             return CCTwirl::actionWithPosition({32, 24}, 1, 2, g, 1);
+         },
+         false},
         {"page turn", [=] { return CCPageTurn3D::actionWithSize(g, 1); }, false},
         {"shaky tiles", [=] { return CCShakyTiles3D::actionWithRange(3, true, g, 1); }, true},
         {"shattered tiles", [=] { return CCShatteredTiles3D::actionWithRange(3, true, g, 1); }, true},
@@ -146,7 +159,8 @@ TEST_F(CCGridEffectsTest, APageCurlStartsFlatAndEndsTurnedOverAlongItsEdge) {
             EXPECT_GE(v.z, 0.5f);
         });
     }
-    forEachVertex([](int, int, ccVertex3F v, ccVertex3F) { EXPECT_EQ(0, v.x) << "the whole page on its edge"; });
+    forEachVertex(
+        [](int, int, ccVertex3F v, ccVertex3F) { EXPECT_EQ(0, v.x) << "the whole page on its edge"; });
 }
 
 TEST_F(CCGridEffectsTest, VertexEffectsMoveWhatTheyShouldAndNothingElse) {
@@ -158,7 +172,8 @@ TEST_F(CCGridEffectsTest, VertexEffectsMoveWhatTheyShouldAndNothingElse) {
             EXPECT_EQ(o.z, v.z) << i << "," << j;
         }
     });
-    EXPECT_FLOAT_EQ(std::sin(2 * float(M_PI) * 0.1f + 2) * 10, grid()->vertex({4, 3}).z) << "the centre, fully";
+    EXPECT_FLOAT_EQ(std::sin(2 * float(M_PI) * 0.1f + 2) * 10, grid()->vertex({4, 3}).z)
+        << "the centre, fully";
 
     // Liquid: the border stays, the inside moves.
     run(CCLiquid::actionWithWaves(1, 10, {8, 6}, 1), 0.3f);
@@ -189,8 +204,10 @@ TEST_F(CCGridEffectsTest, VertexEffectsMoveWhatTheyShouldAndNothingElse) {
         }
     });
     EXPECT_ASSERTION(CCShaky3D::actionWithRange(0, false, {2, 2}, 1), "The shake range must be at least 1");
-    EXPECT_ASSERTION(CCShakyTiles3D::actionWithRange(0, false, {2, 2}, 1), "The shake range must be at least 1");
-    EXPECT_ASSERTION(CCShatteredTiles3D::actionWithRange(-1, false, {2, 2}, 1), "The shake range must be at least 1");
+    EXPECT_ASSERTION(CCShakyTiles3D::actionWithRange(0, false, {2, 2}, 1),
+                     "The shake range must be at least 1");
+    EXPECT_ASSERTION(CCShatteredTiles3D::actionWithRange(-1, false, {2, 2}, 1),
+                     "The shake range must be at least 1");
 }
 
 TEST_F(CCGridEffectsTest, ALensIsComputedOncePerPositionAndAgainAtEachStart) {
@@ -237,9 +254,13 @@ TEST_F(CCGridEffectsTest, FlipsTurnTheirCornersAboutTheMiddle) {
         std::vector<Corner> corners;
     };
     const Case cases[] = {
-        {"x", [] { return CCFlipX3D::actionWithDuration(1); }, &ccVertex3F::x,
+        {"x",
+         [] { return CCFlipX3D::actionWithDuration(1); },
+         &ccVertex3F::x,
          {{{0, 0}, dX, 16}, {{0, 1}, dX, 16}, {{1, 0}, 64 - dX, -16}, {{1, 1}, 64 - dX, -16}}},
-        {"y", [] { return CCFlipY3D::actionWithDuration(1); }, &ccVertex3F::y,
+        {"y",
+         [] { return CCFlipY3D::actionWithDuration(1); },
+         &ccVertex3F::y,
          {{{0, 0}, dY, 12}, {{1, 0}, dY, 12}, {{0, 1}, 48 - dY, -12}, {{1, 1}, 48 - dY, -12}}},
     };
     for (const Case& c : cases) {
@@ -277,17 +298,42 @@ TEST_F(CCGridEffectsTest, TilesTurnOffFadeOutAndSplitAsTheTimeGoes) {
         bool offAtHalf;
     };
     const Fade fades[] = {
-        {"TR", [] { return CCFadeOutTRTiles::actionWithSize({12, 8}, 1); }, {0, 0}, {11, 7}, true},
-        {"BL", [] { return CCFadeOutBLTiles::actionWithSize({12, 8}, 1); }, {11, 7}, {0, 0}, false},
-        {"up", [] { return CCFadeOutUpTiles::actionWithSize({12, 8}, 1); }, {5, 0}, {5, 7}, true},
-        {"down", [] { return CCFadeOutDownTiles::actionWithSize({12, 8}, 1); }, {5, 7}, {5, 0}, false},
+        {"TR",
+         [] {
+             return CCFadeOutTRTiles::actionWithSize({12, 8}, 1);
+         },
+         {0, 0},
+         {11, 7},
+         true},
+        {"BL",
+         [] {
+             return CCFadeOutBLTiles::actionWithSize({12, 8}, 1);
+         },
+         {11, 7},
+         {0, 0},
+         false},
+        {"up",
+         [] {
+             return CCFadeOutUpTiles::actionWithSize({12, 8}, 1);
+         },
+         {5, 0},
+         {5, 7},
+         true},
+        {"down",
+         [] {
+             return CCFadeOutDownTiles::actionWithSize({12, 8}, 1);
+         },
+         {5, 7},
+         {5, 0},
+         false},
     };
     for (const Fade& f : fades) {
         SCOPED_TRACE(f.name);
         Ref<CCGridAction> fade = run(f.make(), 0);
         EXPECT_EQ(0, tilesOff());
         for (int i = 0; i < 12; ++i)
-            for (int j = 0; j < 8; ++j) EXPECT_TRUE(sameQuad(tiles()->originalTile({i, j}), tiles()->tile({i, j})));
+            for (int j = 0; j < 8; ++j)
+                EXPECT_TRUE(sameQuad(tiles()->originalTile({i, j}), tiles()->tile({i, j})));
         fade->update(0.5f);
         const ccQuad3 first = tiles()->tile(f.first);
         if (f.offAtHalf) {
@@ -334,8 +380,8 @@ TEST_F(CCGridEffectsTest, ShufflesFollowTheirSeedAndShatteringHappensOncePerStar
     for (int n = 0; n < 24; ++n) {
         const int place = shuffle->tilesOrder()[n];
         const ccGridSize own{n / 4, n % 4};
-        EXPECT_NEAR(std::trunc((place / 4 - own.x) * step.x), tiles()->tile(own).bl.x - tiles()->originalTile(own).bl.x,
-                    1e-4f);
+        EXPECT_NEAR(std::trunc((place / 4 - own.x) * step.x),
+                    tiles()->tile(own).bl.x - tiles()->originalTile(own).bl.x, 1e-4f);
     }
 
     Ref<CCShatteredTiles3D> shatter = run(CCShatteredTiles3D::actionWithRange(5, false, {6, 4}, 1), 0.1f);
@@ -345,7 +391,8 @@ TEST_F(CCGridEffectsTest, ShufflesFollowTheirSeedAndShatteringHappensOncePerStar
     EXPECT_TRUE(sameQuad(thrown, tiles()->tile({2, 2}))) << "the tiles stay where they were thrown";
     shatter->startWithTarget(node_);
     shatter->update(0.1f);
-    EXPECT_FALSE(sameQuad(tiles()->originalTile({2, 2}), tiles()->tile({2, 2}))) << "thrown again after a start";
+    EXPECT_FALSE(sameQuad(tiles()->originalTile({2, 2}), tiles()->tile({2, 2})))
+        << "thrown again after a start";
 }
 
 TEST_F(CCGridEffectsTest, EffectsLeaveTheProcesssRandomNumbersAlone) {

@@ -121,7 +121,8 @@ Check wipedInOrder(std::vector<Place> quarterCentres) {
 }
 
 std::vector<Case> everyTransition() {
-    const Place topLeft{0.25f, 0.75f}, topRight{0.75f, 0.75f}, bottomLeft{0.25f, 0.25f}, bottomRight{0.75f, 0.25f};
+    const Place topLeft{0.25f, 0.75f}, topRight{0.75f, 0.75f}, bottomLeft{0.25f, 0.25f},
+        bottomRight{0.75f, 0.25f};
     return {
         {"turn off tiles", build<CCTransitionTurnOffTiles>, expectTilesTurningOff},
         {"fade TR", build<CCTransitionFadeTR>, goneFirstAt({0, 0}, {1, 1})},
@@ -131,11 +132,14 @@ std::vector<Case> everyTransition() {
         {"split cols", build<CCTransitionSplitCols>, expectOneSceneAtATime},
         {"split rows", build<CCTransitionSplitRows>, expectOneSceneAtATime},
         {"page turn", build<CCTransitionPageTurn>, expectBothGrowingIn},
-        {"page turn backwards", [](CCScene* in) { return CCTransitionPageTurn::transitionWithDuration(1, in, true); },
+        {"page turn backwards",
+         [](CCScene* in) { return CCTransitionPageTurn::transitionWithDuration(1, in, true); },
          expectBothGrowingIn},
         {"cross-fade", build<CCTransitionCrossFade>, expectBlend},
-        {"radial CCW", build<CCTransitionRadialCCW>, wipedInOrder({topRight, bottomRight, bottomLeft, topLeft})},
-        {"radial CW", build<CCTransitionRadialCW>, wipedInOrder({topLeft, bottomLeft, bottomRight, topRight})},
+        {"radial CCW", build<CCTransitionRadialCCW>,
+         wipedInOrder({topRight, bottomRight, bottomLeft, topLeft})},
+        {"radial CW", build<CCTransitionRadialCW>,
+         wipedInOrder({topLeft, bottomLeft, bottomRight, topRight})},
     };
 }
 
@@ -185,7 +189,8 @@ TEST_F(GridTransitionTest, ABackwardsPageTurnKeepsTheIncomingSceneHiddenUntilIts
     runFrames(1);
     Ref<CCTransitionPageTurn> turn = CCTransitionPageTurn::transitionWithDuration(1, b, true);
     EXPECT_TRUE(turn->inSceneOnTop());
-    EXPECT_FALSE(CCTransitionPageTurn::transitionWithDuration(1, filled("C", {0, 0, 255}), false)->inSceneOnTop());
+    EXPECT_FALSE(
+        CCTransitionPageTurn::transitionWithDuration(1, filled("C", {0, 0, 255}), false)->inSceneOnTop());
     director()->replaceScene(turn);
     runFrames(1);
     EXPECT_FALSE(b->visible());

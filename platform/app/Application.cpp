@@ -151,6 +151,9 @@ int Application::pumpEvents() {
             case SDL_MOUSEMOTION:
                 if (Window* window = windowWithID(event.motion.windowID)) window->handleEvent(event);
                 break;
+            case SDL_MOUSEWHEEL:
+                if (Window* window = windowWithID(event.wheel.windowID)) window->handleEvent(event);
+                break;
             case SDL_TEXTINPUT:
                 if (Window* window = windowWithID(event.text.windowID)) window->handleEvent(event);
                 break;

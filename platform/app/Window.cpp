@@ -29,6 +29,16 @@ int nextPowerOfTwo(int value) {
 
 double secondsOf(Uint32 sdlTimestamp) { return sdlTimestamp / 1000.0; }
 
+/// How far one notch of the wheel scrolls, in points.
+constexpr float kWheelNotch = 40;
+
+/// The wheel's turn in points towards the end of the content: a turn away from the user scrolls
+/// back up, as it does everywhere on the desktop.
+CGPoint wheelDelta(const SDL_MouseWheelEvent& wheel) {
+    const float flip = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+    return CGPointMake(flip * wheel.preciseX * kWheelNotch, -flip * wheel.preciseY * kWheelNotch);
+}
+
 /// A new texture of the current context, bound, sampled pixel for pixel.
 GLuint newPixelTexture() {
     GLuint texture = 0;
@@ -371,6 +381,11 @@ void Window::handleEvent(const SDL_Event& event) {
             if (event.motion.which == SDL_TOUCH_MOUSEID) break;
             touches_->moved(TouchTracker::mouse, point(event.motion.x, event.motion.y),
                             secondsOf(event.motion.timestamp));
+            break;
+        case SDL_MOUSEWHEEL:
+            if (overlay_)
+                overlay_->scrollWheel(point(float(event.wheel.mouseX), float(event.wheel.mouseY)),
+                                      wheelDelta(event.wheel));
             break;
         case SDL_TEXTINPUT:
             if (overlay_) overlay_->insertText(event.text.text);

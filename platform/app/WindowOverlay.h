@@ -37,6 +37,9 @@ public:
     virtual OverlayPixels preparePixels() = 0;
     /// Whether a touch beginning at `location` (window points) belongs to the overlay.
     virtual bool claimsTouchAt(CGPoint location) = 0;
+    /// The mouse wheel turned by `delta` (points, positive towards the end of the content) with the
+    /// pointer at `location` (window points). The game takes no wheel.
+    virtual void scrollWheel(CGPoint /*location*/, CGPoint /*delta*/) {}
     /// Text typed while the window takes text input (UTF-8); a return comes as "\n".
     virtual void insertText(const std::string&) {}
     virtual void deleteBackward() {}

@@ -25,6 +25,12 @@ public:
     State state() const { return state_; }
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool enabled) { enabled_ = enabled; }
+    /// Seconds the beginning of a touch waits before it reaches the views, so that the recognizer
+    /// can claim the touch first and the views never see it (0, the default: no wait). The wait
+    /// ends early when the recognizer fails, and a touch that ends meanwhile reaches the views
+    /// whole, beginning and end together.
+    double touchesBeganDelay() const { return touchesBeganDelay_; }
+    void setTouchesBeganDelay(double seconds) { touchesBeganDelay_ = seconds; }
 
     virtual void touchesBegan(const TouchSet&, Event*) {}
     virtual void touchesMoved(const TouchSet&, Event*) {}
@@ -45,6 +51,7 @@ private:
     View* view_ = nullptr;
     State state_ = State::Possible;
     bool enabled_ = true;
+    double touchesBeganDelay_ = 0;
 };
 
 }  // namespace platform::ui

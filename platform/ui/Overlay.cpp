@@ -68,6 +68,8 @@ OverlayPixels Overlay::preparePixels() {
 
 bool Overlay::claimsTouchAt(CGPoint location) { return router_.viewAt(location) != nullptr; }
 
+void Overlay::scrollWheel(CGPoint location, CGPoint delta) { router_.scrollWheel(location, delta); }
+
 void Overlay::touchesBegan(const platform::TouchSet& touches, platform::Event* event) {
     router_.deliver(TouchPhase::Began, touches, event->timestamp());
 }

@@ -33,6 +33,7 @@ public:
     bool hasContent() override;
     OverlayPixels preparePixels() override;
     bool claimsTouchAt(CGPoint location) override;
+    void scrollWheel(CGPoint location, CGPoint delta) override;
     void touchesBegan(const platform::TouchSet& touches, platform::Event* event) override;
     void touchesMoved(const platform::TouchSet& touches, platform::Event* event) override;
     void touchesEnded(const platform::TouchSet& touches, platform::Event* event) override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/app/TouchResponder.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Window.h"
@@ -23,6 +24,10 @@ bool claimed(const GestureRecognizer& recognizer) {
            recognizer.state() == State::Recognized;
 }
 
+bool waitsForTouch(const GestureRecognizer& recognizer) {
+    return recognizer.touchesBeganDelay() > 0 && recognizer.state() == State::Possible;
+}
+
 /// The distinct items of `items`, in order of first appearance.
 template <class T>
 std::vector<T> distinct(const std::vector<T>& items) {
@@ -33,6 +38,11 @@ std::vector<T> distinct(const std::vector<T>& items) {
 }
 
 }  // namespace
+
+TouchRouter::~TouchRouter() {
+    for (const auto& active : active_)
+        if (active->held) active->held->invalidate();
+}
 
 View* TouchRouter::viewAt(CGPoint location) const {
     if (window_->isHidden()) return nullptr;
@@ -54,7 +64,22 @@ void TouchRouter::begin(platform::Touch* contact) {
     for (View* v = active->touch->view(); v; v = v->superview())
         for (const Ref<GestureRecognizer>& recognizer : v->gestureRecognizers())
             if (recognizer->isEnabled()) active->recognizers.push_back(recognizer);
+    double delay = 0;
+    for (const Ref<GestureRecognizer>& recognizer : active->recognizers)
+        delay = std::max(delay, recognizer->touchesBeganDelay());
+    if (delay > 0) {
+        std::weak_ptr<Active> weak = active;
+        active->held = RunLoop::main().scheduleTimer(delay, false, [this, weak](Timer&) {
+            if (auto held = weak.lock()) release(held, makeEvent(RunLoop::main().clock()->now()).get());
+        });
+    }
     active_.push_back(active);
+}
+
+Ref<Event> TouchRouter::makeEvent(double timestamp) const {
+    TouchSet all;
+    for (const auto& active : active_) all.add(active->touch.get());
+    return makeRef<Event>(timestamp, std::move(all));
 }
 
 void TouchRouter::deliver(TouchPhase phase, const platform::TouchSet& contacts, double timestamp) {
@@ -65,12 +90,11 @@ void TouchRouter::deliver(TouchPhase phase, const platform::TouchSet& contacts, 
     for (const Ref<platform::Touch>& contact : contacts)
         if (auto active = find(contact.get())) changed.push_back(active);
     if (changed.empty()) return;
-    TouchSet all;
-    for (const auto& active : active_) all.add(active->touch.get());
-    auto event = makeRef<Event>(timestamp, std::move(all));
+    const Ref<Event> event = makeEvent(timestamp);
 
     deliverToRecognizers(phase, changed, event.get());
     cancelViewsOfRecognizedTouches(event.get());
+    releaseHeldTouches(phase, changed, event.get());
     deliverToViews(phase, changed, event.get());
     if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) finish(changed);
 }
@@ -97,15 +121,40 @@ void TouchRouter::cancelViewsOfRecognizedTouches(Event* event) {
             std::any_of(active->recognizers.begin(), active->recognizers.end(),
                         [](const Ref<GestureRecognizer>& r) { return claimed(*r); })) {
             active->cancelledInView = true;
-            taken.push_back(active);
+            // A beginning still held back never reaches the views, nor does its end.
+            if (active->held)
+                std::exchange(active->held, nullptr)->invalidate();
+            else
+                taken.push_back(active);
         }
     sendToViews(TouchPhase::Cancelled, taken, event);
+}
+
+void TouchRouter::releaseHeldTouches(TouchPhase phase, const Actives& changed, Event* event) {
+    for (const auto& active : Actives(active_)) {
+        if (!active->held) continue;
+        const bool changedNow = std::find(changed.begin(), changed.end(), active) != changed.end();
+        if (changedNow && phase == TouchPhase::Cancelled) {
+            std::exchange(active->held, nullptr)->invalidate();
+            active->cancelledInView = true;
+        } else if ((changedNow && phase == TouchPhase::Ended) ||
+                   std::none_of(active->recognizers.begin(), active->recognizers.end(),
+                                [](const Ref<GestureRecognizer>& r) { return waitsForTouch(*r); })) {
+            release(active, event);
+        }
+    }
+}
+
+void TouchRouter::release(const std::shared_ptr<Active>& active, Event* event) {
+    if (!active->held) return;
+    std::exchange(active->held, nullptr)->invalidate();
+    sendToViews(TouchPhase::Began, {active}, event);
 }
 
 void TouchRouter::deliverToViews(TouchPhase phase, const Actives& changed, Event* event) {
     Actives stillTheirs;
     for (const auto& active : changed)
-        if (!active->cancelledInView) stillTheirs.push_back(active);
+        if (!active->cancelledInView && !active->held) stillTheirs.push_back(active);
     sendToViews(phase, stillTheirs, event);
 }
 
@@ -134,6 +183,12 @@ void TouchRouter::finish(const Actives& changed) {
                 });
             if (!inUse) recognizer->reset();
         }
+}
+
+bool TouchRouter::scrollWheel(CGPoint location, CGPoint delta) {
+    for (View* view = viewAt(location); view; view = view->superview())
+        if (view->scrollWheel(delta)) return true;
+    return false;
 }
 
 }  // namespace platform::ui

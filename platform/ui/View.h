@@ -150,6 +150,9 @@ public:
 
     /// The controller whose view this is, then the superview.
     Responder* nextResponder() const override;
+    /// The mouse wheel turned over the view by `delta` (points, positive towards the end of the
+    /// content). True when the view scrolled; otherwise the wheel goes on to the superview.
+    virtual bool scrollWheel(CGPoint /*delta*/) { return false; }
 
     // The first responder: the one view of a window that takes typed text.
     virtual bool canBecomeFirstResponder() const { return false; }

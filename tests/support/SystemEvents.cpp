@@ -22,6 +22,18 @@ void pushMouseMotion(Uint32 windowID, int x, int y) {
     SDL_PushEvent(&event);
 }
 
+void pushMouseWheel(Uint32 windowID, int x, int y, float notches) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.windowID = windowID;
+    event.wheel.y = int(notches);
+    event.wheel.preciseY = notches;
+    event.wheel.mouseX = x;
+    event.wheel.mouseY = y;
+    event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    SDL_PushEvent(&event);
+}
+
 void pushFinger(Uint32 windowID, Uint32 type, SDL_TouchID touchId, SDL_FingerID fingerId, float fractionX,
                 float fractionY) {
     SDL_Event event{};

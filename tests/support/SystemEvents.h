@@ -8,6 +8,8 @@ namespace testsupport {
 /// `type` is the SDL event type (SDL_MOUSEBUTTONDOWN/UP, SDL_FINGERDOWN/MOTION/UP).
 void pushMouseButton(Uint32 windowID, Uint32 type, int x, int y, Uint8 clicks = 1);
 void pushMouseMotion(Uint32 windowID, int x, int y);
+/// The wheel turned by `notches` (positive away from the user) with the pointer at (x, y).
+void pushMouseWheel(Uint32 windowID, int x, int y, float notches);
 /// Finger positions are fractions of the window's size, as SDL reports them.
 void pushFinger(Uint32 windowID, Uint32 type, SDL_TouchID touchId, SDL_FingerID fingerId, float fractionX,
                 float fractionY);

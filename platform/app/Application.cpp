@@ -65,6 +65,11 @@ void Application::unregisterWindow(Window* window) {
     if (keyWindow_ == window) keyWindow_ = nullptr;
 }
 
+bool Application::isOurs(unsigned windowID) const {
+    return std::any_of(windows_.begin(), windows_.end(),
+                       [windowID](Window* w) { return w->windowID() == windowID; });
+}
+
 Window* Application::windowWithID(unsigned id) const {
     auto it = std::find_if(windows_.begin(), windows_.end(), [id](Window* w) { return w->windowID() == id; });
     return it != windows_.end() ? *it : keyWindow_;
@@ -133,6 +138,12 @@ int Application::pumpEvents() {
                         break;
                     case SDL_WINDOWEVENT_RESTORED:
                         becomeActive();
+                        break;
+                    case SDL_WINDOWEVENT_CLOSE:
+                        // Closing a window of ours ends the program; the hidden windows that
+                        // carry GL contexts keep SDL from turning it into a quit by itself.
+                        if (!terminating_ && isOurs(event.window.windowID))
+                            raise(LifeCycleEvent::WillTerminate);
                         break;
                     default:
                         break;

@@ -42,7 +42,8 @@ public:
     /// True once WillTerminate was delivered: the main loop should end.
     bool isTerminating() const { return terminating_; }
 
-    /// Handles every pending system event; returns how many there were.
+    /// Handles every pending system event; returns how many there were. A quit, or a request to
+    /// close one of the program's windows, terminates the program.
     int pumpEvents();
 
     Window* keyWindow() const { return keyWindow_; }
@@ -62,6 +63,8 @@ private:
     void registerWindow(Window* window);
     void unregisterWindow(Window* window);
     Window* windowWithID(unsigned id) const;
+    /// Whether the id is one of the program's windows (not a hidden context surface).
+    bool isOurs(unsigned windowID) const;
     void resignActive(double timestamp);
     void enterBackground(double timestamp);
     void returnToForeground();

@@ -127,5 +127,23 @@ TEST_F(ApplicationTest, QuitTerminatesOnce) {
     EXPECT_TRUE(app().isTerminating());
 }
 
+// Like a quit, this ends the program for good: under CTest each test runs in a process of its own.
+TEST_F(ApplicationTest, ClosingAWindowOfTheProgramTerminatesOnceAndASurfaceWindowDoesNothing) {
+    // A hidden window such as a GL context's own surface is not the program's.
+    SDL_Window* surface = SDL_CreateWindow("surface", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    ASSERT_NE(nullptr, surface);
+    testsupport::pushWindowEvent(SDL_GetWindowID(surface), SDL_WINDOWEVENT_CLOSE);
+    app().pumpEvents();
+    EXPECT_TRUE(delegate_.events.empty());
+    EXPECT_FALSE(app().isTerminating());
+
+    pushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    pushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    app().pumpEvents();
+    EXPECT_EQ(std::vector<std::string>{"terminate"}, delegate_.events);
+    EXPECT_TRUE(app().isTerminating());
+    SDL_DestroyWindow(surface);
+}
+
 }  // namespace
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "libs/GlyphLabel/ZFont.h"
+#include "platform/foundation/Coding.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Ref.h"
 #include "platform/graphics/Color.h"
@@ -25,9 +26,18 @@ using ZAttributes = std::map<std::string, ZAttributeValue>;
 
 /// Fonts compare with ZFont::isEqual, colours and numbers by value.
 bool attributeValuesEqual(const ZAttributeValue& a, const ZAttributeValue& b);
+/// The same names with equal values.
+bool attributesEqual(const ZAttributes& a, const ZAttributes& b);
+/// A font by its description, a colour as "RGBA(r, g, b, a)", a number as itself.
+std::string describeAttributeValue(const ZAttributeValue& value);
 
 /// The attributes that hold from one character index up to the next run's index.
-class ZAttributeRun : public platform::Object {
+///
+/// Archived under "index" and "attributes": numbers as themselves, colours as dictionaries of their
+/// four components. A font has no archived form (it stands for a file the archive cannot name), so
+/// archiving a run that holds one fails the archive; decoding refuses any value that is neither, and
+/// numbers that are not finite.
+class ZAttributeRun : public platform::Object, public platform::Coding {
 public:
     explicit ZAttributeRun(std::size_t index = 0, ZAttributes attributes = {})
         : index_(index), attributes_(std::move(attributes)) {}
@@ -42,6 +52,9 @@ public:
     bool isEqual(const platform::Object* other) const;
     /// "<ZAttributeRun: 0x... index=3 attributes={name=value name=value}>".
     std::string description() const override;
+
+    std::string codingClassName() const override;
+    void encodeWithCoder(platform::KeyedArchiver& coder) const override;
 
 protected:
     ~ZAttributeRun() override = default;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "libs/GlyphLabel/GlyphLabelStringDrawing.h"
 #include "libs/GlyphLabel/ZAttributeRun.h"
 #include "platform/foundation/Coding.h"
 #include "platform/foundation/Object.h"
@@ -96,6 +97,23 @@ public:
 
     /// Each run as its text in double quotes and its attributes in braces ("name: value, ...").
     std::string description() const override;
+
+    // Measuring and drawing by the text layout, in each run's font, colours and underline.
+    // Measuring answers whole numbers (rounded up); drawing answers the laid-out size as it is.
+
+    /// One line without limits: newlines count as spaces.
+    platform::CGSize size() const;
+    platform::CGSize sizeConstrainedToSize(platform::CGSize size,
+                                           LineBreakMode lineBreakMode = LineBreakMode::WordWrap,
+                                           unsigned numberOfLines = 0) const;
+    /// One line from `point`, cut at the box's edge.
+    platform::CGSize drawAtPoint(platform::BitmapContext& context, platform::CGPoint point) const;
+    platform::CGSize drawAtPoint(platform::BitmapContext& context, platform::CGPoint point, float width,
+                                 LineBreakMode lineBreakMode) const;
+    platform::CGSize drawInRect(platform::BitmapContext& context, platform::CGRect rect,
+                                LineBreakMode lineBreakMode = LineBreakMode::WordWrap,
+                                TextAlignment alignment = TextAlignment::Left,
+                                unsigned numberOfLines = 0) const;
 
     std::string codingClassName() const override;
     void encodeWithCoder(platform::KeyedArchiver& coder) const override;

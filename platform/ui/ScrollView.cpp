@@ -44,7 +44,8 @@ Color indicatorColor(ScrollIndicatorStyle style) {
 std::pair<float, float> indicatorSpan(float track, float visible, float content, float offset, float minimum,
                                       float maximum) {
     const float length = std::clamp(track * visible / content, kIndicatorMinimumLength, track);
-    const float progress = maximum > minimum ? std::clamp((offset - minimum) / (maximum - minimum), 0.0f, 1.0f) : 0;
+    const float progress =
+        maximum > minimum ? std::clamp((offset - minimum) / (maximum - minimum), 0.0f, 1.0f) : 0;
     return {(track - length) * progress, length};
 }
 
@@ -132,7 +133,10 @@ private:
 };
 
 ScrollView::ScrollView(CGRect frame)
-    : View(frame), drag_(makeRef<DragRecognizer>()), vertical_(makeRef<View>()), horizontal_(makeRef<View>()) {
+    : View(frame),
+      drag_(makeRef<DragRecognizer>()),
+      vertical_(makeRef<View>()),
+      horizontal_(makeRef<View>()) {
     setClipsToBounds(true);
     addGestureRecognizer(drag_);
     for (View* indicator : {vertical_.get(), horizontal_.get()}) {
@@ -162,8 +166,8 @@ void ScrollView::setContentOffset(CGPoint offset, bool animated) {
     glide([from, offset](double elapsed) {
         const float t = float(std::min(elapsed / kAnimatedScrollDuration, 1.0));
         const float eased = t * t * (3 - 2 * t);
-        return std::pair{CGPointMake(from.x + (offset.x - from.x) * eased, from.y + (offset.y - from.y) * eased),
-                         t >= 1};
+        return std::pair{
+            CGPointMake(from.x + (offset.x - from.x) * eased, from.y + (offset.y - from.y) * eased), t >= 1};
     });
 }
 
@@ -178,7 +182,9 @@ void ScrollView::setContentInset(const EdgeInsets& insets) {
     placeIndicators();
 }
 
-CGPoint ScrollView::minimumContentOffset() const { return CGPointMake(-contentInset_.left, -contentInset_.top); }
+CGPoint ScrollView::minimumContentOffset() const {
+    return CGPointMake(-contentInset_.left, -contentInset_.top);
+}
 
 CGPoint ScrollView::maximumContentOffset() const {
     const CGPoint minimum = minimumContentOffset();
@@ -189,7 +195,8 @@ CGPoint ScrollView::maximumContentOffset() const {
 
 CGPoint ScrollView::clamped(CGPoint offset) const {
     const CGPoint minimum = minimumContentOffset(), maximum = maximumContentOffset();
-    return CGPointMake(std::clamp(offset.x, minimum.x, maximum.x), std::clamp(offset.y, minimum.y, maximum.y));
+    return CGPointMake(std::clamp(offset.x, minimum.x, maximum.x),
+                       std::clamp(offset.y, minimum.y, maximum.y));
 }
 
 bool ScrollView::canScrollVertically() const { return maximumContentOffset().y > minimumContentOffset().y; }
@@ -230,7 +237,8 @@ void ScrollView::dragEnded(CGPoint velocity) {
     glide([this, from, speed, perSecond](double elapsed) {
         const double decay = std::exp(perSecond * elapsed);
         const double travelled = (decay - 1) / perSecond;
-        const CGPoint free = CGPointMake(from.x + float(speed.x * travelled), from.y + float(speed.y * travelled));
+        const CGPoint free =
+            CGPointMake(from.x + float(speed.x * travelled), from.y + float(speed.y * travelled));
         const CGPoint offset = clamped(free);
         const bool slow = std::hypot(speed.x, speed.y) * decay < kStopSpeed;
         return std::pair{offset, slow || !(offset == free)};
@@ -242,7 +250,8 @@ void ScrollView::glide(GlidePath path) {
     glidePath_ = std::move(path);
     glideStart_ = now();
     showIndicators();
-    glideTimer_ = RunLoop::main().scheduleTimer(DisplayLink::kRefreshInterval, true, [this](Timer&) { glideStep(); });
+    glideTimer_ =
+        RunLoop::main().scheduleTimer(DisplayLink::kRefreshInterval, true, [this](Timer&) { glideStep(); });
 }
 
 void ScrollView::glideStep() {
@@ -323,19 +332,19 @@ void ScrollView::placeIndicators() {
     horizontal_->setHidden(!showsHorizontal_ || !canScrollHorizontally());
     if (!vertical_->isHidden()) {
         const auto [at, length] =
-            indicatorSpan(visible.size.height - 2 * kIndicatorMargin, visible.size.height, contentSize_.height,
-                          visible.origin.y, minimum.y, maximum.y);
+            indicatorSpan(visible.size.height - 2 * kIndicatorMargin, visible.size.height,
+                          contentSize_.height, visible.origin.y, minimum.y, maximum.y);
         vertical_->setFrame(CGRectMake(CGRectGetMaxX(visible) - kIndicatorMargin - kIndicatorThickness,
-                                       visible.origin.y + kIndicatorMargin + at, kIndicatorThickness, length));
+                                       visible.origin.y + kIndicatorMargin + at, kIndicatorThickness,
+                                       length));
         keepInFront(vertical_.get());
     }
     if (!horizontal_->isHidden()) {
-        const auto [at, length] =
-            indicatorSpan(visible.size.width - 2 * kIndicatorMargin, visible.size.width, contentSize_.width,
-                          visible.origin.x, minimum.x, maximum.x);
+        const auto [at, length] = indicatorSpan(visible.size.width - 2 * kIndicatorMargin, visible.size.width,
+                                                contentSize_.width, visible.origin.x, minimum.x, maximum.x);
         horizontal_->setFrame(CGRectMake(visible.origin.x + kIndicatorMargin + at,
-                                         CGRectGetMaxY(visible) - kIndicatorMargin - kIndicatorThickness, length,
-                                         kIndicatorThickness));
+                                         CGRectGetMaxY(visible) - kIndicatorMargin - kIndicatorThickness,
+                                         length, kIndicatorThickness));
         keepInFront(horizontal_.get());
     }
 }

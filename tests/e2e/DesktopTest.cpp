@@ -30,8 +30,8 @@ protected:
 
     /// Waits until the window manager lists the game's window.
     bool waitForWindow() {
-        return testsupport::waitUntil([&] { return manager_->control("-l").find("Vantorals") != std::string::npos; },
-                                      30s);
+        return testsupport::waitUntil(
+            [&] { return manager_->control("-l").find("Vantorals") != std::string::npos; }, 30s);
     }
 
     VirtualDisplay display_{1366, 768};

@@ -190,13 +190,17 @@ TEST_F(ScrollViewTest, TheContentShowsAtItsOffsetCutAtTheBounds) {
     ui_->displayIfNeeded();
     auto shot = ui_->snapshot();
     // Content y 500..600 stands at window y 150..250; the rest of the band is cut at y 500.
-    EXPECT_EQ(testsupport::kRed, testsupport::pixelAt(*shot, int(onScreen({150, 200}).x), int(onScreen({150, 200}).y)));
-    EXPECT_EQ(testsupport::kClear, testsupport::pixelAt(*shot, int(onScreen({150, 120}).x), int(onScreen({150, 120}).y)));
+    EXPECT_EQ(testsupport::kRed,
+              testsupport::pixelAt(*shot, int(onScreen({150, 200}).x), int(onScreen({150, 200}).y)));
+    EXPECT_EQ(testsupport::kClear,
+              testsupport::pixelAt(*shot, int(onScreen({150, 120}).x), int(onScreen({150, 120}).y)));
     scroll_->setContentOffset(CGPointMake(0, 150));
     ui_->displayIfNeeded();
     shot = ui_->snapshot();
-    EXPECT_EQ(testsupport::kRed, testsupport::pixelAt(*shot, int(onScreen({150, 480}).x), int(onScreen({150, 480}).y)));
-    EXPECT_EQ(testsupport::kClear, testsupport::pixelAt(*shot, int(onScreen({150, 520}).x), int(onScreen({150, 520}).y)))
+    EXPECT_EQ(testsupport::kRed,
+              testsupport::pixelAt(*shot, int(onScreen({150, 480}).x), int(onScreen({150, 480}).y)));
+    EXPECT_EQ(testsupport::kClear,
+              testsupport::pixelAt(*shot, int(onScreen({150, 520}).x), int(onScreen({150, 520}).y)))
         << "cut at the scroll view's bottom";
 }
 
@@ -248,10 +252,8 @@ TEST_F(ScrollViewTest, ASwipeIsQuickSidewaysAndInItsDirection) {
         double seconds;
         int right, left;
     } cases[] = {
-        {"a quick sweep right", {570, 510}, 0.2, 1, 0},
-        {"a quick sweep left", {430, 490}, 0.2, 0, 1},
-        {"too short", {530, 500}, 0.2, 0, 0},
-        {"too slow", {600, 500}, 1.6, 0, 0},
+        {"a quick sweep right", {570, 510}, 0.2, 1, 0}, {"a quick sweep left", {430, 490}, 0.2, 0, 1},
+        {"too short", {530, 500}, 0.2, 0, 0},           {"too slow", {600, 500}, 1.6, 0, 0},
         {"too steep", {570, 560}, 0.2, 0, 0},
     };
     for (const Case& c : cases) {
@@ -259,7 +261,8 @@ TEST_F(ScrollViewTest, ASwipeIsQuickSidewaysAndInItsDirection) {
         finger(SDL_FINGERDOWN, {500, 500});
         for (int i = 1; i <= 4; ++i) {
             clock_->advance(c.seconds / 4);
-            finger(SDL_FINGERMOTION, {500 + (c.to.x - 500) * float(i) / 4, 500 + (c.to.y - 500) * float(i) / 4});
+            finger(SDL_FINGERMOTION,
+                   {500 + (c.to.x - 500) * float(i) / 4, 500 + (c.to.y - 500) * float(i) / 4});
         }
         finger(SDL_FINGERUP, c.to);
         EXPECT_EQ(c.right, right.count) << c.what;

@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/Event.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TouchSet.h"
 
 namespace platform::ui {
@@ -14,6 +15,28 @@ namespace {
 constexpr Color kPlainBackground = Color::white();
 constexpr Color kGroupedBackground{0.85f, 0.87f, 0.9f, 1};
 constexpr Color kPlainTitleBackground{0.6f, 0.65f, 0.7f, 0.9f};
+constexpr Color kGroupedTitleColor{0.3f, 0.34f, 0.42f, 1};
+constexpr float kTitleInset = 10;
+
+/// A section's title: white on a grey band in a plain table, dark on the background in a grouped
+/// one, where footers are centred.
+Ref<View> makeTitleView(const std::string& title, CGRect frame, TableViewStyle style, bool header) {
+    auto band = makeRef<View>(frame);
+    auto label = makeRef<Label>(CGRectInset(band->bounds(), kTitleInset, 0));
+    label->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+    label->setText(title);
+    if (style == TableViewStyle::Plain) {
+        band->setBackgroundColor(kPlainTitleBackground);
+        label->setTextColor(Color::white());
+        label->setFont(UIFont::systemFontOfSize(frame.size.height * 0.8f));
+    } else {
+        label->setTextColor(kGroupedTitleColor);
+        label->setFont(UIFont::systemFontOfSize(std::min(frame.size.height * 0.8f, 17.0f)));
+        if (!header) label->setTextAlignment(TextAlignment::Center);
+    }
+    band->addSubview(label);
+    return band;
+}
 
 /// A count from the data source, or 0 when it makes no sense.
 int checkedCount(int count, const std::string& what) {
@@ -336,8 +359,7 @@ void TableView::tileSectionTitles(const CGRect& visible) {
                 continue;
             }
             if (it == kind.views.end()) {
-                auto view = makeRef<View>(frame);
-                if (style_ == TableViewStyle::Plain) view->setBackgroundColor(kPlainTitleBackground);
+                const Ref<View> view = makeTitleView(title, frame, style_, kind.header);
                 it = kind.views.emplace(s, view).first;
                 insertSubviewAtIndex(view, visible_.size());
             }

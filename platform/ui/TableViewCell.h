@@ -17,6 +17,8 @@ enum class TableViewCellStyle { Default = 0 };
 /// One row of a table view. What it shows goes into its content view, which fills it; a table
 /// that no longer shows the row keeps the cell, subviews and all, for the next row that asks for
 /// its reuse identifier.
+class Label;
+
 class TableViewCell : public View {
 public:
     explicit TableViewCell(TableViewCellStyle style = TableViewCellStyle::Default,
@@ -24,6 +26,9 @@ public:
 
     const std::string& reuseIdentifier() const { return reuseIdentifier_; }
     View* contentView() const { return contentView_.get(); }
+    /// The cell's line of text, made on first use: in the content view, inset from the sides,
+    /// white while the cell shows its selection.
+    Label* textLabel();
 
     TableViewCellSelectionStyle selectionStyle() const { return selectionStyle_; }
     void setSelectionStyle(TableViewCellSelectionStyle style);
@@ -40,7 +45,7 @@ public:
     void layoutSubviews() override;
 
 protected:
-    ~TableViewCell() override = default;
+    ~TableViewCell() override;
 
 private:
     void showSelection();
@@ -49,6 +54,7 @@ private:
     Ref<View> selectedBackground_;
     Ref<View> contentView_;
     Ref<View> separator_;
+    Ref<Label> textLabel_;
     TableViewCellSelectionStyle selectionStyle_ = TableViewCellSelectionStyle::Blue;
     bool selected_ = false;
 };

@@ -8,6 +8,7 @@
 
 #include "platform/foundation/GeometryStrings.h"
 #include "platform/ui/Event.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewController.h"
 #include "tests/platform/ui/OverlayInput.h"
@@ -167,12 +168,17 @@ TEST_F(TableViewTest, ALiftedFingerSelectsTheRowTheDelegateAgreesTo) {
     EXPECT_EQ((std::vector<IndexPath>{{0, 1}}), rows_->selected);
     EXPECT_EQ(IndexPath({0, 1}), table_->indexPathForSelectedRow());
     EXPECT_TRUE(cellAt(1)->isSelected());
+    Label* text = cellAt(1)->textLabel();
+    EXPECT_EQ(cellAt(1)->contentView(), text->superview());
+    EXPECT_EQ(CGRectMake(10, 0, 280, 44), text->frame());
+    EXPECT_TRUE(text->isHighlighted()) << "white on the selection";
 
     rows_->redirect = std::optional<IndexPath>(IndexPath{0, 5});
     finger(SDL_FINGERDOWN, {200, 150});
     finger(SDL_FINGERUP, {200, 150});
     EXPECT_EQ(IndexPath({0, 5}), table_->indexPathForSelectedRow());
     EXPECT_FALSE(cellAt(1)->isSelected());
+    EXPECT_FALSE(text->isHighlighted());
     EXPECT_TRUE(cellAt(5)->isSelected());
 
     rows_->redirect = std::optional<IndexPath>();
@@ -215,6 +221,11 @@ TEST_F(TableViewTest, SectionsTitlesAndHeightsPlaceTheRows) {
     EXPECT_EQ(278, table_->contentSize().height);
     ASSERT_TRUE(table_->headerViewForSection(1));
     EXPECT_EQ(CGRectMake(0, 154, 300, 22), table_->headerViewForSection(1)->frame());
+    ASSERT_EQ(1u, table_->headerViewForSection(1)->subviews().size());
+    auto* title = dynamic_cast<Label*>(table_->headerViewForSection(1)->subviews().front().get());
+    ASSERT_TRUE(title);
+    EXPECT_EQ("Section 1", title->text());
+    EXPECT_EQ(CGRectMake(10, 0, 280, 22), title->frame());
     EXPECT_EQ(CGRectMake(0, 256, 300, 22), table_->footerViewForSection(1)->frame());
     EXPECT_EQ(IndexPath({1, 0}), table_->indexPathForRowAtPoint({10, 180}));
     EXPECT_FALSE(table_->indexPathForRowAtPoint({10, 160})) << "a header is no row";

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/foundation/GeometryStrings.h"
+#include "platform/ui/Event.h"
+#include "platform/ui/PopoverController.h"
+#include "tests/platform/ui/OverlayInput.h"
+#include "tests/platform/ui/SnapshotPixels.h"
+#include "tests/platform/ui/TurnedHost.h"
+
+namespace platform::ui {
+namespace {
+
+/// Counts the touches that begin on it.
+class TouchCounter : public View {
+public:
+    using View::View;
+    void touchesBegan(const TouchSet&, Event*) override { ++touches; }
+    int touches = 0;
+};
+
+/// Content that logs its appearance calls.
+class Content : public ViewController {
+public:
+    void loadView() override { setView(makeRef<TouchCounter>()); }
+    void viewWillAppear(bool) override { calls.push_back("willAppear"); }
+    void viewDidAppear(bool) override { calls.push_back("didAppear"); }
+    void viewWillDisappear(bool) override { calls.push_back("willDisappear"); }
+    void viewDidDisappear(bool) override { calls.push_back("didDisappear"); }
+    int touches() { return static_cast<TouchCounter*>(view())->touches; }
+    std::vector<std::string> calls;
+};
+
+class Delegate : public PopoverControllerDelegate {
+public:
+    bool popoverControllerShouldDismissPopover(PopoverController&) override {
+        ++asked;
+        return agrees;
+    }
+    void popoverControllerDidDismissPopover(PopoverController&) override { ++told; }
+    bool agrees = false;
+    int asked = 0, told = 0;
+};
+
+/// A landscape host over the window (its points are the screen's) with a page and a bar on it;
+/// a popover of 320 x 400 points at the bar's button, arrow left.
+class PopoverControllerTest : public testsupport::OverlayInput {
+protected:
+    PopoverControllerTest() {
+        host_ = testsupport::addTurnedHost<View>(ui_, testsupport::kQuarterTurn);
+        host_->addSubview(page_);
+        host_->addSubview(bar_);
+        content_->setContentSizeForViewInPopover(CGSizeMake(320, 400));
+        popover_->setDelegate(&delegate_);
+        popover_->setPassthroughViews({bar_});
+    }
+
+    void present(bool animated = false) {
+        popover_->presentPopoverFromRect(CGRectMake(0, 300, 100, 40), bar_, PopoverArrowDirectionLeft,
+                                         animated);
+    }
+    /// A tap at a point of the screen (the host's points).
+    void tap(CGPoint onScreen) {
+        const CGPoint inWindow = CGPointMake(768 - onScreen.y, onScreen.x);
+        finger(SDL_FINGERDOWN, inWindow);
+        finger(SDL_FINGERUP, inWindow);
+    }
+
+    Ref<View> host_;
+    Ref<TouchCounter> page_ = makeRef<TouchCounter>(CGRectMake(0, 0, 1024, 768));
+    Ref<TouchCounter> bar_ = makeRef<TouchCounter>(CGRectMake(50, 0, 100, 768));
+    Ref<Content> content_ = makeRef<Content>();
+    Ref<PopoverController> popover_ = makeRef<PopoverController>(content_);
+    Delegate delegate_;
+};
+
+TEST_F(PopoverControllerTest, ItStandsBesideTheRectWithItsArrowPointingAtIt) {
+    present();
+    EXPECT_TRUE(popover_->isPopoverVisible());
+    EXPECT_EQ(PopoverArrowDirectionLeft, popover_->popoverArrowDirection());
+    // The rect is (50..150, 300..340) on the screen: the frame starts at its right, centred on it.
+    const CGRect frame = popover_->frameView()->frame();
+    EXPECT_EQ(CGRectMake(150, 112, 320 + 16 + 20, 400 + 16), frame) << NSStringFromCGRect(frame);
+    EXPECT_EQ(CGRectMake(28, 8, 320, 400), content_->view()->frame());
+    EXPECT_EQ((std::vector<std::string>{"willAppear", "didAppear"}), content_->calls);
+
+    ui_->displayIfNeeded();
+    auto shot = ui_->snapshot();
+    EXPECT_NE(testsupport::kClear, testsupport::pixelAt(*shot, 153, 320)) << "the arrow's tip at the rect";
+    EXPECT_EQ(testsupport::kClear, testsupport::pixelAt(*shot, 153, 300)) << "the arrow narrows to its tip";
+    EXPECT_NE(testsupport::kClear, testsupport::pixelAt(*shot, 175, 120)) << "the frame";
+
+    // Where it does not fit, it goes where it can; with nothing permitted, anywhere.
+    popover_->presentPopoverFromRect(CGRectMake(0, 700, 100, 40), bar_, PopoverArrowDirectionAny, false);
+    EXPECT_EQ(PopoverArrowDirectionDown, popover_->popoverArrowDirection());
+    EXPECT_EQ(CGRectGetMinY(popover_->frameView()->frame()) + 436, 700 + 0.0f);
+    popover_->presentPopoverFromRect(CGRectMake(0, 10, 100, 40), bar_, 0, false);
+    EXPECT_EQ(PopoverArrowDirectionUp, popover_->popoverArrowDirection());
+}
+
+TEST_F(PopoverControllerTest, PassthroughViewsGetTouchesAndOthersOutsideAreSwallowed) {
+    present();
+    tap({100, 600});
+    EXPECT_EQ(1, bar_->touches) << "a passthrough view";
+    tap({300, 300});
+    EXPECT_EQ(1, content_->touches()) << "the content";
+    EXPECT_EQ(0, delegate_.asked);
+
+    tap({700, 600});
+    EXPECT_EQ(1, delegate_.asked) << "an outside tap asks";
+    EXPECT_TRUE(popover_->isPopoverVisible()) << "and the delegate said no";
+    EXPECT_EQ(0, page_->touches) << "swallowed";
+
+    delegate_.agrees = true;
+    tap({700, 600});
+    tap({700, 600});
+    EXPECT_EQ(2, delegate_.asked) << "once it is closing, nothing asks again";
+    EXPECT_EQ(1, delegate_.told);
+    EXPECT_FALSE(popover_->isPopoverVisible());
+    EXPECT_EQ(1, page_->touches) << "touches reach the page while it fades";
+    run(1);
+    EXPECT_EQ(1, delegate_.told);
+    EXPECT_EQ(nullptr, content_->view()->window());
+    EXPECT_EQ((std::vector<std::string>{"willAppear", "didAppear", "willDisappear", "didDisappear"}),
+              content_->calls);
+}
+
+TEST_F(PopoverControllerTest, TheFrameViewMovesWithItsX) {
+    present();
+    View* frameView = popover_->frameView();
+    CGRect frame = frameView->frame();
+    frame.origin.x += 300;
+    frameView->setFrame(frame);
+    tap({480, 300});
+    EXPECT_EQ(1, content_->touches()) << "the content moved along";
+    tap({200, 300});
+    EXPECT_EQ(1, delegate_.asked) << "where it stood is outside now";
+    ui_->displayIfNeeded();
+    auto shot = ui_->snapshot();
+    EXPECT_NE(testsupport::kClear, testsupport::pixelAt(*shot, 475, 120));
+    EXPECT_EQ(testsupport::kClear, testsupport::pixelAt(*shot, 175, 120));
+}
+
+TEST_F(PopoverControllerTest, DismissingByHandTellsTheDelegateNothing) {
+    for (bool animated : {false, true}) {
+        present();
+        content_->calls.clear();
+        popover_->dismissPopoverAnimated(animated);
+        EXPECT_FALSE(popover_->isPopoverVisible());
+        EXPECT_EQ(animated, content_->view()->window() != nullptr) << "fading out when animated";
+        run(1);
+        EXPECT_EQ(nullptr, content_->view()->window());
+        EXPECT_EQ((std::vector<std::string>{"willDisappear", "didDisappear"}), content_->calls);
+    }
+    EXPECT_EQ(0, delegate_.told);
+    EXPECT_EQ(0, delegate_.asked);
+    tap({700, 600});
+    EXPECT_EQ(1, page_->touches);
+}
+
+TEST_F(PopoverControllerTest, TheContentAndItsSizeChangeInPlace) {
+    present();
+    popover_->setPopoverContentSize(CGSizeMake(320, 200), true);
+    EXPECT_EQ(CGRectMake(150, 212, 356, 216), popover_->frameView()->frame());
+    run(0.1);
+    const CGRect shown = popover_->frameView()->shownState().bounds;
+    EXPECT_GT(shown.size.height, 216);
+    EXPECT_LT(shown.size.height, 416);
+    run(1);
+    EXPECT_EQ(CGSizeMake(356, 216), popover_->frameView()->shownState().bounds.size);
+
+    auto other = makeRef<Content>();
+    popover_->setContentViewController(other, false);
+    EXPECT_EQ(nullptr, content_->view()->superview());
+    EXPECT_EQ(popover_->frameView(), other->view()->superview());
+    EXPECT_EQ(CGRectMake(28, 8, 320, 200), other->view()->frame()) << "the size set holds";
+    EXPECT_EQ((std::vector<std::string>{"willAppear", "didAppear"}), other->calls);
+
+    // A popover let go while it shows leaves nothing behind.
+    popover_ = nullptr;
+    EXPECT_EQ(nullptr, other->view()->window());
+    tap({700, 600});
+    EXPECT_EQ(1, page_->touches);
+}
+
+}  // namespace
+}  // namespace platform::ui

@@ -69,6 +69,17 @@ Image* Image::imageWithBitmap(const std::uint8_t* pixels, unsigned width, unsign
     return autoreleaseIfInitialised(image, image->initWithBitmap(pixels, width, height, layout));
 }
 
+Image* Image::imageWithRaster(ImageRaster raster) {
+    auto* image = new Image;
+    return autoreleaseIfInitialised(image, image->initWithRaster(std::move(raster)));
+}
+
+bool Image::initWithRaster(ImageRaster raster) {
+    if (!raster.rgba || raster.width == 0 || raster.height == 0) return false;
+    raster_ = std::move(raster);
+    return true;
+}
+
 bool Image::initWithContentsOfFile(const std::string& path) {
     const auto bytes = readFile(path);
     return bytes && initWithData(*bytes);

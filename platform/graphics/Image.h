@@ -63,6 +63,9 @@ public:
     bool initWithContentsOfFile(const std::string& path);
     bool initWithData(std::span<const std::uint8_t> bytes);
     bool initWithBitmap(const std::uint8_t* pixels, unsigned width, unsigned height, BitmapLayout layout);
+    /// Takes decoded or computed pixels as they are; false (and no image) when they are empty.
+    static Image* imageWithRaster(ImageRaster raster);
+    bool initWithRaster(ImageRaster raster);
 
     unsigned width() const { return raster_.width; }
     unsigned height() const { return raster_.height; }

@@ -73,13 +73,13 @@ std::vector<RowBand> ScreenSurface::takeChangedRows() {
     return rows;
 }
 
-Ref<Image> ScreenSurface::image() const {
+Ref<platform::Image> ScreenSurface::image() const {
     std::vector<std::uint8_t> rgba(std::size_t(width_) * height_ * 4);
     for (int y = 0; y < height_; ++y)
         pixel::argbWordsToRGBA(reinterpret_cast<const std::uint32_t*>(pixels() + std::size_t(y) * stride()),
                                std::size_t(width_), &rgba[std::size_t(y) * width_ * 4]);
-    return Image::imageWithBitmap(rgba.data(), unsigned(width_), unsigned(height_),
-                                  BitmapLayout::PremultipliedRGBA);
+    return platform::Image::imageWithBitmap(rgba.data(), unsigned(width_), unsigned(height_),
+                                            BitmapLayout::PremultipliedRGBA);
 }
 
 }  // namespace platform::ui

@@ -50,7 +50,7 @@ public:
     /// The rows drawn again since the last call.
     std::vector<RowBand> takeChangedRows();
     /// The pixels as an image (premultiplied RGBA).
-    Ref<Image> image() const;
+    Ref<platform::Image> image() const;
 
 private:
     int width_, height_;

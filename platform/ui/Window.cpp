@@ -66,7 +66,7 @@ void Window::setFirstResponder(View* view) {
     if (typing != wasTyping) Keyboard::post(typing, bounds().size);
 }
 
-Ref<Image> Window::snapshot() {
+Ref<platform::Image> Window::snapshot() {
     displayIfNeeded();
     return screen_.image();
 }

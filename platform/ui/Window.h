@@ -40,7 +40,7 @@ public:
     const ScreenSurface& screen() const { return screen_; }
     ScreenSurface& screen() { return screen_; }
     /// The screen as it stands after a display pass (for checks by pixel).
-    Ref<Image> snapshot();
+    Ref<platform::Image> snapshot();
 
     /// The end of the responder chain.
     Responder* nextResponder() const override { return nullptr; }

@@ -92,7 +92,8 @@ void rowLayersPainted(benchmark::State& state) {
     const int windowWidth = kScreenHeight, windowHeight = kScreenWidth;
     std::vector<cairo_surface_t*> layers;
     for (int i = 0; i < 32; ++i) {
-        cairo_surface_t* layer = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, windowWidth, int(kRowHeight));
+        cairo_surface_t* layer =
+            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, windowWidth, int(kRowHeight));
         cairo_t* cr = cairo_create(layer);
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_paint(cr);

@@ -221,5 +221,24 @@ TEST_F(TouchRoutingTest, ARecognizedGestureCancelsTheViewsTouches) {
     EXPECT_EQ(GestureRecognizer::State::Possible, drag->state()) << "ready for the next gesture";
 }
 
+/// Holds the beginning of touches back from the views for a long while, and gives up at the
+/// first move.
+class HesitantRecognizer : public GestureRecognizer {
+public:
+    HesitantRecognizer() : GestureRecognizer(nullptr) { setTouchesBeganDelay(10); }
+    void touchesMoved(const TouchSet&, Event*) override { setState(State::Failed); }
+};
+
+TEST_F(TouchRoutingTest, AHeldBackBeginningReachesTheViewOnceTheRecognizerGivesUp) {
+    ui_->addGestureRecognizer(makeRef<HesitantRecognizer>());
+    finger(SDL_FINGERDOWN, 3, 45, 700);
+    EXPECT_TRUE(view_->deliveries.empty()) << "held back";
+    finger(SDL_FINGERMOTION, 3, 45, 690);
+    finger(SDL_FINGERUP, 3, 45, 690);
+    std::vector<TouchPhase> phases;
+    for (const Delivery& delivery : view_->deliveries) phases.push_back(delivery.phase);
+    EXPECT_EQ((std::vector<TouchPhase>{TouchPhase::Began, TouchPhase::Moved, TouchPhase::Ended}), phases);
+}
+
 }  // namespace
 }  // namespace platform::ui

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/foundation/GeometryStrings.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
@@ -159,6 +160,28 @@ TEST_F(TableViewTest, ADragFromARowButtonScrollsWithoutPressingItAndAStillTapPre
     finger(SDL_FINGERUP, {50, 200});
     EXPECT_EQ((std::vector<IndexPath>{{0, 2}}), rows_->selected)
         << "the button passes the touch on to the row";
+}
+
+TEST_F(TableViewTest, TheToolkitsButtonInARowFiresOnlyForAFingerHeldStill) {
+    show(rows_);
+    std::string fired;
+    auto button = makeRef<Button>(CGRectMake(200, 0, 100, 44));
+    button->addTarget([&](Button&, Event*) { fired += "d"; }, ControlEventTouchDown);
+    button->addTarget([&](Button&, Event*) { fired += "u"; }, ControlEventTouchUpInside);
+    cellAt(3)->contentView()->addSubview(button);
+    finger(SDL_FINGERDOWN, {250, 250});  // row 3, the button
+    finger(SDL_FINGERMOTION, {250, 200});
+    finger(SDL_FINGERUP, {250, 200});
+    EXPECT_EQ("", fired) << "the drag scrolled";
+    EXPECT_EQ(50, table_->contentOffset().y);
+    run(3);
+
+    table_->setContentOffset(CGPointZero);
+    finger(SDL_FINGERDOWN, {250, 250});
+    run(0.2);
+    EXPECT_EQ("d", fired);
+    finger(SDL_FINGERUP, {250, 250});
+    EXPECT_EQ("du", fired);
 }
 
 TEST_F(TableViewTest, ALiftedFingerSelectsTheRowTheDelegateAgreesTo) {

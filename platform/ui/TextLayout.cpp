@@ -192,9 +192,7 @@ void TextLayout::draw(GraphicsContext& context, CGRect rect) const {
         cairo_rectangle(cairo, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
         cairo_clip(cairo);
     }
-    const float share = alignment_ == TextAlignment::Center  ? 0.5f
-                        : alignment_ == TextAlignment::Right ? 1.0f
-                                                             : 0.0f;
+    const float share = alignmentShare(alignment_);
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const Line& line = lines_[i];
         const float left = rect.origin.x + (rect.size.width - line.width) * share - line.x;
@@ -202,6 +200,18 @@ void TextLayout::draw(GraphicsContext& context, CGRect rect) const {
         pango_cairo_show_layout_line(cairo, pango_layout_get_line_readonly(pango_->layout, int(i)));
     }
     cairo_restore(cairo);
+}
+
+float alignmentShare(TextAlignment alignment) {
+    switch (alignment) {
+        case TextAlignment::Center:
+            return 0.5f;
+        case TextAlignment::Right:
+            return 1;
+        case TextAlignment::Left:
+            break;
+    }
+    return 0;
 }
 
 float shrunkFontSize(std::string_view text, const TextStyle& style, float width, float minimumSize) {

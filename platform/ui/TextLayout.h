@@ -91,6 +91,9 @@ private:
     float firstBaseline_ = 0;
 };
 
+/// How much of the spare width of a line stands left of it: none, half or all.
+float alignmentShare(TextAlignment alignment);
+
 /// A size at which `text` fits `width` on one line: the style's size when it fits or when
 /// `minimumSize` is above it, else a smaller one found by steps of at least half a point, never
 /// below `minimumSize` (nor below 1 point), which is the answer when nothing fits.

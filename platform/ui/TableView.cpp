@@ -45,12 +45,17 @@ int checkedCount(int count, const std::string& what) {
     return 0;
 }
 
-/// A height from the delegate, or 0 when it is not a length.
-float checkedHeight(float height, IndexPath indexPath) {
+/// A height from the delegate or the table's settings, or 0 when it is not a length; `what`
+/// names it for the log.
+template <class Describe>
+float checkedHeight(float height, const Describe& what) {
     if (std::isfinite(height) && height >= 0) return height;
-    logMessage("TableView: the height of row %d in section %d is %g, taken as 0", indexPath.row,
-               indexPath.section, double(height));
+    logMessage("TableView: the height of %s is %g, taken as 0", std::string(what()).c_str(), double(height));
     return 0;
+}
+
+std::string describeRow(IndexPath indexPath) {
+    return "row " + std::to_string(indexPath.row) + " in section " + std::to_string(indexPath.section);
 }
 
 }  // namespace
@@ -134,8 +139,12 @@ void TableView::measure() {
         section.headerTitle = dataSource_->titleForHeaderInSection(*this, s);
         section.footerTitle = dataSource_->titleForFooterInSection(*this, s);
         // A plain section without a title has no header; grouped sections keep their gap.
-        section.headerHeight = !section.headerTitle.empty() || grouped ? sectionHeaderHeight_ : 0;
-        section.footerHeight = !section.footerTitle.empty() || grouped ? sectionFooterHeight_ : 0;
+        if (!section.headerTitle.empty() || grouped)
+            section.headerHeight = checkedHeight(
+                sectionHeaderHeight_, [s] { return "the header of section " + std::to_string(s); });
+        if (!section.footerTitle.empty() || grouped)
+            section.footerHeight = checkedHeight(
+                sectionFooterHeight_, [s] { return "the footer of section " + std::to_string(s); });
         y += section.headerHeight;
         const int rows = checkedCount(dataSource_->numberOfRowsInSection(*this, s),
                                       "the row count of section " + std::to_string(s));
@@ -144,7 +153,8 @@ void TableView::measure() {
         for (int r = 0; r < rows; ++r) {
             const IndexPath path{s, r};
             const float height =
-                checkedHeight(delegate_ ? delegate_->heightForRowAtIndexPath(*this, path) : rowHeight_, path);
+                checkedHeight(delegate_ ? delegate_->heightForRowAtIndexPath(*this, path) : rowHeight_,
+                              [path] { return describeRow(path); });
             section.rowTops.push_back(y);
             section.rowHeights.push_back(height);
             y += height;
@@ -235,8 +245,8 @@ Ref<TableViewCell> TableView::cellFromDataSource(IndexPath indexPath) {
     Ref<TableViewCell> cell = dataSource_->cellForRowAtIndexPath(*this, indexPath);
     if (cell) return cell;
     if (!std::exchange(loggedMissingCell_, true))
-        logMessage("TableView: the data source gave no cell for row %d in section %d; the row shows empty",
-                   indexPath.row, indexPath.section);
+        logMessage("TableView: the data source gave no cell for %s; the row shows empty",
+                   describeRow(indexPath).c_str());
     cell = makeRef<TableViewCell>();
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
     return cell;
@@ -309,7 +319,7 @@ CGRect TableView::rectForRowAtIndexPath(IndexPath indexPath) const {
 
 void TableView::scrollToRowAtIndexPath(IndexPath indexPath, TableViewScrollPosition position, bool animated) {
     if (!isValid(indexPath)) {
-        logMessage("TableView: no row %d in section %d to scroll to", indexPath.row, indexPath.section);
+        logMessage("TableView: no %s to scroll to", describeRow(indexPath).c_str());
         return;
     }
     const CGRect row = rowFrame(indexPath);

@@ -261,6 +261,10 @@ TEST_F(TableViewTest, SectionsTitlesAndHeightsPlaceTheRows) {
     grouped->tableView()->reloadData();
     EXPECT_EQ(CGRectMake(10, 10, 280, 44), grouped->tableView()->rectForRowAtIndexPath({0, 0}));
     EXPECT_EQ(CGRectMake(0, 108, 300, 64), grouped->tableView()->rectForSection(1));
+    grouped->tableView()->setSectionHeaderHeight(std::numeric_limits<float>::infinity());
+    const auto lines = testsupport::linesLoggedBy([&] { grouped->tableView()->reloadData(); });
+    EXPECT_EQ(2u, lines.size()) << "one for each section's header";
+    EXPECT_EQ(CGRectMake(0, 98, 300, 54), grouped->tableView()->rectForSection(1)) << "headers of no height";
     rows_->headers = rows_->footers = false;
     table_->reloadData();
     EXPECT_EQ(CGRectMake(0, 0, 300, 110), table_->rectForSection(0));

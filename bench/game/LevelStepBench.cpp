@@ -107,7 +107,10 @@ public:
     void diamondCollected(nimbrel2d::CCNode*, int) override {}
     int timeScore(nimbrel2d::CCNode*) const override { return 0; }
     nimbrel2d::CCNode* makePanelLevelComplete() override { return nullptr; }
+    nimbrel2d::CCNode* makeGameMenu(const GameLevel&) override { return nullptr; }
+    nimbrel2d::CCNode* makePanelSkipLevel() override { return nullptr; }
     void showPanel(nimbrel2d::CCNode*) override {}
+    void hidePanel(nimbrel2d::CCNode*) override {}
 
 private:
     long balls_;

@@ -31,6 +31,8 @@ public:
     /// Every person, in record order.
     static std::vector<Person> people();
     static void setPeople(std::vector<Person> people);
+    /// A person's photo as image file bytes: always none, since this machine keeps no photos.
+    static std::vector<unsigned char> imageDataForPerson(int /*recordId*/) { return {}; }
 };
 
 }  // namespace platform::addressbook

@@ -2,8 +2,13 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
+
+#include "platform/graphics/BitmapContext.h"
 
 namespace platform::ui {
 
@@ -42,6 +47,44 @@ void GraphicsContext::setFillColor(Color color) {
 void GraphicsContext::fillRect(CGRect rect) {
     cairo_rectangle(cairo_, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
     cairo_fill(cairo_);
+}
+
+void GraphicsContext::drawInBitmap(CGRect rect, const std::function<void(BitmapContext& bitmap)>& draw) {
+    double clipLeft, clipTop, clipRight, clipBottom;
+    cairo_clip_extents(cairo_, &clipLeft, &clipTop, &clipRight, &clipBottom);
+    // Whole pixels: the bitmap's corners fall on the context's unit grid.
+    const double left = std::floor(std::max<double>(rect.origin.x, clipLeft));
+    const double top = std::floor(std::max<double>(rect.origin.y, clipTop));
+    const double right = std::ceil(std::min<double>(rect.origin.x + rect.size.width, clipRight));
+    const double bottom = std::ceil(std::min<double>(rect.origin.y + rect.size.height, clipBottom));
+    // A clip without bounds (or a rectangle past any screen) gets no bitmap.
+    constexpr double kLargestSide = 16384;
+    if (!(right > left && bottom > top) || right - left > kLargestSide || bottom - top > kLargestSide) return;
+    const auto width = static_cast<unsigned>(right - left), height = static_cast<unsigned>(bottom - top);
+
+    std::vector<std::uint8_t> rgba(std::size_t{width} * height * 4);
+    BitmapContext bitmap(rgba.data(), width, height, BitmapLayout::PremultipliedRGBA);
+    bitmap.translate(static_cast<float>(-left), static_cast<float>(-top));
+    draw(bitmap);
+
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(width), int(height));
+    auto* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (unsigned y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + std::size_t(stride) * y);
+        const std::uint8_t* from = &rgba[std::size_t{y} * width * 4];
+        for (unsigned x = 0; x < width; ++x, from += 4) {
+            row[x] = std::uint32_t(from[3]) << 24 | std::uint32_t(from[0]) << 16 |
+                     std::uint32_t(from[1]) << 8 | from[2];
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    cairo_save(cairo_);
+    cairo_set_source_surface(cairo_, surface, left, top);
+    cairo_rectangle(cairo_, left, top, width, height);
+    cairo_fill(cairo_);
+    cairo_restore(cairo_);
+    cairo_surface_destroy(surface);
 }
 
 GraphicsContext* GraphicsContext::current() {

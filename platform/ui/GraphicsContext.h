@@ -7,6 +7,10 @@
 
 struct _cairo;
 
+namespace platform {
+class BitmapContext;
+}
+
 namespace platform::ui {
 
 /// Where drawing calls go: a view's layer while its drawRect runs, or a context of the caller's
@@ -31,6 +35,11 @@ public:
     void setFillColor(Color color);
     /// Fills `rect` with the fill colour, over what is there.
     void fillRect(CGRect rect);
+    /// For drawing code of its own: hands `draw` a transparent premultiplied RGBA bitmap, one pixel
+    /// a point, over the part of `rect` inside the clip, placed so that `draw` uses this context's
+    /// coordinates; then puts what it drew over the context. Nothing is drawn where there is no
+    /// such part.
+    void drawInBitmap(CGRect rect, const std::function<void(BitmapContext& bitmap)>& draw);
 
     /// The context drawing calls go to now; nullptr outside any drawing.
     static GraphicsContext* current();

@@ -20,16 +20,43 @@ const std::map<std::string, Colour, std::less<>> kNamedColours = {
 };
 
 const std::map<std::string, Style, std::less<>> kStyles = {
-    {"ball", Style::Ball},     {"vessel", Style::Vessel},
-    {"block", Style::Block},   {"gem", Style::Gem},
-    {"button", Style::Button}, {"pressed", Style::Pressed},
-    {"panel", Style::Panel},   {"text", Style::Text},
-    {"anim", Style::Anim},     {"arrow", Style::Arrow},
-    {"chain", Style::Chain},   {"rope", Style::Rope},
-    {"metal", Style::Metal},   {"background", Style::Background},
-    {"digits", Style::Digits}, {"glow", Style::Glow},
-    {"fill", Style::Fill},     {"shade", Style::Shade},
+    {"ball", Style::Ball},       {"vessel", Style::Vessel},
+    {"block", Style::Block},     {"gem", Style::Gem},
+    {"button", Style::Button},   {"pressed", Style::Pressed},
+    {"panel", Style::Panel},     {"text", Style::Text},
+    {"anim", Style::Anim},       {"arrow", Style::Arrow},
+    {"chain", Style::Chain},     {"rope", Style::Rope},
+    {"metal", Style::Metal},     {"background", Style::Background},
+    {"scene", Style::Scene},     {"butterfly", Style::Butterfly},
+    {"lantern", Style::Lantern}, {"spider", Style::Spider},
+    {"ant", Style::Ant},         {"leaf", Style::Leaf},
+    {"flag", Style::Flag},       {"torch", Style::Torch},
+    {"flame", Style::Flame},     {"rocket", Style::Rocket},
+    {"sun", Style::Sun},         {"water", Style::Water},
+    {"cannon", Style::Cannon},   {"trampoline", Style::Trampoline},
+    {"balloon", Style::Balloon}, {"digits", Style::Digits},
+    {"glow", Style::Glow},       {"fill", Style::Fill},
+    {"shade", Style::Shade},
 };
+
+const std::map<std::string, Scenery, std::less<>> kSceneries = {
+    {"rome", Scenery::Rome},
+    {"vikings", Scenery::Vikings},
+    {"inca", Scenery::Inca},
+    {"night", Scenery::Night},
+    {"menu", Scenery::Menu},
+    {"map", Scenery::Map},
+    {"credits", Scenery::Credits},
+    {"intro", Scenery::Intro},
+    {"rome-conquered", Scenery::RomeConquered},
+    {"vikings-conquered", Scenery::VikingsConquered},
+    {"night-conquered", Scenery::NightConquered},
+    {"panorama", Scenery::Panorama},
+    {"ending", Scenery::Ending},
+};
+
+const std::map<std::string, Mark, std::less<>> kMarks = {
+    {"dot", Mark::Dot}, {"ring", Mark::Ring}, {"stripe", Mark::Stripe}, {"cross", Mark::Cross}};
 
 const std::map<std::string, ParticlePreset, std::less<>> kPresets = {
     {"fountain", ParticlePreset::Fountain},
@@ -155,7 +182,9 @@ std::string numberedLabel(std::string label, int n) {
     return label;
 }
 
-/// NAME WIDTHxHEIGHT STYLE COLOUR ["LABEL"] [turned], a range name giving one picture per number.
+/// NAME WIDTHxHEIGHT STYLE COLOUR ["LABEL"] [turned], a range name giving one picture per number; a
+/// scene names its scenery where the others name a colour, and carries no label; a ball's or a
+/// vessel's label names its mark.
 std::vector<PictureSpec> pictures(const Line& line) {
     PictureSpec picture;
     if (line.words.size() == 6 && line.words[5] == "turned") {
@@ -165,18 +194,28 @@ std::vector<PictureSpec> pictures(const Line& line) {
     }
     std::tie(picture.width, picture.height) = size(line, 1);
     picture.style = lookup(kStyles, line, 2, "style");
-    picture.colour = colour(line, 3);
     const std::string label = line.words.size() > 4 ? line.words[4] : "";
+    if (picture.style == Style::Scene) {
+        picture.scenery = lookup(kSceneries, line, 3, "scenery");
+        if (!label.empty()) line.fail("a scene carries no words: \"" + label + "\"");
+    } else {
+        picture.colour = colour(line, 3);
+    }
+    std::string text = label;
+    if ((picture.style == Style::Ball || picture.style == Style::Vessel) && !label.empty()) {
+        picture.mark = lookup(kMarks, line, 4, "mark");
+        text.clear();
+    }
     const auto r = range(line, line.word(0, "name"));
     if (!r.numbered) {
         picture.name = r.prefix;
-        picture.label = label;
+        picture.label = text;
         return {picture};
     }
     std::vector<PictureSpec> result;
     for (int n = r.first; n <= r.last; ++n) {
         picture.name = r.prefix + std::to_string(n) + r.suffix;
-        picture.label = numberedLabel(label, n);
+        picture.label = numberedLabel(text, n);
         picture.step = n;
         picture.steps = r.last;
         result.push_back(picture);

@@ -14,25 +14,62 @@ struct Colour {
 
 /// What a picture shows; each style is one drawing in the painter.
 enum class Style {
-    Ball,        // a disc with a highlight
-    Vessel,      // an open amphora
-    Block,       // a solid block with bevelled edges (ground, platforms, walls)
-    Gem,         // a cut diamond
-    Button,      // a rounded button carrying its label
-    Pressed,     // the same button, darker and shifted as when held down
-    Panel,       // a framed panel with its label as a title
-    Text,        // the label alone, outlined, on a transparent ground
-    Anim,        // a shape with a marker that turns from step to step
+    Ball,     // a disc with a highlight
+    Vessel,   // an open amphora
+    Block,    // a solid block with bevelled edges (ground, platforms, walls)
+    Gem,      // a cut diamond
+    Button,   // a rounded button carrying its label
+    Pressed,  // the same button, darker and shifted as when held down
+    Panel,    // a framed panel with its label as a title
+    Text,     // the label alone, outlined, on a transparent ground
+    Anim,     // a rounded badge with a marker that turns from step to step
+    // Figures: each its own silhouette, moving over the steps (Figures.h).
+    Butterfly,
+    Lantern,
+    Spider,
+    Ant,
+    Leaf,
+    Flag,
+    Torch,
+    Flame,
+    Rocket,
+    Sun,
+    Water,
+    Cannon,
+    Trampoline,
+    Balloon,
     Arrow,       // an arrow pointing right
     Chain,       // a strip of chain links, repeating along its width
     Rope,        // a twisted rope strip
     Metal,       // a strip of flat metal links
-    Background,  // a full-screen scene: sky, ground band, and the label as its name
+    Background,  // a title screen: sky, hills, and the label as the game's name
+    Scene,       // generated scenery (see Scenery), never carrying words
     Digits,      // the frame-rate readout's tiles: ". / 0 1 ... 9", one per 16-pixel column
     Glow,        // a soft round spot, for particle textures
     Fill,        // the colour, flat and opaque
     Shade,       // the colour, flat and see-through, to darken what lies behind
 };
+
+/// The sceneries a Scene picture draws: a civilization's landscape, a screen's ground, or a story
+/// slide composed over one of them.
+enum class Scenery {
+    Rome,
+    Vikings,
+    Inca,
+    Night,  // the bonus room
+    Menu,
+    Map,
+    Credits,
+    Intro,  // the numbered step picks the slide
+    RomeConquered,
+    VikingsConquered,
+    NightConquered,
+    Panorama,  // the ending's first, wide picture: the three civilizations side by side
+    Ending,
+};
+
+/// The mark a ball and its amphora carry, so colours are told apart by shape too.
+enum class Mark { Plain, Dot, Ring, Stripe, Cross };
 
 /// One picture: a frame of a sheet or a loose image file. A picture made from a numbered range
 /// (`Spider{1..46}.png`) knows its step and the range's last number, so animation frames can differ.
@@ -42,6 +79,8 @@ struct PictureSpec {
     int height = 0;
     Style style = Style::Block;
     Colour colour;
+    Scenery scenery = Scenery::Rome;  // a Scene's; its step varies it
+    Mark mark = Mark::Plain;          // a ball's or a vessel's
     std::string label;
     int step = 0;
     int steps = 0;

@@ -2,59 +2,82 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <sstream>
 #include <vector>
+
+#include "tools/assetgen/Drawing.h"
+#include "tools/assetgen/Figures.h"
+#include "tools/assetgen/Scenery.h"
 
 namespace assetgen {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-
-Colour mix(const Colour& a, const Colour& b, double t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+/// The mark centred on (cx, cy) within radius r, as a path: the same shapes on a ball and on
+/// its amphora's medallion.
+void markPath(cairo_t* cr, Mark mark, double cx, double cy, double r) {
+    switch (mark) {
+        case Mark::Plain:
+            break;
+        case Mark::Dot:
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, cx, cy, r * 0.36, 0, 2 * kPi);
+            break;
+        case Mark::Ring:
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, cx, cy, r * 0.62, 0, 2 * kPi);
+            cairo_new_sub_path(cr);
+            cairo_arc_negative(cr, cx, cy, r * 0.4, 2 * kPi, 0);
+            break;
+        case Mark::Stripe:
+            cairo_rectangle(cr, cx - r, cy - r * 0.2, 2 * r, r * 0.4);
+            break;
+        case Mark::Cross:
+            cairo_rectangle(cr, cx - r, cy - r * 0.17, 2 * r, r * 0.34);
+            cairo_rectangle(cr, cx - r * 0.17, cy - r, r * 0.34, r * 0.83);
+            cairo_rectangle(cr, cx - r * 0.17, cy + r * 0.17, r * 0.34, r * 0.83);
+            break;
+    }
 }
-Colour lighter(const Colour& c, double t) { return mix(c, {1, 1, 1}, t); }
-Colour darker(const Colour& c, double t) { return mix(c, {0, 0, 0}, t); }
 
-void source(cairo_t* cr, const Colour& c, double alpha = 1) {
-    cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
-}
-
-void stop(cairo_pattern_t* pattern, double offset, const Colour& c, double alpha = 1) {
-    cairo_pattern_add_color_stop_rgba(pattern, offset, c.r, c.g, c.b, alpha);
-}
-
-void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-    r = std::min({r, w / 2, h / 2});
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
-    cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
-    cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
-    cairo_close_path(cr);
-}
-
-void outline(cairo_t* cr, const Colour& c, double width) {
-    source(cr, darker(c, 0.55));
-    cairo_set_line_width(cr, width);
+/// The mark in white with a dark edge, so it reads on every colour and to every eye.
+void ink(cairo_t* cr, Mark mark, double cx, double cy, double r, const Colour& c) {
+    if (mark == Mark::Plain) return;
+    cairo_save(cr);
+    cairo_new_path(cr);
+    cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+    cairo_clip(cr);
+    markPath(cr, mark, cx, cy, r);
+    source(cr, {1, 1, 1}, 0.92);
+    cairo_fill_preserve(cr);
+    source(cr, darker(c, 0.6));
+    cairo_set_line_width(cr, std::max(1.0, r / 14));
     cairo_stroke(cr);
+    cairo_restore(cr);
 }
 
+/// A shaded disc with a dark rim that reads on any background, and its mark.
 void ball(cairo_t* cr, const PictureSpec& p) {
     const double r = std::min(p.width, p.height) / 2.0;
     const double cx = p.width / 2.0, cy = p.height / 2.0;
     cairo_pattern_t* shade = cairo_pattern_create_radial(cx - r * 0.35, cy - r * 0.35, r * 0.1, cx, cy, r);
-    stop(shade, 0, lighter(p.colour, 0.6));
-    stop(shade, 1, darker(p.colour, 0.25));
+    stop(shade, 0, lighter(p.colour, 0.5));
+    stop(shade, 1, darker(p.colour, 0.2));
     cairo_arc(cr, cx, cy, r - 1, 0, 2 * kPi);
     cairo_set_source(cr, shade);
-    cairo_fill_preserve(cr);
+    cairo_fill(cr);
     cairo_pattern_destroy(shade);
-    outline(cr, p.colour, std::max(1.0, r / 12));
+    ink(cr, p.mark, cx, cy, r - 1, p.colour);
+    cairo_arc(cr, cx, cy, r - std::max(1.0, r / 10) / 2 - 0.5, 0, 2 * kPi);
+    source(cr, darker(p.colour, 0.7));
+    cairo_set_line_width(cr, std::max(1.5, r / 10));
+    cairo_stroke(cr);
+    cairo_arc(cr, cx - r * 0.4, cy - r * 0.45, r * 0.12, 0, 2 * kPi);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.7);
+    cairo_fill(cr);
 }
 
-/// An amphora seen from the front, open at the top and drawn as walls, so a ball inside shows.
+/// An amphora seen from the front, open at the top and drawn as walls, so a ball inside shows; a
+/// medallion on its belly repeats its ball's mark.
 void vessel(cairo_t* cr, const PictureSpec& p) {
     const double w = p.width, h = p.height, wall = std::max(3.0, w / 14);
     cairo_move_to(cr, w * 0.22, wall);
@@ -62,23 +85,33 @@ void vessel(cairo_t* cr, const PictureSpec& p) {
     cairo_curve_to(cr, wall / 2, h * 0.85, w * 0.30, h - wall / 2, w * 0.5, h - wall / 2);
     cairo_curve_to(cr, w * 0.70, h - wall / 2, w - wall / 2, h * 0.85, w - wall / 2, h * 0.62);
     cairo_curve_to(cr, w - wall / 2, h * 0.35, w * 0.70, h * 0.22, w * 0.78, wall);
-    source(cr, p.colour, 0.22);
+    source(cr, p.colour, 0.25);
     cairo_fill_preserve(cr);
+    // A dark edge under the coloured wall keeps the silhouette on light and dark grounds alike.
+    source(cr, darker(p.colour, 0.6));
+    cairo_set_line_width(cr, wall + 3);
+    cairo_stroke_preserve(cr);
     source(cr, p.colour);
     cairo_set_line_width(cr, wall);
     cairo_stroke(cr);
-    // Lip and a band in the colour's light tone make the shape read as pottery.
+    // Handles at the shoulders and the lip make the shape read as pottery.
+    cairo_set_line_width(cr, wall * 0.7);
     source(cr, darker(p.colour, 0.3));
-    cairo_rectangle(cr, w * 0.16, 0, w * 0.18, wall * 1.2);
-    cairo_rectangle(cr, w * 0.66, 0, w * 0.18, wall * 1.2);
-    cairo_fill(cr);
-    source(cr, lighter(p.colour, 0.5));
-    cairo_set_line_width(cr, wall / 2);
-    cairo_move_to(cr, wall, h * 0.62);
-    cairo_line_to(cr, w * 0.14, h * 0.62);
-    cairo_move_to(cr, w - wall, h * 0.62);
-    cairo_line_to(cr, w * 0.86, h * 0.62);
+    cairo_arc(cr, w * 0.2, h * 0.3, h * 0.12, kPi * 0.5, kPi * 1.5);
+    cairo_new_sub_path(cr);
+    cairo_arc_negative(cr, w * 0.8, h * 0.3, h * 0.12, kPi * 0.5, -kPi * 0.5);
     cairo_stroke(cr);
+    cairo_rectangle(cr, w * 0.14, 0, w * 0.2, wall * 1.3);
+    cairo_rectangle(cr, w * 0.66, 0, w * 0.2, wall * 1.3);
+    cairo_fill(cr);
+    const double r = std::min(w, h) * 0.13, cx = w / 2, cy = h * 0.78;
+    cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+    source(cr, p.colour);
+    cairo_fill_preserve(cr);
+    source(cr, darker(p.colour, 0.6));
+    cairo_set_line_width(cr, std::max(1.0, r / 6));
+    cairo_stroke(cr);
+    ink(cr, p.mark, cx, cy, r, p.colour);
 }
 
 void block(cairo_t* cr, const PictureSpec& p) {
@@ -162,10 +195,11 @@ void panel(const Painter& painter, cairo_t* cr, const PictureSpec& p) {
     }
 }
 
-/// A body with a marker that orbits by one step per frame, so a running animation visibly moves.
+/// A rounded badge with a marker that orbits by one step per frame, so a running animation visibly
+/// moves; square-cornered, so it is never taken for a ball.
 void anim(const Painter& painter, cairo_t* cr, const PictureSpec& p) {
     const double cx = p.width / 2.0, cy = p.height / 2.0, r = std::min(p.width, p.height) * 0.42;
-    cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+    roundedRect(cr, cx - r, cy - r, 2 * r, 2 * r, r * 0.3);
     source(cr, p.colour, 0.85);
     cairo_fill_preserve(cr);
     outline(cr, p.colour, std::max(1.0, r / 10));
@@ -392,6 +426,12 @@ void Painter::paint(cairo_t* cr, const PictureSpec& picture) const {
             break;
         case Style::Background:
             background(*this, cr, picture);
+            break;
+        case Style::Scene:
+            paintScenery(cr, picture, *this);
+            break;
+        default:
+            paintFigure(cr, picture);
             break;
         case Style::Digits:
             digits(*this, cr, picture);

@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <numbers>
 #include <stdexcept>
+
+#include "tools/assetgen/Random.h"
 
 namespace assetgen {
 namespace {
@@ -19,18 +20,6 @@ double envelope(double t, double seconds) {
     if (t < attack) return t / attack;
     return std::exp(-4.0 * (t - attack) / seconds);
 }
-
-/// A fixed-seed generator: the same manifest gives the same noise, and so the same file.
-class Noise {
-public:
-    double next() {
-        state_ = state_ * 1664525u + 1013904223u;
-        return double(state_ >> 8) / double(1u << 24) * 2 - 1;
-    }
-
-private:
-    std::uint32_t state_ = 12345;
-};
 
 std::vector<float> sweep(const SoundSpec& s, double endRatio) {
     const auto count = std::size_t(s.seconds * kSampleRate);
@@ -50,11 +39,11 @@ std::vector<float> noise(const SoundSpec& s) {
     const auto count = std::size_t(s.seconds * kSampleRate);
     std::vector<float> samples(count);
     const double smoothing = std::exp(-kTwoPi * s.pitch / kSampleRate);
-    Noise source;
+    Random source;
     double filtered = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const double t = double(i) / kSampleRate;
-        filtered = smoothing * filtered + (1 - smoothing) * source.next();
+        filtered = smoothing * filtered + (1 - smoothing) * (2 * source.unit() - 1);
         samples[i] = float(std::clamp(2.0 * envelope(t, s.seconds) * filtered, -0.9, 0.9));
     }
     return samples;

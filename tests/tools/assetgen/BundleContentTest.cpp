@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "platform/audio/AudioFile.h"
 #include "platform/foundation/GeometryStrings.h"
@@ -79,6 +80,26 @@ TEST(BundleContent, EveryLooseFileIsThereAndReadable) {
     for (const auto& copy : projectManifest().copies) {
         EXPECT_EQ(bytes(kBundleDir / copy.name), bytes(copy.source)) << copy.name;
     }
+}
+
+/// Words on a backdrop run behind the chains and balls: only the title screens, which show the
+/// game's name, write on a picture that fills the screen.
+TEST(BundleContent, FullScreenPicturesAreScenesWithoutWordsButTheTitleScreens) {
+    const std::set<std::string> titleScreens = {"Default.png", "GameInitLoadingImage.png",
+                                                "LoadingScreen.png", "MarrowfeldSplash.png"};
+    std::vector<assetgen::PictureSpec> pictures = projectManifest().images;
+    for (const auto& sheet : projectManifest().sheets) {
+        pictures.insert(pictures.end(), sheet.frames.begin(), sheet.frames.end());
+    }
+    int scenes = 0;
+    for (const auto& picture : pictures) {
+        if (picture.width < 1024 || picture.height < 768 || titleScreens.contains(picture.name)) continue;
+        if (picture.style == assetgen::Style::Fill || picture.style == assetgen::Style::Shade) continue;
+        EXPECT_EQ(picture.style, assetgen::Style::Scene) << picture.name;
+        EXPECT_EQ(picture.label, "") << picture.name;
+        ++scenes;
+    }
+    EXPECT_GT(scenes, 80);
 }
 
 }  // namespace

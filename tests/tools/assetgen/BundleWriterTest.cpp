@@ -49,6 +49,21 @@ std::vector<std::uint8_t> bytes(const fs::path& file) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+/// Two steps of every scenery and figure, small, and a marked ball and amphora.
+std::string sceneriesAndFigures() {
+    std::string lines = "Marked.png 32x32 ball red \"ring\"\nVessel.png 64x56 vessel blue \"cross\"\n";
+    for (const char* scenery :
+         {"rome", "vikings", "inca", "night", "menu", "map", "credits", "intro", "rome-conquered",
+          "vikings-conquered", "night-conquered", "panorama", "ending"}) {
+        lines += std::string(scenery) + "{1..2}.png 96x64 scene " + scenery + "\n";
+    }
+    for (const char* figure : {"butterfly", "lantern", "spider", "ant", "leaf", "flag", "torch", "flame",
+                               "rocket", "sun", "water", "cannon", "trampoline", "balloon"}) {
+        lines += std::string(figure) + "{1..2}.png 48x40 " + figure + " green\n";
+    }
+    return lines;
+}
+
 /// A small assets folder with one of everything, and the bundle written from it.
 class BundleWriterTest : public testing::Test {
 protected:
@@ -59,7 +74,8 @@ protected:
         assets_.writeText(
             "images.txt",
             "Back.jpg 64x48 background rome \"Rome 1\"\nDrop.png 16x16 glow cyan\n"
-            "Upright.png 64x48 background rome\nTurned.png 48x64 background rome \"\" turned\n");
+            "Upright.png 64x48 background rome\nTurned.png 48x64 background rome \"\" turned\n" +
+                sceneriesAndFigures());
         assets_.writeText("particles.txt", "Fountain.plist fountain cyan Drop.png\n");
         assets_.writeText("sounds.txt", "Cut1.mp3 noise 0.2 3000\nLoop.mp3 tune 2 262\n");
         assets_.writeText("files.txt", std::string("Newland.ttf ") + kFont + "\nLevels.xml Levels.xml\n");

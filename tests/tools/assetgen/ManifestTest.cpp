@@ -28,9 +28,10 @@ TEST(Manifest, ReadsEveryKindOfLine) {
     TempFolder folder;
     const auto manifest =
         Manifests{
-            "# a comment\nsheet Game\n  Ball.png 43x43 ball red\nTitle.png 200x40 text #FF8000 \"Two "
+            "# a comment\nsheet Game\n  Ball.png 43x43 ball red \"ring\"\nTitle.png 200x40 text #FF8000 "
+            "\"Two "
             "words|lines\"\n",
-            "Back.jpg 1024x768 background rome \"Rome 1\"\n",
+            "Back.jpg 1024x768 background rome \"Rome 1\"\nRome{2..3}.jpg 1024x784 scene vikings\n",
             "Fountain.plist fountain cyan Back.jpg\n",
             "Cut1.mp3 noise 0.2 3000\n",
             "Levels.xml Levels.xml\nFont.ttf /usr/share/fonts/x.ttf\n",
@@ -41,6 +42,8 @@ TEST(Manifest, ReadsEveryKindOfLine) {
     ASSERT_EQ(manifest.sheets.size(), 1u);
     EXPECT_EQ(manifest.sheets[0].name, "Game");
     ASSERT_EQ(manifest.sheets[0].frames.size(), 2u);
+    EXPECT_EQ(manifest.sheets[0].frames[0].mark, assetgen::Mark::Ring);
+    EXPECT_EQ(manifest.sheets[0].frames[0].label, "");
     const auto& title = manifest.sheets[0].frames[1];
     EXPECT_EQ(title.name, "Title.png");
     EXPECT_EQ(title.width, 200);
@@ -50,13 +53,18 @@ TEST(Manifest, ReadsEveryKindOfLine) {
     EXPECT_DOUBLE_EQ(title.colour.g, 128 / 255.0);
     EXPECT_DOUBLE_EQ(title.colour.b, 0.0);
     EXPECT_EQ(title.label, "Two words|lines");
+    ASSERT_EQ(manifest.images.size(), 3u);
+    EXPECT_EQ(manifest.images[2].style, assetgen::Style::Scene);
+    EXPECT_EQ(manifest.images[2].scenery, assetgen::Scenery::Vikings);
+    EXPECT_EQ(manifest.images[2].step, 3);
     EXPECT_EQ(manifest.sounds[0].kind, assetgen::SoundKind::Noise);
     EXPECT_DOUBLE_EQ(manifest.sounds[0].seconds, 0.2);
     EXPECT_EQ(manifest.copies[0].source, folder.path() / "Levels.xml");
     EXPECT_EQ(manifest.copies[1].source, "/usr/share/fonts/x.ttf");
     EXPECT_EQ(manifest.fileNames(),
-              (std::vector<std::string>{"Game.plist", "Game.png", "Back.jpg", "Fountain.plist", "Cut1.mp3",
-                                        "Levels.xml", "Font.ttf", "blue.quillettheme"}));
+              (std::vector<std::string>{"Game.plist", "Game.png", "Back.jpg", "Rome2.jpg", "Rome3.jpg",
+                                        "Fountain.plist", "Cut1.mp3", "Levels.xml", "Font.ttf",
+                                        "blue.quillettheme"}));
     ASSERT_EQ(manifest.themes.size(), 1u);
     EXPECT_EQ(manifest.themes[0].skins, folder.path() / "skins/blue");
     ASSERT_EQ(manifest.themes[0].images.size(), 1u);
@@ -91,6 +99,7 @@ TEST(Manifest, MalformedLinesNameTheirFileAndLine) {
         {{"sheet S\nBall.png 4x4 ball\n"}, "sheets.txt:2: missing colour"},
         {{"sheet S\nBall.png 4x4 ball #12345G\n"}, "sheets.txt:2: bad colour \"#12345G\""},
         {{"sheet S\nBall.png 4x4 ball red \"open\n"}, "sheets.txt:2: unclosed quote"},
+        {{"sheet S\nBall.png 4x4 ball red \"zigzag\"\n"}, "sheets.txt:2: unknown mark \"zigzag\""},
         {{"sheet S\nBall.png 4x4 ball red \"\" upside\n"}, "sheets.txt:2: too many words"},
         {{"sheet S\nBall{3..1}.png 4x4 ball red\n"}, "sheets.txt:2: empty range in \"Ball{3..1}.png\""},
         {{"sheet S\nBall{1-3}.png 4x4 ball red\n"},
@@ -100,6 +109,8 @@ TEST(Manifest, MalformedLinesNameTheirFileAndLine) {
         {{"sheet S\nA.png 4x4 fill red\n", "S.png 4x4 fill red\n"},
          "images.txt:1: \"S.png\" is listed twice"},
         {{"", "Back.gif 4x4 fill red\n"}, "images.txt:1: an image is a .png or a .jpg: Back.gif"},
+        {{"", "Back.jpg 4x4 scene mars\n"}, "images.txt:1: unknown scenery \"mars\""},
+        {{"", "Back.jpg 4x4 scene rome \"Rome 1\"\n"}, "images.txt:1: a scene carries no words: \"Rome 1\""},
         {{"", "", "F.plist fountain cyan Drop.png\n"},
          "particles.txt: F.plist uses Drop.png, which no manifest lists"},
         {{"", "", "F.plist spray cyan Drop.png\n"}, "particles.txt:1: unknown preset \"spray\""},

@@ -1,5 +1,6 @@
 // Every screen drawn on the headless view: its generated art where the screen places it, read back
-// and compared with the pictures in the bundle (screenshots beside the build's bundle).
+// and compared with the pictures in the bundle (screenshots beside the build's bundle). Samples lie
+// in the sky of the scenery, away from the edges of what it draws.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -88,13 +89,13 @@ TEST_F(ScreenTest, EveryScreenShowsItsArtInPlace) {
         {"CivilizationRoom",
          &CivilizationRoom::scene,
          {{{1010, 755}, [] { return filePixel("RoomRomeBackground.png", 1010, 13); }}}},
-        {"Intro", &Intro::scene, {{{512, 384}, [] { return filePixel("IntroSlide1.jpg", 512, 384); }}}},
+        {"Intro", &Intro::scene, {{{900, 700}, [] { return filePixel("IntroSlide1.jpg", 900, 68); }}}},
         {"ComicsScreen",
          &ComicsScreen::scene,
-         {{{512, 384}, [] { return filePixel("RomeCompleted.jpg", 512, 384); }}}},
+         {{{900, 700}, [] { return filePixel("RomeCompleted.jpg", 900, 68); }}}},
         {"FinalScreen",
          &FinalScreen::scene,
-         {{{100, 384}, [] { return filePixel("FinalScreenSlide1.jpg", 100, 384); }}}},
+         {{{100, 700}, [] { return filePixel("FinalScreenSlide1.jpg", 100, 68); }}}},
     };
     for (const Screen& screen : screens) {
         SCOPED_TRACE(screen.name);

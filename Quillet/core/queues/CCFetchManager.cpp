@@ -147,6 +147,10 @@ CCAbstractServerData* CCFetchManager::serverDataForURL(const URL& url) const {
     return nullptr;
 }
 
+CCFetchQueue& fetchQueueOrShared(CCFetchQueue* queue) {
+    return queue ? *queue : *CCFetchManager::sharedInstance();
+}
+
 void CCFetchManager::prefetchURL(const URL& url) {
     Ref<CCAbstractServerData> data(serverDataForURL(url));
     if (data && data->_freshThisSession) return;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Quillet/core/queues/CCBackgroundWriter.h"
+#include "Quillet/core/queues/CCFetchQueue.h"
 #include "Quillet/core/queues/CCServerDataFile.h"
 #include "Quillet/core/server/CCAbstractServerData.h"
 #include "platform/foundation/Object.h"
@@ -30,7 +31,7 @@ inline constexpr const char* kFetchEndedUnansweredNotification = "CCFetchEndedUn
 /// post with a body of its own).
 /// Threads: main thread only, except the file write, which runs on a thread of its own from a
 /// snapshot taken on the main thread.
-class CCFetchManager : public platform::Object, private CCServerDataHTTPDelegate {
+class CCFetchManager : public platform::Object, public CCFetchQueue, private CCServerDataHTTPDelegate {
 public:
     PF_NO_FACTORY(CCFetchManager, manager);
 
@@ -49,7 +50,7 @@ public:
     /// Queues `data` at `priority` + `subPriority` and runs a pass. When a fetch of the same URL is
     /// queued already, that one takes the priority and starts its attempts again instead. Returns
     /// the URL's cache status.
-    int queueServerData(CCAbstractServerData* data, int priority, int subPriority);
+    int queueServerData(CCAbstractServerData* data, int priority, int subPriority) override;
     /// Queues a post at priority 10 (no test for one of the same URL) and runs a pass.
     int queueServerDataForPost(CCAbstractServerData* data);
 
@@ -57,7 +58,7 @@ public:
     /// of it queued.
     int statusForURL(const platform::net::URL& url) const;
     /// The first object of the URL in the permanent cache, the temporary cache or the queue.
-    CCAbstractServerData* serverDataForURL(const platform::net::URL& url) const;
+    CCAbstractServerData* serverDataForURL(const platform::net::URL& url) const override;
 
     /// Queues a page again unless it was fetched in this run; an unknown page as a new screen
     /// description. Priority 100.

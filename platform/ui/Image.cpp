@@ -3,7 +3,9 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <utility>
 
+#include "platform/foundation/Log.h"
 #include "platform/graphics/ImageEditing.h"
 #include "platform/graphics/JpegCodec.h"
 #include "platform/graphics/PixelMath.h"
@@ -34,6 +36,12 @@ cairo_surface_t* Image::surface() const {
     if (surface_) return surface_;
     const ImageRaster& raster = picture_->raster();
     surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(raster.width), int(raster.height));
+    if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
+        // Wider or taller than cairo draws (32767 pixels).
+        logMessage("Image: a picture of %u x %u is too large to draw", raster.width, raster.height);
+        cairo_surface_destroy(std::exchange(surface_, nullptr));
+        return nullptr;
+    }
     cairo_surface_flush(surface_);
     unsigned char* data = cairo_image_surface_get_data(surface_);
     const int stride = cairo_image_surface_get_stride(surface_);
@@ -58,13 +66,15 @@ void Image::drawInRect(CGRect rect) const {
     if (!context || CGRectIsEmpty(rect) || !std::isfinite(rect.size.width) ||
         !std::isfinite(rect.size.height))
         return;
+    cairo_surface_t* picture = surface();
+    if (!picture) return;
     cairo_t* cairo = context->cairo();
     cairo_save(cairo);
     cairo_rectangle(cairo, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
     cairo_clip(cairo);
     cairo_translate(cairo, rect.origin.x, rect.origin.y);
     cairo_scale(cairo, rect.size.width / picture_->width(), rect.size.height / picture_->height());
-    cairo_set_source_surface(cairo, surface(), 0, 0);
+    cairo_set_source_surface(cairo, picture, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cairo), CAIRO_FILTER_GOOD);
     cairo_pattern_set_extend(cairo_get_source(cairo), CAIRO_EXTEND_PAD);
     cairo_paint(cairo);

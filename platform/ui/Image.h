@@ -44,7 +44,8 @@ protected:
     ~Image() override;
 
 private:
-    /// The picture as cairo draws it: premultiplied native words, made on first draw.
+    /// The picture as cairo draws it: premultiplied native words, made on first draw; nullptr
+    /// (logged) when it is too large for cairo.
     _cairo_surface* surface() const;
 
     Ref<platform::Image> picture_;

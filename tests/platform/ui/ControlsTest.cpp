@@ -16,6 +16,7 @@
 #include "tests/platform/ui/InkFixture.h"
 #include "tests/platform/ui/OverlayFixture.h"
 #include "tests/platform/ui/SnapshotPixels.h"
+#include "tests/support/LogCapture.h"
 
 namespace platform::ui {
 namespace {
@@ -115,6 +116,12 @@ TEST_F(ImageViewTest, StretchesItsImageOverItsBounds) {
     EXPECT_EQ(testsupport::kRed, pixelAt(*screen, 310, 325));
     EXPECT_EQ(testsupport::kBlue, pixelAt(*screen, 390, 325));
     EXPECT_EQ(testsupport::kClear, pixelAt(*screen, 410, 325));
+
+    // Wider than cairo draws: logged, nothing drawn, no crash.
+    view->setImage(twoColourImage(40000, 1, testsupport::kRed, testsupport::kBlue));
+    testsupport::LogCapture log;
+    EXPECT_TRUE(testsupport::inkBox(*window_->snapshot()).empty());
+    EXPECT_EQ(1u, log.lines().size());
 }
 
 TEST(UIImage, EncodesAsPngAndJpegAndCropsAndScales) {

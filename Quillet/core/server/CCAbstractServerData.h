@@ -80,6 +80,8 @@ public:
     virtual bool isUserTOSAccepted() { return false; }
     /// The current theme's capability words; nullopt without a theme.
     virtual std::optional<std::string> themeCapsString() { return std::nullopt; }
+    /// The game asked the library never to set the application's icon badge (setting 7 "YES").
+    virtual bool isIconBadgeSuppressed() const { return false; }
 };
 
 /// One exchange with the social service and what it carries: a post to send, a page or document

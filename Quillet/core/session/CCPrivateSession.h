@@ -205,6 +205,7 @@ public:
     void startReachabilityNotifier() override;
     int reachabilityStatus() override;
     bool isPostingSuspended() const override { return settings_.isYes(workaround::kSuspendPosting); }
+    bool isIconBadgeSuppressed() const override { return settings_.isYes(workaround::kNoBadge); }
     bool isUserLoggedIn() override { return loginHandler_->isUserLoggedIn(); }
     bool isUserTOSAccepted() override { return loginHandler_->isUserTOSAccepted(); }
     std::optional<std::string> themeCapsString() override { return themeStore_->themeCapsString(); }

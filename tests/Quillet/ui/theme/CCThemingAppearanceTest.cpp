@@ -8,8 +8,8 @@
 #include "platform/app/Device.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/ImageFile.h"
-#include "tests/Quillet/ui/theme/ThemeFixture.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/ThemeFixture.h"
 
 namespace {
 

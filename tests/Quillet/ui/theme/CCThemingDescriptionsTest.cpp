@@ -1,7 +1,7 @@
 // The built-in dialogs' screens, the back bar and the rotation answer.
 #include "Quillet/core/session/CCPrivateSession.h"
 #include "Quillet/core/store/CCDataStore.h"
-#include "tests/Quillet/ui/theme/ThemeFixture.h"
+#include "tests/support/ThemeFixture.h"
 
 namespace {
 

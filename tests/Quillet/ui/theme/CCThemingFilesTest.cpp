@@ -2,8 +2,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/Quillet/ui/theme/ThemeFixture.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ThemeFixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The game's own theme, as the asset generator ships it in the bundle.
 #include "platform/foundation/PropertyList.h"
-#include "tests/Quillet/ui/theme/ThemeFixture.h"
+#include "tests/support/ThemeFixture.h"
 
 namespace {
 

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/foundation/Geometry.h"
+#include "platform/foundation/Ref.h"
+#include "platform/foundation/Value.h"
+#include "platform/graphics/Color.h"
+#include "platform/graphics/UIFont.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+
+namespace quillet {
+
+/// The drawing primitives of skin items, into the current graphics context at the item's frame:
+/// text on one line (outlined by "bgcolor"), wrapped text, the stretchy label, images and the tab
+/// badge. Item keys: "size" (bold point size), "minsize", "color", "bgcolor" (a master shortcut
+/// colour name, else a colour string), "halign", "valign".
+class CCSkinnedItemRenderer {
+public:
+    /// "center" 1, "right" 2, else 0 (left).
+    static int textAlignmentFromItem(const platform::Value& item);
+    /// The colour under `key`: a master shortcut name first, else a colour string; nullopt without one.
+    static std::optional<platform::Color> colourFromItem(const platform::Value& item, const char* key);
+    static platform::Ref<platform::UIFont> boldSystemFontOfSize(float size);
+
+    static void renderOneLineTextItem(const platform::Value& item, const std::string& text,
+                                      platform::CGRect rect);
+    static void renderMultiLineTextItem(const platform::Value& item, const std::string& text,
+                                        platform::CGRect rect);
+    static void renderMultiLineTextItemFromLabel(const platform::Value& item, const std::string& text,
+                                                 platform::CGRect rect);
+    static platform::Ref<platform::ui::Label> createLabelForStretchyItem(const platform::Value& item,
+                                                                         const std::string& text,
+                                                                         platform::CGRect frame);
+    /// In `rect` when `fill`, else in the item's frame.
+    static void renderImageItem(const platform::Value& item, const platform::ui::Image& image,
+                                platform::CGRect rect, bool fill = false);
+    /// The theme's badge image at the item's top-right corner with `text` centred in it; the
+    /// badge's rectangle, or nullopt when the theme has no badge image.
+    static std::optional<platform::CGRect> renderBadgeForButton(const platform::Value& item,
+                                                                const std::string& text);
+    /// Bold 14 points, unless the text is taller than the badge or shorter than 0.79 of it: then
+    /// the font fitted to that height.
+    static platform::Ref<platform::UIFont> badgeFont(const std::string& text, float badgeHeight);
+    /// The bold font, one point at a time from `font`'s size (15 sizes at most), at which `text`
+    /// first reaches `targetHeight` from its side; bold 14 points when none does.
+    static platform::Ref<platform::UIFont> getFontForTargetFontHeight(float targetHeight,
+                                                                      const std::string& text,
+                                                                      const platform::UIFont& font);
+};
+
+}  // namespace quillet

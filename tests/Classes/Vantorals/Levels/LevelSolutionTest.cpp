@@ -1,4 +1,4 @@
-// Every shipped level can be won: each civilization's table of solutions is played through the
+// Every shipped level can be won: each civilization's recorded solutions are played through the
 // game's own level host, loader, director and touch handling, the way a player would.
 #include <gtest/gtest.h>
 
@@ -11,12 +11,6 @@
 #include "tests/Classes/Vantorals/SpecialLevels/BonusLevels.h"
 
 namespace vantorals::test {
-
-LevelMove cut(float x1, float y1, float x2, float y2) { return {LevelMove::Kind::Cut, {x1, y1}, {x2, y2}}; }
-
-LevelMove wait(double seconds) { return {LevelMove::Kind::Wait, {}, {}, seconds}; }
-
-LevelMove pressButton(int index) { return {LevelMove::Kind::PressButton, {}, {}, 0, index}; }
 
 void PrintTo(const LevelSolution& solution, std::ostream* out) {
     *out << solution.civilization << " level " << solution.position;
@@ -90,5 +84,14 @@ TEST_P(LevelSolutionTest, IsWonByItsMovesAndNotWithoutThem) {
     for (const LevelMove& move : solution.moves) perform(move);
     EXPECT_TRUE(wonWithin(20));
 }
+
+INSTANTIATE_TEST_SUITE_P(Rome, LevelSolutionTest, testing::ValuesIn(levelcheck::romeSolutions()),
+                         solutionName);
+INSTANTIATE_TEST_SUITE_P(Vikings, LevelSolutionTest, testing::ValuesIn(levelcheck::vikingsSolutions()),
+                         solutionName);
+INSTANTIATE_TEST_SUITE_P(Inca, LevelSolutionTest, testing::ValuesIn(levelcheck::incaSolutions()),
+                         solutionName);
+INSTANTIATE_TEST_SUITE_P(Bonus, LevelSolutionTest, testing::ValuesIn(levelcheck::bonusSolutions()),
+                         solutionName);
 
 }  // namespace vantorals::test

@@ -1,0 +1,57 @@
+// The shipped levels stay puzzles: played headless through the game's own host, none is won without
+// a move, and none past the first three of its civilization is won by every move at once.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "tools/levelcheck/HeadlessGame.h"
+#include "tools/levelcheck/LevelChecker.h"
+#include "tools/levelcheck/ShippedLevels.h"
+
+namespace vantorals::levelcheck {
+namespace {
+
+/// Levels still won by every move at once, until their design pass: this list only shrinks.
+const std::set<std::string> kNotYetRedesigned = {
+    "Rome 5",     "Rome 6",     "Rome 7",     "Rome 8",    "Rome 9",    "Rome 10",   "Rome 11",
+    "Rome 12",    "Rome 13",    "Rome 14",    "Rome 15",   "Rome 16",   "Rome 17",   "Rome 18",
+    "Rome 19",    "Rome 20",    "Vikings 4",  "Vikings 6", "Vikings 8", "Vikings 9", "Vikings 10",
+    "Vikings 11", "Vikings 16", "Vikings 20", "Inca 4",    "Inca 5",    "Inca 6",    "Inca 8",
+    "Inca 9",     "Inca 13",    "Inca 17",    "Inca 19",   "Bonus 5",   "Bonus 9"};
+
+class LevelCheckerTest : public testing::Test {
+protected:
+    HeadlessGame game{VANTORALS_BUNDLE_DIR};
+    LevelChecker checker{game};
+};
+
+TEST_F(LevelCheckerTest, NoLevelIsWonWithoutAMoveOrByEveryMoveAtOnce) {
+    for (const ShippedLevel& level : shippedLevels()) {
+        const std::string name = level.civilization + " " + std::to_string(level.position);
+        SCOPED_TRACE(name);
+        const LevelReport report = checker.checkQuickly(level.civilization, level.position);
+        ASSERT_TRUE(report.exists);
+        EXPECT_EQ(0, report.noMove.wins) << "won without a move";
+        if (level.position > 3 && !kNotYetRedesigned.contains(name)) {
+            EXPECT_EQ(0, report.everyMoveAtOnce.wins) << "won by every move at once";
+        }
+    }
+}
+
+TEST_F(LevelCheckerTest, ReportsTheWinsAndDiamondsOfAFirstLevel) {
+    // The first level teaches the cut: its one chain, cut at any time, drops the ball home.
+    const LevelReport report = checker.check("Rome", 1);
+    EXPECT_EQ(1, report.actions);
+    EXPECT_EQ(0, report.noMove.wins);
+    EXPECT_EQ(1, report.singleMoves.wins);
+    EXPECT_EQ(1, report.everyMoveAtOnce.wins);
+    EXPECT_EQ(0, report.orderedPairs.tries);
+    ASSERT_TRUE(report.hasSolution);
+    EXPECT_TRUE(report.solution.won);
+    EXPECT_EQ(report.diamonds, report.solution.diamonds);
+    EXPECT_FALSE(report.tooEasy());
+}
+
+}  // namespace
+}  // namespace vantorals::levelcheck

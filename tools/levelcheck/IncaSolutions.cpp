@@ -1,0 +1,52 @@
+// How each level of the Inca is won.
+#include "tools/levelcheck/LevelSolution.h"
+
+namespace vantorals::levelcheck {
+
+const std::vector<LevelSolution>& incaSolutions() {
+    static const std::vector<LevelSolution> solutions = {
+        {"Inca", 1, {cut(330, 560, 630, 560)}},
+        // The red ball rests on the arrow: it drops once the bow has shot.
+        {"Inca", 2, {cut(240, 540, 360, 540), wait(2), cut(700, 500, 780, 500)}},
+        {"Inca", 3, {cut(640, 560, 760, 560), wait(1), cut(60, 560, 260, 560)}},
+        // The red ball falls once the log has rolled past the amphora to the left.
+        {"Inca", 4, {cut(220, 560, 340, 560), wait(2), cut(540, 560, 660, 560)}},
+        {"Inca", 5, {cut(240, 560, 360, 560)}},
+        {"Inca", 6, {cut(340, 600, 460, 600), wait(1), cut(480, 600, 600, 600)}},
+        // Blue lands on the lift low and falls short; red lands on it high and clears the wall.
+        {"Inca", 7, {wait(2), cut(480, 600, 600, 600), wait(3), cut(330, 600, 450, 600)}},
+        // The big grey ball stops the volcano before the red one drops into the amphora on its top.
+        {"Inca",
+         8,
+         {cut(740, 560, 860, 560), wait(1.5), cut(360, 600, 480, 600), wait(0.5), cut(70, 560, 190, 560)}},
+        {"Inca", 9, {cut(700, 560, 900, 560), wait(1.5), cut(420, 480, 530, 480)}},
+        // Each landed ball turns the branches the way the next one must roll.
+        {"Inca",
+         10,
+         {cut(420, 560, 540, 560), wait(2), cut(640, 560, 760, 560), wait(2.5), cut(180, 560, 300, 560)}},
+        // The red ball falls past the paddle while it stands upright.
+        {"Inca", 11, {cut(190, 580, 310, 580), wait(1.9), cut(530, 600, 650, 600)}},
+        // Red rolls over the platform while it bridges the gap; blue falls through once it has gone.
+        {"Inca", 12, {cut(230, 560, 350, 560), wait(2.5), cut(130, 560, 250, 560)}},
+        {"Inca", 13, {cut(140, 560, 260, 560), wait(3), cut(780, 560, 900, 560)}},
+        // Both balls drop while the wheels rest under them.
+        {"Inca", 14, {wait(2), cut(420, 580, 540, 580), cut(720, 580, 840, 580)}},
+        {"Inca", 15, {wait(1), cut(590, 600, 710, 600), wait(0.5), cut(420, 560, 540, 560)}},
+        // The crossbow shoots the red ball against the slanted roof, which turns it aside.
+        {"Inca",
+         16,
+         {cut(640, 580, 760, 580), wait(2), cut(760, 170, 820, 110), wait(1.5), cut(140, 560, 260, 560)}},
+        // Cut while the big red ball swings over the detector, not out past it.
+        {"Inca", 17, {cut(780, 560, 900, 560), wait(2.5), cut(380, 600, 580, 600)}},
+        // The balloon carries the red ball up the roof into its corner, where it settles over the amphora.
+        {"Inca", 18, {cut(730, 560, 850, 560), cut(140, 80, 260, 80), wait(3), cut(380, 495, 600, 495)}},
+        {"Inca", 19, {cut(440, 75, 500, 75), wait(2), cut(30, 560, 150, 560)}},
+        // The swinging blue ball is cut at the end of its swing, over its amphora.
+        {"Inca",
+         20,
+         {cut(380, 580, 450, 580), wait(2), cut(560, 590, 700, 590), wait(1), cut(840, 580, 960, 580)}},
+    };
+    return solutions;
+}
+
+}  // namespace vantorals::levelcheck

@@ -1,0 +1,44 @@
+// How each level of Rome is won.
+#include "tools/levelcheck/LevelSolution.h"
+
+namespace vantorals::levelcheck {
+
+const std::vector<LevelSolution>& romeSolutions() {
+    static const std::vector<LevelSolution> solutions = {
+        {"Rome", 1, {cut(400, 535, 530, 535)}},
+        {"Rome", 2, {cut(200, 545, 320, 545)}},
+        {"Rome", 3, {cut(180, 545, 300, 545), cut(540, 560, 780, 560)}},
+        {"Rome", 4, {cut(640, 565, 760, 565), wait(1.5), cut(320, 480, 440, 480)}},
+        {"Rome", 5, {cut(540, 515, 660, 515), cut(760, 530, 880, 530)}},
+        {"Rome", 6, {cut(440, 520, 560, 520), cut(690, 560, 870, 560)}},
+        {"Rome", 7, {cut(60, 540, 180, 540)}},
+        // The shuttling platform must be out of the ball's way.
+        {"Rome", 8, {wait(1), cut(360, 570, 480, 570)}},
+        // The trapdoor first, then the ball above it.
+        {"Rome", 9, {cut(320, 500, 420, 500), wait(1.5), cut(470, 570, 580, 570)}},
+        {"Rome", 10, {cut(140, 540, 260, 540), cut(280, 560, 400, 560)}},
+        // The lid swings away with the grey ball before the blue ball drops.
+        {"Rome", 11, {cut(600, 500, 700, 500), wait(1.5), cut(750, 595, 850, 595), cut(500, 580, 620, 580)}},
+        {"Rome", 12, {cut(40, 160, 120, 160), cut(700, 560, 880, 560)}},
+        {"Rome", 13, {cut(200, 500, 300, 500)}},
+        // The red ball drops before the hammer would strike it on its chain.
+        {"Rome", 14, {cut(150, 500, 250, 500), wait(1.5), cut(90, 580, 170, 580)}},
+        {"Rome", 15, {cut(340, 300, 440, 300), cut(740, 570, 900, 570)}},
+        // The lid drops the statue beside the amphora it covers.
+        {"Rome", 16, {cut(640, 500, 740, 500), wait(2), cut(560, 590, 660, 590), cut(350, 540, 450, 540)}},
+        // Both balls pass while the shuttling platforms are away from their amphoras.
+        {"Rome", 17, {cut(380, 560, 600, 560)}},
+        // The grey ball hangs in the cannon's arc.
+        {"Rome", 18, {cut(400, 580, 490, 580), cut(510, 560, 600, 560), cut(710, 560, 810, 560)}},
+        // The grey ball hangs where the trampoline's bounce goes.
+        {"Rome", 19, {cut(300, 500, 400, 500), wait(1), cut(780, 540, 900, 540), cut(70, 580, 170, 580)}},
+        // The grey ball hangs in the crossbow's flight; the trapdoor opens before the ball above it drops.
+        {"Rome",
+         20,
+         {cut(370, 500, 470, 500), wait(1), cut(40, 160, 120, 160), cut(650, 500, 750, 500), wait(1.5),
+          cut(800, 570, 910, 570)}},
+    };
+    return solutions;
+}
+
+}  // namespace vantorals::levelcheck

@@ -1,0 +1,44 @@
+// How each level of the Vikings is won.
+#include "tools/levelcheck/LevelSolution.h"
+
+namespace vantorals::levelcheck {
+
+const std::vector<LevelSolution>& vikingsSolutions() {
+    static const std::vector<LevelSolution> solutions = {
+        {"Vikings", 1, {cut(330, 540, 430, 540)}},
+        {"Vikings", 2, {cut(130, 540, 230, 540), cut(530, 550, 630, 550)}},
+        // One swipe through both chains of the red ball; the grey one above the red amphora stays.
+        {"Vikings", 3, {cut(530, 560, 710, 560), cut(770, 540, 870, 540)}},
+        {"Vikings", 4, {cut(110, 540, 210, 540), cut(210, 560, 310, 560)}},
+        // The ball drops once the ship rests under it at the left end of its way.
+        {"Vikings", 5, {wait(0.3), cut(190, 540, 290, 540)}},
+        {"Vikings", 6, {cut(100, 540, 200, 540)}},
+        // The balloon rises under the roof into its corner; the ball drops once it hangs still.
+        {"Vikings", 7, {cut(250, 70, 350, 70), wait(3), cut(500, 470, 620, 470)}},
+        {"Vikings", 8, {cut(110, 540, 210, 540)}},
+        // The red ball drops while the shuttling platform is away from the amphora.
+        {"Vikings", 9, {cut(90, 540, 190, 540), wait(1.2), cut(440, 570, 540, 570)}},
+        {"Vikings", 10, {cut(260, 80, 260, 30), cut(750, 540, 850, 540)}},
+        {"Vikings", 11, {cut(470, 500, 560, 500), cut(710, 560, 810, 560)}},
+        // The ball first lands on the catapult's arm, then the rope is cut.
+        {"Vikings", 12, {cut(640, 540, 740, 540), wait(1.5), cut(730, 120, 770, 40)}},
+        {"Vikings", 13, {cut(100, 540, 200, 540), cut(250, 560, 350, 560), cut(650, 580, 750, 580)}},
+        {"Vikings", 14, {cut(150, 540, 250, 540), cut(510, 570, 610, 570)}},
+        // The two cannons' shots cross: one after the other.
+        {"Vikings", 15, {cut(90, 540, 190, 540), wait(2.5), cut(770, 540, 870, 540)}},
+        // The blue ball hangs in the bounced red ball's way until it is dropped.
+        {"Vikings", 16, {cut(590, 500, 690, 500), cut(100, 540, 200, 540)}},
+        {"Vikings", 17, {cut(150, 560, 250, 560), cut(810, 540, 910, 540)}},
+        // The grey ball hangs where the balloon drags the red one: it goes first.
+        {"Vikings",
+         18,
+         {cut(510, 470, 610, 470), cut(610, 70, 710, 70), wait(3), cut(340, 470, 460, 470),
+          cut(770, 540, 870, 540)}},
+        {"Vikings", 19, {cut(700, 80, 700, 30), cut(150, 560, 250, 560)}},
+        // The blue ball hangs in the cannon's line of fire.
+        {"Vikings", 20, {cut(370, 560, 470, 560), cut(110, 540, 210, 540), cut(810, 550, 910, 550)}},
+    };
+    return solutions;
+}
+
+}  // namespace vantorals::levelcheck

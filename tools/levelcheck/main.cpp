@@ -1,0 +1,72 @@
+// levelcheck [--quick] [--bundle FOLDER] [CIVILIZATION [POSITION]]: plays the shipped levels headless
+// through the game's own level host and prints, as a table, what each kind of try did to each level
+// (wins W, restarts R). --quick plays only with no move and with every move at once. Exits 1 when a
+// level is won with no move, won by every move at once outside the first three of its civilization,
+// or not won (or not of all its diamonds) by its recorded solution.
+#include <stdlib.h>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/AutoreleasePool.h"
+#include "tools/levelcheck/HeadlessGame.h"
+#include "tools/levelcheck/LevelChecker.h"
+#include "tools/levelcheck/ShippedLevels.h"
+
+using namespace vantorals::levelcheck;
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr, "usage: levelcheck [--quick] [--bundle FOLDER] [CIVILIZATION [POSITION]]\n");
+    return 2;
+}
+
+bool fails(const LevelReport& report, bool quick) {
+    if (!report.exists || report.tooEasy()) return true;
+    if (quick || !report.hasSolution) return false;
+    return !report.solution.won || report.solution.diamonds < report.diamonds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool quick = false;
+    std::string bundle = VANTORALS_BUNDLE_DIR;
+    std::vector<std::string> selection;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--quick") {
+            quick = true;
+        } else if (argument == "--bundle" && i + 1 < argc) {
+            bundle = argv[++i];
+        } else if (argument.starts_with("-")) {
+            return usage();
+        } else {
+            selection.push_back(argument);
+        }
+    }
+    if (selection.size() > 2) return usage();
+    // Headless and silent, and the software GL without worker threads: nothing is drawn.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    setenv("LP_NUM_THREADS", "0", 0);
+
+    platform::AutoreleasePool pool;
+    HeadlessGame game(bundle);
+    LevelChecker checker(game);
+    LevelChecker::printTableHeader(std::cout);
+    bool failed = false;
+    for (const ShippedLevel& level : shippedLevels()) {
+        if (!selection.empty() && level.civilization != selection[0]) continue;
+        if (selection.size() == 2 && std::to_string(level.position) != selection[1]) continue;
+        const LevelReport report = quick ? checker.checkQuickly(level.civilization, level.position)
+                                         : checker.check(level.civilization, level.position);
+        LevelChecker::printTableRow(std::cout, report);
+        std::cout.flush();
+        failed = failed || fails(report, quick);
+    }
+    return failed ? 1 : 0;
+}

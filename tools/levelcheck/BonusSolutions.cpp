@@ -42,7 +42,7 @@ const std::vector<LevelSolution>& bonusSolutions() {
         // leaves red hanging free.
         {"Bonus",
          10,
-         {cut(200, 450, 300, 450), cut(350, 540, 450, 540), cut(830, 540, 930, 540), wait(1.5),
+         {cut(200, 450, 300, 450), wait(1.5), cut(350, 540, 450, 540), cut(830, 540, 930, 540), wait(1.5),
           pressButton(0), wait(0.5), cut(670, 480, 770, 480)}},
     };
     return solutions;

@@ -14,7 +14,7 @@ const std::vector<LevelSolution>& incaSolutions() {
         {"Inca", 5, {cut(240, 560, 360, 560)}},
         {"Inca", 6, {cut(340, 600, 460, 600), wait(1), cut(480, 600, 600, 600)}},
         // Blue lands on the lift low and falls short; red lands on it high and clears the wall.
-        {"Inca", 7, {wait(2), cut(480, 600, 600, 600), wait(3), cut(330, 600, 450, 600)}},
+        {"Inca", 7, {wait(5), cut(480, 600, 600, 600), wait(3), cut(330, 600, 450, 600)}},
         // The big grey ball stops the volcano before the red one drops into the amphora on its top.
         {"Inca",
          8,
@@ -25,13 +25,13 @@ const std::vector<LevelSolution>& incaSolutions() {
          10,
          {cut(420, 560, 540, 560), wait(2), cut(640, 560, 760, 560), wait(2.5), cut(180, 560, 300, 560)}},
         // The red ball falls past the paddle while it stands upright.
-        {"Inca", 11, {cut(190, 580, 310, 580), wait(1.9), cut(530, 600, 650, 600)}},
+        {"Inca", 11, {wait(3), cut(190, 580, 310, 580), wait(1.9), cut(530, 600, 650, 600)}},
         // Red rolls over the platform while it bridges the gap; blue falls through once it has gone.
-        {"Inca", 12, {cut(230, 560, 350, 560), wait(2.5), cut(130, 560, 250, 560)}},
+        {"Inca", 12, {wait(3), cut(230, 560, 350, 560), wait(2.5), cut(130, 560, 250, 560)}},
         {"Inca", 13, {cut(140, 560, 260, 560), wait(3), cut(780, 560, 900, 560)}},
         // Both balls drop while the wheels rest under them.
-        {"Inca", 14, {wait(2), cut(420, 580, 540, 580), cut(720, 580, 840, 580)}},
-        {"Inca", 15, {wait(1), cut(590, 600, 710, 600), wait(0.5), cut(420, 560, 540, 560)}},
+        {"Inca", 14, {wait(5), cut(420, 580, 540, 580), cut(720, 580, 840, 580)}},
+        {"Inca", 15, {wait(4), cut(590, 600, 710, 600), wait(0.5), cut(420, 560, 540, 560)}},
         // The crossbow shoots the red ball against the slanted roof, which turns it aside.
         {"Inca",
          16,
@@ -44,7 +44,8 @@ const std::vector<LevelSolution>& incaSolutions() {
         // The swinging blue ball is cut at the end of its swing, over its amphora.
         {"Inca",
          20,
-         {cut(380, 580, 450, 580), wait(2), cut(560, 590, 700, 590), wait(1), cut(840, 580, 960, 580)}},
+         {wait(3), cut(380, 580, 450, 580), wait(2), cut(560, 590, 700, 590), wait(1),
+          cut(840, 580, 960, 580)}},
     };
     return solutions;
 }

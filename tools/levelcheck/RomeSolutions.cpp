@@ -6,14 +6,16 @@ namespace vantorals::levelcheck {
 const std::vector<LevelSolution>& romeSolutions() {
     static const std::vector<LevelSolution> solutions = {
         {"Rome", 1, {cut(400, 535, 530, 535)}},
-        {"Rome", 2, {cut(200, 545, 320, 545)}},
+        // The big grey ball, let go first, rolls down the ramp to the far diamond.
+        {"Rome", 2, {cut(640, 545, 760, 545), wait(1.5), cut(200, 545, 320, 545)}},
         {"Rome", 3, {cut(180, 545, 300, 545), cut(540, 560, 780, 560)}},
         {"Rome", 4, {cut(640, 565, 760, 565), wait(1.5), cut(320, 480, 440, 480)}},
         {"Rome", 5, {cut(540, 515, 660, 515), cut(760, 530, 880, 530)}},
-        {"Rome", 6, {cut(440, 520, 560, 520), cut(690, 560, 870, 560)}},
+        // The blue ball drops once the moving diamond passes under it.
+        {"Rome", 6, {wait(1.5), cut(690, 560, 870, 560), cut(440, 520, 560, 520)}},
         {"Rome", 7, {cut(60, 540, 180, 540)}},
         // The shuttling platform must be out of the ball's way.
-        {"Rome", 8, {wait(1), cut(360, 570, 480, 570)}},
+        {"Rome", 8, {wait(1.5), cut(360, 570, 480, 570)}},
         // The trapdoor first, then the ball above it.
         {"Rome", 9, {cut(320, 500, 420, 500), wait(1.5), cut(470, 570, 580, 570)}},
         {"Rome", 10, {cut(140, 540, 260, 540), cut(280, 560, 400, 560)}},
@@ -24,10 +26,10 @@ const std::vector<LevelSolution>& romeSolutions() {
         // The red ball drops before the hammer would strike it on its chain.
         {"Rome", 14, {cut(150, 500, 250, 500), wait(1.5), cut(90, 580, 170, 580)}},
         {"Rome", 15, {cut(340, 300, 440, 300), cut(740, 570, 900, 570)}},
-        // The lid drops the statue beside the amphora it covers.
-        {"Rome", 16, {cut(640, 500, 740, 500), wait(2), cut(560, 590, 660, 590), cut(350, 540, 450, 540)}},
+        // The lid, the red ball and the green one go together: the red ball takes the lid's diamond.
+        {"Rome", 16, {cut(640, 500, 740, 500), cut(560, 590, 660, 590), cut(350, 540, 450, 540)}},
         // Both balls pass while the shuttling platforms are away from their amphoras.
-        {"Rome", 17, {cut(380, 560, 600, 560)}},
+        {"Rome", 17, {wait(1.5), cut(380, 560, 600, 560)}},
         // The grey ball hangs in the cannon's arc.
         {"Rome", 18, {cut(400, 580, 490, 580), cut(510, 560, 600, 560), cut(710, 560, 810, 560)}},
         // The grey ball hangs where the trampoline's bounce goes.

@@ -11,7 +11,7 @@ const std::vector<LevelSolution>& vikingsSolutions() {
         {"Vikings", 3, {cut(530, 560, 710, 560), cut(770, 540, 870, 540)}},
         {"Vikings", 4, {cut(110, 540, 210, 540), cut(210, 560, 310, 560)}},
         // The ball drops once the ship rests under it at the left end of its way.
-        {"Vikings", 5, {wait(0.3), cut(190, 540, 290, 540)}},
+        {"Vikings", 5, {wait(2.9), cut(190, 540, 290, 540)}},
         {"Vikings", 6, {cut(100, 540, 200, 540)}},
         // The balloon rises under the roof into its corner; the ball drops once it hangs still.
         {"Vikings", 7, {cut(250, 70, 350, 70), wait(3), cut(500, 470, 620, 470)}},
@@ -22,7 +22,10 @@ const std::vector<LevelSolution>& vikingsSolutions() {
         {"Vikings", 11, {cut(470, 500, 560, 500), cut(710, 560, 810, 560)}},
         // The ball first lands on the catapult's arm, then the rope is cut.
         {"Vikings", 12, {cut(640, 540, 740, 540), wait(1.5), cut(730, 120, 770, 40)}},
-        {"Vikings", 13, {cut(100, 540, 200, 540), cut(250, 560, 350, 560), cut(650, 580, 750, 580)}},
+        // The chain in the middle stays; the others go once the moving diamond is on its way.
+        {"Vikings",
+         13,
+         {wait(1.5), cut(650, 580, 750, 580), cut(250, 560, 350, 560), cut(100, 540, 200, 540)}},
         {"Vikings", 14, {cut(150, 540, 250, 540), cut(510, 570, 610, 570)}},
         // The two cannons' shots cross: one after the other.
         {"Vikings", 15, {cut(90, 540, 190, 540), wait(2.5), cut(770, 540, 870, 540)}},
@@ -35,8 +38,10 @@ const std::vector<LevelSolution>& vikingsSolutions() {
          {cut(510, 470, 610, 470), cut(610, 70, 710, 70), wait(3), cut(340, 470, 460, 470),
           cut(770, 540, 870, 540)}},
         {"Vikings", 19, {cut(700, 80, 700, 30), cut(150, 560, 250, 560)}},
-        // The blue ball hangs in the cannon's line of fire.
-        {"Vikings", 20, {cut(370, 560, 470, 560), cut(110, 540, 210, 540), cut(810, 550, 910, 550)}},
+        // The right-hand ball first; the other two once it has passed below them.
+        {"Vikings",
+         20,
+         {cut(810, 550, 910, 550), wait(1.5), cut(370, 560, 470, 560), cut(110, 540, 210, 540)}},
     };
     return solutions;
 }

@@ -13,12 +13,9 @@ namespace vantorals::levelcheck {
 namespace {
 
 /// Levels still won by every move at once, until their design pass: this list only shrinks.
-const std::set<std::string> kNotYetRedesigned = {
-    "Rome 5",     "Rome 6",     "Rome 7",     "Rome 8",    "Rome 9",    "Rome 10",   "Rome 11",
-    "Rome 12",    "Rome 13",    "Rome 14",    "Rome 15",   "Rome 16",   "Rome 17",   "Rome 18",
-    "Rome 19",    "Rome 20",    "Vikings 4",  "Vikings 6", "Vikings 8", "Vikings 9", "Vikings 10",
-    "Vikings 11", "Vikings 16", "Vikings 20", "Inca 4",    "Inca 5",    "Inca 6",    "Inca 8",
-    "Inca 9",     "Inca 13",    "Inca 17",    "Inca 19",   "Bonus 5",   "Bonus 9"};
+const std::set<std::string> kNotYetRedesigned = {"Rome 8",  "Rome 17", "Vikings 11", "Inca 4",  "Inca 5",
+                                                 "Inca 6",  "Inca 8",  "Inca 9",     "Inca 13", "Inca 17",
+                                                 "Inca 19", "Bonus 5", "Bonus 9"};
 
 class LevelCheckerTest : public testing::Test {
 protected:

@@ -1,5 +1,6 @@
-// Every shipped level can be won: each civilization's recorded solutions are played through the
-// game's own level host, loader, director and touch handling, the way a player would.
+// Every shipped level can be won from its start with all its diamonds: each civilization's recorded
+// solutions are played through the game's own level host, loader, director and touch handling, the
+// way a player would.
 #include <gtest/gtest.h>
 
 #include "Classes/Vantorals/General/GameMechanics.h"
@@ -9,6 +10,8 @@
 #include "tests/Classes/Vantorals/Levels/LevelSolution.h"
 #include "tests/Classes/Vantorals/Levels/SparseDrawingDirector.h"
 #include "tests/Classes/Vantorals/SpecialLevels/BonusLevels.h"
+#include "tools/levelcheck/LevelChecker.h"
+#include "tools/levelcheck/LevelControls.h"
 
 namespace vantorals::test {
 
@@ -76,13 +79,18 @@ bool LevelSolutionTest::wonWithin(double seconds) {
     return GameMechanics::getLevelIsCompleted(civilization_, position_);
 }
 
-TEST_P(LevelSolutionTest, IsWonByItsMovesAndNotWithoutThem) {
+TEST_P(LevelSolutionTest, IsWonFromTheStartWithEveryDiamondAndNotWithoutAMove) {
     const LevelSolution& solution = GetParam();
-    ASSERT_TRUE(play(solution.civilization, solution.position));
     // Left alone, the level is not won: its balls hang until the player cuts.
-    EXPECT_FALSE(wonWithin(3)) << "won without a move";
+    ASSERT_TRUE(play(solution.civilization, solution.position));
+    EXPECT_FALSE(wonWithin(levelcheck::LevelChecker::kQuietSeconds)) << "won without a move";
+
+    GameLevel* level = play(solution.civilization, solution.position);
+    ASSERT_TRUE(level);
+    const int diamonds = levelcheck::LevelControls(*level).diamonds();
     for (const LevelMove& move : solution.moves) perform(move);
-    EXPECT_TRUE(wonWithin(20));
+    ASSERT_TRUE(wonWithin(20));
+    EXPECT_EQ(diamonds, GameLevel::sharedLevel()->diamondsCollected()) << "diamonds left behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rome, LevelSolutionTest, testing::ValuesIn(levelcheck::romeSolutions()),

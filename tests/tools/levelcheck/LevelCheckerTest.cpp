@@ -13,8 +13,8 @@ namespace vantorals::levelcheck {
 namespace {
 
 /// Levels still won by every move at once, until their design pass: this list only shrinks.
-const std::set<std::string> kNotYetRedesigned = {"Rome 8",  "Rome 17", "Vikings 11", "Inca 4",
-                                                 "Inca 17", "Bonus 5", "Bonus 9"};
+const std::set<std::string> kNotYetRedesigned = {"Rome 8", "Rome 17", "Vikings 11",
+                                                 "Inca 4", "Inca 17", "Bonus 5"};
 
 class LevelCheckerTest : public testing::Test {
 protected:

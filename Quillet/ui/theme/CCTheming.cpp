@@ -12,6 +12,7 @@
 #include "Quillet/ui/theme/CCThemeZip.h"
 #include "Quillet/ui/theme/RemoteThemeFile.h"
 #include "platform/app/Screen.h"
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Log.h"
 
@@ -79,10 +80,30 @@ std::optional<std::string> CCTheming::themePathWithDirectory(const std::string& 
 
 std::optional<std::string> CCTheming::currentThemePath() { return themePathWithDirectory(_currentTheme); }
 
+std::string CCTheming::archiveStampPath(const std::string& theme) const {
+    return joined(themeRootPath(), theme + ".archive");
+}
+
+std::optional<std::string> CCTheming::archiveStamp(const std::string& theme) {
+    const fs::path archive = joined(platform::FileLocations::bundlePath(), theme + kArchiveExtension);
+    std::error_code sizeError, timeError;
+    const auto size = fs::file_size(archive, sizeError);
+    const auto time = fs::last_write_time(archive, timeError);
+    if (sizeError || timeError) return std::nullopt;
+    return std::to_string(size) + " " + std::to_string(time.time_since_epoch().count());
+}
+
 bool CCTheming::isThemeAvailableLocally(const std::string& theme) {
     const auto path = themePathWithDirectory(theme);
     std::error_code error;
-    return path && fs::is_directory(*path, error);
+    if (!path || !fs::is_directory(*path, error)) return false;
+    // An archive that changed since it was unpacked is unpacked again; without one in the bundle
+    // the unpacked theme stays.
+    const std::optional<std::string> stamp = archiveStamp(theme);
+    std::ifstream kept(archiveStampPath(theme));
+    std::string keptStamp;
+    std::getline(kept, keptStamp);
+    return !stamp || keptStamp == *stamp;
 }
 
 void CCTheming::deleteFilesInFolder(const std::string& path) {
@@ -111,6 +132,8 @@ std::string CCTheming::setCurrentTheme(const std::string& name) {
                     joined(platform::FileLocations::bundlePath(), name + kArchiveExtension).c_str());
                 return _currentTheme;
             }
+            _currentThemePath.reset();
+            forgetThemeData();
         }
         _currentThemeIsHttp = false;
     }
@@ -140,6 +163,10 @@ bool CCTheming::unzipThemeToLocalStore(const std::string& theme, std::optional<p
     if (unpacked) {
         deleteFilesInFolder(themeFolder);
         fs::rename(unpacking, themeFolder, fsError);
+    }
+    if (unpacked && !fsError) {
+        if (const std::optional<std::string> stamp = archiveStamp(theme))
+            platform::writeFileAtomically(archiveStampPath(theme), *stamp);
     }
     if (!unpacked || fsError) {
         deleteFilesInFolder(unpacking);

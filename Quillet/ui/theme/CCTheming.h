@@ -101,6 +101,10 @@ private:
     /// Replaces the plain file of a "@2x"-only png by a half-size copy (full paths).
     static void resizeThemeImage(const std::string& plainPath, const std::string& at2xPath);
     std::optional<std::string> masterString(const char* key);
+    /// The bundle archive's size and modification time as text, kept beside the unpacked theme so
+    /// an updated archive of the same name is unpacked again; nullopt without an archive.
+    static std::optional<std::string> archiveStamp(const std::string& theme);
+    std::string archiveStampPath(const std::string& theme) const;
     /// Forgets what was read from another theme.
     void forgetThemeData();
 

@@ -35,6 +35,29 @@ TEST_F(CCThemingFilesTest, BundleThemeIsUnpackedOnceAndKeptAcrossLaunches) {
     EXPECT_FALSE(validationError());
 }
 
+TEST_F(CCThemingFilesTest, UpdatedArchiveOfTheSameNameIsUnpackedAgain) {
+    const std::string archive = writeTheme("blue", {{"popup.ctd", R"({"items":[{"id":"old"}]})"}});
+    ASSERT_EQ(theming().setCurrentTheme("blue"), "blue");
+    const std::string marker = themeFolder("blue") + "/blue/marker";
+    std::ofstream(marker) << "kept";
+
+    // The same archive at the next launch: nothing is unpacked.
+    CCTheming::releaseSharedInstance();
+    ASSERT_EQ(theming().setCurrentTheme("blue"), "blue");
+    EXPECT_TRUE(fs::exists(marker));
+
+    // A new archive of the same name, shipped by an update: unpacked in place of the old one, also
+    // within the same run.
+    writeTheme("blue", {{"popup.ctd", R"({"items":[{"id":"new"},{"id":"newer"}]})"}});
+    fs::last_write_time(archive, fs::last_write_time(archive) + std::chrono::hours(1));
+    ASSERT_EQ(theming().setCurrentTheme("blue"), "blue");
+    EXPECT_FALSE(fs::exists(marker));
+    const platform::Value* popup = theming().getSkinDescription("popup");
+    ASSERT_TRUE(popup);
+    EXPECT_EQ((*popup)["items"].asArray().size(), 2u);
+    EXPECT_FALSE(validationError());
+}
+
 TEST_F(CCThemingFilesTest, ThemePathIsTheArchivesOnlyTopFolder) {
     const struct {
         const char* what;

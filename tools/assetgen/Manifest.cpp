@@ -143,8 +143,7 @@ Colour colour(const Line& line, std::size_t i) {
     return lookup(kNamedColours, line, i, "colour");
 }
 
-std::pair<int, int> size(const Line& line, std::size_t i) {
-    const auto& word = line.word(i, "size");
+std::pair<int, int> size(const Line& line, const std::string& word) {
     const auto x = word.find('x');
     if (x == std::string::npos) line.fail("bad size \"" + word + "\" (want WIDTHxHEIGHT)");
     const int width = number<int>(line, std::string_view(word).substr(0, x), "width");
@@ -182,17 +181,35 @@ std::string numberedLabel(std::string label, int n) {
     return label;
 }
 
-/// NAME WIDTHxHEIGHT STYLE COLOUR ["LABEL"] [turned], a range name giving one picture per number; a
-/// scene names its scenery where the others name a colour, and carries no label; a ball's or a
+/// "box=X,Y,WxH": the part of the picture a panel or a text is drawn in; it must lie inside it.
+PictureSpec::Box box(const Line& line, const std::string& word, int width, int height) {
+    const auto comma = word.find(',', 4), second = word.find(',', comma + 1);
+    if (comma == std::string::npos || second == std::string::npos)
+        line.fail("bad box \"" + word + "\" (want box=X,Y,WxH)");
+    PictureSpec::Box b;
+    b.x = number<int>(line, std::string_view(word).substr(4, comma - 4), "box");
+    b.y = number<int>(line, std::string_view(word).substr(comma + 1, second - comma - 1), "box");
+    std::tie(b.width, b.height) = size(line, word.substr(second + 1));
+    if (b.x < 0 || b.y < 0 || b.x + b.width > width || b.y + b.height > height)
+        line.fail("box outside the picture: " + word);
+    return b;
+}
+
+/// NAME WIDTHxHEIGHT STYLE COLOUR ["LABEL"] [turned] [box=X,Y,WxH], a range name giving one picture per
+/// number; a scene names its scenery where the others name a colour, and carries no label; a ball's or a
 /// vessel's label names its mark.
 std::vector<PictureSpec> pictures(const Line& line) {
     PictureSpec picture;
-    if (line.words.size() == 6 && line.words[5] == "turned") {
-        picture.turned = true;
-    } else if (line.words.size() > 5) {
-        line.fail("too many words");
+    std::tie(picture.width, picture.height) = size(line, line.word(1, "size"));
+    for (std::size_t i = 5; i < line.words.size(); ++i) {
+        if (line.words[i] == "turned") {
+            picture.turned = true;
+        } else if (line.words[i].starts_with("box=")) {
+            picture.box = box(line, line.words[i], picture.width, picture.height);
+        } else {
+            line.fail("too many words");
+        }
     }
-    std::tie(picture.width, picture.height) = size(line, 1);
     picture.style = lookup(kStyles, line, 2, "style");
     const std::string label = line.words.size() > 4 ? line.words[4] : "";
     if (picture.style == Style::Scene) {

@@ -86,6 +86,11 @@ struct PictureSpec {
     int steps = 0;
     /// Drawn a quarter turn clockwise, for a picture the game shows turned back (the launch image).
     bool turned = false;
+    /// Where in the picture a panel or a text is drawn (pixels from the top-left corner); the rest
+    /// stays clear. Empty (zero width): the whole picture.
+    struct Box {
+        int x = 0, y = 0, width = 0, height = 0;
+    } box;
 };
 
 struct SheetSpec {

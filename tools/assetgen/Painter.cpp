@@ -380,6 +380,17 @@ void Painter::paint(cairo_t* cr, const PictureSpec& picture) const {
         cairo_restore(cr);
         return;
     }
+    if (picture.box.width > 0) {
+        PictureSpec inside = picture;
+        inside.width = picture.box.width;
+        inside.height = picture.box.height;
+        inside.box = {};
+        cairo_save(cr);
+        cairo_translate(cr, picture.box.x, picture.box.y);
+        paint(cr, inside);
+        cairo_restore(cr);
+        return;
+    }
     cairo_save(cr);
     switch (picture.style) {
         case Style::Ball:

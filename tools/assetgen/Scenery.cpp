@@ -376,9 +376,23 @@ void night(cairo_t* cr, const Area& a, Random& random, bool buildings) {
     haze(cr, a, p.skyBottom, 0.3);
     ridge(cr, a, random, a.h * 0.9, a.h * 0.04, 7, p.near);
     if (buildings) {
+        // Paper lanterns on poles at the edges: tall ribbed shapes, never discs a player could take
+        // for a ball.
         for (const double x : {0.05, 0.95}) {
-            disc(cr, a.w * x, a.h * 0.8, a.h * 0.05, {1.0, 0.6, 0.25}, 0.18);
-            disc(cr, a.w * x, a.h * 0.8, a.h * 0.018, {1.0, 0.7, 0.35}, 0.9);
+            cairo_rectangle(cr, a.w * x - 2, a.h * 0.72, 4, a.h * 0.2);
+            source(cr, p.near);
+            cairo_fill(cr);
+            cairo_save(cr);
+            cairo_translate(cr, a.w * x, a.h * 0.7);
+            cairo_scale(cr, a.h * 0.018, a.h * 0.035);
+            cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+            cairo_restore(cr);
+            source(cr, {0.85, 0.35, 0.2}, 0.8);
+            cairo_fill(cr);
+            cairo_rectangle(cr, a.w * x - a.h * 0.012, a.h * 0.66 - a.h * 0.01, a.h * 0.024, a.h * 0.008);
+            cairo_rectangle(cr, a.w * x - a.h * 0.012, a.h * 0.735, a.h * 0.024, a.h * 0.008);
+            source(cr, p.near);
+            cairo_fill(cr);
         }
     }
 }

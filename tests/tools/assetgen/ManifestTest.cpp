@@ -31,7 +31,8 @@ TEST(Manifest, ReadsEveryKindOfLine) {
             "# a comment\nsheet Game\n  Ball.png 43x43 ball red \"ring\"\nTitle.png 200x40 text #FF8000 "
             "\"Two "
             "words|lines\"\n",
-            "Back.jpg 1024x768 background rome \"Rome 1\"\nRome{2..3}.jpg 1024x784 scene vikings\n",
+            "Back.jpg 1024x768 background rome \"Rome 1\" box=4,8,100x60\nRome{2..3}.jpg 1024x784 scene "
+            "vikings\n",
             "Fountain.plist fountain cyan Back.jpg\n",
             "Cut1.mp3 noise 0.2 3000\n",
             "Levels.xml Levels.xml\nFont.ttf /usr/share/fonts/x.ttf\n",
@@ -54,6 +55,10 @@ TEST(Manifest, ReadsEveryKindOfLine) {
     EXPECT_DOUBLE_EQ(title.colour.b, 0.0);
     EXPECT_EQ(title.label, "Two words|lines");
     ASSERT_EQ(manifest.images.size(), 3u);
+    EXPECT_EQ(manifest.images[0].box.x, 4);
+    EXPECT_EQ(manifest.images[0].box.y, 8);
+    EXPECT_EQ(manifest.images[0].box.width, 100);
+    EXPECT_EQ(manifest.images[0].box.height, 60);
     EXPECT_EQ(manifest.images[2].style, assetgen::Style::Scene);
     EXPECT_EQ(manifest.images[2].scenery, assetgen::Scenery::Vikings);
     EXPECT_EQ(manifest.images[2].step, 3);
@@ -110,6 +115,9 @@ TEST(Manifest, MalformedLinesNameTheirFileAndLine) {
          "images.txt:1: \"S.png\" is listed twice"},
         {{"", "Back.gif 4x4 fill red\n"}, "images.txt:1: an image is a .png or a .jpg: Back.gif"},
         {{"", "Back.jpg 4x4 scene mars\n"}, "images.txt:1: unknown scenery \"mars\""},
+        {{"", "Back.jpg 40x40 fill red \"\" box=30,0,20x20\n"},
+         "images.txt:1: box outside the picture: box=30,0,20x20"},
+        {{"", "Back.jpg 40x40 fill red \"\" box=3\n"}, "images.txt:1: bad box \"box=3\" (want box=X,Y,WxH)"},
         {{"", "Back.jpg 4x4 scene rome \"Rome 1\"\n"}, "images.txt:1: a scene carries no words: \"Rome 1\""},
         {{"", "", "F.plist fountain cyan Drop.png\n"},
          "particles.txt: F.plist uses Drop.png, which no manifest lists"},

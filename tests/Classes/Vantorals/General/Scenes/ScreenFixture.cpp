@@ -13,11 +13,9 @@
 #include "libs/nimbrel2d/CCTextureCache.h"
 #include "libs/nimbrel2d/CCTransition.h"
 #include "libs/nimbrel2d/Platforms/iOS/CCTouchDispatcher.h"
-#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Preferences.h"
-#include "platform/graphics/Image.h"
-#include "platform/graphics/PngCodec.h"
+#include "tests/Classes/Screenshot.h"
 #include "tests/audiosupport/SoundCapture.h"
 
 namespace vantorals::test {
@@ -130,25 +128,8 @@ void ScreenTest::collect(int total) {
 
 testsupport::Pixels ScreenTest::draw(const std::string& name) {
     runFrames(1);
-    glBindFramebufferOES(GL_FRAMEBUFFER_OES, view->renderer()->defaultFrameBuffer());
-    testsupport::Pixels pixels = testsupport::readFramebuffer(device_.width, device_.height);
-    std::vector<std::uint8_t> rows;
-    rows.reserve(std::size_t(device_.width) * device_.height * 4);
-    for (int y = 0; y < device_.height; ++y) {
-        for (int x = 0; x < device_.width; ++x) {
-            const testsupport::RGBA p = pixels.atView(x, y);
-            rows.insert(rows.end(), {p.r, p.g, p.b, 255});
-        }
-    }
-    platform::Ref<platform::Image> image =
-        platform::Image::imageWithBitmap(rows.data(), unsigned(device_.width), unsigned(device_.height),
-                                         platform::BitmapLayout::PremultipliedRGBA);
-    const fs::path folder = fs::path(VANTORALS_BUNDLE_DIR).parent_path() / "screenshots";
-    fs::create_directories(folder);
-    const std::vector<std::uint8_t> png = platform::encodePng(*image);
-    platform::writeFileAtomically((folder / (name + "-" + device_.name + ".png")).string(),
-                                  std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
-    return pixels;
+    return readScreenshot(view->renderer()->defaultFrameBuffer(), device_.width, device_.height,
+                          name + "-" + device_.name);
 }
 
 }  // namespace vantorals::test

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "Quillet/ui/theme/CCTheming.h"
+#include "platform/foundation/Log.h"
+#include "platform/net/URL.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/StringDrawing.h"
 
@@ -66,7 +69,51 @@ private:
     ui::GraphicsContext* context_;
 };
 
+std::string escapedForHTML(const std::string& text) {
+    std::string escaped;
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                escaped += "&amp;";
+                break;
+            case '<':
+                escaped += "&lt;";
+                break;
+            case '>':
+                escaped += "&gt;";
+                break;
+            case '"':
+                escaped += "&quot;";
+                break;
+            case '\'':
+                escaped += "&#39;";
+                break;
+            default:
+                escaped += c;
+        }
+    }
+    return escaped;
+}
+
 }  // namespace
+
+std::optional<std::string> CCSkinnedItemRenderer::videoEmbedHTML(const std::string& source,
+                                                                 platform::CGSize size) {
+    const std::string address = "http://" + source;
+    const std::optional<platform::net::URL> url = platform::net::URL::parse(address);
+    if (!url || (url->scheme() != "http" && url->scheme() != "https") || url->host().empty()) {
+        platform::logMessage("[CCSkinnedItemRenderer] refused video source '%s'", source.c_str());
+        return std::nullopt;
+    }
+    char width[32], height[32];
+    std::snprintf(width, sizeof width, "%0.0f", size.width);
+    std::snprintf(height, sizeof height, "%0.0f", size.height);
+    return "<html><head><style type=\"text/css\">body {background-color: transparent;color: white;}</style>"
+           "</head><body style=\"margin:0\"><embed id=\"ytplayer\" type=\"application/x-shockwave-flash\" "
+           "src=\"" +
+           escapedForHTML(address) + "\" width=\"" + width + "\" height=\"" + height +
+           "\"></embed></body></html>";
+}
 
 int CCSkinnedItemRenderer::textAlignmentFromItem(const Value& item) {
     const Value& align = item["halign"];

@@ -41,6 +41,10 @@ public:
     /// badge's rectangle, or nullopt when the theme has no badge image.
     static std::optional<platform::CGRect> renderBadgeForButton(const platform::Value& item,
                                                                 const std::string& text);
+    /// The page of an embedded video player for the part of a "quillet-uiwebview://" source after
+    /// the prefix, played from "http://" and that part, at `size`; nullopt (logged) when that is no
+    /// http or https address. Server text is escaped for the page.
+    static std::optional<std::string> videoEmbedHTML(const std::string& source, platform::CGSize size);
     /// Bold 14 points, unless the text is taller than the badge or shorter than 0.79 of it: then
     /// the font fitted to that height.
     static platform::Ref<platform::UIFont> badgeFont(const std::string& text, float badgeHeight);

@@ -91,7 +91,10 @@ CCSkinnedView::CCSkinnedView(Value element, Value skin, CGRect frame, Value::Dic
     syncImageActivationFromUIElement();
 }
 
-CCSkinnedView::~CCSkinnedView() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+CCSkinnedView::~CCSkinnedView() {
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+    if (webView_) webView_->setDelegate(nullptr);
+}
 
 void CCSkinnedView::updateWithUIElement(Value element, Value::Dictionary* formModel, bool shouldCache) {
     element_ = element.isDictionary() ? std::move(element) : Value(Value::Dictionary{});
@@ -241,6 +244,35 @@ void CCSkinnedView::setupTextField(const Value& item, bool password) {
     addSubview(textField_);
 }
 
+bool CCSkinnedView::setupWebView(const Value& item, const std::string& source) {
+    if (webView_) return true;
+    if (!webViewFactory_) return false;
+    const std::string prefix = "quillet-uiwebview://";
+    const CGRect frame = CCTheming::dimensionsFromItem(item);
+    const auto html =
+        CCSkinnedItemRenderer::videoEmbedHTML(source.substr(source.find(prefix) + prefix.size()), frame.size);
+    if (!html) return false;
+    Ref<ui::WebView> webView = webViewFactory_(frame);
+    if (!webView) return false;
+    webView_ = webView.get();
+    webView_->setDelegate(this);
+    addSubview(webView_);
+    webView_->loadHTMLString(*html, std::nullopt);
+    return true;
+}
+
+namespace {
+ui::Button* firstButtonIn(ui::View& view) {
+    for (const auto& subview : view.subviews()) {
+        if (auto* button = dynamic_cast<ui::Button*>(subview.get())) return button;
+        if (ui::Button* found = firstButtonIn(*subview)) return found;
+    }
+    return nullptr;
+}
+}  // namespace
+
+void CCSkinnedView::webViewDidFinishLoad(ui::WebView& webView) { webViewButton_ = firstButtonIn(webView); }
+
 void CCSkinnedView::setHighlighted(bool highlighted) {
     highlighted_ = highlighted;
     if (!shouldHighlightOnTouch_) return;
@@ -329,8 +361,10 @@ void CCSkinnedView::drawImageItem(const Value& item, const std::string& itemId, 
         drawThemeImage(item, placeholder, itemId == "background");
     } else if (contains(source, "theme://")) {
         drawThemeImage(item, source);
-    } else if (contains(source, "quillet-uiwebview://") || contains(source, "quillet-contactimage://")) {
-        // No contact photos and no embedded players here: the placeholder stands in.
+    } else if (contains(source, "quillet-uiwebview://")) {
+        if (!setupWebView(item, source) && placeholder.size() > 1) drawThemeImage(item, placeholder);
+    } else if (contains(source, "quillet-contactimage://")) {
+        // No contact photos here: the placeholder stands in.
         if (placeholder.size() > 1) drawThemeImage(item, placeholder);
     } else {
         drawRemoteImage(item, source, index);
@@ -436,6 +470,10 @@ bool CCSkinnedView::touchAtPoint(platform::CGPoint point) {
                 setModelData(Value(1));
             }
             setNeedsDisplay();
+            return true;
+        }
+        if (type == "multilinetext" && webViewButton_) {
+            webViewButton_->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
             return true;
         }
     }

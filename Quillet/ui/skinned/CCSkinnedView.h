@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -7,10 +8,12 @@
 
 #include "platform/foundation/Value.h"
 #include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WebView.h"
 
 namespace quillet {
 
@@ -50,7 +53,9 @@ public:
 /// with switches and text inputs, applies the element's "replace", "activate" and "deactivate"
 /// tokens, fetches remote images (redrawn when they arrive), totals tab badges and turns touches
 /// into links or delegate calls. A skin or element that is not an object draws nothing.
-class CCSkinnedView : public platform::ui::View, private platform::ui::TextFieldDelegate {
+class CCSkinnedView : public platform::ui::View,
+                      private platform::ui::TextFieldDelegate,
+                      private platform::ui::WebViewDelegate {
 public:
     /// `formModel` stays the caller's and must outlive the view (or be nullptr).
     CCSkinnedView(platform::Value element, platform::Value skin, platform::CGRect frame,
@@ -91,6 +96,10 @@ public:
     /// Where remote images are looked up and queued; the shared fetch manager by default.
     void setFetchQueue(CCFetchQueue* queue) { fetchQueue_ = queue; }
 
+    /// Makes the web view of an embedded video; without one the item's placeholder shows.
+    using WebViewFactory = std::function<platform::Ref<platform::ui::WebView>(platform::CGRect frame)>;
+    void setWebViewFactory(WebViewFactory factory) { webViewFactory_ = std::move(factory); }
+    platform::ui::WebView* webView() const { return webView_; }
     platform::ui::TextField* textField() const { return textField_; }
     platform::ui::Label* stretchyLabel() const { return stretchyLabel_; }
     platform::ui::ActivityIndicatorView* spinner() const { return spinner_; }
@@ -118,6 +127,15 @@ private:
     void setupStretchyLabel(const platform::Value& item, const std::string& text);
     void setupSpinner(const platform::Value& item);
     void setupTextField(const platform::Value& item, bool password);
+    /// Sets up the embedded video once; false when it cannot be shown.
+    bool setupWebView(const platform::Value& item, const std::string& source);
+    bool webViewShouldStartLoad(platform::ui::WebView&, const platform::net::URLRequest&,
+                                platform::ui::WebViewNavigationType) override {
+        return true;
+    }
+    void webViewDidStartLoad(platform::ui::WebView&) override {}
+    void webViewDidFinishLoad(platform::ui::WebView& webView) override;
+    void webViewDidFailLoad(platform::ui::WebView&, const platform::Error&) override {}
     /// Whether a tab value is only a badge count (digits, with badges on) rather than a link.
     bool isBadgeValue(const platform::Value& value) const;
     void pressButton(const platform::Value& item, const std::string& type);
@@ -136,6 +154,9 @@ private:
     platform::ui::TextField* textField_ = nullptr;
     platform::ui::Label* stretchyLabel_ = nullptr;
     platform::ui::ActivityIndicatorView* spinner_ = nullptr;
+    platform::ui::WebView* webView_ = nullptr;
+    platform::ui::Button* webViewButton_ = nullptr;
+    WebViewFactory webViewFactory_;
     platform::Ref<platform::ui::View> highlightView_;
     std::map<std::string, std::string> activations_;
     std::set<std::string> deactivations_;

@@ -11,6 +11,7 @@
 #include "platform/ui/Window.h"
 #include "tests/Quillet/ui/skinned/SkinnedFixture.h"
 #include "tests/support/RecordingFetchQueue.h"
+#include "tests/support/ScriptedWebView.h"
 
 namespace skinnedtest {
 namespace {
@@ -255,6 +256,62 @@ TEST_F(SkinnedTest, BadSkinsAndElementsDrawNothing) {
         EXPECT_EQ(drawn.count(0, 0, 20, 20, [](Pixel p) { return p.alpha > 0; }), 0);
         EXPECT_FALSE(bad->touchAtPoint({5, 5}));
     }
+}
+
+}  // namespace
+}  // namespace skinnedtest
+
+namespace skinnedtest {
+namespace {
+
+TEST(CCSkinnedItemRendererTest, VideoPagesEscapeTheSourceAndPlayOnlyWebAddresses) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"www.example.com/v/abc", "src=\"http://www.example.com/v/abc\" width=\"320\" height=\"181\""},
+        {"h/v?a=1&b=\"><script>x</script>",
+         "src=\"http://h/v?a=1&amp;b=&quot;&gt;&lt;script&gt;x&lt;/script&gt;\""},
+        {"", nullptr},
+        {"/only/a/path", nullptr},
+    };
+    for (const auto& [source, expected] : cases) {
+        const auto html = quillet::CCSkinnedItemRenderer::videoEmbedHTML(source, {320, 180.6f});
+        if (!expected) {
+            EXPECT_FALSE(html) << source;
+            continue;
+        }
+        ASSERT_TRUE(html) << source;
+        EXPECT_NE(html->find(expected), std::string::npos) << *html;
+        EXPECT_EQ(html->find("<script"), std::string::npos) << *html;
+    }
+}
+
+}  // namespace
+}  // namespace skinnedtest
+
+namespace skinnedtest {
+namespace {
+
+TEST_F(SkinnedTest, VideoSourcesLoadAnEscapedPageOnceAndUnsafeOnesShowThePlaceholder) {
+    std::vector<Ref<testsupport::ScriptedWebView>> made;
+    const auto factory = [&](platform::CGRect frame) {
+        made.push_back(platform::makeRef<testsupport::ScriptedWebView>(frame));
+        return Ref<platform::ui::WebView>(made.back());
+    };
+    const Ref<CCSkinnedView> video =
+        view(element({{"type", "row"}, {"picture", "quillet-uiwebview://www.example.com/v/a\"b"}}), "row");
+    video->setWebViewFactory(factory);
+    Drawing first(*video);
+    Drawing second(*video);
+    ASSERT_EQ(made.size(), 1u);
+    ASSERT_EQ(made[0]->loadedHTML.size(), 1u);
+    EXPECT_NE(made[0]->loadedHTML[0].first.find("http://www.example.com/v/a&quot;b"), std::string::npos);
+    EXPECT_FALSE(made[0]->loadedHTML[0].second);
+    EXPECT_EQ(video->webView(), made[0].get());
+
+    const Ref<CCSkinnedView> refused =
+        view(element({{"type", "row"}, {"picture", "quillet-uiwebview:///x"}}), "row");
+    refused->setWebViewFactory(factory);
+    EXPECT_TRUE(isGreen(Drawing(*refused).at(100, 15)));
+    EXPECT_EQ(made.size(), 1u);
 }
 
 }  // namespace

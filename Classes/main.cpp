@@ -1,5 +1,12 @@
 // The program: the application's loop with the game's delegate. It runs until the system asks it to
 // end (the window closed, SIGTERM or SIGINT, which the window system turns into a quit event).
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Classes/LaunchOptions.h"
 #include "Classes/Vantorals/General/QuilletSocialService.h"
 #include "Classes/VantoralsAppDelegate.h"
 #include "libs/NimbrelSound/SimpleAudioEngine.h"
@@ -8,7 +15,35 @@
 #include "platform/foundation/AutoreleasePool.h"
 #include "platform/foundation/RunLoop.h"
 
-int main(int, char**) {
+namespace {
+
+/// Reads the command line and connects to the window system; the exit status when the game
+/// cannot start (its reason printed), else nothing.
+std::optional<int> prepare(int argc, char** argv) {
+    std::string error;
+    const auto options =
+        vantorals::LaunchOptions::parse(std::vector<std::string>(argv + 1, argv + argc), &error);
+    if (!options) {
+        std::fprintf(stderr, "%s\n%s\n", error.c_str(), vantorals::LaunchOptions::usage());
+        return 2;
+    }
+    if (options->headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const std::string missing = vantorals::missingDisplay(*options);
+    if (!missing.empty()) {
+        std::fprintf(stderr, "%s\n", missing.c_str());
+        return 1;
+    }
+    if (!platform::Application::connectToWindowSystem(&error)) {
+        std::fprintf(stderr, "cannot open the display: %s\n", error.c_str());
+        return 1;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (const std::optional<int> status = prepare(argc, argv)) return *status;
     platform::AutoreleasePool pool;
     vantorals::QuilletSocialService social;
     vantorals::VantoralsAppDelegate delegate(social);

@@ -58,6 +58,8 @@ void Application::raise(LifeCycleEvent event) {
     if (notification) NotificationCenter::defaultCenter().postNotification(notification);
 }
 
+bool Application::connectToWindowSystem(std::string* error) { return video::initialise(error); }
+
 void Application::registerWindow(Window* window) { windows_.push_back(window); }
 
 void Application::unregisterWindow(Window* window) {

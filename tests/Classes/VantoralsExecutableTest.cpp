@@ -9,11 +9,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/PropertyList.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WaitUntil.h"
 
 extern char** environ;
 
@@ -22,7 +25,9 @@ namespace {
 /// The game in a process of its own, its log read through a pipe.
 class GameProcess {
 public:
-    explicit GameProcess(const std::vector<std::string>& environment) {
+    /// `environment` comes before the test's own, so "NAME=" hides a variable of it.
+    explicit GameProcess(const std::vector<std::string>& environment,
+                         std::vector<std::string> arguments = {}) {
         int pipeEnds[2];
         if (pipe(pipeEnds) != 0) return;
         posix_spawn_file_actions_t actions;
@@ -36,8 +41,10 @@ public:
         for (std::string& variable : variables) envp.push_back(variable.data());
         envp.push_back(nullptr);
         std::string program = VANTORALS_EXECUTABLE;
-        char* argv[] = {program.data(), nullptr};
-        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
+        std::vector<char*> argv{program.data()};
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(pipeEnds[1]);
         output_ = pipeEnds[0];
@@ -78,6 +85,15 @@ public:
         exited_ = true;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+    /// The exit status once the process ended by itself within `seconds`; nullopt when it did not.
+    std::optional<int> exitStatusWithin(int seconds) {
+        int status = 0;
+        const bool ended = testsupport::waitUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; },
+                                                  std::chrono::seconds(seconds));
+        if (!ended) return std::nullopt;
+        exited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
     const std::string& log() const { return log_; }
 
 private:
@@ -106,6 +122,26 @@ TEST(VantoralsExecutable, RunsHeadlessToTheMainMenuAndEndsOnSigtermWithTheFirstR
     }
     EXPECT_TRUE((*saved)["Rome1_isOpen"].boolValue());
     EXPECT_FALSE((*saved)["Rome2_isOpen"].boolValue());
+}
+
+TEST(VantoralsExecutable, WithoutADisplayEndsAtOnceSayingWhatToDo) {
+    testsupport::TempFolder home;
+    GameProcess game({"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "ALSOFT_DRIVERS=null",
+                      "XDG_CONFIG_HOME=" + (home.path() / "config").string(),
+                      "XDG_DATA_HOME=" + (home.path() / "data").string()});
+    ASSERT_TRUE(game.started());
+    // It ends at once (within a second here, unsanitized); the limit leaves room for a loaded machine.
+    ASSERT_TRUE(game.waitForLine("no display: set DISPLAY or run with --headless", 10)) << game.log();
+    EXPECT_EQ(std::optional<int>(1), game.exitStatusWithin(10));
+    EXPECT_EQ("no display: set DISPLAY or run with --headless\n", game.log());
+    EXPECT_FALSE(std::filesystem::exists(home.path() / "config")) << "nothing started";
+}
+
+TEST(VantoralsExecutable, AnUnknownArgumentIsRefusedWithTheUsage) {
+    GameProcess game({"SDL_VIDEODRIVER=offscreen"}, {"--fullscreen"});
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForLine("usage: vantorals [--headless]", 10)) << game.log();
+    EXPECT_EQ(std::optional<int>(2), game.exitStatusWithin(10));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/foundation/FileLocations.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempFolder.h"
 
 namespace platform {
@@ -43,18 +44,7 @@ TEST_F(FileLocationsTest, OverridesWinAndCanBeCleared) {
 }
 
 /// Sets an environment variable for one scope and restores it afterwards.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        value ? ::setenv(name, value, 1) : ::unsetenv(name);
-    }
-    ~ScopedEnvironment() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using testsupport::ScopedEnvironment;
 
 TEST(PreferencesLocation, FollowsTheConfigFolderUnlessSet) {
     {

@@ -12,11 +12,16 @@ bool isSet(const char* variable) {
 }
 }  // namespace
 
-std::optional<LaunchOptions> LaunchOptions::parse(const std::vector<std::string>& arguments, std::string* error) {
+std::optional<LaunchOptions> LaunchOptions::parse(const std::vector<std::string>& arguments,
+                                                  std::string* error) {
     LaunchOptions options;
     for (const std::string& argument : arguments) {
         if (argument == "--headless") {
             options.headless = true;
+        } else if (argument == "--verbose") {
+            options.verbose = true;
+        } else if (argument == "--show-fps") {
+            options.showFps = true;
         } else {
             if (error) *error = "unknown argument \"" + argument + "\"";
             return std::nullopt;
@@ -25,7 +30,7 @@ std::optional<LaunchOptions> LaunchOptions::parse(const std::vector<std::string>
     return options;
 }
 
-const char* LaunchOptions::usage() { return "usage: vantorals [--headless]"; }
+const char* LaunchOptions::usage() { return "usage: vantorals [--headless] [--verbose] [--show-fps]"; }
 
 std::string missingDisplay(const LaunchOptions& options) {
     if (options.headless) return "";

@@ -7,9 +7,13 @@
 namespace vantorals {
 
 /// What the command line asks of the game:
-///   --headless   draw unseen (SDL's offscreen driver), with no display needed.
+///   --headless   draw unseen (SDL's offscreen driver), with no display needed;
+///   --verbose    show the log's debug lines too (the social service's routine chatter);
+///   --show-fps   show the engine's frame-rate readout.
 struct LaunchOptions {
     bool headless = false;
+    bool verbose = false;
+    bool showFps = false;
 
     /// The options of `arguments` (the program's name left out); nullopt, with the reason in
     /// `error`, for an argument it does not know.

@@ -4,7 +4,9 @@
 #include "Classes/Vantorals/Auxiliary/DeviceDetection.h"
 #include "Classes/Vantorals/General/GameLevel.h"
 #include "Classes/Vantorals/General/GameMechanics.h"
+#include "Classes/Vantorals/General/SavedProgress.h"
 #include "Classes/Vantorals/General/Scenes/GameInitLoading.h"
+#include "Classes/Vantorals/General/Scenes/SaveFailureNotice.h"
 #include "Classes/Vantorals/General/Scenes/ScreenRegistry.h"
 #include "libs/nimbrel2d/CCSprite.h"
 #include "libs/nimbrel2d/CCTexture2D.h"
@@ -37,6 +39,7 @@ void enableDrawingStates() {
 VantoralsAppDelegate::VantoralsAppDelegate(SocialService& social) : social_(social) {}
 
 VantoralsAppDelegate::~VantoralsAppDelegate() {
+    SavedProgress::setSaveFailedHandler(nullptr);
     ScreenGraphics::install(nullptr);
     GameLevel::setHost(nullptr);
 }
@@ -58,12 +61,16 @@ void VantoralsAppDelegate::applicationDidFinishLaunching(platform::Application*)
                                          ? nimbrel2d::kCCDeviceOrientationPortrait
                                          : nimbrel2d::kCCDeviceOrientationLandscapeLeft);
     director()->setAnimationInterval(1.0 / 60);
+    director()->setDisplayFPS(showsFrameRate_);
     viewController_->setView(view);
     window_->setRootView(view);
+    // On a desktop the player sizes the window; the game keeps the screen's points.
+    window_->makeResizable();
     window_->makeKeyAndVisible();
     nimbrel2d::CCTexture2D::setDefaultAlphaPixelFormat(nimbrel2d::kCCTexture2DPixelFormat_RGBA8888);
     removeStartupFlicker();
     startSocialSession();
+    SavedProgress::setSaveFailedHandler(SaveFailureNotice::showOnce);
     GameMechanics::setSocialService(&social_);
     GameMechanics::init();
     if (!GameMechanics::giftWasReceived()) social_.startPlayerUpdating(this);

@@ -43,6 +43,9 @@ public:
     /// The gift check: the first gift whose text is this device's gift id marks the gift received.
     void quilletPlayerInfoUpdated(bool success, const platform::Value* gifts) override;
 
+    /// Whether the director shows its frame-rate readout (set before launching).
+    void setShowsFrameRate(bool show) { showsFrameRate_ = show; }
+
     platform::Window* window() const { return window_.get(); }
     RootViewController* viewController() const { return viewController_.get(); }
     /// The configuration read at launch; nullopt when it was missing (no social session then).
@@ -60,6 +63,7 @@ private:
     platform::Ref<RootViewController> viewController_;
     std::optional<AppConfiguration> configuration_;
     bool pausedByResigning_ = false;
+    bool showsFrameRate_ = false;
 };
 
 }  // namespace vantorals

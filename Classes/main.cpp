@@ -2,8 +2,8 @@
 // end (the window closed, SIGTERM or SIGINT, which the window system turns into a quit event).
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "Classes/LaunchOptions.h"
@@ -13,13 +13,14 @@
 #include "platform/app/Application.h"
 #include "platform/app/EventPump.h"
 #include "platform/foundation/AutoreleasePool.h"
+#include "platform/foundation/LogLevel.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace {
 
-/// Reads the command line and connects to the window system; the exit status when the game
-/// cannot start (its reason printed), else nothing.
-std::optional<int> prepare(int argc, char** argv) {
+/// Reads the command line and connects to the window system: the options, or the exit status when
+/// the game cannot start (its reason printed).
+std::variant<vantorals::LaunchOptions, int> prepare(int argc, char** argv) {
     std::string error;
     const auto options =
         vantorals::LaunchOptions::parse(std::vector<std::string>(argv + 1, argv + argc), &error);
@@ -27,6 +28,7 @@ std::optional<int> prepare(int argc, char** argv) {
         std::fprintf(stderr, "%s\n%s\n", error.c_str(), vantorals::LaunchOptions::usage());
         return 2;
     }
+    if (options->verbose) platform::setLogThreshold(platform::LogLevel::Debug);
     if (options->headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     const std::string missing = vantorals::missingDisplay(*options);
     if (!missing.empty()) {
@@ -37,16 +39,18 @@ std::optional<int> prepare(int argc, char** argv) {
         std::fprintf(stderr, "cannot open the display: %s\n", error.c_str());
         return 1;
     }
-    return std::nullopt;
+    return *options;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const std::optional<int> status = prepare(argc, argv)) return *status;
+    const auto prepared = prepare(argc, argv);
+    if (const int* status = std::get_if<int>(&prepared)) return *status;
     platform::AutoreleasePool pool;
     vantorals::QuilletSocialService social;
     vantorals::VantoralsAppDelegate delegate(social);
+    delegate.setShowsFrameRate(std::get<vantorals::LaunchOptions>(prepared).showFps);
     platform::Application& application = platform::Application::sharedApplication();
     application.setDelegate(&delegate);
     auto pump = platform::EventPump::installIn();

@@ -8,6 +8,7 @@
 #include "platform/app/Application.h"
 #include "platform/app/EAGLContext.h"
 #include "platform/app/EAGLSharegroup.h"
+#include "platform/app/Letterbox.h"
 #include "platform/app/OpenGLES.h"
 #include "platform/app/Screen.h"
 #include "platform/app/TouchTracker.h"
@@ -90,11 +91,65 @@ void Window::setSize(CGSize size) {
 }
 
 void Window::resized() {
+    if (resizable_) {
+        // The points stay; the last frame is shown again at the new scale.
+        if (presenter_) presentOverlay();
+        return;
+    }
+    const CGSize size = systemSize();
+    if (frame_.size == size) return;
+    frame_.size = size;
+    if (rootView_) rootView_->setFrame(bounds());
+}
+
+CGSize Window::systemSize() const {
     int width = 0, height = 0;
     SDL_GetWindowSize(window_, &width, &height);
-    if (frame_.size == CGSizeMake(width, height)) return;
-    frame_.size = CGSizeMake(width, height);
-    if (rootView_) rootView_->setFrame(bounds());
+    return CGSizeMake(width, height);
+}
+
+CGPoint Window::pointAt(float x, float y) const {
+    if (!resizable_) return CGPointMake(x, y);
+    return Letterbox(frame_.size, systemSize()).toContent(CGPointMake(x, y));
+}
+
+CGRect Window::contentInPixels() const {
+    const CGSize pixels = pixelSize();
+    if (!resizable_) return CGRect{CGPointZero, pixels};
+    return Letterbox(frame_.size, pixels).shown();
+}
+
+void Window::makeResizable() {
+    resizable_ = true;
+    SDL_SetWindowResizable(window_, SDL_TRUE);
+}
+
+bool Window::isFullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+void Window::toggleFullscreen() {
+    if (!resizable_) return;
+    SDL_SetWindowFullscreen(window_, isFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    resized();
+}
+
+bool Window::fitToDesktop() {
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    SDL_Rect usable;
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) return false;
+    // The frame the window manager adds takes room too; it is known only once the manager framed
+    // the window (0 before, and where there is no manager).
+    int top = 0, left = 0, bottom = 0, right = 0;
+    SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right);
+    const bool framed = top || left || bottom || right;
+    const CGSize room = CGSizeMake(usable.w - left - right, usable.h - top - bottom);
+    const float scale = std::min(1.0f, Letterbox(frame_.size, room).scale());
+    const int width = static_cast<int>(frame_.size.width * scale);
+    const int height = static_cast<int>(frame_.size.height * scale);
+    fittedSize_ = CGSizeMake(width, height);
+    SDL_SetWindowSize(window_, width, height);
+    SDL_SetWindowPosition(window_, usable.x + left + (static_cast<int>(room.width) - width) / 2,
+                          usable.y + top + (static_cast<int>(room.height) - height) / 2);
+    return framed;
 }
 
 void Window::setRootView(View* view) {
@@ -109,6 +164,8 @@ void Window::setRootView(View* view) {
 
 void Window::makeKeyAndVisible() {
     SDL_ShowWindow(window_);
+    // Fitted again once the window manager has framed it (the window events after showing).
+    if (resizable_) awaitingFrame_ = !fitToDesktop();
     Application::sharedApplication().keyWindow_ = this;
 }
 
@@ -214,14 +271,16 @@ void Window::drawFrame() {
     framePending_ = false;
     CGSize pixels = pixelSize();
     glViewport(0, 0, static_cast<GLsizei>(pixels.width), static_cast<GLsizei>(pixels.height));
-    glClear(GL_COLOR_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT);  // black, the bars of a resizable window included
     if (presentTexture_ && textureFrame_.width > 0) {
         // The view's rectangle in the surface's pixels, y up.
         const CGRect inWindow = textureFrame_.inWindow;
-        float sx = frame_.size.width > 0 ? pixels.width / frame_.size.width : 1;
-        float sy = frame_.size.height > 0 ? pixels.height / frame_.size.height : 1;
-        glViewport(static_cast<GLint>(inWindow.origin.x * sx),
-                   static_cast<GLint>(pixels.height - (inWindow.origin.y + inWindow.size.height) * sy),
+        const CGRect content = contentInPixels();
+        float sx = frame_.size.width > 0 ? content.size.width / frame_.size.width : 1;
+        float sy = frame_.size.height > 0 ? content.size.height / frame_.size.height : 1;
+        glViewport(static_cast<GLint>(content.origin.x + inWindow.origin.x * sx),
+                   static_cast<GLint>(pixels.height - content.origin.y -
+                                      (inWindow.origin.y + inWindow.size.height) * sy),
                    static_cast<GLsizei>(inWindow.size.width * sx),
                    static_cast<GLsizei>(inWindow.size.height * sy));
         const GLfloat s = static_cast<GLfloat>(textureFrame_.width) / textureWidth_;
@@ -262,9 +321,11 @@ void Window::drawOverlay() {
     }
     uploadOverlayRows(pixels, resized);
 
-    // Over the whole window, top row first; premultiplied colours.
-    const CGSize surface = pixelSize();
-    glViewport(0, 0, static_cast<GLsizei>(surface.width), static_cast<GLsizei>(surface.height));
+    // Over the window's points, top row first; premultiplied colours.
+    const CGRect content = contentInPixels();
+    glViewport(static_cast<GLint>(content.origin.x),
+               static_cast<GLint>(pixelSize().height - content.origin.y - content.size.height),
+               static_cast<GLsizei>(content.size.width), static_cast<GLsizei>(content.size.height));
     const GLfloat s = static_cast<GLfloat>(pixels.width) / overlayTextureWidth_;
     const GLfloat t = static_cast<GLfloat>(pixels.height) / overlayTextureHeight_;
     const GLfloat vertices[] = {-1, -1, 1, -1, -1, 1, 1, 1};
@@ -345,9 +406,15 @@ std::vector<std::uint8_t> Window::captureContents() {
 void Window::cancelTouches(double timestamp) { touches_->cancelAll(timestamp); }
 
 void Window::handleEvent(const SDL_Event& event) {
-    auto point = [](float x, float y) { return CGPointMake(x, y); };
+    auto point = [this](float x, float y) { return pointAt(x, y); };
     switch (event.type) {
         case SDL_WINDOWEVENT:
+            if (awaitingFrame_) {
+                // A size other than the fitted one is the user's: theirs from then on.
+                const bool resizedByUser = event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED &&
+                                           CGSizeMake(event.window.data1, event.window.data2) != fittedSize_;
+                awaitingFrame_ = !resizedByUser && !fitToDesktop();
+            }
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                 event.window.event == SDL_WINDOWEVENT_RESIZED)
                 resized();
@@ -357,7 +424,8 @@ void Window::handleEvent(const SDL_Event& event) {
         case SDL_FINGERUP: {
             const SDL_TouchFingerEvent& f = event.tfinger;
             TouchTracker::Contact contact{f.touchId, f.fingerId};
-            CGPoint location = point(f.x * frame_.size.width, f.y * frame_.size.height);
+            const CGSize over = resizable_ ? systemSize() : frame_.size;
+            CGPoint location = pointAt(f.x * over.width, f.y * over.height);
             double time = secondsOf(f.timestamp);
             if (event.type == SDL_FINGERDOWN)
                 touches_->began(contact, location, time);
@@ -391,6 +459,10 @@ void Window::handleEvent(const SDL_Event& event) {
             if (overlay_) overlay_->insertText(event.text.text);
             break;
         case SDL_KEYDOWN:
+            if (event.key.keysym.sym == SDLK_F11 && resizable_ && !event.key.repeat) {
+                toggleFullscreen();
+                break;
+            }
             if (!overlay_ || !SDL_IsTextInputActive()) break;
             if (event.key.keysym.sym == SDLK_BACKSPACE) overlay_->deleteBackward();
             if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)

@@ -43,8 +43,18 @@ public:
     CGRect bounds() const { return CGRect{CGPointZero, frame_.size}; }
     /// The size of the window's GL surface in pixels.
     CGSize pixelSize() const;
-    /// Resizes the window (as the user or the system would) and lays its root view out again.
+    /// Resizes the window (as the user or the system would) and lays its root view out again; a
+    /// resizable window keeps its points and scales what it shows instead.
     void setSize(CGSize size);
+
+    /// Lets the user resize the window and have it fill the screen (F11 toggles), while its points
+    /// stay as they are: what it shows is scaled to fit with its aspect kept, centred between black
+    /// bars, and touches are mapped back into its points. When shown, it takes the largest size
+    /// that fits the desktop's usable area, up to one pixel a point.
+    void makeResizable();
+    bool isResizable() const { return resizable_; }
+    bool isFullscreen() const;
+    void toggleFullscreen();
 
     View* rootView() const { return rootView_.get(); }
     /// Makes `view` fill the window and lays it out.
@@ -59,8 +69,8 @@ public:
     bool presentFramebuffer(EAGLContext* source, unsigned renderbuffer, int width, int height, bool hasAlpha,
                             CGRect frameInWindow);
     /// Reads the window's surface back (RGBA, rows bottom-up, pixelSize()): the last frame presented,
-    /// with the overlay over it. With a screen showing the window the back buffer is undefined after
-    /// a swap.
+    /// with the overlay over it (and the bars around them in a resizable window). With a screen
+    /// showing the window the back buffer is undefined after a swap.
     std::vector<std::uint8_t> captureContents();
 
     /// What is drawn over every frame and asked first about touches and typed text (not retained;
@@ -85,6 +95,15 @@ private:
     friend class Application;
     void handleEvent(const SDL_Event& event);
     void resized();
+    /// The window system's size of the window (its points, unless it is resizable).
+    CGSize systemSize() const;
+    /// A point of the window system's coordinates in the window's points.
+    CGPoint pointAt(float x, float y) const;
+    /// Where the window's points show in its surface's pixels (y down).
+    CGRect contentInPixels() const;
+    /// Shrinks the window to fit the desktop's usable area and centres it there; true when the
+    /// window manager's frame was known and counted.
+    bool fitToDesktop();
     void cancelTouches(double timestamp);
     bool makePresenterCurrent();
     /// Makes the presentation context share with `source`'s group (current on this thread).
@@ -124,6 +143,9 @@ private:
     int overlayTextureWidth_ = 0;
     int overlayTextureHeight_ = 0;
     int lastOverlayUploadRows_ = 0;
+    bool resizable_ = false;
+    bool awaitingFrame_ = false;  // shown before the window manager said how it frames it
+    CGSize fittedSize_ = CGSizeZero;
 };
 
 }  // namespace platform

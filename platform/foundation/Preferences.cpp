@@ -9,6 +9,7 @@
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/LogLevel.h"
 #include "platform/foundation/PropertyList.h"
 
 namespace platform {
@@ -136,9 +137,12 @@ bool Preferences::synchronize() {
     }
     std::string error;
     if (!PropertyList::writeFile(snapshot, path_, PropertyList::Format::Binary, &error)) {
-        logMessage("Preferences: cannot save: %s", error.c_str());
+        // Said once: every later change tries again, and the same reason would fill the log.
+        if (!std::exchange(failing_, true))
+            logAt(LogLevel::Warning, "Preferences: cannot save: %s", error.c_str());
         return false;
     }
+    if (std::exchange(failing_, false)) logMessage("Preferences: saved %s again", path_.c_str());
     std::lock_guard lock(mutex_);
     savedChanges_ = snapshotChanges;
     return true;

@@ -46,7 +46,9 @@ public:
 
     /// Writes the file atomically when something changed since the last write. Returns false
     /// (and logs why) when the write failed, or when an unreadable file is in the way and no copy of
-    /// it could be kept; the changes are then kept for the next attempt.
+    /// it could be kept; the changes are then kept for the next attempt. Writes that keep failing
+    /// are logged once, as a warning naming the file and the reason, and the first that succeeds
+    /// after them once more.
     bool synchronize();
 
 private:
@@ -59,6 +61,7 @@ private:
     std::mutex writeMutex_;  // orders whole-file writes so an older snapshot never lands last
     bool loaded_ = false;
     bool unreadableFileInTheWay_ = false;  // found unreadable and not yet copied aside
+    bool failing_ = false;                 // the last write failed (guarded by writeMutex_)
     Value::Dictionary values_;
     std::uint64_t changes_ = 0;
     std::uint64_t savedChanges_ = 0;

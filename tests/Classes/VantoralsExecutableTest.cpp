@@ -8,9 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -77,12 +79,16 @@ public:
         }
         return false;
     }
-    /// Sends the signal and waits for the process to end; its exit status, or -1.
+    /// Sends the signal and waits for the process to end; its exit status, or -1. The log then
+    /// holds everything it wrote.
     int endWith(int signal) {
         kill(pid_, signal);
         int status = 0;
         waitpid(pid_, &status, 0);
         exited_ = true;
+        char buffer[4096];
+        for (ssize_t got; (got = read(output_, buffer, sizeof buffer)) > 0;)
+            log_.append(buffer, std::size_t(got));
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     /// The exit status once the process ended by itself within `seconds`; nullopt when it did not.
@@ -140,8 +146,54 @@ TEST(VantoralsExecutable, WithoutADisplayEndsAtOnceSayingWhatToDo) {
 TEST(VantoralsExecutable, AnUnknownArgumentIsRefusedWithTheUsage) {
     GameProcess game({"SDL_VIDEODRIVER=offscreen"}, {"--fullscreen"});
     ASSERT_TRUE(game.started());
-    ASSERT_TRUE(game.waitForLine("usage: vantorals [--headless]", 10)) << game.log();
+    ASSERT_TRUE(game.waitForLine("usage: vantorals [--headless] [--verbose] [--show-fps]", 10)) << game.log();
     EXPECT_EQ(std::optional<int>(2), game.exitStatusWithin(10));
+}
+
+/// Lines of the log that read as errors.
+std::vector<std::string> errorLines(const std::string& log) {
+    std::vector<std::string> found;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        std::string lower = line;
+        for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (lower.find("error") != std::string::npos) found.push_back(line);
+    }
+    return found;
+}
+
+TEST(VantoralsExecutable, ALaunchWithoutASocialServicePrintsNoErrorAndVerboseShowsTheChatter) {
+    // The bundle as built (a service that cannot be reached), and one without the game's identity.
+    testsupport::TempFolder unconfigured;
+    for (const auto& entry : std::filesystem::directory_iterator(VANTORALS_BUNDLE_DIR)) {
+        if (entry.path().filename() != "VantoralsConfiguration.plist")
+            std::filesystem::create_symlink(entry.path(), unconfigured.path() / entry.path().filename());
+    }
+    struct Case {
+        std::string bundle;
+        std::vector<std::string> arguments;
+        bool chatter;
+    } cases[] = {
+        {VANTORALS_BUNDLE_DIR, {}, false},
+        {unconfigured.path().string(), {}, false},
+        {VANTORALS_BUNDLE_DIR, {"--verbose"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bundle + (c.chatter ? " verbose" : ""));
+        testsupport::TempFolder home;
+        GameProcess game({"SDL_VIDEODRIVER=offscreen", "ALSOFT_DRIVERS=null", "VANTORALS_BUNDLE=" + c.bundle,
+                          "XDG_CONFIG_HOME=" + (home.path() / "config").string(),
+                          "XDG_DATA_HOME=" + (home.path() / "data").string()},
+                         c.arguments);
+        ASSERT_TRUE(game.waitForLine("==== MainMenu is running", 60)) << game.log();
+        EXPECT_EQ(0, game.endWith(SIGTERM));
+        if (c.chatter) {
+            EXPECT_NE(std::string::npos, game.log().find("--> QuilletPlayer startUpdating")) << game.log();
+        } else {
+            EXPECT_EQ(std::vector<std::string>{}, errorLines(game.log())) << game.log();
+            EXPECT_EQ(std::string::npos, game.log().find("-->")) << game.log();
+        }
+    }
 }
 
 }  // namespace

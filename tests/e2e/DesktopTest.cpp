@@ -2,10 +2,12 @@
 // display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "tests/e2e/GameProcess.h"
 #include "tests/e2e/VirtualDisplay.h"
@@ -47,10 +49,61 @@ TEST_F(DesktopTest, ClosingTheWindowEndsTheGameWithItsProgressSaved) {
     bool closed = false;
     manager_->control("-c Vantorals", &closed);
     ASSERT_TRUE(closed);
-    EXPECT_EQ(std::optional<int>(0), game.waitForExit(2s)) << game.log();
+    // Within about a second even under the sanitizers; the limit leaves room for a busy machine.
+    EXPECT_EQ(std::optional<int>(0), game.waitForExit(5s)) << game.log();
     // The saved progress: level 1 of Rome open.
     EXPECT_NE(std::string::npos, folder_.read(game.configFolder() / "preferences.plist").find("Rome1_isOpen"))
         << game.log();
+}
+
+/// A screen point (of the game's 1024 x 768, y down) where it shows in a window area of the display,
+/// scaled to fit with its aspect kept.
+std::pair<int, int> shownAt(const VirtualDisplay::Area& area, float x, float y) {
+    const float scale = std::min(area.width / 1024.0f, area.height / 768.0f);
+    const float left = (area.width - 1024 * scale) / 2, top = (area.height - 768 * scale) / 2;
+    return {area.x + int(left + x * scale), area.y + int(top + y * scale)};
+}
+
+TEST_F(DesktopTest, AResizedWindowShowsTheWholeScreenAndTakesClicksAtTheirScaledPlaces) {
+    GameProcess game(folder_.path(), {.display = display_.name()});
+    ASSERT_TRUE(game.waitFor("==== MainMenu is running")) << game.log();
+    ASSERT_TRUE(waitForWindow());
+    // Its first size fits the desktop, the window manager's frame included.
+    const auto first = display_.windowArea("Vantorals");
+    ASSERT_TRUE(first);
+    EXPECT_LE(first->y + first->height, 768);
+    EXPECT_LT(first->height, 768) << "the title bar takes room too";
+
+    bool resized = false;
+    manager_->control("-r Vantorals -e 0,-1,-1,800,600", &resized);
+    ASSERT_TRUE(resized);
+    std::optional<VirtualDisplay::Area> area;
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            area = display_.windowArea("Vantorals");
+            return area && area->width == 800;
+        },
+        10s));
+
+    // Each click is repeated until the screen it opens runs: a screen takes clicks once it has
+    // slid in.
+    auto clickUntil = [&](float x, float y, const std::string& running) {
+        const auto [atX, atY] = shownAt(*area, x, y);
+        return testsupport::waitUntil(
+            [&] {
+                display_.click(atX, atY);
+                return game.waitFor(running, 5s);
+            },
+            60s);
+    };
+    ASSERT_TRUE(clickUntil(512, 389, "==== LevelMap is running")) << game.log();          // Play
+    ASSERT_TRUE(clickUntil(173, 278, "==== CivilizationRoom is running")) << game.log();  // the Rome room
+    ASSERT_TRUE(clickUntil(131, 107, "==== Intro is running")) << game.log();             // level 1
+    // The story screen it opened, scaled whole into the window.
+    const fs::path shot =
+        fs::path(VANTORALS_BUNDLE_DIR).parent_path() / "screenshots" / "letterboxed-800.png";
+    fs::create_directories(shot.parent_path());
+    EXPECT_TRUE(display_.saveScreenshot(shot.string()));
 }
 
 }  // namespace

@@ -132,4 +132,34 @@ bool VirtualDisplay::saveScreenshot(const std::string& path) {
                                path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
 }
 
+namespace {
+/// The first window below `parent` (itself included) that carries the title.
+Window findTitled(Display* display, Window parent, const std::string& title) {
+    char* name = nullptr;
+    if (XFetchName(display, parent, &name) && name) {
+        const bool found = title == name;
+        XFree(name);
+        if (found) return parent;
+    }
+    Window root = 0, up = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, parent, &root, &up, &children, &count)) return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && !found; ++i) found = findTitled(display, children[i], title);
+    if (children) XFree(children);
+    return found;
+}
+}  // namespace
+
+std::optional<VirtualDisplay::Area> VirtualDisplay::windowArea(const std::string& title) {
+    const Window window = findTitled(display_, DefaultRootWindow(display_), title);
+    XWindowAttributes attributes;
+    if (!window || !XGetWindowAttributes(display_, window, &attributes) || attributes.map_state != IsViewable)
+        return std::nullopt;
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    return Area{x, y, attributes.width, attributes.height};
+}
+
 }  // namespace e2e

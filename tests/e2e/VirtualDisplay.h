@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 
 struct _XDisplay;
@@ -29,6 +30,13 @@ public:
     void drag(int fromX, int fromY, int toX, int toY);
     /// The whole screen as a PNG file; false when it could not be read or written.
     bool saveScreenshot(const std::string& path);
+
+    struct Area {
+        int x, y, width, height;
+    };
+    /// Where the window of this title shows its contents on the screen (without the window
+    /// manager's frame); nullopt when no such window is mapped.
+    std::optional<Area> windowArea(const std::string& title);
 
 private:
     void moveTo(int x, int y);

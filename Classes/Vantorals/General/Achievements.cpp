@@ -7,6 +7,7 @@
 #include "Classes/Vantorals/General/SocialService.h"
 #include "Classes/Vantorals/oMacros.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/LogLevel.h"
 
 namespace vantorals {
 
@@ -78,7 +79,7 @@ void Achievements::postCompletionAchievements(SavedProgress& progress) {
 void Achievements::count(SavedProgress& progress, Counter counter) {
     const CounterRule& rule = ruleOf(counter);
     const int reached = progress.incrementCounter(rule.key, rule.cap);
-    platform::logMessage("ACHIEV STAT %s = %d", rule.key, reached);
+    platform::logAt(platform::LogLevel::Debug, "ACHIEV STAT %s = %d", rule.key, reached);
     if (reached > rule.cap) return;
     for (const Threshold& threshold : rule.thresholds) {
         if (reached == threshold.count) post(threshold.achievement);

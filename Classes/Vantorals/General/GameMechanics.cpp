@@ -11,6 +11,7 @@
 #include "Classes/Vantorals/General/SpriteSheetSets.h"
 #include "libs/NimbrelSound/CDSoundEngine.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/LogLevel.h"
 #include "platform/foundation/Preferences.h"
 
 namespace vantorals {
@@ -58,8 +59,8 @@ void count(Achievements::Counter counter) {
 void GameMechanics::init() {
     SavedProgress saved = progress();
     if (saved.isFirstRun()) saved.initSaveData(true);
-    platform::logMessage(
-        "Rome1_isCompleted = %s",
+    platform::logAt(
+        platform::LogLevel::Debug, "Rome1_isCompleted = %s",
         platform::Preferences::standard().stringForKey("Rome1_isCompleted").value_or("(none)").c_str());
     updateMusicVolume();
 }

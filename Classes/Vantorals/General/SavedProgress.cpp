@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "Classes/Vantorals/General/LevelOrder.h"
 #include "platform/foundation/Log.h"
@@ -200,6 +201,14 @@ int SavedProgress::readInteger(const std::string& key) {
     return static_cast<int>(
         std::clamp(preferences_.integerForKey(key), -kLargestSavedNumber, kLargestSavedNumber));
 }
-void SavedProgress::save() { preferences_.synchronize(); }
+namespace {
+std::function<void()> saveFailed;
+}  // namespace
+
+void SavedProgress::setSaveFailedHandler(std::function<void()> handler) { saveFailed = std::move(handler); }
+
+void SavedProgress::save() {
+    if (!preferences_.synchronize() && saveFailed) saveFailed();
+}
 
 }  // namespace vantorals

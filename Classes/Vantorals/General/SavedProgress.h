@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -63,6 +64,10 @@ public:
     /// Adds one to a counter unless that would pass `cap`; answers the count it reached (the saved
     /// one plus one, even when that passes the cap and nothing was saved).
     int incrementCounter(const std::string& key, int cap);
+
+    /// Called after a save that failed (the preferences keep the changes for the next save and the
+    /// end of the run); an empty function: nothing.
+    static void setSaveFailedHandler(std::function<void()> handler);
 
 private:
     void setBool(const std::string& key, bool value);

@@ -12,6 +12,7 @@
 #include "platform/foundation/AutoreleasePool.h"
 #include "platform/foundation/CalendarClock.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/LogLevel.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 
@@ -212,7 +213,8 @@ void CCGameCenterBridge::doPostGameCenterLeaderboardResult(double score,
                                                            const std::string& gameCenterLeaderboardId) {
     if (!isGameCenterAvailableOnDevice()) return;
     startGameCenterPostManager();
-    if (AllowPublicAPILog()) platform::logMessage("Posting result to GameCenter leader board");
+    if (AllowPublicAPILog())
+        platform::logAt(platform::LogLevel::Debug, "Posting result to GameCenter leader board");
     const std::optional<std::int64_t> value = gameCenterScore(score);
     if (!value) {
         platform::logMessage("Quillet Error: the score %g has no Game Center form; not reported", score);
@@ -227,7 +229,8 @@ void CCGameCenterBridge::doPostGameCenterAchievement(const std::string& gameCent
                                                      bool obtained) {
     if (!isGameCenterAvailableOnDevice()) return;
     startGameCenterPostManager();
-    if (AllowPublicAPILog()) platform::logMessage("Posting result for GameCenter achievement");
+    if (AllowPublicAPILog())
+        platform::logAt(platform::LogLevel::Debug, "Posting result for GameCenter achievement");
     auto report = platform::Ref<GKAchievement>::adopt(new GKAchievement(gameCenterAchievementId));
     report->setPercentComplete(obtained ? 100.0 : 0.0);
     mirror(report.get(), gameCenterAchievementId);

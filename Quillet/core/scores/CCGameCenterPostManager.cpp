@@ -16,6 +16,7 @@
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/KeyedUnarchiver.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/LogLevel.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/gamekit/GameKit.h"
@@ -215,9 +216,11 @@ void CCGameCenterPostManager::doGameCenterPost(const Report& report, const std::
             const auto manager = alive.lock();
             if (!manager) return;
             if (error) {
-                platform::logMessage(isScore ? "An error occured posting to the game center leaderboards"
-                                             : "An error occured when posting Game Center acheivement");
-                platform::logMessage("Error: %s", error->text().c_str());
+                // The report stays queued for the next attempt: routine while offline.
+                platform::logAt(platform::LogLevel::Debug, "%s",
+                                isScore ? "An error occured posting to the game center leaderboards"
+                                        : "An error occured when posting Game Center acheivement");
+                platform::logAt(platform::LogLevel::Debug, "Error: %s", error->text().c_str());
             }
             (*manager)->postItemFinished(report, user, !error);
             if (!error) {

@@ -16,6 +16,7 @@
 #include "platform/foundation/AutoreleasePool.h"
 #include "platform/foundation/CalendarClock.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/LogLevel.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace quillet {
@@ -183,8 +184,8 @@ void CCPrivateSession::sessionActivatedWithAppID(const std::string& appId, Quill
     game_ = {appId, secretKey};
     version_ = version;
     headers_.emplace(game_, version_, deviceIdentifier_);
-    platform::logMessage("*** appId %s version %f theme %s quillet %s ***", appId.c_str(), version,
-                         theme.c_str(), kQuilletVersionString);
+    platform::logAt(platform::LogLevel::Debug, "*** appId %s version %f theme %s quillet %s ***",
+                    appId.c_str(), version, theme.c_str(), kQuilletVersionString);
     shouldClearFetchManagerOnStartup_ = true;
     currentTheme_ = themeStore_->setCurrentTheme(theme);
 

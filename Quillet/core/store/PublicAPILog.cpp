@@ -4,7 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "platform/foundation/Log.h"
+#include "platform/foundation/LogLevel.h"
 
 namespace quillet {
 
@@ -24,7 +24,7 @@ void logPublicCall(const char* fmt, ...) {
     char line[1024];
     std::vsnprintf(line, sizeof line, fmt, args);
     va_end(args);
-    platform::logMessage("--> %s", line);
+    platform::logAt(platform::LogLevel::Debug, "--> %s", line);
 }
 
 }  // namespace quillet

@@ -15,7 +15,8 @@ std::optional<std::string> CCTheming::themeCapsString() {
     if (!currentThemePath()) return std::nullopt;
     std::string caps;
     const auto add = [&caps](const char* word) { caps += std::string(word) + ","; };
-    if (getSkinDescription("form_switchpicturetwoline")) add("form_switchpicturetwoline");
+    // A probe: a theme without the skin simply lacks the capability.
+    if (getSkinDescription("form_switchpicturetwoline", false)) add("form_switchpicturetwoline");
     const Value* landscape = getSkinDescription("globalnav_landscape", false);
     const Value* portrait = getSkinDescription("globalnav_portrait", false);
     const auto eitherNavHas = [&](const char* item) {

@@ -175,5 +175,53 @@ TEST_F(TouchTest, AViewThatTakesNoInteractionGetsNoTouches) {
     EXPECT_TRUE(pump().empty());
 }
 
+TEST_F(TouchTest, AResizableWindowKeepsItsPointsAndMapsTheMouseAndFingersIntoThem) {
+    window_->makeResizable();
+    struct Case {
+        CGSize size;       // the window system's size of the window
+        CGPoint at;        // where the mouse and a finger go down, in the window system's coordinates
+        CGPoint expected;  // in the window's points
+    } cases[] = {
+        {{512, 128}, {138, 20}, {10, 20}},  // scale 1, bars of 128 left and right
+        {{128, 128}, {10, 42}, {20, 20}},   // scale 0.5, bars of 32 above and below
+        {{256, 128}, {30, 40}, {30, 40}},   // its own size: no bars
+        {{512, 128}, {0, 0}, {-128, 0}},    // over a bar: outside the window's points
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size.width << "x" << c.size.height);
+        window_->setSize(c.size);
+        EXPECT_EQ(CGSizeMake(256, 128), window_->bounds().size);
+        EXPECT_EQ(CGSizeMake(256, 128), view_->bounds().size);
+        mouseButton(SDL_MOUSEBUTTONDOWN, int(c.at.x), int(c.at.y));
+        mouseButton(SDL_MOUSEBUTTONUP, int(c.at.x), int(c.at.y));
+        testsupport::pushFinger(window_->windowID(), SDL_FINGERDOWN, 7, 1, c.at.x / c.size.width,
+                                c.at.y / c.size.height);
+        testsupport::pushFinger(window_->windowID(), SDL_FINGERUP, 7, 1, c.at.x / c.size.width,
+                                c.at.y / c.size.height);
+        auto& deliveries = pump();
+        ASSERT_EQ(4u, deliveries.size());
+        for (const Delivery& delivery : deliveries) {
+            EXPECT_NEAR(c.expected.x, delivery.locations[0].x, 0.01);
+            EXPECT_NEAR(c.expected.y, delivery.locations[0].y, 0.01);
+        }
+        deliveries.clear();
+    }
+}
+
+TEST_F(TouchTest, F11TogglesFullscreenOnlyInAResizableWindow) {
+    auto pressF11 = [&] {
+        testsupport::pushKeyDown(window_->windowID(), SDLK_F11);
+        Application::sharedApplication().pumpEvents();
+    };
+    pressF11();
+    EXPECT_FALSE(window_->isFullscreen());
+    window_->makeResizable();
+    pressF11();
+    EXPECT_TRUE(window_->isFullscreen());
+    EXPECT_EQ(CGSizeMake(256, 128), window_->bounds().size);
+    pressF11();
+    EXPECT_FALSE(window_->isFullscreen());
+}
+
 }  // namespace
 }  // namespace platform

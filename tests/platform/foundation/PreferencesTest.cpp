@@ -144,15 +144,22 @@ TEST_F(PreferencesTest, AFailedWriteIsLoggedAndKeepsTheChangesForTheNextOne) {
     fs::create_directories(fs::path(path_) / "occupied");
     EXPECT_FALSE(preferences.synchronize());
     ASSERT_EQ(1u, log_.lines().size());
-    EXPECT_EQ(0u, log_.lines()[0].rfind("Preferences: cannot save: cannot replace " + path_, 0))
+    EXPECT_EQ(0u, log_.lines()[0].rfind("warning: Preferences: cannot save: cannot replace " + path_, 0))
         << log_.lines()[0];
     EXPECT_TRUE(fs::is_directory(fs::path(path_) / "occupied"));
     EXPECT_EQ(1,
               std::distance(fs::directory_iterator(fs::path(path_).parent_path()), fs::directory_iterator()));
+    // A change that fails again adds nothing to the log.
+    preferences.setObject("room", 2);
+    EXPECT_FALSE(preferences.synchronize());
+    EXPECT_EQ(1u, log_.lines().size());
 
     fs::remove_all(path_);
     ASSERT_TRUE(preferences.synchronize());
     EXPECT_EQ(5, Preferences(path_).integerForKey("level"));
+    EXPECT_EQ(2, Preferences(path_).integerForKey("room"));
+    ASSERT_EQ(2u, log_.lines().size());
+    EXPECT_EQ("Preferences: saved " + path_ + " again", log_.lines()[1]);
 }
 
 TEST_F(PreferencesTest, RefusesValuesWithoutAPropertyListForm) {

@@ -62,6 +62,22 @@ TEST_F(OverlayCompositingTest, TheToolkitIsBlendedOverTheEngineFramePremultiplie
     EXPECT_EQ(768, window_->lastOverlayUploadRows()) << "a new texture takes every row";
 }
 
+TEST_F(OverlayCompositingTest, AResizedWindowShowsFrameAndToolkitScaledBetweenBlackBars) {
+    // Half the screen's width and the full height: scale 0.5, bars of 192 above and below.
+    window_->makeResizable();
+    window_->setSize(CGSizeMake(512, 768));
+    addView(CGRectMake(10, 20, 100, 50), Color{0, 0, 1, 1});  // screen x 20..70, y 658..758
+    presentEngineFrame();
+    const Pixels pixels(512, 768, window_->captureContents());
+    EXPECT_EQ((RGBA{0, 0, 0, 255}), pixels.atView(256, 100)) << "the bar above";
+    EXPECT_EQ((RGBA{0, 0, 0, 255}), pixels.atView(256, 700)) << "the bar below";
+    EXPECT_EQ(kGreen, pixels.atView(256, 384));
+    EXPECT_EQ(kGreen, pixels.atView(2, 194));
+    EXPECT_EQ(kGreen, pixels.atView(509, 573));
+    EXPECT_EQ((RGBA{0, 0, 255, 255}), pixels.atView(22, 192 + 350)) << "the toolkit's view, scaled";
+    EXPECT_EQ(kGreen, pixels.atView(40, 192 + 350));
+}
+
 TEST_F(OverlayCompositingTest, OnlyChangedRowsAreUploaded) {
     auto view = addView(CGRectMake(10, 20, 100, 50), Color{1, 0, 0, 1});
     presentEngineFrame();

@@ -105,6 +105,18 @@ TEST_F(TouchRoutingTest, AFingerOnAViewStaysWithItWhereverItMoves) {
     EXPECT_EQ(0, game_->began);
 }
 
+TEST_F(TouchRoutingTest, AScaledGameWindowHandsTheToolkitItsOwnPoints) {
+    // Twice as wide as the screen: the screen shows at its own scale between bars of 512.
+    host_->makeResizable();
+    host_->setSize(CGSizeMake(2048, 768));
+    testsupport::pushFinger(host_->windowID(), SDL_FINGERDOWN, 1, 7, (512 + 45) / 2048.0f, 700 / 768.0f);
+    testsupport::pushFinger(host_->windowID(), SDL_FINGERUP, 1, 7, (512 + 45) / 2048.0f, 700 / 768.0f);
+    Application::sharedApplication().pumpEvents();
+    EXPECT_EQ((std::vector<Delivery>{{TouchPhase::Began, {58, 25}}, {TouchPhase::Ended, {58, 25}}}),
+              view_->deliveries);
+    EXPECT_EQ(0, game_->began);
+}
+
 TEST_F(TouchRoutingTest, TouchesMissingEveryViewGoToTheGame) {
     finger(SDL_FINGERDOWN, 1, 500, 300);
     finger(SDL_FINGERMOTION, 1, 45, 700);

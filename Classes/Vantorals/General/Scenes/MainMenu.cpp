@@ -23,6 +23,7 @@
 #include "platform/app/Touch.h"
 #include "platform/app/TouchSet.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/LogLevel.h"
 
 namespace vantorals {
 
@@ -99,8 +100,10 @@ void MainMenu::startGameCenterOnce() {
         if (error.empty()) {
             platform::logMessage("===============GameCenter Successed");
         } else {
-            platform::logMessage("An error occured authenticating the local game center player");
-            platform::logMessage("Error: %s", error.c_str());
+            // Routine where no social service is set up: shown only to developers.
+            platform::logAt(platform::LogLevel::Debug,
+                            "An error occured authenticating the local game center player");
+            platform::logAt(platform::LogLevel::Debug, "Error: %s", error.c_str());
         }
     });
     GameMechanics::setGameCenterWasInit(true);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Classes/Vantorals/General/GameMechanics.h"
+#include "Classes/Vantorals/General/SavedProgress.h"
 #include "libs/NimbrelSound/SimpleAudioEngine.h"
 #include "tests/Classes/DeviceIdiom.h"
 #include "tests/Classes/ProgressFixture.h"
@@ -275,6 +276,29 @@ TEST_F(GameMechanicsProgressTest, CountersAreSavedByTheNextWriterThatSaves) {
     GameMechanics::changeIsSoundOn();
     EXPECT_EQ("1", savedValue("chainsCut"));
     EXPECT_EQ("1", savedValue("shotACannon"));
+}
+
+TEST_F(GameMechanicsProgressTest, AWinThatCannotBeSavedIsReportedAndSavedWithTheNextOne) {
+    int failures = 0;
+    SavedProgress::setSaveFailedHandler([&] { ++failures; });
+    GameMechanics::init();
+    // As when the config folder became read-only: the file cannot be replaced (not even by root).
+    fs::remove(path_);
+    fs::create_directories(fs::path(path_) / "occupied");
+    GameMechanics::levelIsCompleted("Rome", 1, 5000, 2);
+    EXPECT_GE(failures, 1);
+    int warnings = 0;
+    for (const std::string& line : log_.lines())
+        if (line.rfind("warning: Preferences: cannot save: cannot replace " + path_, 0) == 0) ++warnings;
+    EXPECT_EQ(1, warnings) << "where and why, once";
+    EXPECT_TRUE(GameMechanics::getLevelIsCompleted("Rome", 1)) << "kept for the next save";
+
+    fs::remove_all(path_);  // writable again
+    GameMechanics::levelIsCompleted("Rome", 2, 4000, 1);
+    EXPECT_EQ("1", savedValue("Rome1_isCompleted"));
+    EXPECT_EQ("1", savedValue("Rome2_isCompleted"));
+    EXPECT_EQ("1", savedValue("Rome3_isOpen"));
+    SavedProgress::setSaveFailedHandler(nullptr);
 }
 
 TEST_F(GameMechanicsProgressTest, ResetClearsProgressAndCountersButKeepsTheSwitches) {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <climits>
 #include <fstream>
-#include <iterator>
 
 #include "platform/foundation/Base64Alphabet.h"
 
@@ -21,7 +20,17 @@ constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqr
 std::optional<NSDataAdditions::Data> readFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return std::nullopt;
-    NSDataAdditions::Data data{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    // Read in large blocks (byte iterators cost more than the parse); the size is not asked first,
+    // since a pipe has none.
+    constexpr std::size_t kBlock = std::size_t(1) << 16;
+    NSDataAdditions::Data data;
+    std::size_t size = 0;
+    do {
+        data.resize(size + kBlock);
+        file.read(reinterpret_cast<char*>(data.data() + size), std::streamsize(kBlock));
+        size += static_cast<std::size_t>(file.gcount());
+    } while (file);
+    data.resize(size);
     if (file.bad()) return std::nullopt;
     return data;
 }

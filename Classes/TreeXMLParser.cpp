@@ -166,6 +166,7 @@ void TreeXMLParser::readAttributes(TreeXMLElement* element, std::size_t from, st
     char* value = nullptr;
     char quote = '\0';
     bool sawEquals = false;
+    bool valueHasCData = false;  // most values have none: only those are rewritten
     for (std::size_t i = from; i < to; ++i) {
         const char c = bytes_[i];
         switch (mode) {
@@ -192,6 +193,7 @@ void TreeXMLParser::readAttributes(TreeXMLElement* element, std::size_t from, st
                 } else if (c == '"' || c == '\'') {
                     quote = c;
                     value = bytes_ + i + 1;
+                    valueHasCData = false;
                     mode = Mode::QuotedValue;
                 } else {
                     value = bytes_ + i;
@@ -200,10 +202,11 @@ void TreeXMLParser::readAttributes(TreeXMLElement* element, std::size_t from, st
                 break;
             case Mode::QuotedValue:
                 if (c == '<' && startsWith(i, kCDataOpen)) {
+                    valueHasCData = true;
                     mode = Mode::InCData;
                 } else if (c == quote) {
                     bytes_[i] = '\0';
-                    removeCDataMarkers(value);
+                    if (valueHasCData) removeCDataMarkers(value);
                     addAttribute(element, last, name, value);
                     mode = Mode::NameStart;
                 }

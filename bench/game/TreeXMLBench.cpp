@@ -1,6 +1,9 @@
-// Parsing a generated level file with our XML reader beside pugixml doing the same work. pugixml runs
-// with its minimal options, because ours neither decodes entities nor normalises line ends either.
+// Parsing a generated level file, and the shipped one, with our XML reader beside pugixml doing the
+// same work on the same bytes in memory. pugixml runs with its minimal options, because ours neither
+// decodes entities nor normalises line ends either.
+#include <fstream>
 #include <pugixml.hpp>
+#include <sstream>
 #include <string>
 
 #include "Classes/TreeXML.h"
@@ -28,8 +31,20 @@ std::string levelFile(long elements) {
     return text + "</levels>\n";
 }
 
-void parseOurs(benchmark::State& state) {
-    const std::string text = levelFile(state.range(0));
+std::string shippedLevels() {
+    std::ifstream file(VANTORALS_LEVELS_XML, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The text of the level file: generated with state.range(0) elements, or the shipped one.
+std::string levelText(const benchmark::State& state, bool shipped) {
+    return shipped ? shippedLevels() : levelFile(state.range(0));
+}
+
+void parseOurs(benchmark::State& state, bool shipped) {
+    const std::string text = levelText(state, shipped);
     const TreeXML::Data data(text.begin(), text.end());
     for (auto _ : state) {
         platform::AutoreleasePool pool;
@@ -38,8 +53,8 @@ void parseOurs(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
-void parsePugixml(benchmark::State& state) {
-    const std::string text = levelFile(state.range(0));
+void parsePugixml(benchmark::State& state, bool shipped) {
+    const std::string text = levelText(state, shipped);
     for (auto _ : state) {
         pugi::xml_document document;
         benchmark::DoNotOptimize(document.load_buffer(text.data(), text.size(), pugi::parse_minimal));
@@ -49,7 +64,12 @@ void parsePugixml(benchmark::State& state) {
 }
 
 const bool registered = [] {
-    benchsupport::registerPair("TreeXML.parseLevelFile.vsPugixml", parseOurs, parsePugixml);
+    benchsupport::registerPair(
+        "TreeXML.parseLevelFile.vsPugixml", [](benchmark::State& state) { parseOurs(state, false); },
+        [](benchmark::State& state) { parsePugixml(state, false); });
+    benchsupport::registerPair(
+        "TreeXML.parseShippedLevels.vsPugixml", [](benchmark::State& state) { parseOurs(state, true); },
+        [](benchmark::State& state) { parsePugixml(state, true); }, {});
     return true;
 }();
 

@@ -5,9 +5,11 @@
 #include "Quillet/core/server/CCImageData.h"
 #include "Quillet/ui/skinned/CCSkinnedItemRenderer.h"
 #include "Quillet/ui/skinned/CCSkinnedTableViewCell.h"
+#include "Quillet/ui/skinned/CCTabLoadingView.h"
 #include "platform/app/Application.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/StringDrawing.h"
+#include "platform/ui/TouchSet.h"
 #include "platform/ui/Window.h"
 #include "tests/Quillet/ui/skinned/SkinnedFixture.h"
 #include "tests/support/RecordingFetchQueue.h"
@@ -312,6 +314,44 @@ TEST_F(SkinnedTest, VideoSourcesLoadAnEscapedPageOnceAndUnsafeOnesShowThePlaceho
     refused->setWebViewFactory(factory);
     EXPECT_TRUE(isGreen(Drawing(*refused).at(100, 15)));
     EXPECT_EQ(made.size(), 1u);
+}
+
+}  // namespace
+}  // namespace skinnedtest
+
+namespace skinnedtest {
+namespace {
+
+/// Counts the touches handed on to it.
+class TouchCounter : public platform::ui::View {
+public:
+    using View::View;
+    void touchesBegan(const platform::ui::TouchSet&, platform::ui::Event*) override { ++began; }
+    void touchesEnded(const platform::ui::TouchSet&, platform::ui::Event*) override { ++ended; }
+    int began = 0, ended = 0;
+};
+
+TEST_F(SkinnedTest, TabLoadingViewSpinsAtItsPointAndTextFieldsPassTouchesOnWhenAsked) {
+    auto loading = platform::makeRef<quillet::CCTabLoadingView>(platform::CGRect{{0, 0}, {320, 400}});
+    ASSERT_TRUE(loading->spinner());
+    EXPECT_TRUE(loading->spinner()->isAnimating());
+    EXPECT_EQ(loading->spinner()->center().x, 160);
+    EXPECT_EQ(loading->spinner()->center().y, 160);
+    EXPECT_EQ(loading->alpha(), 1);
+
+    auto parent = platform::makeRef<TouchCounter>(platform::CGRect{{0, 0}, {100, 40}});
+    auto field = platform::makeRef<quillet::CCTextField>(platform::CGRect{{0, 0}, {100, 40}});
+    parent->addSubview(field.get());
+    const platform::ui::TouchSet none;
+    field->touchesBegan(none, nullptr);
+    field->touchesEnded(none, nullptr);
+    // What the field hands on of its own accord; passing through adds one of each.
+    const int beganAlone = parent->began, endedAlone = parent->ended;
+    field->setPassThroughEvents(true);
+    field->touchesBegan(none, nullptr);
+    field->touchesEnded(none, nullptr);
+    EXPECT_EQ(parent->began - beganAlone, beganAlone + 1);
+    EXPECT_EQ(parent->ended - endedAlone, endedAlone + 1);
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ TEST_F(ShippedThemeTest, GamesThemeValidatesAndItsSkinsFindTheirImages) {
     EXPECT_EQ(theming().setCurrentTheme(theme), theme);
     std::string error;
     ASSERT_TRUE(theming().validateTheme(theme, error)) << error;
-    EXPECT_EQ(theming().themeCapsString(), "");
+    // The shipped theme carries the two-line switch form, so its capability is announced.
+    EXPECT_EQ(theming().themeCapsString(), "form_switchpicturetwoline");
 
     for (const char* skin : {"master", "dialog_onebutton", "dialog_twobutton", "popup"}) {
         const Value* description = theming().getSkinDescription(skin);

@@ -6,6 +6,13 @@
 
 namespace nimbrel2d {
 
+CCAtlasNode* CCAtlasNode::atlasWithTileFile(const std::string& tile, int tileWidth, int tileHeight,
+                                            unsigned itemsToRender) {
+    auto* node = new CCAtlasNode;
+    return platform::autoreleaseIfInitialised(
+        node, node->initWithTileFile(tile, tileWidth, tileHeight, itemsToRender));
+}
+
 bool CCAtlasNode::initWithTileFile(const std::string& tile, int tileWidth, int tileHeight,
                                    unsigned itemsToRender) {
     if (!CCNode::init()) return false;

@@ -15,6 +15,9 @@ namespace nimbrel2d {
 class CCAtlasNode : public CCNode, public CCRGBAProtocol, public CCTextureProtocol {
 public:
     PF_NO_FACTORY(CCAtlasNode, node);
+    /// An autoreleased node of initWithTileFile, or nullptr when that fails.
+    static CCAtlasNode* atlasWithTileFile(const std::string& tile, int tileWidth, int tileHeight,
+                                          unsigned itemsToRender);
 
     /// Tiles of tileWidth x tileHeight points; room for `itemsToRender` of them. False when the
     /// image cannot be loaded or holds no whole tile.

@@ -14,6 +14,11 @@ public:
     PF_NO_FACTORY(CCLabelAtlas, node);
     static CCLabelAtlas* labelWithString(const std::string& string, const std::string& charMapFile,
                                          int itemWidth, int itemHeight, char startCharMap);
+    /// The older name of labelWithString.
+    static CCLabelAtlas* labelAtlasWithString(const std::string& string, const std::string& charMapFile,
+                                              int itemWidth, int itemHeight, char startCharMap) {
+        return labelWithString(string, charMapFile, itemWidth, itemHeight, startCharMap);
+    }
     bool initWithString(const std::string& string, const std::string& charMapFile, int itemWidth,
                         int itemHeight, char startCharMap);
 

@@ -71,6 +71,10 @@ public:
     PF_NO_FACTORY(CCLabelBMFont, node);
     /// nullptr when the .fnt file or its image cannot be used.
     static CCLabelBMFont* labelWithString(const std::string& string, const std::string& fntFile);
+    /// The older name of labelWithString.
+    static CCLabelBMFont* bitmapFontAtlasWithString(const std::string& string, const std::string& fntFile) {
+        return labelWithString(string, fntFile);
+    }
     bool initWithString(const std::string& string, const std::string& fntFile);
     /// Forgets every parsed .fnt file; labels keep the ones they use.
     static void purgeCachedData() { FNTConfigRemoveCache(); }

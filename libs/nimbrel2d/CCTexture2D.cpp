@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "libs/nimbrel2d/CCConfiguration.h"
@@ -148,16 +150,33 @@ bool CCTexture2D::initWithImage(Image* uiImage) {
 
     const CGSize imageSize{float(imageWide), float(imageHigh)};
     if (isSixteenBit(pixelFormat)) {
-        auto converted = std::make_unique_for_overwrite<std::uint16_t[]>(pixelCount);
-        for (std::size_t i = 0; i < pixelCount; ++i)
-            converted[i] = ccPixel16FromRGBA8888(pixelFormat, &pixels[i * 4]);
+        const std::size_t length = pixelCount * sizeof(std::uint16_t);
+        auto converted = std::make_unique_for_overwrite<std::uint8_t[]>(length);
+        for (std::size_t i = 0; i < pixelCount; ++i) {
+            const std::uint16_t pixel = ccPixel16FromRGBA8888(pixelFormat, &pixels[i * 4]);
+            std::memcpy(&converted[i * sizeof pixel], &pixel, sizeof pixel);
+        }
         pixels.reset();  // the 32-bit buffer is not needed any more
-        initWithData(converted.get(), pixelFormat, POTWide, POTHigh, imageSize);
+        uploadThroughHooks(std::move(converted), length, pixelFormat, POTWide, POTHigh, imageSize);
     } else {
-        initWithData(pixels.get(), pixelFormat, POTWide, POTHigh, imageSize);
+        uploadThroughHooks(std::move(pixels), pixelCount * platform::bytesPerPixel(layout), pixelFormat,
+                           POTWide, POTHigh, imageSize);
     }
     hasPremultipliedAlpha_ = layout == BitmapLayout::PremultipliedRGBA;
     return true;
+}
+
+std::uint8_t* CCTexture2D::keepData(std::uint8_t* data, std::size_t /*length*/) { return data; }
+
+void CCTexture2D::releaseData(std::unique_ptr<std::uint8_t[]> data) { data.reset(); }
+
+bool CCTexture2D::uploadThroughHooks(std::unique_ptr<std::uint8_t[]> pixels, std::size_t length,
+                                     CCTexture2DPixelFormat pixelFormat, unsigned pixelsWide,
+                                     unsigned pixelsHigh, CGSize contentSize) {
+    const bool uploaded =
+        initWithData(keepData(pixels.get(), length), pixelFormat, pixelsWide, pixelsHigh, contentSize);
+    releaseData(std::move(pixels));
+    return uploaded;
 }
 
 void CCTexture2D::adoptName(GLuint name, unsigned width, unsigned height) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "libs/GlyphLabel/GlyphLabelStringDrawing.h"
@@ -140,7 +142,17 @@ public:
 protected:
     ~CCTexture2D() override;
 
+    /// Hooks for a subclass that keeps pixels, run once for each image or text upload: keepData
+    /// sees the `length` bytes about to be uploaded and answers the buffer to upload (here its
+    /// argument); releaseData takes the buffer once uploaded (here it frees it).
+    virtual std::uint8_t* keepData(std::uint8_t* data, std::size_t length);
+    virtual void releaseData(std::unique_ptr<std::uint8_t[]> data);
+
 private:
+    /// Uploads a buffer made for this texture through the keep and release hooks.
+    bool uploadThroughHooks(std::unique_ptr<std::uint8_t[]> pixels, std::size_t length,
+                            CCTexture2DPixelFormat pixelFormat, unsigned pixelsWide, unsigned pixelsHigh,
+                            CGSize contentSize);
     /// Takes over a GL texture made elsewhere (PVR data): square texture coordinates, no format.
     void adoptName(GLuint name, unsigned width, unsigned height);
 

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdint>
-#include <vector>
+#include <memory>
+#include <utility>
 
 #include "libs/GlyphLabel/GlyphLabelStringDrawing.h"
 #include "libs/nimbrel2d/CCConfiguration.h"
@@ -24,11 +25,13 @@ bool CCTexture2D::initWithString(const std::string& string, CGSize dimensions, C
 
     // The A8 context's fill starts opaque, so glyph coverage lands in the buffer as alpha; its
     // first row is the top of the text.
-    std::vector<std::uint8_t> coverage(std::size_t(width) * height, 0);
-    platform::BitmapContext context(coverage.data(), width, height, platform::BitmapLayout::A8);
+    const std::size_t length = std::size_t(width) * height;
+    auto coverage = std::make_unique<std::uint8_t[]>(length);  // zeroed: no coverage
+    platform::BitmapContext context(coverage.get(), width, height, platform::BitmapLayout::A8);
     glyphlabel::drawInRect(context, string, CGRectMake(0, 0, dimensions.width, dimensions.height), font,
                            glyphlabel::LineBreakMode::WordWrap, alignment);
-    return initWithData(coverage.data(), kCCTexture2DPixelFormat_A8, width, height, dimensions);
+    return uploadThroughHooks(std::move(coverage), length, kCCTexture2DPixelFormat_A8, width, height,
+                              dimensions);
 }
 
 bool CCTexture2D::initWithString(const std::string& string, CGSize dimensions, CCTextAlignment alignment,

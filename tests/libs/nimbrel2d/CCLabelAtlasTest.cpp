@@ -59,6 +59,16 @@ TEST_F(CCLabelAtlasTest, TheFrameRateReadoutShowsEachCharactersTile) {
     EXPECT_EQ((std::vector<RGBA>{kGreen, {0, 0, 0, 255}}), cells(readout, 2));
 }
 
+TEST_F(CCLabelAtlasTest, TheOlderNameAndCTextMakeTheSameLabel) {
+    CCLabelAtlas* readout = CCLabelAtlas::labelAtlasWithString("0.", charMap(), 16, 24, '.');
+    ASSERT_NE(nullptr, readout);
+    EXPECT_EQ((std::vector<RGBA>{kBlue, kRed}), cells(readout, 2));
+    readout->setCString("/0/");
+    EXPECT_EQ("/0/", readout->string());
+    EXPECT_EQ((std::vector<RGBA>{kGreen, kBlue, kGreen}), cells(readout, 3));
+    EXPECT_EQ(nullptr, CCLabelAtlas::labelAtlasWithString("0", charMap(), 64, 24, '.'));
+}
+
 TEST_F(CCLabelAtlasTest, ColourAndOpacityComeFromOneConstantColour) {
     CCLabelAtlas* readout = label("0");
     EXPECT_EQ((ccBlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA}), readout->blendFunc());
@@ -92,10 +102,14 @@ TEST_F(CCLabelAtlasTest, MapsWithoutAWholeTileMakeNoLabel) {
 }
 
 TEST_F(CCLabelAtlasTest, ThePlainAtlasNodeHasNoTiles) {
-    auto* node = new CCAtlasNode;
-    ASSERT_TRUE(node->initWithTileFile(charMap(), 16, 24, 1));
+    CCAtlasNode* node = CCAtlasNode::atlasWithTileFile(charMap(), 16, 24, 5);
+    ASSERT_NE(nullptr, node);
+    EXPECT_EQ(5u, node->textureAtlas()->capacity());
+    EXPECT_EQ((ccBlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA}), node->blendFunc());
+    EXPECT_TRUE(node->doesOpacityModifyRGB());
     EXPECT_RAISES(node->updateAtlasValues(), "CCAtlasNode:Abstract", "updateAtlasValue not overriden");
-    node->release();
+    EXPECT_EQ(nullptr, CCAtlasNode::atlasWithTileFile((folder_.path() / "none.png").string(), 16, 24, 1));
+    EXPECT_EQ(nullptr, CCAtlasNode::atlasWithTileFile(charMap(), 64, 24, 1));
 }
 
 }  // namespace

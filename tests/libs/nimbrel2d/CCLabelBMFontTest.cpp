@@ -127,6 +127,16 @@ TEST_F(CCLabelBMFontTest, NewTextsReuseTheSpritesAndHideTheRest) {
     EXPECT_EQ("AVBA", label->string());
 }
 
+TEST_F(CCLabelBMFontTest, TheOlderNameAndCTextMakeTheSameLabel) {
+    CCLabelBMFont* label = CCLabelBMFont::bitmapFontAtlasWithString("AV", font_);
+    ASSERT_NE(nullptr, label);
+    EXPECT_EQ((std::vector<CGPoint>{{4, 6}, {11, 6}}), positions(label));
+    label->setCString("B");
+    EXPECT_EQ("B", label->string());
+    EXPECT_EQ((std::vector<CGPoint>{{5, 5}}), positions(label));
+    EXPECT_EQ(nullptr, CCLabelBMFont::bitmapFontAtlasWithString("A", fontWith("glyphs.png", "none.png")));
+}
+
 TEST_F(CCLabelBMFontTest, TheSameAnchorPointLaysNothingOutAgain) {
     CCLabelBMFont* label = CCLabelBMFont::labelWithString("A", font_);
     CCNode* a = label->getChildByTag(0);

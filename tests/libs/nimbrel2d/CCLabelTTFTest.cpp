@@ -11,6 +11,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Ref.h"
 #include "tests/libs/nimbrel2d/LabelFixture.h"
+#include "tests/libs/nimbrel2d/PixelKeepingTexture.h"
 #include "tests/support/Expect.h"
 
 namespace nimbrel2d::test {
@@ -20,6 +21,17 @@ using platform::makeRef;
 using platform::Ref;
 
 using TextTextureTest = LabelTest;
+
+TEST_F(TextTextureTest, PassesTheCoverageThroughTheKeepAndReleaseHooksOnce) {
+    const auto texture = Ref<PixelKeepingTexture>::adopt(new PixelKeepingTexture);
+    ASSERT_TRUE(texture->initWithString("Box", CGSizeMake(30, 20), CCTextAlignment::Left, "Newland.ttf", 16));
+    ASSERT_EQ(1u, texture->kept.size());
+    ASSERT_EQ(1u, texture->released.size());
+    EXPECT_EQ(32u * 32u, texture->kept[0].size());  // one alpha byte a pixel
+    EXPECT_EQ(texture->uploaded[0], texture->released[0].get());
+    // Glyphs were drawn into what was kept.
+    EXPECT_NE(std::string(32 * 32, '\0'), std::string(texture->kept[0].begin(), texture->kept[0].end()));
+}
 
 TEST_F(TextTextureTest, BoxesRoundUpToPowersOfTwoAndKeepTheirContentSize) {
     const auto texture = makeRef<CCTexture2D>();
@@ -117,6 +129,29 @@ TEST_F(CCLabelTTFTest, ShowsItsTextCentredOnItsPositionInItsColour) {
     EXPECT_EQ("<CCLabelTTF = " + platform::format("%08X", unsigned(reinterpret_cast<std::uintptr_t>(label))) +
                   " | FontName = Newland.ttf, FontSize = 24.0>",
               label->description());
+}
+
+// C text is read as UTF-8; what is not UTF-8 shows as the replacement character, null as nothing.
+TEST_F(CCLabelTTFTest, CTextIsDecodedFromUtf8) {
+    CCLabelTTF* label = CCLabelTTF::labelWithString("1", "Newland.ttf", 20);
+    ASSERT_NE(nullptr, label);
+    const struct {
+        const char* text;
+        std::string shown;
+    } cases[] = {
+        {"caf\xC3\xA9 \xE2\x82\xAC", "caf\u00E9 \u20AC"},
+        {"x\xFFz", "x\uFFFDz"},
+        {"\xC3", "\uFFFD"},  // cut short
+        {nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        label->setCString(c.text);
+        EXPECT_EQ(c.shown, label->string());
+    }
+    label->setCString("caf\xC3\xA9");
+    const float decoded = label->contentSize().width;
+    label->setString("caf\u00E9");
+    EXPECT_EQ(decoded, label->contentSize().width);
 }
 
 TEST_F(CCLabelTTFTest, EveryNewStringGetsANewTextureOfItsSize) {

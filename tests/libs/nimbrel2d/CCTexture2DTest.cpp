@@ -10,6 +10,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Ref.h"
 #include "platform/graphics/Image.h"
+#include "tests/libs/nimbrel2d/PixelKeepingTexture.h"
 #include "tests/libs/nimbrel2d/TextureDrawing.h"
 #include "tests/support/Expect.h"
 
@@ -243,6 +244,32 @@ TEST_F(CCTexture2DImageTest, DrawsTheContentOnlyAndInARectangle) {
     EXPECT_EQ(testing_support::kBottomLeft, pixels.atGL(10, 20));
     EXPECT_EQ(testing_support::kTopRight, pixels.atGL(21, 31));
     EXPECT_EQ((RGBA{0, 0, 0, 0}), pixels.atGL(22, 31));
+}
+
+// A subclass sees each image's pixels once before upload and gets the same buffer back after.
+TEST_F(CCTexture2DImageTest, PassesEachUploadThroughTheKeepAndReleaseHooksOnce) {
+    const auto halfRed = [](unsigned, unsigned) { return Colour{255, 0, 0, 128}; };
+    struct Case {
+        CCTexture2DPixelFormat format;
+        std::vector<std::uint8_t> firstPixel;
+    };
+    const Case cases[] = {
+        {kCCTexture2DPixelFormat_RGBA8888, {128, 0, 0, 128}},
+        {kCCTexture2DPixelFormat_RGBA4444, {0x08, 0x80}},  // 0x8008, little-endian
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        DefaultFormat format(c.format);
+        const auto texture = Ref<test::PixelKeepingTexture>::adopt(new test::PixelKeepingTexture);
+        ASSERT_TRUE(texture->initWithImage(testing_support::makeImage(3, 2, halfRed, true)));
+        ASSERT_EQ(1u, texture->kept.size());
+        ASSERT_EQ(1u, texture->released.size());
+        const std::size_t bytesPerPixel = c.firstPixel.size();
+        EXPECT_EQ(4 * 2 * bytesPerPixel, texture->kept[0].size());  // the power-of-two buffer
+        EXPECT_EQ(c.firstPixel, std::vector<std::uint8_t>(texture->kept[0].begin(),
+                                                          texture->kept[0].begin() + long(bytesPerPixel)));
+        EXPECT_EQ(texture->uploaded[0], texture->released[0].get());
+    }
 }
 
 TEST_F(CCTexture2DImageTest, RefusesAnImageBeyondTheMaximumTextureSize) {

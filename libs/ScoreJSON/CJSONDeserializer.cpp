@@ -32,4 +32,9 @@ std::optional<platform::Value> CJSONDeserializer::deserialize(std::string data,
     return value;
 }
 
+std::optional<platform::ValueDictionary> dictionaryWithJSONData(std::string data,
+                                                                std::optional<platform::Error>* error) {
+    return CJSONDeserializer().deserializeAsDictionary(std::move(data), error);
+}
+
 }  // namespace scorejson

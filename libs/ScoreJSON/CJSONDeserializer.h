@@ -22,4 +22,9 @@ public:
     std::optional<platform::Value> deserialize(std::string data, std::optional<platform::Error>* error) const;
 };
 
+/// The JSON object at the start of the data, read by a new reader. Any other value fails like
+/// deserializeAsDictionary, rather than passing for a dictionary.
+std::optional<platform::ValueDictionary> dictionaryWithJSONData(std::string data,
+                                                                std::optional<platform::Error>* error);
+
 }  // namespace scorejson

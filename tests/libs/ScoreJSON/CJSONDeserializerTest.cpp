@@ -126,6 +126,30 @@ INSTANTIATE_TEST_SUITE_P(Values, Refuses,
                                          Malformed{"UnknownEscape", R"("\x")", kScanner, -13, true}),
                          [](const testing::TestParamInfo<Malformed>& info) { return info.param.name; });
 
+// The convenience reads objects only: an array does not pass for a dictionary.
+TEST(CJSONDeserializerTest, DictionaryWithJSONDataReadsAnObject) {
+    std::optional<platform::Error> error;
+    const auto dictionary = scorejson::dictionaryWithJSONData(R"({"score": 12, "name": "a"} tail)", &error);
+    ASSERT_TRUE(dictionary);
+    EXPECT_FALSE(error);
+    EXPECT_EQ(2u, dictionary->size());
+    EXPECT_EQ(Value("a"), (*dictionary)["name"]);
+
+    struct Case {
+        const char* json;
+        const char* domain;
+        int code;
+    };
+    for (const Case& c : {Case{"", scorejson::kJSONDeserializerErrorDomain, -1}, Case{"[1]", kScanner, -1},
+                          Case{R"({"a" 1})", kScanner, -3}}) {
+        error.reset();
+        EXPECT_FALSE(scorejson::dictionaryWithJSONData(c.json, &error)) << c.json;
+        ASSERT_TRUE(error) << c.json;
+        EXPECT_EQ(c.domain, error->domain());
+        EXPECT_EQ(c.code, error->code());
+    }
+}
+
 TEST(CJSONDeserializerTest, DataThatStartsNoValueFailsWithoutAnError) {
     for (const char* json : {"x", "tru", "}", "+1"}) {
         std::optional<platform::Error> error;

@@ -9,6 +9,7 @@
 #include "Quillet/core/queues/CCFetchManager.h"
 #include "Quillet/core/server/CCAnalyticData.h"
 #include "Quillet/core/server/CCUIDescription.h"
+#include "Quillet/core/session/CCAddressBookExport.h"
 #include "Quillet/core/session/CCDeviceIdentifier.h"
 #include "Quillet/core/store/CCDataStore.h"
 #include "Quillet/core/store/PublicAPILog.h"
@@ -18,6 +19,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/LogLevel.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/MessageComposer.h"
 
 namespace quillet {
 
@@ -331,6 +333,12 @@ bool CCPrivateSession::isRunningOniPad() {
         isRunningOniPadCache_ =
             platform::Device::current().idiom == platform::UserInterfaceIdiom::Pad ? 2 : 1;
     return isRunningOniPadCache_ == 2;
+}
+
+bool CCPrivateSession::isSMSMessagingSupported() { return platform::ui::MessageComposer::canSendText(); }
+
+Value::Dictionary CCPrivateSession::getArrayOfContactsWith(int fields) {
+    return CCAddressBookExport::contactsWith(fields, isSMSMessagingSupported());
 }
 
 void CCPrivateSession::addCommonFieldsToFormModel(Value::Dictionary& form) const {

@@ -198,6 +198,11 @@ public:
     bool isOnPreiOS5() const { return is2dotXOSVersion() || is3dotXOSVersion() || is4dotXOSVersion(); }
     /// Empties the data store.
     void TEST_deleteQuilletUserData();
+    /// The device's message composer can send text messages.
+    static bool isSMSMessagingSupported();
+    /// The address book's people as CCAddressBookExport::contactsWith gives them; phone numbers
+    /// only when text messages can be sent.
+    static platform::Value::Dictionary getArrayOfContactsWith(int fields);
 
     // The session link of the exchanges.
     void addHeadersToURLRequest(platform::net::URLRequest& request) override;

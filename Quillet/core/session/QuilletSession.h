@@ -40,6 +40,10 @@ public:
     static bool appWasStartedFromPendingChallenge() { return appWasStartedFromPendingUrl(); }
     /// Empties the library's data store.
     static void TEST_deleteQuilletUserData();
+    /// Kept for games written against the older interface: the library shows no splash screen and
+    /// posts no analytics of its own after a login, so both do nothing.
+    static void displaySplashScreen() {}
+    static void postLoginAnalytics() {}
 
     // Game Center.
     static bool isGameCenterAvailableOnDevice();

@@ -2,6 +2,7 @@
 
 #include "Quillet/core/json/JSONConvenience.h"
 #include "Quillet/core/session/CCAddressBookExport.h"
+#include "Quillet/core/session/CCPrivateSession.h"
 #include "platform/addressbook/AddressBook.h"
 
 namespace quillet {
@@ -65,6 +66,14 @@ TEST_F(CCAddressBookExportTest, ContactFormsByFieldsAndTextMessaging) {
         SCOPED_TRACE(::testing::Message() << "fields " << c.fields << " phones " << c.phonesReadable);
         EXPECT_EQ(Value(CCAddressBookExport::contactsWith(c.fields, c.phonesReadable)), json(c.expected));
     }
+}
+
+// This machine's composer sends no text messages, so the session's contact form reads no numbers.
+TEST_F(CCAddressBookExportTest, TheSessionReadsPhonesOnlyWhereTextMessagesCanBeSent) {
+    EXPECT_FALSE(CCPrivateSession::isSMSMessagingSupported());
+    EXPECT_EQ(Value(CCPrivateSession::getArrayOfContactsWith(15)),
+              Value(CCAddressBookExport::contactsWith(15, false)));
+    EXPECT_TRUE(CCPrivateSession::getArrayOfContactsWith(13).empty());
 }
 
 TEST(CCAddressBookExportEmptyTest, AnEmptyBookGivesEmptyCollections) {

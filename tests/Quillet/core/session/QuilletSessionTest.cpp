@@ -218,6 +218,17 @@ TEST_F(QuilletSessionTest, StateQueriesAndSettingsGoThroughTheSession) {
     EXPECT_TRUE(CCDataStore::sharedInstance()->dictionary().empty());
 }
 
+TEST_F(QuilletSessionTest, TheSplashAndLoginAnalyticsCallsChangeNothing) {
+    const auto storedBefore = CCDataStore::sharedInstance()->dictionary();
+    EXPECT_EQ(linesLoggedBy([] {
+                  QuilletSession::displaySplashScreen();
+                  QuilletSession::postLoginAnalytics();
+              }),
+              Lines{});
+    EXPECT_EQ(storedBefore, CCDataStore::sharedInstance()->dictionary());
+    EXPECT_FALSE(QuilletSession::isQuilletUIActive());
+}
+
 TEST_F(QuilletSessionTest, WithoutASessionCallsAreLoggedAndDoNothing) {
     CCPrivateSession::releaseSharedInstance();
     CCPrivateSession::setServiceBaseURL("no host");

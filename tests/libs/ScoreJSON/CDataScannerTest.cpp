@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "libs/ScoreJSON/CDataScanner.h"
+#include "tests/libs/ScoreJSON/LineCommentCases.h"
 #include "tests/support/Expect.h"
 
 namespace {
@@ -64,18 +65,7 @@ TEST(CDataScannerTest, ReadsTheLongestNumberOfTheRun) {
 }
 
 TEST(CDataScannerCommentsTest, LineCommentsEndAtTheirLineBreaks) {
-    struct Case {
-        std::string text;
-        std::string comment;
-        std::string rest;
-    };
-    const Case cases[] = {{"// note\r\n\nnext", " note", "next"},
-                          {"//", "", ""},
-                          {"//caf\xC3\x85 x\xE2\x80\xA8y", "caf\xC3\x85 x", "y"},
-                          {"//a\xC2\x85"
-                           "b",
-                           "a", "b"}};
-    for (const Case& c : cases) {
+    for (const auto& c : scorejson::test::lineCommentCases()) {
         CDataScanner scanner(c.text);
         std::string comment = "unset";
         EXPECT_TRUE(scanner.scanCPlusPlusStyleComment(&comment)) << c.text;

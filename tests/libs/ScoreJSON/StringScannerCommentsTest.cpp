@@ -3,6 +3,7 @@
 #include <string>
 
 #include "libs/ScoreJSON/StringScannerComments.h"
+#include "tests/libs/ScoreJSON/LineCommentCases.h"
 #include "tests/support/Expect.h"
 
 namespace {
@@ -10,19 +11,7 @@ namespace {
 using platform::StringScanner;
 
 TEST(StringScannerCommentsTest, LineCommentsEndAtTheirLineBreaks) {
-    struct Case {
-        std::string text;
-        std::string comment;
-        std::string rest;
-    };
-    const Case cases[] = {{"// note\r\n\nnext", " note", "next"},
-                          {"//", "", ""},
-                          {"//caf\xC3\xA9 x\xE2\x80\xA8y", "caf\xC3\xA9 x", "y"},
-                          {"//a\xC2\x85\x0C"
-                           "b",
-                           "a", "b"},
-                          {"//a\vb\nc", "a\vb", "c"}};  // a vertical tab is no line break here
-    for (const Case& c : cases) {
+    for (const auto& c : scorejson::test::lineCommentCases()) {
         StringScanner scanner(c.text);
         std::string comment = "unset";
         EXPECT_TRUE(scorejson::scanCPlusPlusStyleComment(scanner, &comment)) << c.text;

@@ -1,0 +1,269 @@
+#include "platform/web/WebKitView.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <chrono>
+#include <memory>
+
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/GraphicsContext.h"
+#include "platform/ui/Touch.h"
+#include "platform/ui/TouchSet.h"
+#include "platform/web/GLibContextSource.h"
+
+namespace platform::web {
+
+namespace {
+
+/// GTK, the engine's shared context and the run loop's look-in on GLib, kept while views live.
+class Engine {
+public:
+    static Engine& shared() {
+        static Engine engine;
+        return engine;
+    }
+
+    bool started() const { return started_; }
+
+    void viewMade() {
+        if (views_++ == 0) RunLoop::main().addSource(source_);
+    }
+    void viewGone() {
+        if (--views_ == 0) RunLoop::main().removeSource(source_.get());
+    }
+
+private:
+    Engine() : source_(std::make_shared<GLibContextSource>(RunLoop::main().clock())) {
+        started_ = gtk_init_check(nullptr, nullptr);
+        if (!started_) {
+            logMessage("WebKitView: GTK found no display; web pages cannot be shown");
+            return;
+        }
+        const std::string cookies = FileLocations::documentsPath() + "/WebCookies.sqlite";
+        webkit_cookie_manager_set_persistent_storage(webkit_web_context_get_cookie_manager(webkit_web_context_get_default()),
+                                                     cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    }
+
+    bool started_ = false;
+    int views_ = 0;
+    std::shared_ptr<GLibContextSource> source_;
+};
+
+ui::WebViewNavigationType navigationType(WebKitNavigationAction* action) {
+    switch (webkit_navigation_action_get_navigation_type(action)) {
+    case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
+        return ui::WebViewNavigationType::LinkClicked;
+    case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
+    case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED:
+        return ui::WebViewNavigationType::FormSubmitted;
+    default:
+        return ui::WebViewNavigationType::Other;
+    }
+}
+
+/// The engine's failure as the delegate sees it: stopped and declined loads in the view's own
+/// domain, the rest in the engine's.
+Error errorOf(const GError* error) {
+    if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED))
+        return Error(ui::kWebViewErrorDomain, ui::kWebViewErrorCancelled, error->message);
+    if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
+        return Error(ui::kWebViewErrorDomain, ui::kWebViewErrorRefused, error->message);
+    return Error(g_quark_to_string(error->domain), error->code, error->message);
+}
+
+/// The value of an evaluated script, filled in when the page answers.
+struct Evaluation {
+    bool done = false;
+    std::string value;
+};
+
+void evaluated(GObject* page, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<std::shared_ptr<Evaluation>> evaluation(static_cast<std::shared_ptr<Evaluation>*>(data));
+    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(page), result, nullptr);
+    if (value && !jsc_value_is_undefined(value) && !jsc_value_is_null(value)) {
+        gchar* text = jsc_value_to_string(value);
+        (*evaluation)->value = text ? text : "";
+        g_free(text);
+    }
+    if (value) g_object_unref(value);
+    (*evaluation)->done = true;
+}
+
+}  // namespace
+
+/// The engine's signals, handed to the view they were connected for.
+struct WebKitView::Signals {
+    static gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                 WebKitView* view) {
+        if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+        WebKitNavigationAction* action =
+            webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        const bool allowed = view->shouldStart(uri, navigationType(action));
+        // A page's new window opens in this view: there is no other to show it.
+        if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+            webkit_policy_decision_ignore(decision);
+            if (allowed) webkit_web_view_load_uri(view->page_, uri);
+        } else if (allowed) {
+            webkit_policy_decision_use(decision);
+        } else {
+            webkit_policy_decision_ignore(decision);
+        }
+        return TRUE;
+    }
+
+    static void loadChanged(WebKitWebView*, WebKitLoadEvent event, WebKitView* view) {
+        if (event == WEBKIT_LOAD_STARTED) view->loadStarted();
+        if (event == WEBKIT_LOAD_FINISHED) view->loadFinished();
+    }
+
+    static gboolean loadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, WebKitView* view) {
+        // A navigation declined before its load began never started: nothing to report.
+        if (view->loading_) view->loadFailed(errorOf(error));
+        return TRUE;  // no error page of the engine's
+    }
+
+    /// Whatever was shown or loading is gone with the process: a failure even between loads.
+    static void processEnded(WebKitWebView*, WebKitWebProcessTerminationReason, WebKitView* view) {
+        view->loadFailed(Error(ui::kWebViewErrorDomain, kWebViewErrorEngineEnded, "The web engine's process ended"));
+    }
+
+    static gboolean damaged(GtkWidget*, GdkEvent*, WebKitView* view) {
+        view->setNeedsDisplay();
+        return FALSE;
+    }
+};
+
+bool WebKitView::isAvailable() { return Engine::shared().started(); }
+
+WebKitView::WebKitView(CGRect frame)
+    : WebView(frame), window_(gtk_offscreen_window_new()), page_(WEBKIT_WEB_VIEW(webkit_web_view_new())) {
+    Engine::shared().viewMade();
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(page_));
+    g_signal_connect(page_, "decide-policy", G_CALLBACK(Signals::decidePolicy), this);
+    g_signal_connect(page_, "load-changed", G_CALLBACK(Signals::loadChanged), this);
+    g_signal_connect(page_, "load-failed", G_CALLBACK(Signals::loadFailed), this);
+    g_signal_connect(page_, "web-process-terminated", G_CALLBACK(Signals::processEnded), this);
+    g_signal_connect(window_, "damage-event", G_CALLBACK(Signals::damaged), this);
+    layoutSubviews();
+    gtk_widget_show_all(window_);
+}
+
+WebKitView::~WebKitView() {
+    g_signal_handlers_disconnect_by_data(page_, this);
+    g_signal_handlers_disconnect_by_data(window_, this);
+    gtk_widget_destroy(window_);
+    Engine::shared().viewGone();
+}
+
+void WebKitView::loadRequest(const net::URLRequest& request) {
+    WebKitURIRequest* engineRequest = webkit_uri_request_new(request.url().absoluteString().c_str());
+    SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(engineRequest);
+    for (const auto& field : request.allHTTPHeaderFields())
+        if (headers) soup_message_headers_replace(headers, field.name.c_str(), field.value.c_str());
+    webkit_web_view_load_request(page_, engineRequest);
+    g_object_unref(engineRequest);
+}
+
+void WebKitView::loadHTMLString(const std::string& html, const std::optional<net::URL>& baseURL) {
+    webkit_web_view_load_html(page_, html.c_str(), baseURL ? baseURL->absoluteString().c_str() : nullptr);
+}
+
+void WebKitView::stopLoading() { webkit_web_view_stop_loading(page_); }
+
+void WebKitView::reload() { webkit_web_view_reload(page_); }
+
+std::string WebKitView::title() const {
+    const char* title = webkit_web_view_get_title(page_);
+    return title ? title : "";
+}
+
+std::string WebKitView::stringByEvaluatingJavaScript(const std::string& script) {
+    auto evaluation = std::make_shared<Evaluation>();
+    webkit_web_view_evaluate_javascript(page_, script.c_str(), gssize(script.size()), nullptr, nullptr, nullptr,
+                                        evaluated, new std::shared_ptr<Evaluation>(evaluation));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!evaluation->done && std::chrono::steady_clock::now() < deadline) {
+        if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
+    }
+    return evaluation->value;
+}
+
+void WebKitView::drawRect(CGRect) {
+    cairo_surface_t* page = gtk_offscreen_window_get_surface(GTK_OFFSCREEN_WINDOW(window_));
+    if (!page) return;
+    cairo_t* cairo = ui::GraphicsContext::current()->cairo();
+    cairo_save(cairo);
+    cairo_set_source_surface(cairo, page, bounds().origin.x, bounds().origin.y);
+    cairo_paint(cairo);
+    cairo_restore(cairo);
+}
+
+void WebKitView::layoutSubviews() {
+    const int width = std::max(1, int(bounds().size.width)), height = std::max(1, int(bounds().size.height));
+    gtk_widget_set_size_request(GTK_WIDGET(page_), width, height);
+    gtk_window_resize(GTK_WINDOW(window_), width, height);
+}
+
+void WebKitView::loadStarted() {
+    loading_ = true;
+    failed_ = false;
+    if (delegate()) delegate()->webViewDidStartLoad(*this);
+}
+
+void WebKitView::loadFinished() {
+    const bool failed = failed_;
+    loading_ = false;
+    failed_ = false;
+    if (!failed && delegate()) delegate()->webViewDidFinishLoad(*this);
+}
+
+void WebKitView::loadFailed(const Error& error) {
+    loading_ = false;
+    failed_ = true;
+    if (delegate()) delegate()->webViewDidFailLoad(*this, error);
+}
+
+bool WebKitView::shouldStart(const char* uri, ui::WebViewNavigationType type) {
+    const auto url = uri ? net::URL::parse(uri) : std::nullopt;
+    if (!url || !delegate()) return true;
+    return delegate()->webViewShouldStartLoad(*this, net::URLRequest(*url), type);
+}
+
+void WebKitView::forwardPointer(int type, const ui::TouchSet& touches) {
+    const ui::Touch* touch = touches.anyObject();
+    GdkWindow* target = gtk_widget_get_window(GTK_WIDGET(page_));
+    if (!touch || !target) return;
+    const CGPoint point = touch->locationInView(this);
+    const double x = point.x - bounds().origin.x, y = point.y - bounds().origin.y;
+    GdkEvent* event = gdk_event_new(GdkEventType(type));
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
+    gdk_event_set_device(event, pointer);
+    if (type == GDK_MOTION_NOTIFY) {
+        event->motion.window = GDK_WINDOW(g_object_ref(target));
+        event->motion.x = event->motion.x_root = x;
+        event->motion.y = event->motion.y_root = y;
+        event->motion.state = GDK_BUTTON1_MASK;
+        event->motion.time = GDK_CURRENT_TIME;
+    } else {
+        event->button.window = GDK_WINDOW(g_object_ref(target));
+        event->button.x = event->button.x_root = x;
+        event->button.y = event->button.y_root = y;
+        event->button.button = 1;
+        event->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK : 0;
+        event->button.time = GDK_CURRENT_TIME;
+    }
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+}
+
+void WebKitView::touchesBegan(const ui::TouchSet& touches, ui::Event*) { forwardPointer(GDK_BUTTON_PRESS, touches); }
+void WebKitView::touchesMoved(const ui::TouchSet& touches, ui::Event*) { forwardPointer(GDK_MOTION_NOTIFY, touches); }
+void WebKitView::touchesEnded(const ui::TouchSet& touches, ui::Event*) { forwardPointer(GDK_BUTTON_RELEASE, touches); }
+void WebKitView::touchesCancelled(const ui::TouchSet& touches, ui::Event*) {
+    forwardPointer(GDK_BUTTON_RELEASE, touches);
+}
+
+}  // namespace platform::web

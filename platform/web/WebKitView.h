@@ -1,0 +1,62 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/ui/WebView.h"
+
+// The engine's types, named here so that only this library includes its headers.
+struct _GtkWidget;
+struct _WebKitWebView;
+
+namespace platform::web {
+
+/// The web engine's process ended under the view (a crash or a kill): the page is gone.
+inline constexpr int kWebViewErrorEngineEnded = 3;
+
+/// A web view over WebKitGTK. The page is laid out and drawn by the engine in an offscreen GTK
+/// window of the view's size and copied into the view's layer whenever the engine repaints; the
+/// view's touches reach the page as pointer events of that window. The engine's work runs on the
+/// GLib main context, which the main run loop iterates while a view lives. Cookies are kept in
+/// the documents folder, shared by every view. Main thread only.
+class WebKitView : public ui::WebView {
+public:
+    /// Whether the engine can start: GTK needs a display. Without one the reason is logged once.
+    static bool isAvailable();
+
+    /// Needs isAvailable().
+    explicit WebKitView(CGRect frame = CGRectZero);
+    ~WebKitView() override;
+
+    void loadRequest(const net::URLRequest& request) override;
+    void loadHTMLString(const std::string& html, const std::optional<net::URL>& baseURL) override;
+    void stopLoading() override;
+    void reload() override;
+    bool isLoading() const override { return loading_; }
+    std::string title() const override;
+    /// Waits, running the engine's work, until the page answers (ten seconds at most).
+    std::string stringByEvaluatingJavaScript(const std::string& script) override;
+
+    void drawRect(CGRect rect) override;
+    void layoutSubviews() override;
+    void touchesBegan(const ui::TouchSet& touches, ui::Event* event) override;
+    void touchesMoved(const ui::TouchSet& touches, ui::Event* event) override;
+    void touchesEnded(const ui::TouchSet& touches, ui::Event* event) override;
+    void touchesCancelled(const ui::TouchSet& touches, ui::Event* event) override;
+
+private:
+    struct Signals;
+    void loadStarted();
+    void loadFinished();
+    void loadFailed(const Error& error);
+    /// The delegate's answer for a navigation to `uri`; URLs it cannot name (about:, data:) pass.
+    bool shouldStart(const char* uri, ui::WebViewNavigationType type);
+    void forwardPointer(int type, const ui::TouchSet& touches);
+
+    _GtkWidget* window_;
+    _WebKitWebView* page_;
+    bool loading_ = false;
+    bool failed_ = false;
+};
+
+}  // namespace platform::web

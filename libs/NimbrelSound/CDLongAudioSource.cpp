@@ -2,6 +2,7 @@
 
 #include "libs/NimbrelSound/CDAudioManager.h"
 #include "libs/NimbrelSound/CDUtilities.h"
+#include "platform/foundation/Log.h"
 
 namespace nimbrelsound {
 
@@ -86,7 +87,10 @@ void CDLongAudioSource::setEnabled(bool enabled) {
     }
 }
 
-void CDLongAudioSource::audioPlayerDidFinishPlaying(platform::AudioPlayer*, bool) {
+void CDLongAudioSource::audioPlayerDidFinishPlaying(platform::AudioPlayer*, bool successfully) {
+    if (!successfully)
+        platform::logMessage("CDLongAudioSource: %s ended where it could not be decoded further",
+                             audioSourceFilePath_.c_str());
     if (delegate_) delegate_->cdAudioSourceDidFinishPlaying(this);
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/audio/AudioFile.h"
+#include "platform/foundation/Log.h"
 
 namespace nimbrelsound {
 
@@ -14,13 +15,19 @@ namespace {
 /// Bytes read at a time: a whole number of frames of every format taken.
 constexpr size_t kChunkBytes = 64 * 1024;
 
-/// Reads samples chunk by chunk until the file ends, since the length a header claims may be false.
-/// `read(into, bytes)` answers how many bytes it read (0 at the end) or -1 on an error.
+/// Reads the samples of the file at `path` chunk by chunk until it ends, since the length a header
+/// claims may be false, and no further than an effect may be. `read(into, bytes)` answers how many
+/// bytes it read (0 at the end) or -1 on an error.
 std::optional<std::vector<unsigned char>> readWhole(
-    const std::function<int64_t(unsigned char*, size_t)>& read) {
+    const std::string& path, const std::function<int64_t(unsigned char*, size_t)>& read) {
     std::vector<unsigned char> pcm;
     for (;;) {
         const size_t used = pcm.size();
+        if (used > kMaximumEffectBytes) {
+            platform::logMessage("CDOpenALSupport: %s decodes to more than the %zu bytes an effect may have",
+                                 path.c_str(), kMaximumEffectBytes);
+            return std::nullopt;
+        }
         pcm.resize(used + kChunkBytes);
         const int64_t got = read(pcm.data() + used, kChunkBytes);
         if (got < 0) return std::nullopt;
@@ -52,9 +59,11 @@ std::optional<CDAudioData> CDloadWaveAudioData(const std::string& path) {
         (format.bitsPerChannel != 8 && format.bitsPerChannel != 16)) {
         return std::nullopt;
     }
+    auto pcm = readWhole(
+        path, [&](unsigned char* into, size_t bytes) { return int64_t(file->readBytes(into, bytes)); });
+    if (!pcm) return std::nullopt;
     CDAudioData data;
-    data.pcm =
-        *readWhole([&](unsigned char* into, size_t bytes) { return int64_t(file->readBytes(into, bytes)); });
+    data.pcm = std::move(*pcm);
     // A file cut short may end inside a frame; OpenAL takes whole frames only.
     const auto bytesPerFrame = static_cast<size_t>(format.channels * format.bitsPerChannel / 8);
     data.pcm.resize(data.pcm.size() - data.pcm.size() % bytesPerFrame);
@@ -68,7 +77,7 @@ std::optional<CDAudioData> CDloadCafAudioData(const std::string& path) {
     if (!file || file->format().channels < 1 || file->format().channels > 2) return std::nullopt;
     const int channels = file->format().channels;
     const size_t bytesPerFrame = channels * sizeof(int16_t);
-    auto pcm = readWhole([&](unsigned char* into, size_t bytes) {
+    auto pcm = readWhole(path, [&](unsigned char* into, size_t bytes) {
         const int64_t frames =
             file->readFrames16(reinterpret_cast<int16_t*>(into), static_cast<int64_t>(bytes / bytesPerFrame));
         return frames < 0 ? frames : frames * static_cast<int64_t>(bytesPerFrame);

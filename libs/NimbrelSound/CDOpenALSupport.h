@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,8 +16,13 @@ struct CDAudioData {
     ALsizei rateHz = 0;
 };
 
+/// The most decoded bytes an effect may have: a minute and a half of CD-quality stereo. Effects last
+/// seconds and are held whole in memory; music is streamed and never comes here.
+inline constexpr size_t kMaximumEffectBytes = size_t{16} << 20;
+
 /// Decodes a sound file: a ".wav" file (any case) or one without an extension through
-/// CDloadWaveAudioData, every other one through CDloadCafAudioData.
+/// CDloadWaveAudioData, every other one through CDloadCafAudioData. A sound that decodes to more than
+/// kMaximumEffectBytes is refused with a log line.
 std::optional<CDAudioData> CDGetOpenALAudioData(const std::string& path);
 /// Uncompressed little-endian 8- or 16-bit sound of one or two channels, taken as stored; anything
 /// else is refused.

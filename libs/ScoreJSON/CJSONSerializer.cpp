@@ -49,7 +49,10 @@ std::string CJSONSerializer::serializeNumber(const platform::Value& number) cons
     if (number.isBoolean()) return number.asBoolean() ? "true" : "false";
     // JSON has no words for infinities and NaN: writing them would make text no reader takes.
     if (number.isReal() && !std::isfinite(number.asReal())) cannotSerialize(number.stringValue());
-    return number.stringValue();
+    // "1e+20" is JSON, but the reader ends a number at its "+": "1e20" says the same to both.
+    std::string text = number.stringValue();
+    std::erase(text, '+');
+    return text;
 }
 
 std::string CJSONSerializer::serializeString(std::string_view text) const {

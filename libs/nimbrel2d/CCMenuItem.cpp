@@ -176,7 +176,8 @@ CCMenuItemFont* CCMenuItemFont::itemFromString(const std::string& value, CCBlock
 }
 
 namespace {
-CCLabelTTF* fontLabel(const std::string& value) {
+// A label of the text in the font name and size set for the class at the moment.
+CCLabelTTF* labelInFontSettings(const std::string& value) {
     PF_ASSERT(!value.empty(), "Value length must be greater than 0");
     return CCLabelTTF::labelWithString(value, fontNameSetting(), float(fontSizeSetting));
 }
@@ -184,12 +185,12 @@ CCLabelTTF* fontLabel(const std::string& value) {
 
 bool CCMenuItemFont::initFromString(const std::string& value, platform::Object* target,
                                     SEL_MenuHandler selector) {
-    CCLabelTTF* label = fontLabel(value);
+    CCLabelTTF* label = labelInFontSettings(value);
     return label && initWithLabel(label, target, selector);
 }
 
 bool CCMenuItemFont::initFromString(const std::string& value, CCBlock::BlockWithSender block) {
-    CCLabelTTF* label = fontLabel(value);
+    CCLabelTTF* label = labelInFontSettings(value);
     return label && initWithLabel(label, std::move(block));
 }
 

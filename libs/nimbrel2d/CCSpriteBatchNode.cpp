@@ -176,7 +176,14 @@ unsigned CCSpriteBatchNode::atlasIndexForChild(CCSprite* sprite, int z) {
     if (parent == this) return previous ? highestAtlasIndexInChild(previous) + 1 : 0;
 
     auto* parentSprite = static_cast<CCSprite*>(parent);
-    if (!previous) return z < 0 ? parentSprite->atlasIndex() : parentSprite->atlasIndex() + 1;
+    if (!previous && z >= 0) return parentSprite->atlasIndex() + 1;
+    if (!previous) {
+        // In front of every other child: before the subtree of the next one when that lies in front
+        // of the parent too and is in the atlas already (a subtree being inserted comes in order).
+        CCSprite* next = k + 1 < brothers->count() ? spriteAt(brothers, k + 1) : nullptr;
+        const bool nextInFront = next && next->zOrder() < 0 && next->usesBatchNode();
+        return nextInFront ? lowestAtlasIndexInChild(next) : parentSprite->atlasIndex();
+    }
     const bool sameSide = (previous->zOrder() < 0) == (z < 0);
     return sameSide ? highestAtlasIndexInChild(previous) + 1 : parentSprite->atlasIndex() + 1;
 }

@@ -12,6 +12,7 @@ std::optional<platform::net::URLRequest> CLScoreServerExchange::requestFor(std::
     platform::net::URLRequest request(*url);
     request.setTimeoutInterval(kTimeoutSeconds);
     request.setFollowsRedirects(false);
+    request.setMaximumBodyLength(kMaximumAnswerBytes);
     return request;
 }
 

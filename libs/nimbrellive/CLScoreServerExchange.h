@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,8 @@ public:
 class CLScoreServerExchange : private platform::net::URLConnectionDelegate {
 public:
     static constexpr double kTimeoutSeconds = 10;
+    /// The longest answer taken: a list of the most scores a query asks for is tens of kilobytes.
+    static constexpr std::size_t kMaximumAnswerBytes = std::size_t{1} << 20;
 
     explicit CLScoreServerExchange(CLScoreServerExchangeListener& listener) : listener_(listener) {}
     ~CLScoreServerExchange() override;

@@ -5,6 +5,7 @@
 #include <AL/alext.h>
 
 #include <chrono>
+#include <utility>
 #include <vector>
 
 #include "platform/audio/AudioOutputDevice.h"
@@ -123,10 +124,10 @@ void AudioPlayer::sessionInterruptionEnded() {
     if (delegate_) delegate_->audioPlayerEndInterruption(this);
 }
 
-void AudioPlayer::announceFinished() {
-    RunLoop::main().perform([lifeline = lifeline_] {
+void AudioPlayer::announceFinished(bool successfully) {
+    RunLoop::main().perform([lifeline = lifeline_, successfully] {
         AudioPlayer* player = *lifeline;
-        if (player && player->delegate_) player->delegate_->audioPlayerDidFinishPlaying(player, true);
+        if (player && player->delegate_) player->delegate_->audioPlayerDidFinishPlaying(player, successfully);
     });
 }
 
@@ -143,6 +144,10 @@ void AudioPlayer::stream() {
     std::vector<int16_t> chunk(kFramesPerBuffer * channels);
     int loopsDone = 0;
     bool endOfData = false;
+    // Whether the file yielded nothing since it was last wound back to its start: a damaged file
+    // whose header promises frames it does not have must not be wound back for ever.
+    bool rewoundWithoutData = false;
+    bool damaged = false;
 
     const auto reclaim = [&](ALenum which) {
         ALint count = 0;
@@ -153,53 +158,70 @@ void AudioPlayer::stream() {
             idle.push_back(buffer);
         }
     };
+    const auto moveTo = [&](int64_t frame) {
+        file_->seekToFrame(frame);
+        loopsDone = 0;
+        endOfData = false;
+        rewoundWithoutData = false;
+        damaged = false;
+    };
 
     std::unique_lock lock(mutex_);
     while (!quit_) {
-        if (seekTo_) {
+        // The controls are read under the lock; the file is decoded without it, so a control
+        // never waits for the decoder.
+        const std::optional<double> seekTo = std::exchange(seekTo_, std::nullopt);
+        const bool playing = playing_;
+        const bool filling = playing_ || prepared_;
+        const float volume = volume_;
+        const int numberOfLoops = numberOfLoops_;
+        lock.unlock();
+
+        if (seekTo) {
             alSourceStop(source);
             reclaim(AL_BUFFERS_PROCESSED);
-            file_->seekToFrame(static_cast<int64_t>(*seekTo_ * rate));
-            loopsDone = 0;
-            endOfData = false;
-            seekTo_.reset();
+            moveTo(static_cast<int64_t>(*seekTo * rate));
         }
-        alSourcef(source, AL_GAIN, volume_);
+        alSourcef(source, AL_GAIN, volume);
         reclaim(AL_BUFFERS_PROCESSED);
-        if (playing_ || prepared_) {
-            while (!idle.empty() && !endOfData) {
-                const int64_t frames = file_->readFrames16(chunk.data(), kFramesPerBuffer);
-                if (frames > 0) {
-                    alBufferData(idle.back(), format, chunk.data(),
-                                 static_cast<ALsizei>(frames * channels * sizeof(int16_t)), rate);
-                    alSourceQueueBuffers(source, 1, &idle.back());
-                    idle.pop_back();
-                } else if (frames == 0 && file_->lengthInFrames() > 0 &&
-                           (numberOfLoops_ < 0 || loopsDone < numberOfLoops_)) {
-                    file_->seekToFrame(0);
-                    ++loopsDone;
-                } else {
-                    endOfData = true;
-                }
+        while (filling && !idle.empty() && !endOfData) {
+            const int64_t frames = file_->readFrames16(chunk.data(), kFramesPerBuffer);
+            if (frames > 0) {
+                rewoundWithoutData = false;
+                alBufferData(idle.back(), format, chunk.data(),
+                             static_cast<ALsizei>(frames * channels * sizeof(int16_t)), rate);
+                alSourceQueueBuffers(source, 1, &idle.back());
+                idle.pop_back();
+            } else if (frames == 0 && !rewoundWithoutData && file_->lengthInFrames() > 0 &&
+                       (numberOfLoops < 0 || loopsDone < numberOfLoops)) {
+                file_->seekToFrame(0);
+                rewoundWithoutData = true;
+                ++loopsDone;
+            } else {
+                endOfData = true;
+                damaged = frames < 0 || rewoundWithoutData;
             }
         }
         ALint state = AL_INITIAL;
         alGetSourcei(source, AL_SOURCE_STATE, &state);
-        if (playing_ && state != AL_PLAYING) {
-            ALint queued = 0;
-            alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
-            if (queued > 0) {
-                alSourcePlay(source);
-            } else if (endOfData) {
-                // Finished: the next play starts from the beginning.
-                playing_ = false;
-                file_->seekToFrame(0);
-                loopsDone = 0;
-                endOfData = false;
-                announceFinished();
-            }
-        } else if (!playing_ && state == AL_PLAYING) {
+        ALint queued = 0;
+        alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
+        if (playing && state != AL_PLAYING && queued > 0) {
+            alSourcePlay(source);
+        } else if (!playing && state == AL_PLAYING) {
             alSourcePause(source);
+        }
+        const bool played = playing && state != AL_PLAYING && queued == 0 && endOfData;
+
+        lock.lock();
+        // A control that came meanwhile is heard first; the end is seen again on the next pass.
+        if (played && !changed_) {
+            // Finished: the next play starts from the beginning.
+            playing_ = false;
+            announceFinished(!damaged);
+            lock.unlock();
+            moveTo(0);
+            lock.lock();
         }
         if (playing_) {
             wake_.wait_for(lock, kRefillInterval);
@@ -208,6 +230,7 @@ void AudioPlayer::stream() {
         }
         changed_ = false;
     }
+    lock.unlock();
     alSourceStop(source);
     reclaim(AL_BUFFERS_PROCESSED);
     alDeleteSources(1, &source);

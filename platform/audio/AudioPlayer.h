@@ -22,7 +22,8 @@ class AudioPlayer;
 class AudioPlayerDelegate {
 public:
     virtual ~AudioPlayerDelegate() = default;
-    /// The file played to its end (after its loops); not called for pause or stop.
+    /// The file played to its end (after its loops), or, not successfully, as far as it could be
+    /// decoded; not called for pause or stop.
     virtual void audioPlayerDidFinishPlaying(AudioPlayer* /*player*/, bool /*successfully*/) {}
     /// An interruption paused the player.
     virtual void audioPlayerBeginInterruption(AudioPlayer* /*player*/) {}
@@ -76,8 +77,9 @@ private:
 
     /// The worker: keeps the source's queue filled while playing.
     void stream();
-    /// Runs on the worker with the lock held.
-    void announceFinished();
+    /// Runs on the worker with the lock held; `successfully` is false when the file could not be
+    /// decoded to its end.
+    void announceFinished(bool successfully);
     void change(const std::function<void()>& update);
 
     std::unique_ptr<AudioFile> file_;

@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <set>
 
 #include "platform/foundation/Failure.h"
 #include "platform/foundation/Format.h"
@@ -17,6 +20,56 @@ namespace platform {
 namespace fs = std::filesystem;
 
 namespace {
+
+/// The temporaries this process is writing now: a write of the same file leaves them alone.
+std::mutex writingMutex;
+std::set<std::string> writing;
+
+/// Keeps a temporary in `writing` while it lives.
+class WritingTemporary {
+public:
+    explicit WritingTemporary(std::string path) : path_(std::move(path)) {
+        std::lock_guard lock(writingMutex);
+        fd_ = ::mkstemp(path_.data());
+        if (fd_ >= 0) writing.insert(path_);
+    }
+    ~WritingTemporary() {
+        std::lock_guard lock(writingMutex);
+        writing.erase(path_);
+    }
+    WritingTemporary(const WritingTemporary&) = delete;
+    WritingTemporary& operator=(const WritingTemporary&) = delete;
+
+    int fd() const { return fd_; }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};
+
+/// Whether `name` is a temporary of the file named `target`: its name, a dot and the six letters or
+/// digits mkstemp puts in.
+bool isTemporaryOf(const std::string& name, const std::string& target) {
+    if (name.size() != target.size() + 7 || !name.starts_with(target + ".")) return false;
+    for (std::size_t i = target.size() + 1; i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
+/// Removes what writes of the same file left when they were killed before their rename.
+void removeStaleTemporaries(const fs::path& target) {
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const std::string name = target.filename().string();
+    std::error_code error;
+    std::lock_guard lock(writingMutex);
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        const fs::path& found = entry->path();
+        if (isTemporaryOf(found.filename().string(), name) && !writing.contains(found.string()))
+            ::unlink(found.c_str());
+    }
+}
+
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
@@ -38,8 +91,10 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
         return fail(
             error, format("cannot create the folder of %s: %s", path.c_str(), folderError.message().c_str()));
 
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
+    removeStaleTemporaries(target);
+    const WritingTemporary writingTemporary(path + ".XXXXXX");
+    const std::string& temporary = writingTemporary.path();
+    const int fd = writingTemporary.fd();
     if (fd < 0)
         return fail(error, format("cannot create a file beside %s: %s", path.c_str(), std::strerror(errno)));
     const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;

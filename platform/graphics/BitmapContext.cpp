@@ -131,17 +131,17 @@ void BitmapContext::showGlyphs(const Font& font, float pointSize, const std::uin
     const long baseline = std::lround(origin.y + state_.dy);
     for (std::size_t i = 0; i < count; penX += advances[i], ++i) {
         const float wholeX = std::floor(penX);
-        const auto bitmap = font.renderGlyph(glyphs[i], pointSize, penX - wholeX);
+        const auto pen = static_cast<long>(wholeX);
+        // Only what falls inside this context is drawn, however large the glyph is.
+        const Font::PixelWindow window{-pen, baseline - long(height_), long(width_) - pen, baseline};
+        const auto bitmap = font.renderGlyph(glyphs[i], pointSize, penX - wholeX, window);
         if (!bitmap) continue;
-        const long left = static_cast<long>(wholeX) + bitmap->left;
+        const long left = pen + bitmap->left;
         const long top = baseline - bitmap->top;
         for (unsigned row = 0; row < bitmap->rows; ++row) {
-            const long y = top + row;
-            if (y < 0 || y >= long(height_)) continue;
             for (unsigned column = 0; column < bitmap->width; ++column) {
-                const long x = left + column;
                 const unsigned coverage = bitmap->coverage[std::size_t{row} * bitmap->width + column];
-                if (x >= 0 && x < long(width_) && coverage != 0) paint(unsigned(x), unsigned(y), coverage);
+                if (coverage != 0) paint(unsigned(left + column), unsigned(top + row), coverage);
             }
         }
     }

@@ -4,7 +4,9 @@
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_OUTLINE_H
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -112,32 +114,43 @@ bool Font::glyphAdvances(const std::uint16_t* glyphs, std::size_t count, int* ad
     return true;
 }
 
-std::optional<Font::GlyphBitmap> Font::renderGlyph(std::uint16_t glyph, float pixelSize,
-                                                   float subpixelX) const {
+std::optional<Font::GlyphBitmap> Font::renderGlyph(std::uint16_t glyph, float pixelSize, float subpixelX,
+                                                   const PixelWindow& window) const {
     FT_Face face = face_->face;
     const auto size = static_cast<FT_F26Dot6>(std::lround(pixelSize * 64));
     if (size <= 0 || FT_Set_Char_Size(face, 0, size, 72, 72) != 0) return std::nullopt;
     FT_Vector shift{static_cast<FT_Pos>(std::lround(subpixelX * 64)), 0};
     FT_Set_Transform(face, nullptr, &shift);
     // Unhinted, so that shapes keep the proportions the advances were measured in.
-    if (FT_Load_Glyph(face, glyph, FT_LOAD_RENDER | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) {
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
+        face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
         return std::nullopt;
     }
-    const FT_Bitmap& bitmap = face->glyph->bitmap;
-    if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.num_grays < 2) return std::nullopt;
+    // The pixels the outline touches, as FreeType's own rendering rounds them, cut to the window:
+    // only those are rasterised.
+    FT_Outline& outline = face->glyph->outline;
+    FT_BBox box;
+    FT_Outline_Get_CBox(&outline, &box);
+    const long left = std::max<long>(box.xMin >> 6, window.left);
+    const long bottom = std::max<long>(box.yMin >> 6, window.bottom);
+    const long right = std::min<long>((box.xMax + 63) >> 6, window.right);
+    const long top = std::min<long>((box.yMax + 63) >> 6, window.top);
     GlyphBitmap out;
-    out.left = face->glyph->bitmap_left;
-    out.top = face->glyph->bitmap_top;
-    out.width = bitmap.width;
-    out.rows = bitmap.rows;
-    out.coverage.resize(std::size_t{bitmap.width} * bitmap.rows);
-    for (unsigned y = 0; y < bitmap.rows; ++y) {
-        const unsigned char* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
-        for (unsigned x = 0; x < bitmap.width; ++x) {
-            out.coverage[std::size_t{y} * bitmap.width + x] =
-                static_cast<std::uint8_t>(row[x] * 255u / (bitmap.num_grays - 1));
-        }
-    }
+    if (left >= right || bottom >= top) return out;
+    out.left = left;
+    out.top = top;
+    out.width = static_cast<unsigned>(right - left);
+    out.rows = static_cast<unsigned>(top - bottom);
+    out.coverage.resize(std::size_t{out.width} * out.rows);
+    FT_Outline_Translate(&outline, -left * 64, -bottom * 64);
+    FT_Bitmap target{};
+    target.width = out.width;
+    target.rows = out.rows;
+    target.pitch = static_cast<int>(out.width);
+    target.buffer = out.coverage.data();
+    target.pixel_mode = FT_PIXEL_MODE_GRAY;
+    target.num_grays = 256;
+    if (FT_Outline_Get_Bitmap(face->glyph->library, &outline, &target) != 0) return std::nullopt;
     return out;
 }
 

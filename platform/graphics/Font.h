@@ -38,14 +38,21 @@ public:
     /// Each glyph's advance in font units; false when a glyph has none (an unknown glyph number).
     bool glyphAdvances(const std::uint16_t* glyphs, std::size_t count, int* advances) const;
 
+    /// Whole pixels relative to the pen on the baseline (y up): the part of the plane a drawing
+    /// can reach.
+    struct PixelWindow {
+        long left = 0, bottom = 0, right = 0, top = 0;
+    };
     /// A glyph's coverage drawn at `pixelSize` pixels per em with its pen `subpixelX` (0 to 1) right
-    /// of a whole pixel; `left` and `top` place the bitmap relative to the pen on the baseline (y up).
+    /// of a whole pixel, as far as it falls in `window`, so a glyph however large costs no more than
+    /// the window; `left` and `top` place the bitmap relative to the pen on the baseline (y up).
     struct GlyphBitmap {
-        int left = 0, top = 0;
+        long left = 0, top = 0;
         unsigned width = 0, rows = 0;
         std::vector<std::uint8_t> coverage;  // rows top first, one byte a pixel
     };
-    std::optional<GlyphBitmap> renderGlyph(std::uint16_t glyph, float pixelSize, float subpixelX) const;
+    std::optional<GlyphBitmap> renderGlyph(std::uint16_t glyph, float pixelSize, float subpixelX,
+                                           const PixelWindow& window) const;
 
     std::string description() const override;
 

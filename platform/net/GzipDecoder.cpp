@@ -2,7 +2,7 @@
 
 namespace platform::net {
 
-GzipDecoder::GzipDecoder() {
+GzipDecoder::GzipDecoder(std::size_t maximumOutput) : maximumOutput_(maximumOutput) {
     // 16 + 15: a gzip wrapper around the largest window.
     initialised_ = inflateInit2(&stream_, 16 + MAX_WBITS) == Z_OK;
     broken_ = !initialised_;
@@ -27,7 +27,12 @@ bool GzipDecoder::feed(std::string_view input, std::string& output) {
             broken_ = true;
             return false;
         }
-        output.append(buffer, sizeof buffer - stream_.avail_out);
+        const std::size_t inflated = sizeof buffer - stream_.avail_out;
+        if (stream_.total_out > maximumOutput_) {
+            exceeded_ = broken_ = true;
+            return false;
+        }
+        output.append(buffer, inflated);
         if (result == Z_STREAM_END) ended_ = true;
         if (result == Z_BUF_ERROR && stream_.avail_out != 0) break;
     }

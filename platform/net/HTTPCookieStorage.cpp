@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
+#include <map>
 
 #include "platform/foundation/CalendarClock.h"
 #include "platform/foundation/FileLocations.h"
@@ -103,6 +105,7 @@ void HTTPCookieStorage::setCookies(const std::vector<HTTPCookie>& cookies) {
         cookies_.push_back(cookie);
         fileChanges |= !cookie.isSessionOnly();
     }
+    fileChanges |= dropOldestPastTheCaps();
     if (fileChanges) save();
 }
 
@@ -118,6 +121,22 @@ bool HTTPCookieStorage::removeNamesake(const HTTPCookie& cookie) {
         lasting |= !held.isSessionOnly();
         return true;
     });
+    return lasting;
+}
+
+bool HTTPCookieStorage::dropOldestPastTheCaps() {
+    if (cookies_.size() <= kMaximumCookiesPerDomain) return false;
+    std::map<std::string, std::size_t> perDomain;
+    std::vector<HTTPCookie> kept;
+    bool lasting = false;
+    for (auto cookie = cookies_.rbegin(); cookie != cookies_.rend(); ++cookie) {
+        if (++perDomain[cookie->domain] > kMaximumCookiesPerDomain || kept.size() == kMaximumCookies) {
+            lasting |= !cookie->isSessionOnly();
+            continue;
+        }
+        kept.push_back(std::move(*cookie));
+    }
+    cookies_.assign(std::make_move_iterator(kept.rbegin()), std::make_move_iterator(kept.rend()));
     return lasting;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,6 +25,11 @@ public:
     /// A store over the file at `path`, read at once. A file that cannot be read is logged and the
     /// store starts empty.
     explicit HTTPCookieStorage(std::string path);
+
+    /// The most cookies kept for one domain and in all, as browsers keep them; past either, the
+    /// oldest set go first.
+    static constexpr std::size_t kMaximumCookiesPerDomain = 180;
+    static constexpr std::size_t kMaximumCookies = 3000;
     HTTPCookieStorage(const HTTPCookieStorage&) = delete;
     HTTPCookieStorage& operator=(const HTTPCookieStorage&) = delete;
 
@@ -41,6 +47,8 @@ private:
     /// Removes the cookie of the same name, domain and path (call with the lock held); whether it
     /// was one the file keeps.
     bool removeNamesake(const HTTPCookie& cookie);
+    /// Drops the oldest cookies past the caps (call with the lock held); whether one was lasting.
+    bool dropOldestPastTheCaps();
     /// Saves the lasting cookies (call with the lock held).
     void save() const;
 

@@ -40,7 +40,9 @@ bool HTTPResponseHead::addLine(std::string_view raw) {
     if (broken_) return false;
     std::string_view line = raw;
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-    if (complete_ || !started_) {
+    // A chunked body may end with trailer fields; they come after the whole head and change nothing.
+    if (complete_) return true;
+    if (!started_) {
         std::string version;
         const int status = readStatusLine(line, version);
         if (status == 0) return fail();

@@ -8,7 +8,8 @@
 namespace platform::net {
 
 /// The head of an HTTP response, read line by line as it arrives: the status line, then fields
-/// until a blank line. An interim answer (1xx) is forgotten when the next status line starts.
+/// until a blank line. An interim answer (1xx) is forgotten when the next status line starts. Lines
+/// after the whole head (a chunked body's trailer fields) are taken and ignored.
 class HTTPResponseHead {
 public:
     using Field = std::pair<std::string, std::string>;

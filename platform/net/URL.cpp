@@ -88,7 +88,9 @@ std::string URL::requestTarget() const {
 std::string URL::origin() const { return scheme_ + "://" + host_ + ":" + std::to_string(port_); }
 
 std::optional<URL> URL::resolve(const std::string& reference) const {
-    if (reference.find("://") != std::string::npos && parse(reference)) return parse(reference);
+    // A reference that names a scheme is absolute, even when it is no URL this class can hold.
+    const auto colon = reference.find(':');
+    if (colon != std::string::npos && isSchemeText(reference.substr(0, colon))) return parse(reference);
     if (reference.rfind("//", 0) == 0) return parse(scheme_ + ":" + reference);
     const std::string base = text_.substr(0, pathStart_);
     if (reference.empty()) return *this;

@@ -28,7 +28,8 @@ public:
     /// "scheme://host:port": two URLs of one origin may share credentials and private headers.
     std::string origin() const;
 
-    /// The URL a reference found in a page or a Location header leads to, seen from this one.
+    /// The URL a reference found in a page or a Location header leads to, seen from this one;
+    /// nullopt for one that names a scheme but is no URL of this form ("file:///x", "mailto:a").
     std::optional<URL> resolve(const std::string& reference) const;
 
     bool operator==(const URL& other) const { return text_ == other.text_; }

@@ -117,7 +117,9 @@ struct URLConnection::Transfer {
     bool headComplete = false;
     bool redirecting = false;
     std::optional<GzipDecoder> gzip{};
+    std::size_t received = 0;  // body bytes, as decoded
     bool undecodable = false;
+    bool tooLong = false;
 
     static size_t onHeader(char* data, size_t size, size_t count, void* self) {
         static_cast<Transfer*>(self)->headerLine(std::string(data, size * count));
@@ -173,7 +175,7 @@ struct URLConnection::Transfer {
     void reportHead() {
         for (const auto& [name, value] : fields)
             if (strcasecmp(name.c_str(), "Content-Encoding") == 0 && strcasecmp(value.c_str(), "gzip") == 0)
-                gzip.emplace();
+                gzip.emplace(request.maximumBodyLength());
         HTTPURLResponse response(request.url(), status, fields);
         connection.post([response](URLConnection& self, URLConnectionDelegate& delegate) {
             delegate.connectionDidReceiveResponse(self, response);
@@ -184,10 +186,12 @@ struct URLConnection::Transfer {
         if (redirecting || !headComplete) return true;
         std::string data;
         if (gzip) {
-            if (!gzip->feed(bytes, data)) return undecodable = true, false;
+            if (!gzip->feed(bytes, data)) return (gzip->exceeded() ? tooLong : undecodable) = true, false;
         } else {
             data.assign(bytes);
         }
+        received += data.size();
+        if (received > request.maximumBodyLength()) return tooLong = true, false;
         if (!data.empty())
             connection.post([data](URLConnection& self, URLConnectionDelegate& delegate) {
                 delegate.connectionDidReceiveData(self, data);
@@ -308,7 +312,9 @@ void URLConnection::run() {
         if (cancelled_) break;
         if (result != CURLE_OK) {
             const Error error =
-                transfer.undecodable
+                transfer.tooLong ? Error(kURLErrorDomain, kURLErrorDataLengthExceedsMaximum,
+                                         "the answer is longer than the request allows")
+                : transfer.undecodable
                     ? Error(kURLErrorDomain, kURLErrorCannotDecodeContentData, "bad gzip body")
                     : errorFor(result);
             fail(error);
@@ -324,6 +330,7 @@ void URLConnection::run() {
                 fail(error);
                 break;
             }
+            // A redirect leads to another place of the web, never out of it (to a file, say).
             if (target->scheme() != "http" && target->scheme() != "https") {
                 fail(Error(kURLErrorDomain, kURLErrorUnsupportedURL, "redirect to " + target->scheme()));
                 break;

@@ -49,6 +49,7 @@ enum URLErrorCode : int {
     kURLErrorHTTPTooManyRedirects = -1007,
     kURLErrorRedirectToNonExistentLocation = -1010,
     kURLErrorCannotDecodeContentData = -1016,
+    kURLErrorDataLengthExceedsMaximum = -1103,
     kURLErrorSecureConnectionFailed = -1200,
     kURLErrorServerCertificateUntrusted = -1202,
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,11 @@ public:
     /// Seconds a transfer may stay without progress before it fails.
     double timeoutInterval() const { return timeout_; }
     void setTimeoutInterval(double seconds) { timeout_ = seconds; }
+    /// The most body bytes (as decoded) the connection takes in; a longer answer fails with
+    /// kURLErrorDataLengthExceedsMaximum. Each caller sets what its answers can be.
+    std::size_t maximumBodyLength() const { return maximumBodyLength_; }
+    void setMaximumBodyLength(std::size_t bytes) { maximumBodyLength_ = bytes; }
+    static constexpr std::size_t kDefaultMaximumBodyLength = std::size_t{16} << 20;
     /// Whether a redirect is followed; when not, the redirect itself is the answer.
     bool followsRedirects() const { return followsRedirects_; }
     void setFollowsRedirects(bool follows) { followsRedirects_ = follows; }
@@ -50,6 +56,7 @@ private:
     std::string method_ = "GET";
     std::string body_;
     double timeout_ = 60;
+    std::size_t maximumBodyLength_ = kDefaultMaximumBodyLength;
     bool followsRedirects_ = true;
     std::vector<Field> fields_;
 };

@@ -86,15 +86,27 @@ bool writeTone(const std::string& path, const Tone& tone) {
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
     if (!file) return false;
     const auto frames = static_cast<sf_count_t>(tone.seconds * tone.rate);
-    std::vector<double> samples(static_cast<size_t>(frames * tone.channels));
-    for (sf_count_t frame = 0; frame < frames; ++frame) {
-        const double value = tone.amplitude * std::sin(2 * M_PI * 440.0 * double(frame) / tone.rate);
-        for (int channel = 0; channel < tone.channels; ++channel)
-            samples[frame * tone.channels + channel] = value;
+    // In blocks: some encoders take what they are given on the stack.
+    constexpr sf_count_t kBlock = 4096;
+    std::vector<double> samples(static_cast<size_t>(kBlock * tone.channels));
+    bool written = true;
+    for (sf_count_t first = 0; written && first < frames; first += kBlock) {
+        const sf_count_t count = std::min(kBlock, frames - first);
+        for (sf_count_t frame = 0; frame < count; ++frame) {
+            const double value =
+                tone.amplitude * std::sin(2 * M_PI * 440.0 * double(first + frame) / tone.rate);
+            for (int channel = 0; channel < tone.channels; ++channel)
+                samples[frame * tone.channels + channel] = value;
+        }
+        written = sf_writef_double(file, samples.data(), count) == count;
     }
-    const bool written = sf_writef_double(file, samples.data(), frames) == frames;
     sf_close(file);
     return written;
+}
+
+bool writeCutTone(const std::string& path, const Tone& tone, std::uintmax_t bytes) {
+    std::error_code error;
+    return writeTone(path, tone) && (std::filesystem::resize_file(path, bytes, error), !error);
 }
 
 }  // namespace testsupport

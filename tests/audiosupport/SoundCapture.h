@@ -38,5 +38,8 @@ struct Tone {
 
 /// Writes the tone to `path`; false when the writer refuses the format.
 bool writeTone(const std::string& path, const Tone& tone);
+/// Writes the tone, then cuts the file to its first `bytes` bytes, as a damaged download would be:
+/// its header still promises every frame.
+bool writeCutTone(const std::string& path, const Tone& tone, std::uintmax_t bytes);
 
 }  // namespace testsupport

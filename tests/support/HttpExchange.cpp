@@ -49,4 +49,10 @@ HttpReply& HttpReply::header(std::string name, std::string value) {
     return *this;
 }
 
+HttpReply& HttpReply::inChunks(std::size_t size) {
+    chunked = true;
+    chunkSize = size;
+    return *this;
+}
+
 }  // namespace testsupport

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +34,7 @@ struct HttpReply {
                                   // a "Connection: keep-alive" field says otherwise
     bool chunked = false;         // the body in chunks of `chunkSize` bytes, with no length
     std::size_t chunkSize = 4096;
+    std::vector<std::pair<std::string, std::string>> trailers;  // fields after the last chunk
     bool gzip = false;  // the body gzip-compressed, with "Content-Encoding: gzip"
     enum Drop { Never, Always, OnReusedConnection };
     Drop drop = Never;  // close the connection without answering
@@ -40,6 +42,8 @@ struct HttpReply {
     static HttpReply withStatus(int status, std::string body = "");
     static HttpReply redirect(int status, const std::string& location);
     HttpReply& header(std::string name, std::string value);
+    /// The body in chunks of `size` bytes.
+    HttpReply& inChunks(std::size_t size = 4096);
 };
 
 }  // namespace testsupport

@@ -158,7 +158,9 @@ std::string wireBody(const HttpReply& reply) {
         std::snprintf(size, sizeof size, "%zx\r\n", chunk.size());
         out += size + chunk + "\r\n";
     }
-    return out + "0\r\n\r\n";
+    out += "0\r\n";
+    for (const auto& [name, value] : reply.trailers) out += name + ": " + value + "\r\n";
+    return out + "\r\n";
 }
 
 std::string headOf(const HttpReply& reply, std::size_t wireLength) {

@@ -243,6 +243,7 @@ void CCAbstractServerData::start(const std::string& method, CCServerDataHTTPDele
     }
     sessionLink()->addHeadersToURLRequest(request);
     if (_dataType == 2 && _uiViewType == 2) request.setOriginBoundValue("quillet-tab", "x-quillet-uiview");
+    request.setMaximumBodyLength(kMaximumAnswerBytes);
     _urlConnection = platform::net::URLConnection::start(std::move(request), this);
     if (!_urlConnection) return report(serverDataStatus::kFailed);
     _networkOpInProgress = true;

@@ -94,6 +94,9 @@ class CCAbstractServerData : public platform::Object,
 public:
     PF_FACTORY(CCAbstractServerData, serverData)
     CCAbstractServerData();
+
+    /// The longest answer taken in: the service's documents and images are far smaller.
+    static constexpr std::size_t kMaximumAnswerBytes = std::size_t{8} << 20;
     bool init();
 
     static int dataTypeFromString(std::string_view text);

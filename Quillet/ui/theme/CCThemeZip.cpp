@@ -1,6 +1,7 @@
 #include "Quillet/ui/theme/CCThemeZip.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unzip.h>
 
@@ -22,7 +23,7 @@ bool isSafeEntryName(std::string_view name) {
     while (start <= name.size()) {
         const std::size_t end = std::min(name.find('/', start), name.size());
         const std::string_view step = name.substr(start, end - start);
-        if (step == "." || step == "..") return false;
+        if (step == "." || step == ".." || step.size() > NAME_MAX) return false;
         start = end + 1;
     }
     return true;
@@ -78,11 +79,32 @@ bool CCThemeZip::UnzipFileTo(const std::string& folder, bool overWrite) {
         report("No archive is open");
         return false;
     }
+    if (!fitsInATheme()) return false;
     if (unzGoToFirstFile(_unzFile) != UNZ_OK) report("Failed");
     for (;;) {
         if (!unzipCurrentEntry(folder, overWrite)) return false;
         if (unzGoToNextFile(_unzFile) != UNZ_OK) return true;
     }
+}
+
+bool CCThemeZip::fitsInATheme() {
+    // The sizes are the central directory's, the ones reading an entry stops at.
+    std::size_t entries = 0;
+    std::uint64_t bytes = 0;
+    for (int at = unzGoToFirstFile(_unzFile); at == UNZ_OK; at = unzGoToNextFile(_unzFile)) {
+        unz_file_info info;
+        if (unzGetCurrentFileInfo(_unzFile, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) break;
+        if (++entries > kMaximumEntries) {
+            report("Too many entries");
+            return false;
+        }
+        bytes += info.uncompressed_size;
+        if (bytes > kMaximumUnpackedBytes) {
+            report("Too large to unpack");
+            return false;
+        }
+    }
+    return true;
 }
 
 bool CCThemeZip::unzipCurrentEntry(const std::string& folder, bool overWrite) {
@@ -100,12 +122,12 @@ bool CCThemeZip::unzipCurrentEntry(const std::string& folder, bool overWrite) {
     unzGetCurrentFileInfo(_unzFile, &info, buffer.data(), uLong(buffer.size()), nullptr, 0, nullptr, 0);
     std::string name(buffer.data(), info.size_filename);
     std::replace(name.begin(), name.end(), '\\', '/');
-    if (!isSafeEntryName(name)) {
+    const std::string target = folder + "/" + name;
+    if (!isSafeEntryName(name) || target.size() >= PATH_MAX) {
         report("Unsafe entry name " + name);
         unzCloseCurrentFile(_unzFile);
         return false;
     }
-    const std::string target = folder + "/" + name;
     const bool isFolder = name.ends_with('/');
     std::error_code error;
     fs::create_directories(isFolder ? fs::path(target) : fs::path(target).parent_path(), error);
@@ -113,7 +135,7 @@ bool CCThemeZip::unzipCurrentEntry(const std::string& folder, bool overWrite) {
     bool written = true;
     if (!isFolder) {
         const bool skip =
-            fs::exists(target) && !overWrite && _delegate && !_delegate->OverWriteOperation(target);
+            fs::exists(target, error) && !overWrite && _delegate && !_delegate->OverWriteOperation(target);
         if (!skip) written = copyCurrentEntry(target);
     }
     if (written && info.dosDate != 0) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -7,8 +9,8 @@
 
 namespace quillet {
 
-/// A name that stays below the folder it is taken in: relative, without "." or ".." steps and
-/// without bytes a path cannot hold.
+/// A name that stays below the folder it is taken in: relative, without "." or ".." steps, without
+/// bytes a path cannot hold and without a step longer than a file name can be.
 bool isSafeEntryName(std::string_view name);
 
 /// Hears what an unpacking has to say; both methods are optional.
@@ -21,11 +23,16 @@ public:
 };
 
 /// Unpacks a zip archive into a folder. Entry names are kept inside the folder: an archive naming
-/// an absolute path or a ".." step is refused, as is one whose data cannot be read or written whole.
+/// an absolute path or a ".." step is refused, as is one whose data cannot be read or written whole
+/// and one that holds more than a theme can.
 class CCThemeZip : public platform::Object {
 public:
     PF_NO_FACTORY(CCThemeZip, zip);
     CCThemeZip() = default;
+
+    /// The most a theme holds: its skins and images, with room to grow many times over.
+    static constexpr std::size_t kMaximumEntries = 4096;
+    static constexpr std::uint64_t kMaximumUnpackedBytes = 64 << 20;
 
     /// Opens the archive for reading; false when it is not a zip archive.
     bool UnzipOpenFile(const std::string& path);
@@ -41,6 +48,8 @@ protected:
     ~CCThemeZip() override;
 
 private:
+    /// Whether the archive's entries, by their number and sizes, fit in a theme.
+    bool fitsInATheme();
     /// Unpacks the entry the reader stands on.
     bool unzipCurrentEntry(const std::string& folder, bool overWrite);
     bool copyCurrentEntry(const std::string& target);

@@ -31,6 +31,8 @@ public:
 };
 
 constexpr double kTimeoutSeconds = 60;
+/// A skin description or an image of a theme; a theme whole is capped at 64 MiB.
+constexpr std::size_t kMaximumFileBytes = std::size_t{8} << 20;
 
 }  // namespace
 
@@ -41,7 +43,9 @@ std::optional<std::string> readRemoteThemeFile(const std::string& url) {
     // The exchange reports on the run loop of the thread that starts it: a thread of its own, so
     // the caller's loop runs nothing else meanwhile.
     std::thread([&] {
-        auto connection = URLConnection::start(platform::net::URLRequest(*parsed), &collector);
+        platform::net::URLRequest request(*parsed);
+        request.setMaximumBodyLength(kMaximumFileBytes);
+        auto connection = URLConnection::start(std::move(request), &collector);
         if (!connection) return;
         if (!platform::RunLoop::current().runUntil([&] { return collector.ended; }, kTimeoutSeconds))
             connection->cancel();

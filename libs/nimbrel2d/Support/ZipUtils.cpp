@@ -1,5 +1,6 @@
 #include "libs/nimbrel2d/Support/ZipUtils.h"
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -16,6 +17,12 @@ namespace {
 constexpr size_t kMemoryInflateStart = 256 * 1024;
 constexpr size_t kGZipReadStart = 512 * 1024;
 constexpr size_t kCCZHeaderLength = 16;
+
+// The first buffer for what `compressed` bytes inflate to: room for the usual ratio, up to `largest`,
+// so that small data does not pay for a large start.
+size_t firstBufferSize(size_t compressed, size_t largest) {
+    return std::clamp(std::min(compressed, largest) * 4, size_t{4096}, largest);
+}
 
 // Grows a malloc'd buffer to newSize; on failure the old buffer is freed and nullptr comes back.
 unsigned char* grow(unsigned char* buffer, size_t newSize) {
@@ -55,7 +62,7 @@ int ccLoadFileIntoMemory(const char* filename, unsigned char** out) {
 int ccInflateMemory(const unsigned char* in, unsigned int inLength, unsigned char** out) {
     PF_ASSERT(out != nullptr, "out");
     *out = nullptr;
-    size_t bufferSize = kMemoryInflateStart;
+    size_t bufferSize = firstBufferSize(inLength, kMemoryInflateStart);
     auto* buffer = static_cast<unsigned char*>(std::malloc(bufferSize));
     if (!buffer) return 0;
 
@@ -109,7 +116,9 @@ int ccInflateGZipFile(const char* path, unsigned char** out) {
     // The buffer grows to at most one byte beyond the cap: filling that byte is what shows the data
     // is longer than the cap allows.
     constexpr size_t kLargestBuffer = size_t(ccMaxInflatedLength) + 1;
-    size_t readSize = kGZipReadStart;
+    struct stat info {};
+    size_t readSize =
+        firstBufferSize(::stat(path, &info) == 0 ? size_t(info.st_size) : kGZipReadStart, kGZipReadStart);
     size_t bufferSize = readSize;
     size_t offset = 0;
     auto* buffer = static_cast<unsigned char*>(std::malloc(bufferSize));

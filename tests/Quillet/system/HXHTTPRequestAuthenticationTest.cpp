@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "Quillet/system/HTTP/HXHTTPRequest/HXAuthentication.h"
@@ -32,6 +33,24 @@ using testsupport::HttpRequest;
 using testsupport::LoopbackServer;
 
 std::string basic(const std::string& userAndPassword) { return "Basic " + base64forData(userAndPassword); }
+
+/// The request's Digest answer (qop "auth", MD5), when it is one and is right for the user's
+/// password in the realm.
+std::optional<HXAuthentication::Challenge> rightDigest(const HttpRequest& request, const std::string& realm,
+                                                       const std::string& user, const std::string& password) {
+    const auto parsed = HXAuthentication::parseChallenges(request.header("Authorization"));
+    if (!parsed || parsed->size() != 1 || (*parsed)[0].scheme != "digest") return std::nullopt;
+    const HXAuthentication::Challenge& answer = (*parsed)[0];
+    const std::string ha1 = platform::net::md5Hex(user + ":" + realm + ":" + password);
+    const std::string ha2 = platform::net::md5Hex("GET:" + request.target);
+    const std::string expected =
+        platform::net::md5Hex(ha1 + ":" + answer.parameter("nonce") + ":" + answer.parameter("nc") + ":" +
+                              answer.parameter("cnonce") + ":" + answer.parameter("qop") + ":" + ha2);
+    if (answer.parameter("username") != user || answer.parameter("uri") != request.target ||
+        answer.parameter("response") != expected)
+        return std::nullopt;
+    return answer;
+}
 
 /// A request's outcome, and a delegate that answers challenges later on the main loop, as a
 /// person would: with the given user name and password, or by cancelling.
@@ -230,6 +249,82 @@ TEST_F(HXHTTPRequestAuthenticationTest, RefusedSessionCredentialsGiveWayToNewerO
               std::vector<std::string>(sent.begin() + static_cast<long>(before), sent.end()));
 }
 
+TEST_F(HXHTTPRequestAuthenticationTest,
+       StoredCredentialsAnswerOnlyTheirOwnSchemeAndRealmAfterTheRequestsOwn) {
+    // Basic realms "basic" (alice:right), "one" (alice:a) and "two" (bob:b); Digest realm "digest"
+    // (bob:pw); all on one server.
+    const auto basicRealm = [this](const std::string& path, const std::string& realm,
+                                   const std::string& user) {
+        server_.route(path, [realm, user](const HttpRequest& request) {
+            if (request.header("Authorization") == basic(user)) return HttpReply::withStatus(200, "welcome");
+            return HttpReply::withStatus(401).header("WWW-Authenticate", "Basic realm=\"" + realm + "\"");
+        });
+    };
+    basicRealm("/basic", "basic", "alice:right");
+    basicRealm("/one", "one", "alice:a");
+    basicRealm("/two", "two", "bob:b");
+    server_.route("/digest", [](const HttpRequest& request) {
+        if (rightDigest(request, "digest", "bob", "pw")) return HttpReply::withStatus(200, "digested");
+        return HttpReply::withStatus(401).header("WWW-Authenticate",
+                                                 "Digest realm=\"digest\", qop=\"auth\", nonce=\"n\"");
+    });
+    // What each Authorization field sent said: "-" none, "B user:password", "D user".
+    const auto said = [](const std::string& field) -> std::string {
+        if (field.empty()) return "-";
+        for (const char* known : {"alice:right", "alice:wrong", "alice:a", "bob:b", "bob:pw"})
+            if (field == basic(known)) return std::string("B ") + known;
+        const auto digest = HXAuthentication::parseChallenges(field);
+        return digest && digest->size() == 1 ? "D " + (*digest)[0].parameter("username") : field;
+    };
+    struct Fetch {
+        std::string path, user, password;
+        bool presentsFirst;
+        std::string outcome;
+        std::vector<std::string> sent;
+    };
+    const struct {
+        const char* name;
+        std::vector<Fetch> fetches;
+    } cases[] = {
+        {"Basic right, then wrong",
+         {{"/basic", "alice", "right", true, "finished 200", {"B alice:right"}},
+          {"/basic",
+           "alice",
+           "wrong",
+           true,
+           "failed 3: Authentication needed",
+           {"B alice:wrong", "B alice:wrong"}}}},
+        {"Basic, then Digest",
+         {{"/basic", "alice", "right", true, "finished 200", {"B alice:right"}},
+          {"/digest", "bob", "pw", true, "finished 200", {"B bob:pw", "D bob"}}}},
+        {"Digest, then Basic",
+         {{"/digest", "bob", "pw", true, "finished 200", {"B bob:pw", "D bob"}},
+          {"/basic", "alice", "right", true, "finished 200", {"-", "B alice:right"}}}},
+        {"two realms on one server",
+         {{"/one", "alice", "a", true, "finished 200", {"B alice:a"}},
+          {"/two", "bob", "b", false, "finished 200", {"-", "B bob:b"}},
+          {"/one", "", "", true, "finished 200", {"B alice:a"}},
+          {"/two", "", "", true, "finished 200", {"B bob:b"}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HXHTTPRequest::clearSession();
+        for (const Fetch& fetch : c.fetches) {
+            SCOPED_TRACE(fetch.path + " as " + fetch.user);
+            const std::size_t before = server_.requests().size();
+            Ref<HXHTTPRequest> fetched = request(server_.url(fetch.path));
+            fetched->setUsername(fetch.user);
+            fetched->setPassword(fetch.password);
+            fetched->setShouldPresentCredentialsBeforeChallenge(fetch.presentsFirst);
+            EXPECT_EQ(fetch.outcome, run(*fetched));
+            std::vector<std::string> sent;
+            for (const std::string& field : authorizationsSent()) sent.push_back(said(field));
+            EXPECT_EQ(fetch.sent,
+                      std::vector<std::string>(sent.begin() + static_cast<long>(before), sent.end()));
+        }
+    }
+}
+
 TEST_F(HXHTTPRequestAuthenticationTest, DigestIsAnsweredAndAStaleNonceIsRenewed) {
     server_.route("/d", [](const HttpRequest& request) {
         const auto challenge = [](const std::string& nonce, bool stale) {
@@ -237,19 +332,9 @@ TEST_F(HXHTTPRequestAuthenticationTest, DigestIsAnsweredAndAStaleNonceIsRenewed)
                 "WWW-Authenticate", "Digest realm=\"lab\", qop=\"auth,auth-int\", nonce=\"" + nonce +
                                         "\", opaque=\"op\", algorithm=MD5" + (stale ? ", stale=true" : ""));
         };
-        const auto parsed = HXAuthentication::parseChallenges(request.header("Authorization"));
-        if (!parsed || parsed->size() != 1 || (*parsed)[0].scheme != "digest")
-            return challenge("first", false);
-        const HXAuthentication::Challenge& answer = (*parsed)[0];
-        const std::string ha1 = platform::net::md5Hex("user:lab:secret");
-        const std::string ha2 = platform::net::md5Hex("GET:" + request.target);
-        const std::string expected =
-            platform::net::md5Hex(ha1 + ":" + answer.parameter("nonce") + ":" + answer.parameter("nc") + ":" +
-                                  answer.parameter("cnonce") + ":" + answer.parameter("qop") + ":" + ha2);
-        if (answer.parameter("uri") != request.target || answer.parameter("opaque") != "op" ||
-            answer.parameter("response") != expected)
-            return challenge("first", false);
-        if (answer.parameter("nonce") == "first") return challenge("second", true);
+        const auto answer = rightDigest(request, "lab", "user", "secret");
+        if (!answer || answer->parameter("opaque") != "op") return challenge("first", false);
+        if (answer->parameter("nonce") == "first") return challenge("second", true);
         return HttpReply::withStatus(200, "digested");
     });
     Ref<HXHTTPRequest> fetched = request(server_.url("/d?x=1"));

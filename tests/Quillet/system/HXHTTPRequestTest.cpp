@@ -392,6 +392,49 @@ TEST_F(HXHTTPRequestTest, GzipBodiesInflateWithinTheLimitAndCorruptOnesFail) {
     HXHTTPRequest::setMaximumInflatedSize(limit);
 }
 
+TEST_F(HXHTTPRequestTest, ARedirectToAnotherSchemeIsNeverAskedOfTheSameServer) {
+    server_.reply("/from", HttpReply::redirect(302, "file:///etc/passwd"));
+    HXHTTPRequest* request = make("/from");
+    run(request);
+    EXPECT_EQ(302, request->responseStatusCode()) << "a location that leads nowhere is not followed";
+    const auto requests = server_.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].target, "/from");
+}
+
+TEST_F(HXHTTPRequestTest, AChunkedBodyEndsAfterItsTrailerFields) {
+    HttpReply reply = HttpReply::withStatus(200, "OK").inChunks(2);
+    reply.trailers = {{"X-Checksum", "1234"}, {"X-Other", "x"}};
+    server_.reply("/trailer", reply);
+    HXHTTPRequest* request = make("/trailer");
+    run(request);
+    EXPECT_EQ("finished", recorder_.outcome());
+    EXPECT_EQ("OK", request->responseData());
+    EXPECT_EQ(200, request->responseStatusCode());
+}
+
+TEST_F(HXHTTPRequestTest, ABodyKeptInMemoryFailsOnceItPassesTheLimit) {
+    const std::string body(50000, 'l');
+    server_.reply("/plain", HttpReply::withStatus(200, body));
+    server_.reply("/chunked", HttpReply::withStatus(200, body).inChunks());
+    const std::size_t limit = HXHTTPRequest::maximumInflatedSize();
+    HXHTTPRequest::setMaximumInflatedSize(body.size() - 1);
+    for (const char* path : {"/plain", "/chunked"}) {
+        Recorder recorder;
+        HXHTTPRequest* request = runOn(server_.url(path), recorder);
+        EXPECT_EQ("failed 1", recorder.outcome()) << path;
+        ASSERT_TRUE(request->error()) << path;
+        EXPECT_NE(std::string::npos, request->error()->text().find("larger than"))
+            << request->error()->text();
+        EXPECT_TRUE(request->rawResponseData().empty()) << path;
+    }
+    HXHTTPRequest::setMaximumInflatedSize(body.size());
+    HXHTTPRequest* exact = make("/plain");
+    run(exact);
+    EXPECT_EQ(body, exact->responseData());
+    HXHTTPRequest::setMaximumInflatedSize(limit);
+}
+
 TEST_F(HXHTTPRequestTest, BrokenAnswersFailWithAConnectionError) {
     HttpReply cut = HttpReply::withStatus(200, "0123456789");
     cut.closeAfterHead = true;

@@ -7,6 +7,7 @@
 #include "libs/GlyphLabel/ZFont.h"
 #include "platform/graphics/BitmapContext.h"
 #include "tests/libs/GlyphLabel/TestFonts.h"
+#include "tests/support/LargestAllocation.h"
 
 namespace glyphlabel {
 namespace {
@@ -33,6 +34,58 @@ class TextDrawingTest : public ::testing::Test {
 protected:
     TestFonts fonts_;
 };
+
+/// DejaVu Sans with its em made `unitsPerEm` units (legal from 16 on), so that every glyph comes out
+/// 2048 / unitsPerEm times its usual size.
+Ref<platform::Font> dejaVuWithEm(const TestFonts& fonts, std::uint16_t unitsPerEm) {
+    std::string bytes = fonts.folder().read(kDejaVuSansPath);
+    const auto at = [&](std::size_t offset) {
+        return std::uint32_t(std::uint8_t(bytes[offset])) << 24 |
+               std::uint32_t(std::uint8_t(bytes[offset + 1])) << 16 |
+               std::uint32_t(std::uint8_t(bytes[offset + 2])) << 8 | std::uint8_t(bytes[offset + 3]);
+    };
+    const std::size_t tables = at(4) >> 16;
+    for (std::size_t entry = 12; entry < 12 + 16 * tables; entry += 16) {
+        if (bytes.compare(entry, 4, "head") != 0) continue;
+        const std::size_t field = at(entry + 8) + 18;
+        bytes[field] = char(unitsPerEm >> 8);
+        bytes[field + 1] = char(unitsPerEm & 0xFF);
+    }
+    return platform::Font::fontWithPath(
+        fonts.folder().writeText("em" + std::to_string(unitsPerEm) + ".ttf", bytes));
+}
+
+TEST_F(TextDrawingTest, GlyphsFarLargerThanTheContextCostNoMoreThanWhatTheyCover) {
+    if (!testsupport::LargestAllocation::available()) GTEST_SKIP() << "needs the sanitizer's heap hooks";
+    Ref<platform::Font> font = dejaVuWithEm(fonts_, 16);
+    ASSERT_TRUE(font);
+    InkBuffer ink(128, 64);
+    BitmapContext context(ink.pixels.data(), ink.width, ink.height, BitmapLayout::A8);
+    const std::string label = "The quick brown fox jumps over the lazy dog, then naps by the river bank";
+    const testsupport::LargestAllocation watch;
+    drawInRect(context, label, CGRectMake(0, 0, 128, 64), ZFont::fontWithCGFont(font, 20));
+    // One of these glyphs drawn whole is about 2,500 pixels square.
+    EXPECT_LT(watch.bytes(), std::size_t{256} << 10);
+}
+
+TEST_F(TextDrawingTest, AGlyphCutByTheContextsEdgeKeepsThePixelsInside) {
+    Ref<platform::Font> font = platform::Font::fontWithPath(kDejaVuSansPath);
+    ASSERT_TRUE(font);
+    // The same text in a small context and, 50 pixels further right and down, in a large one.
+    InkBuffer small(12, 10), large(100, 100);
+    BitmapContext smallContext(small.pixels.data(), small.width, small.height, BitmapLayout::A8);
+    BitmapContext largeContext(large.pixels.data(), large.width, large.height, BitmapLayout::A8);
+    drawAtPoint(smallContext, "Wg", {-7.25f, -6}, font.get(), 24);
+    drawAtPoint(largeContext, "Wg", {42.75f, 44}, font.get(), 24);
+    bool inked = false;
+    for (unsigned y = 0; y < small.height; ++y) {
+        for (unsigned x = 0; x < small.width; ++x) {
+            EXPECT_EQ(large.at(x + 50, y + 50), small.at(x, y)) << x << "," << y;
+            inked = inked || small.at(x, y) != 0;
+        }
+    }
+    EXPECT_TRUE(inked);
+}
 
 TEST_F(TextDrawingTest, TheFirstRowIsTheTopOfTheText) {
     ZFont* font = ZFont::fontWithCGFont(fonts_.load(monospaceFont()), 20);

@@ -7,6 +7,7 @@
 #include "tests/libs/NimbrelSound/AudioManagerFixture.h"
 #include "tests/libs/NimbrelSound/SoundTestSupport.h"
 #include "tests/support/Expect.h"
+#include "tests/support/LogCapture.h"
 
 using namespace nimbrelsound;
 using platform::AudioSessionCategory;
@@ -139,6 +140,20 @@ TEST_F(CDAudioManagerTest, FinishedMusicCallsItsListenerOnce) {
     RunLoop::main().runFor(0.2);
     EXPECT_EQ(1, listener->calls);
     EXPECT_FALSE(manager().isBackgroundMusicPlaying());
+}
+
+TEST_F(CDAudioManagerTest, LoopedMusicThatCannotBeDecodedEndsWithALogLine) {
+    ASSERT_TRUE(testsupport::writeCutTone(bundle.path() / "cut.flac",
+                                          {.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16, .seconds = 1}, 90));
+    auto listener = platform::makeRef<Listener>();
+    manager().setBackgroundMusicCompletionListener(listener,
+                                                   static_cast<SEL_MusicCompleted>(&Listener::musicDone));
+    testsupport::LogCapture log;
+    manager().playBackgroundMusic("cut.flac", true);
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return listener->calls > 0; }, 30.0));
+    EXPECT_FALSE(manager().isBackgroundMusicPlaying());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("cut.flac"), std::string::npos) << log.lines()[0];
 }
 
 TEST_F(CDAudioManagerTest, SwitchesReachTheEngineAndEveryChannel) {

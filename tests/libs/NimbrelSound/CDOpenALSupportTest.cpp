@@ -5,6 +5,7 @@
 
 #include "libs/NimbrelSound/CDOpenALSupport.h"
 #include "tests/audiosupport/SoundCapture.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
 using nimbrelsound::CDGetOpenALAudioData;
@@ -99,6 +100,30 @@ TEST(CDOpenALSupportTest, WaveCutInsideAFrameKeepsItsWholeFrames) {
     const auto data = CDGetOpenALAudioData(path);
     ASSERT_TRUE(data);
     EXPECT_EQ(size_t(219 * 4), data->pcm.size());
+}
+
+TEST(CDOpenALSupportTest, SoundsLongerThanAnEffectCanBeAreRefusedWithALogLine) {
+    // Silence compresses to almost nothing, yet decodes to its whole length.
+    const int rate = 44100;
+    const double seconds = double(nimbrelsound::kMaximumEffectBytes) / (rate * 2 * 2) + 1;
+    const DecodeCase cases[] = {
+        {"long.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, 0},
+        {"long.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 0},
+        {"long.wav", kWav16, 2, 0},
+    };
+    testsupport::TempFolder folder;
+    for (const DecodeCase& c : cases) {
+        const std::string path = folder.path() / c.name;
+        ASSERT_TRUE(testsupport::writeTone(
+            path,
+            {.format = c.format, .channels = c.channels, .rate = rate, .seconds = seconds, .amplitude = 0}))
+            << c.name;
+        std::optional<nimbrelsound::CDAudioData> data;
+        const auto lines = testsupport::linesLoggedBy([&] { data = CDGetOpenALAudioData(path); });
+        EXPECT_FALSE(data) << c.name;
+        ASSERT_EQ(lines.size(), 1u) << c.name;
+        EXPECT_NE(lines[0].find(path), std::string::npos) << lines[0];
+    }
 }
 
 TEST(CDOpenALSupportTest, MissingOrUnreadableFilesGiveNothing) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "libs/ScoreJSON/CJSONDeserializer.h"
 #include "libs/ScoreJSON/CJSONSerializer.h"
+#include "platform/foundation/Decimal.h"
 #include "tests/support/Expect.h"
 
 namespace {
@@ -40,6 +43,44 @@ TEST(CJSONSerializerTest, WhatItWritesReadsBackAsTheSameValue) {
         {"note", nullptr}};
     const std::string json = CJSONSerializer().serializeObject(document);
     EXPECT_EQ(scorejson::CJSONDeserializer().deserialize(json, nullptr), document);
+}
+
+TEST(CJSONSerializerTest, EveryNumberItWritesReadsBackAsTheSameNumber) {
+    // The reader keeps every number as a double, so each is compared as the double it stands for.
+    const double largest = std::numeric_limits<double>::max();
+    const double smallest = std::numeric_limits<double>::denorm_min();
+    const std::int64_t top = std::numeric_limits<std::int64_t>::max();
+    const std::int64_t bottom = std::numeric_limits<std::int64_t>::min();
+    const struct {
+        Value number;
+        double expected;
+    } cases[] = {
+        {0, 0.0},
+        {-7, -7.0},
+        {top, static_cast<double>(top)},
+        {bottom, static_cast<double>(bottom)},
+        {0.1, 0.1},
+        {-1500.25, -1500.25},
+        {1e20, 1e20},
+        {-1e21, -1e21},
+        {1e-7, 1e-7},
+        {2.5e-300, 2.5e-300},
+        {largest, largest},
+        {-largest, -largest},
+        {smallest, smallest},
+        {-0.0, -0.0},
+        {*platform::Decimal::fromText("1e40"), 1e40},
+        {*platform::Decimal::fromText("-3.25e-30"), -3.25e-30},
+    };
+    for (const auto& c : cases) {
+        const std::string json = CJSONSerializer().serializeObject(Value::Array{c.number});
+        const std::optional<Value> read = scorejson::CJSONDeserializer().deserialize(json, nullptr);
+        ASSERT_TRUE(read && read->isArray() && read->asArray().size() == 1) << json;
+        const Value& number = read->asArray()[0];
+        ASSERT_TRUE(number.isReal()) << json;
+        EXPECT_EQ(number.asReal(), c.expected) << json;
+        EXPECT_EQ(std::signbit(number.asReal()), std::signbit(c.expected)) << json;
+    }
 }
 
 TEST(CJSONSerializerTest, WhatJSONCannotSayThrows) {

@@ -306,6 +306,42 @@ TEST_F(MenuTest, LabelItemsZoomWhilePressedAndRestBeforeCallingBack) {
     EXPECT_FLOAT_EQ(2, item->scale());
 }
 
+TEST_F(MenuTest, ALabelItemCallsBackShowsItsDisabledColourAndZoomsWhileSelected) {
+    CCLabelTTF* label = CCLabelTTF::labelWithString("Quit", "DejaVuSans", 20);
+    CCMenuItemLabel* item = CCMenuItemLabel::itemWithLabel(label, presses, menu_selector(Presses::pressed));
+    item->setTag(7);
+    item->activate();
+    EXPECT_EQ(Log{"7"}, pressesSince());
+    CCMenuItem* heard = nullptr;
+    CCMenuItemLabel* withBlock = CCMenuItemLabel::itemWithLabel(
+        CCLabelTTF::labelWithString("Back", "DejaVuSans", 20),
+        [&](platform::Object* sender) { heard = dynamic_cast<CCMenuItem*>(sender); });
+    withBlock->activate();
+    EXPECT_EQ(withBlock, heard);
+
+    // Disabled, it shows its disabled colour and calls nobody back; enabled, its own colour again.
+    item->setColor({9, 90, 200});
+    item->setDisabledColor({1, 2, 3});
+    item->setIsEnabled(false);
+    EXPECT_EQ((ccColor3B{1, 2, 3}), label->color());
+    item->activate();
+    EXPECT_EQ(Log{}, pressesSince());
+    item->setIsEnabled(true);
+    EXPECT_EQ((ccColor3B{9, 90, 200}), label->color());
+
+    // Selected, it grows to 1.2 times its scale in a tenth of a second; unselected, it goes back.
+    item->setScale(1.5f);
+    run({item});
+    item->selected();
+    for (ccTime dt : {0.0f, 0.05f, 0.06f}) CCScheduler::sharedScheduler()->tick(dt);
+    EXPECT_FLOAT_EQ(1.8f, item->scale());
+    item->unselected();
+    for (ccTime dt : {0.0f, 0.05f}) CCScheduler::sharedScheduler()->tick(dt);
+    EXPECT_GT(item->scale(), 1.5f) << "on its way back";
+    CCScheduler::sharedScheduler()->tick(0.06f);
+    EXPECT_FLOAT_EQ(1.5f, item->scale());
+}
+
 TEST_F(MenuTest, FontItemsUseTheClassSettingsOfTheirTime) {
     EXPECT_EQ("Marker Felt", CCMenuItemFont::fontName());
     EXPECT_EQ(32, CCMenuItemFont::fontSize());

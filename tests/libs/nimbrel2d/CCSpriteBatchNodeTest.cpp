@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,81 @@ TEST_F(CCSpriteBatchNodeTest, ReorderingMovesTheSubtreeToItsNewSlots) {
 
     EXPECT_ASSERTION(batch_->reorderChild(nullptr, 0), "Child must be non-nil");
     EXPECT_ASSERTION(batch_->reorderChild(sprite(9), 0), "Child doesn't belong to Sprite");
+}
+
+/// One change to a tree of sprites named by numbers (0 names the tree's root).
+struct Step {
+    enum Kind { Add, Reorder, Remove } kind;
+    int name;
+    int z = 0;
+    int parent = 0;  // for Add
+};
+Step add(int name, int parent, int z) { return {Step::Add, name, z, parent}; }
+Step reorder(int name, int z) { return {Step::Reorder, name, z}; }
+Step remove(int name) { return {Step::Remove, name}; }
+
+TEST_F(CCSpriteBatchNodeTest, TheAtlasDrawsEveryTreeAsThePlainNodesWouldAfterAnyChanges) {
+    // Each node's children of negative z (in child order, each with its own), then the node, then
+    // its other children.
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+        Names expected;
+    } cases[] = {
+        {"a first child further back than the one before it",
+         {add(1, 0, 0), add(10, 1, -1), add(11, 1, -2)},
+         {11, 10, 1}},
+        {"a first child behind a sibling with children of its own in front",
+         {add(1, 0, 0), add(10, 1, -1), add(100, 10, -1), add(101, 10, 1), add(11, 1, -5)},
+         {11, 100, 10, 101, 1}},
+        {"a child reordered to the front under a sprite brings its subtree",
+         {add(1, 0, 0), add(10, 1, -1), add(11, 1, 1), add(110, 11, -3), add(111, 11, 2), reorder(11, -2)},
+         {110, 11, 111, 10, 1}},
+        {"a child added to the front after another was removed",
+         {add(1, 0, 0), add(10, 1, -1), add(11, 1, -3), remove(10), add(12, 1, -2), add(13, 1, -4)},
+         {13, 11, 12, 1}},
+        {"reordered to the back and to the front again",
+         {add(1, 0, 0), add(10, 1, -1), add(11, 1, -2), add(12, 1, 1), reorder(10, 2), reorder(10, -3)},
+         {10, 11, 1, 12}},
+        {"a sprite arriving with a subtree in front of a sibling's",
+         {add(1, 0, 0), add(2, 0, 1), add(20, 2, -1), add(21, 2, -2), reorder(2, -1), add(3, 0, -2)},
+         {3, 21, 20, 2, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::AutoreleasePool pool;
+        // The same tree twice: in the batch node's atlas, and as plain sprites drawing themselves.
+        batch_ = CCSpriteBatchNode::batchNodeWithTexture(texture());
+        Ref<CCNode> plain = CCNode::node();
+        for (CCNode* root : {static_cast<CCNode*>(batch_.get()), plain.get()}) {
+            root->setPosition({8, 8});
+            std::map<int, Ref<CCSprite>> named;
+            for (const Step& step : c.steps) {
+                if (step.kind == Step::Add) {
+                    CCSprite* made = sprite(step.name);
+                    made->setAnchorPoint({0, 0});
+                    // Each a little off its parent, so that every pair overlaps differently.
+                    made->setPosition({float(step.name % 7), float(step.name % 3)});
+                    named[step.name] = made;
+                    (step.parent == 0 ? root : named[step.parent].get())->addChild(made, step.z);
+                } else if (step.kind == Step::Reorder) {
+                    named[step.name]->parent()->reorderChild(named[step.name], step.z);
+                } else {
+                    named[step.name]->parent()->removeChild(named[step.name], true);
+                }
+            }
+        }
+        EXPECT_EQ(c.expected, order());
+        clear(0, 0, 0);
+        const testsupport::Pixels batched = drawn(batch_);
+        clear(0, 0, 0);
+        const testsupport::Pixels drawnAlone = drawn(plain);
+        int differing = 0;
+        for (int y = 0; y < batched.height(); ++y)
+            for (int x = 0; x < batched.width(); ++x)
+                differing += batched.atGL(x, y) != drawnAlone.atGL(x, y);
+        EXPECT_EQ(0, differing);
+    }
 }
 
 TEST_F(CCSpriteBatchNodeTest, ChildrenMustBeSpritesOfTheAtlasTexture) {

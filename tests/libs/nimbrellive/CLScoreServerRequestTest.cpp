@@ -139,6 +139,15 @@ TEST_F(CLScoreServerRequestTest, ANewQueryReplacesTheOneUnderWay) {
     EXPECT_EQ(query->parseScores(), Value::Array{});
 }
 
+TEST_F(CLScoreServerRequestTest, AnAnswerLongerThanAnyScoreListFailsTheQuery) {
+    const std::string padding(CLScoreServerExchange::kMaximumAnswerBytes, ' ');
+    server_.reply("/api/get-scores", HttpReply::withStatus(200, R"({"scores":[]})" + padding));
+    const auto query = request();
+    ASSERT_TRUE(query->requestScores(0, 1, 0, 0));
+    outcomes_.await();
+    EXPECT_EQ(outcomes_.heard, std::vector<std::string>{"requestFail"});
+}
+
 TEST_F(CLScoreServerRequestTest, AnUnreachableServerFailsTheQuery) {
     CLScoreServerSettings::setHost("127.0.0.1:" + std::to_string(testsupport::LoopbackServer::closedPort()));
     const auto query = request();

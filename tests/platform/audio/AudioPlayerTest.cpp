@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <cstdint>
+#include <string>
+
 #include "platform/audio/AudioPlayer.h"
 #include "platform/foundation/AutoreleasePool.h"
 #include "platform/foundation/Ref.h"
@@ -107,6 +110,42 @@ TEST_F(AudioPlayerTest, PausedPlayerIsSilentUntilPlayedAgain) {
     EXPECT_EQ(0, delegate.finished);
     player->play();
     EXPECT_TRUE(RunLoop::main().runUntil([&] { return delegate.finished > 0; }, 5.0));
+}
+
+/// Hears how a player ended.
+class EndListener : public platform::AudioPlayerDelegate {
+public:
+    void audioPlayerDidFinishPlaying(AudioPlayer*, bool successfully) override {
+        ended = successfully ? 1 : -1;
+    }
+    int ended = 0;  // 1: successfully, -1: not
+};
+
+TEST_F(AudioPlayerTest, AFileThatYieldsNoFramesEndsUnsuccessfullyEvenWhenLoopingForEver) {
+    // Cut inside its first frame, the file reads nothing: quietly, or once with an error.
+    for (const std::uintmax_t bytes : {90u, 100u}) {
+        SCOPED_TRACE(bytes);
+        const std::string path = folder.path() / ("cut" + std::to_string(bytes) + ".flac");
+        ASSERT_TRUE(testsupport::writeCutTone(
+            path, {.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16, .seconds = 1}, bytes));
+        Ref<AudioPlayer> player;
+        {
+            platform::AutoreleasePool pool;
+            std::string error;
+            player = AudioPlayer::audioPlayerWithContentsOfFile(path, &error);
+            ASSERT_TRUE(player) << error;
+        }
+        EXPECT_GT(player->duration(), 0) << "the header still promises a second";
+        EndListener listener;
+        player->setDelegate(&listener);
+        player->setNumberOfLoops(-1);
+        player->play();
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return listener.ended != 0; }, 30.0));
+        EXPECT_EQ(-1, listener.ended);
+        EXPECT_FALSE(player->isPlaying());
+        player->setVolume(0.5f);
+        EXPECT_EQ(0.5f, player->volume());
+    }
 }
 
 TEST_F(AudioPlayerTest, RefusesWhatItCannotPlay) {

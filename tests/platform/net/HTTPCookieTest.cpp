@@ -152,3 +152,36 @@ TEST(HTTPCookieStorageTest, LastingCookiesOutliveTheRunAndTheOthersDoNot) {
     folder.writeText("Broken", "not a property list");
     EXPECT_TRUE(HTTPCookieStorage((folder.path() / "Broken").string()).cookies().empty());
 }
+
+TEST(HTTPCookieStorageTest, ADomainKeepsItsNewestCookiesUpToACapAndSoDoesTheWholeStore) {
+    testsupport::TempFolder folder;
+    HTTPCookieStorage storage((folder.path() / "Cookies").string());
+    const std::size_t perDomain = HTTPCookieStorage::kMaximumCookiesPerDomain;
+    const auto cookiesOf = [](const std::string& host, std::size_t count) {
+        std::vector<HTTPCookie> made;
+        for (std::size_t i = 0; i < count; ++i)
+            made.push_back(
+                parsed(("c" + std::to_string(i) + "=v").c_str(), ("http://" + host + "/").c_str()));
+        return made;
+    };
+
+    storage.setCookies(cookiesOf("other.example.com", 1));
+    storage.setCookies(cookiesOf("www.example.com", perDomain + 20));
+    const auto sent = storage.cookiesForURL(*URL::parse("http://www.example.com/"));
+    ASSERT_EQ(sent.size(), perDomain);
+    EXPECT_EQ(sent.front().name, "c20") << "the oldest went first";
+    EXPECT_EQ(storage.cookiesForURL(*URL::parse("http://other.example.com/")).size(), 1u);
+
+    // Whole domains more than the store holds push the oldest cookies out, whatever their domain.
+    const std::size_t domains = HTTPCookieStorage::kMaximumCookies / perDomain + 1;
+    for (std::size_t d = 0; d < domains; ++d)
+        storage.setCookies(cookiesOf("h" + std::to_string(d) + ".test", perDomain));
+    EXPECT_EQ(storage.cookies().size(), HTTPCookieStorage::kMaximumCookies);
+    EXPECT_TRUE(storage.cookiesForURL(*URL::parse("http://other.example.com/")).empty());
+    EXPECT_TRUE(storage.cookiesForURL(*URL::parse("http://www.example.com/")).empty());
+    const std::size_t firstKept = domains * perDomain - HTTPCookieStorage::kMaximumCookies;
+    const auto oldestDomain = storage.cookiesForURL(*URL::parse("http://h0.test/"));
+    ASSERT_EQ(oldestDomain.size(), perDomain - firstKept);
+    EXPECT_EQ(storage.cookiesForURL(*URL::parse("http://h" + std::to_string(domains - 1) + ".test/")).size(),
+              perDomain);
+}

@@ -33,5 +33,16 @@ TEST(HTTPResponseHead, ReadsHeadsAndRefusesBrokenOnes) {
     }
 }
 
+TEST(HTTPResponseHead, LinesAfterAWholeHeadAreTheTrailerAndLeaveTheHeadAsItWas) {
+    HTTPResponseHead head;
+    ASSERT_TRUE(head.parse("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"));
+    for (const char* line : {"X-Checksum: 1234\r\n", "HTTP/1.1 500 Oops\r\n", "\r\n"})
+        EXPECT_TRUE(head.addLine(line)) << line;
+    EXPECT_TRUE(head.isComplete());
+    EXPECT_FALSE(head.isBroken());
+    EXPECT_EQ(200, head.statusCode());
+    EXPECT_EQ((std::vector<HTTPResponseHead::Field>{{"Transfer-Encoding", "chunked"}}), head.fields());
+}
+
 }  // namespace
 }  // namespace platform::net

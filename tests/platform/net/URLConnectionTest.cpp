@@ -213,6 +213,27 @@ TEST_F(URLConnectionTest, EachRedirectIsAskedAboutBeforeItIsFollowed) {
     EXPECT_EQ(server_.url("/four"), followsAll.finalURL);
 }
 
+TEST_F(URLConnectionTest, ARedirectOutOfTheWebFailsWithoutLeavingIt) {
+    testsupport::TempFolder folder;
+    const std::string secret = folder.writeText("secret.txt", "private");
+    const struct {
+        std::string location;
+        int code;
+    } cases[] = {
+        {"file://localhost" + secret, kURLErrorUnsupportedURL},        // a URL, of a scheme not followed
+        {"file://" + secret, kURLErrorRedirectToNonExistentLocation},  // no host: no URL at all
+    };
+    for (const auto& [location, code] : cases) {
+        SCOPED_TRACE(location);
+        LoopbackServer server;
+        server.reply("/from", HttpReply::redirect(302, location));
+        const Recorder recorder = exchange(request(server.url("/from")));
+        EXPECT_EQ(recorder.events, std::vector<std::string>{"fail"});
+        EXPECT_EQ(recorder.error->code(), code);
+        EXPECT_EQ(server.requests().size(), 1u);
+    }
+}
+
 TEST_F(URLConnectionTest, OriginBoundHeadersStayWithTheirOrigin) {
     LoopbackServer other;
     other.reply("/elsewhere", HttpReply::withStatus(200));
@@ -255,6 +276,27 @@ TEST_F(URLConnectionTest, GzipBodiesAreDecodedAndBrokenOnesFail) {
         ASSERT_TRUE(broken.error) << path;
         EXPECT_EQ(broken.error->code(), kURLErrorCannotDecodeContentData) << path;
     }
+}
+
+TEST_F(URLConnectionTest, AnAnswerLongerThanTheRequestAllowsFailsHoweverItComes) {
+    const std::string body(200000, 'p');
+    server_.reply("/plain", HttpReply::withStatus(200, body));
+    server_.reply("/chunked", HttpReply::withStatus(200, body).inChunks());
+    // A few kilobytes that inflate to 16 MiB.
+    server_.reply("/inflating", HttpReply::withStatus(200, testsupport::gzipped(std::string(16 << 20, '\0')))
+                                    .header("Content-Encoding", "gzip"));
+    for (const char* path : {"/plain", "/chunked", "/inflating"}) {
+        SCOPED_TRACE(path);
+        URLRequest limited = request(server_.url(path));
+        limited.setMaximumBodyLength(body.size() - 1);
+        const Recorder recorder = exchange(limited);
+        ASSERT_TRUE(recorder.error);
+        EXPECT_EQ(recorder.error->code(), kURLErrorDataLengthExceedsMaximum);
+        EXPECT_LT(recorder.body.size(), body.size());
+    }
+    URLRequest exact = request(server_.url("/plain"));
+    exact.setMaximumBodyLength(body.size());
+    EXPECT_EQ(exchange(exact).body, body);
 }
 
 TEST_F(URLConnectionTest, ARefusedConnectionFailsWithoutAResponse) {

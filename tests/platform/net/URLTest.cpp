@@ -61,6 +61,14 @@ TEST(URLTest, ReferencesResolveAgainstTheURL) {
     }
 }
 
+TEST(URLTest, AReferenceWithItsOwnSchemeIsAbsoluteEvenWhenItIsNoURLOfOurs) {
+    const URL base = *URL::parse("http://h:8/a/b");
+    for (const char* reference :
+         {"file:///etc/passwd", "mailto:someone@h", "javascript:alert(1)", "x-y.z+w:"})
+        EXPECT_FALSE(base.resolve(reference)) << reference;
+    EXPECT_EQ(base.resolve("file://localhost/etc/passwd")->absoluteString(), "file://localhost/etc/passwd");
+}
+
 TEST(URLTest, RedirectedRequestsChangeMethodAndDropOriginBoundFieldsAsTheRulesSay) {
     URLRequest post(*URL::parse("http://h:1/a"));
     post.setHTTPMethod("POST");

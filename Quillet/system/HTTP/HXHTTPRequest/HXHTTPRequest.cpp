@@ -612,6 +612,12 @@ void HXHTTPRequest::streamBytesAvailable(HTTPStream&) {
             if (keepsResponseBody()) writeToDownloadFile(bytes);
         } else if (delegate_ && delegate_->receivesData()) {
             reportData(std::move(bytes));
+        } else if (rawResponseData_.size() + bytes.size() > maximumInflatedSize()) {
+            cancelLoad();
+            failWithError(
+                requestError(HXConnectionFailureErrorType, "The response is larger than the " +
+                                                               std::to_string(maximumInflatedSize()) +
+                                                               " bytes a body may take in memory"));
         } else {
             rawResponseData_ += bytes;
         }

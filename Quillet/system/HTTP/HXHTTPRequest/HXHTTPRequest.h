@@ -298,7 +298,8 @@ public:
     /// The media type of a file by its name's extension ("application/octet-stream" for one the
     /// system's table does not know); nullopt when no file is there.
     static std::optional<std::string> mimeTypeForFileAtPath(const std::string& path);
-    /// The most a compressed body may inflate to in memory (64 MiB unless changed).
+    /// The most a body kept in memory may take, as it arrives and inflated (64 MiB unless
+    /// changed); a longer one fails the request.
     static std::size_t maximumInflatedSize();
     static void setMaximumInflatedSize(std::size_t bytes);
 
@@ -390,6 +391,7 @@ private:
     struct HXAuthenticationState {
         std::shared_ptr<HXAuthentication> authentication;
         std::shared_ptr<const HXCredentials> credentials;  // last applied
+        bool own = false;                                  // whether they are the request's own
         std::string scheme;
         std::string realm;
         int retryCount = 0;
@@ -401,9 +403,11 @@ private:
     void attemptToApplyCredentialsAndResume();
     bool makeAuthentication(HXAuthenticationTarget target);
     bool applyCredentials(HXAuthenticationTarget target,
-                          const std::shared_ptr<const HXCredentials>& credentials);
+                          const std::shared_ptr<const HXCredentials>& credentials, bool own);
     bool applySessionCredentials(HXAuthenticationTarget target);
-    std::shared_ptr<const HXCredentials> findCredentials(HXAuthenticationTarget target) const;
+    /// The credentials in the request's URL or set on it (the proxy's ones for a proxy).
+    std::shared_ptr<const HXCredentials> ownCredentials(HXAuthenticationTarget target) const;
+    std::shared_ptr<const HXCredentials> keychainCredentials(HXAuthenticationTarget target) const;
     /// Hands the question to the delegate or the sheet, or parks the request behind another one
     /// already asking; false when nobody can be asked.
     bool askForCredentials(HXAuthenticationTarget target);

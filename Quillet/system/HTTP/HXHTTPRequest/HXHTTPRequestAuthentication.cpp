@@ -79,11 +79,14 @@ void removeFromSession(bool proxy, const std::shared_ptr<const HXCredentials>& c
 }
 
 /// The server entry for the URL: one of the URL itself, else one of its server; once the server
-/// has answered, only one without a realm or of the realm it named.
-std::optional<SessionEntry> findServerEntry(const URL& url, bool answered, const std::string& realm) {
+/// has answered, only one of the scheme it asked for (when it asked) and without a realm or of the
+/// realm it named.
+std::optional<SessionEntry> findServerEntry(const URL& url, bool answered, const std::string& scheme,
+                                            const std::string& realm) {
     std::lock_guard lock(sessionCredentialsLock);
     const auto fits = [&](const SessionEntry& entry) {
-        return !answered || !entry.realm || *entry.realm == realm;
+        return !answered ||
+               ((scheme.empty() || entry.scheme == scheme) && (!entry.realm || *entry.realm == realm));
     };
     for (const SessionEntry& entry : sessionStore(false))
         if (entry.url && *entry.url == url && fits(entry)) return entry;
@@ -105,6 +108,10 @@ Error requestError(int code, const std::string& text) { return Error(NetworkRequ
 
 Error authenticationError() { return requestError(HXAuthenticationErrorType, "Authentication needed"); }
 
+std::shared_ptr<const HXCredentials> made(const std::string& user, const std::string& password) {
+    return std::make_shared<const HXCredentials>(HXCredentials{user, password});
+}
+
 std::string basicAuthorization(const HXCredentials& credentials) {
     return "Basic " + base64forData(credentials.username + ":" + credentials.password);
 }
@@ -123,13 +130,16 @@ Proxy HXHTTPRequest::proxyForRequest() const {
 void HXHTTPRequest::applyAuthorizationHeader() {
     if (!shouldPresentCredentialsBeforeChallenge_) return;
     const std::optional<SessionEntry> session =
-        useSessionPersistence_ ? findServerEntry(url_, responseStatusCode_ != 0, serverAuthentication_.realm)
+        useSessionPersistence_ ? findServerEntry(url_, responseStatusCode_ != 0, serverAuthentication_.scheme,
+                                                 serverAuthentication_.realm)
                                : std::nullopt;
-    // Credentials given with the request are for its first address's server alone.
-    if (!username_.empty() && !password_.empty() && url_.origin() == credentialOrigin_ &&
-        requestHeader("Authorization").empty() && !(session && session->scheme != "Basic"))
+    // Credentials given with the request are for its first address's server alone, and go before
+    // any the session holds; as Basic only where the server is not known to ask for another scheme.
+    const bool ownCredentials =
+        !username_.empty() && !password_.empty() && url_.origin() == credentialOrigin_;
+    if (ownCredentials && requestHeader("Authorization").empty() && !(session && session->scheme != "Basic"))
         addRequestHeader("Authorization", basicAuthorization({username_, password_}));
-    if (session && requestHeader("Authorization").empty()) {
+    if (!ownCredentials && session && requestHeader("Authorization").empty()) {
         if (!session->authentication)
             addRequestHeader("Authorization", basicAuthorization(*session->credentials));
         else if (const auto value = session->authentication->authorizationValue(
@@ -169,7 +179,7 @@ bool HXHTTPRequest::makeAuthentication(HXAuthenticationTarget target) {
 }
 
 bool HXHTTPRequest::applyCredentials(HXAuthenticationTarget target,
-                                     const std::shared_ptr<const HXCredentials>& credentials) {
+                                     const std::shared_ptr<const HXCredentials>& credentials, bool own) {
     HXAuthenticationState& state = authenticationState(target);
     const bool proxy = target == HXAuthenticationTarget::Proxy;
     ++state.retryCount;
@@ -200,6 +210,7 @@ bool HXHTTPRequest::applyCredentials(HXAuthenticationTarget target,
         storeInSession(proxy, std::move(entry));
     }
     state.credentials = credentials;
+    state.own = own;
     return true;
 }
 
@@ -207,29 +218,29 @@ bool HXHTTPRequest::applySessionCredentials(HXAuthenticationTarget target) {
     const std::optional<SessionEntry> entry =
         target == HXAuthenticationTarget::Proxy
             ? findProxyEntry(proxyForRequest())
-            : findServerEntry(url_, responseStatusCode_ != 0, serverAuthentication_.realm);
-    return entry && applyCredentials(target, entry->credentials);
+            : findServerEntry(url_, responseStatusCode_ != 0, serverAuthentication_.scheme,
+                              serverAuthentication_.realm);
+    return entry && applyCredentials(target, entry->credentials, false);
 }
 
-std::shared_ptr<const HXCredentials> HXHTTPRequest::findCredentials(HXAuthenticationTarget target) const {
-    const auto made = [](const std::string& user, const std::string& password) {
-        return std::make_shared<const HXCredentials>(HXCredentials{user, password});
-    };
-    if (target == HXAuthenticationTarget::Proxy) {
-        if (!proxyUsername_.empty() && !proxyPassword_.empty()) return made(proxyUsername_, proxyPassword_);
-        const Proxy via = proxyForRequest();
-        if (const auto saved =
-                HXKeychain::savedCredentials({true, via.host, via.port, "", proxyAuthentication_.realm}))
-            return made(saved->username, saved->password);
-        return nullptr;
-    }
+std::shared_ptr<const HXCredentials> HXHTTPRequest::ownCredentials(HXAuthenticationTarget target) const {
+    if (target == HXAuthenticationTarget::Proxy)
+        return !proxyUsername_.empty() && !proxyPassword_.empty() ? made(proxyUsername_, proxyPassword_)
+                                                                  : nullptr;
     if (!url_.user().empty() && !url_.password().empty()) return made(url_.user(), url_.password());
     if (!username_.empty() && !password_.empty()) return made(username_, password_);
-    if (useKeychainPersistence_)
-        if (const auto saved = HXKeychain::savedCredentials(
-                {false, url_.host(), url_.port(), url_.scheme(), serverAuthentication_.realm}))
-            return made(saved->username, saved->password);
     return nullptr;
+}
+
+std::shared_ptr<const HXCredentials> HXHTTPRequest::keychainCredentials(HXAuthenticationTarget target) const {
+    const Proxy via = proxyForRequest();
+    std::optional<HXCredentials> saved;
+    if (target == HXAuthenticationTarget::Proxy)
+        saved = HXKeychain::savedCredentials({true, via.host, via.port, "", proxyAuthentication_.realm});
+    else if (useKeychainPersistence_)
+        saved = HXKeychain::savedCredentials(
+            {false, url_.host(), url_.port(), url_.scheme(), serverAuthentication_.realm});
+    return saved ? made(saved->username, saved->password) : nullptr;
 }
 
 bool HXHTTPRequest::askForCredentials(HXAuthenticationTarget target) {
@@ -324,10 +335,11 @@ void HXHTTPRequest::attemptToApplyCredentialsAndResume() {
         std::lock_guard questions(delegateAuthenticationLock);
         removeFromSession(proxy, state.credentials);
         state.credentials.reset();
-        // Working ones another request stored meanwhile are presented with an object made afresh
-        // from this challenge (the refused one is done with).
+        // A refused stored entry gives way to working ones another request stored meanwhile,
+        // presented with an object made afresh from this challenge (the refused one is done with);
+        // the request's own refused credentials are for the delegate to replace, never the store.
         const bool fresh = makeAuthentication(target);
-        if (fresh && useSessionPersistence_ && applySessionCredentials(target)) {
+        if (fresh && !state.own && useSessionPersistence_ && applySessionCredentials(target)) {
             startRequest();
             return;
         }
@@ -340,20 +352,22 @@ void HXHTTPRequest::attemptToApplyCredentialsAndResume() {
     cancelLoad();
     if (state.credentials) {
         // Presented and challenged again without being refused (a stale nonce): present them anew.
-        if (applyCredentials(target, state.credentials))
+        if (applyCredentials(target, state.credentials, state.own))
             startRequest();
         else
             failWithError(requestError(HXInternalErrorWhileApplyingCredentialsType, applyFailure));
         return;
     }
 
+    // The request's own credentials first, then the session's, then the keychain's.
     std::lock_guard questions(delegateAuthenticationLock);
-    if (useSessionPersistence_ && applySessionCredentials(target)) {
+    const std::shared_ptr<const HXCredentials> own = ownCredentials(target);
+    if (!own && useSessionPersistence_ && applySessionCredentials(target)) {
         startRequest();
         return;
     }
-    if (const std::shared_ptr<const HXCredentials> found = findCredentials(target)) {
-        if (applyCredentials(target, found))
+    if (const std::shared_ptr<const HXCredentials> found = own ? own : keychainCredentials(target)) {
+        if (applyCredentials(target, found, found == own))
             startRequest();
         else
             failWithError(requestError(HXInternalErrorWhileApplyingCredentialsType, applyFailure));

@@ -109,6 +109,15 @@ TEST_F(CCServerDataExchangeTest, FailuresReportTwoOrFourAfterANotFoundHead) {
     EXPECT_EQ(owner.statuses, std::vector<int>{2});
 }
 
+TEST_F(CCServerDataExchangeTest, AnAnswerLongerThanServerDataCanBeFailsAndKeepsNothing) {
+    server_.reply("/long",
+                  HttpReply::withStatus(200, std::string(CCAbstractServerData::kMaximumAnswerBytes + 1, ' '))
+                      .inChunks(65536));
+    Ref<CCLeaderboardData> request = made<CCLeaderboardData>(server_.url("/long"));
+    EXPECT_EQ(exchange(request.get(), false), 2);
+    EXPECT_FALSE(request->updatedDataAvailable());
+}
+
 TEST_F(CCServerDataExchangeTest, ARedirectedBodilessPostReportsSixWhateverTheAnswer) {
     server_.reply("/quillet/score", HttpReply::redirect(302, "/quillet/elsewhere"));
     server_.reply("/quillet/elsewhere", HttpReply::withStatus(200));

@@ -87,11 +87,38 @@ TEST_F(CCThemeZipTest, RefusesWhatItCannotUnpackSafely) {
         EXPECT_FALSE(fs::exists(folder_.path() / "up.txt"));
         zip_->UnzipCloseFile();
     }
+    // Names no file system can hold: a step longer than a file name may be, a path longer than a
+    // path may be.
+    std::string deep;
+    for (int i = 0; i < 3000; ++i) deep += "a/";
+    const std::string tooLong[] = {std::string(256, 'n') + ".txt", "skins/" + std::string(300, 'n'),
+                                   deep + "up.txt"};
+    for (const std::string& name : tooLong) {
+        listener_.messages.clear();
+        EXPECT_FALSE(unzip(archive({{name, "x"}}), true)) << name.size();
+        EXPECT_EQ(listener_.messages, std::vector<std::string>{"Unsafe entry name " + name}) << name.size();
+        zip_->UnzipCloseFile();
+    }
     // A file where a folder must go cannot be written.
     listener_.messages.clear();
     EXPECT_FALSE(unzip(archive({{"a", "file"}, {"a/b.txt", "x"}}), true));
     ASSERT_EQ(listener_.messages.size(), 1u);
     EXPECT_EQ(listener_.messages[0], "Failed to write " + target() + "/a/b.txt");
+}
+
+TEST_F(CCThemeZipTest, RefusesAnArchiveThatUnpacksToMoreThanAThemeCanHold) {
+    // One byte or one entry more than a theme may have.
+    std::vector<std::pair<std::string, std::string>> many;
+    for (std::size_t i = 0; i <= CCThemeZip::kMaximumEntries; ++i) many.emplace_back(std::to_string(i), "");
+    EXPECT_FALSE(unzip(archive(many), true));
+    EXPECT_EQ(listener_.messages, std::vector<std::string>{"Too many entries"});
+    zip_->UnzipCloseFile();
+
+    listener_.messages.clear();
+    const std::string half(CCThemeZip::kMaximumUnpackedBytes / 2, '\0');
+    EXPECT_FALSE(unzip(archive({{"one", half}, {"two", half}, {"three", "x"}}), true));
+    EXPECT_EQ(listener_.messages, std::vector<std::string>{"Too large to unpack"});
+    EXPECT_FALSE(fs::exists(target() + "/one")) << "refused before anything is written";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Moving sprites drawn each frame, batched and self-rendered, beside a plain loop that moves the same
-// quads in one vertex array and draws them in one call.
+// quads in one vertex array and draws them in one call, and beside one that draws each moved quad
+// with a call of its own (what a self-rendered sprite does, with the texture bound once).
 #include <GLES/gl.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include "bench/engine/EngineStage.h"
 #include "bench/support/Pairs.h"
 #include "libs/nimbrel2d/CCSpriteBatchNode.h"
+#include "platform/app/GLState.h"
 #include "platform/foundation/AutoreleasePool.h"
 
 namespace nimbrel2d::bench {
@@ -44,6 +46,8 @@ void moveAndDraw(benchmark::State& state, EngineStage& stage, CCNode* parent, CC
     }
     FrameState frame(FrameState::kBlended);
     int frameNumber = 0;
+    const platform::GLState& gl = platform::GLState::current();
+    const auto bindsBefore = gl.textureBinds(), blendsBefore = gl.blendChanges();
     for (auto _ : state) {
         ++frameNumber;
         for (long i = 0; i < state.range(0); ++i)
@@ -52,6 +56,11 @@ void moveAndDraw(benchmark::State& state, EngineStage& stage, CCNode* parent, CC
         stage.scene()->visit();
         glFinish();
     }
+    // What reached GL per frame, as the engine's state cache counts it.
+    state.counters["binds/frame"] =
+        benchmark::Counter(double(gl.textureBinds() - bindsBefore), benchmark::Counter::kAvgIterations);
+    state.counters["blends/frame"] =
+        benchmark::Counter(double(gl.blendChanges() - blendsBefore), benchmark::Counter::kAvgIterations);
 }
 
 void batchedSprites(benchmark::State& state) {
@@ -67,6 +76,46 @@ void selfRenderedSprites(benchmark::State& state) {
     EngineStage stage;
     platform::Ref<CCTexture2D> texture = spriteTexture();
     moveAndDraw(state, stage, stage.scene(), texture);
+}
+
+// The moved quad of sprite i in frame `frame`, in a sprite's vertex layout.
+ccV3F_C4B_T2F_Quad movedQuad(long i, int frame) {
+    const ccColor4B white{255, 255, 255, 255};
+    const CGPoint p = placeOf(i, frame);
+    const float x1 = p.x - kSide / 2.f, y1 = p.y - kSide / 2.f, x2 = x1 + kSide, y2 = y1 + kSide;
+    return {{{x1, y2, 0}, white, {0, 0}},
+            {{x1, y1, 0}, white, {0, 1}},
+            {{x2, y2, 0}, white, {1, 0}},
+            {{x2, y1, 0}, white, {1, 1}}};
+}
+
+void pointArraysAt(const ccV3F_C4B_T2F_Quad& first) {
+    constexpr GLsizei stride = sizeof(ccV3F_C4B_T2F);
+    glVertexPointer(3, GL_FLOAT, stride, &first.tl.vertices);
+    glColorPointer(4, GL_UNSIGNED_BYTE, stride, &first.tl.colors);
+    glTexCoordPointer(2, GL_FLOAT, stride, &first.tl.texCoords);
+}
+
+// One textured quad drawn plainly per sprite: the texture bound once a frame, each moved quad written
+// and drawn with a call of its own, as many draw calls as self-rendered sprites make.
+void quadPerCall(benchmark::State& state) {
+    EngineStage stage;
+    platform::Ref<CCTexture2D> texture = spriteTexture();
+    std::vector<ccV3F_C4B_T2F_Quad> quads(std::size_t(state.range(0)));
+    FrameState frame(FrameState::kBlended);
+    int frameNumber = 0;
+    for (auto _ : state) {
+        ++frameNumber;
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBindTexture(GL_TEXTURE_2D, texture->name());
+        for (std::size_t i = 0; i < quads.size(); ++i) {
+            quads[i] = movedQuad(long(i), frameNumber);
+            pointArraysAt(quads[i]);
+            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        }
+        glFinish();
+    }
+    platform::GLState::current().forget();  // bound behind the cache's back
 }
 
 // The least a program can do for the same picture: write each moved quad into one array and draw
@@ -85,31 +134,23 @@ void oneArray(benchmark::State& state) {
     }
     FrameState frame(FrameState::kBlended);
     int frameNumber = 0;
-    const ccColor4B white{255, 255, 255, 255};
     for (auto _ : state) {
         ++frameNumber;
-        for (std::size_t i = 0; i < count; ++i) {
-            const CGPoint p = placeOf(long(i), frameNumber);
-            const float x1 = p.x - kSide / 2.f, y1 = p.y - kSide / 2.f, x2 = x1 + kSide, y2 = y1 + kSide;
-            quads[i] = {{{x1, y2, 0}, white, {0, 0}},
-                        {{x1, y1, 0}, white, {0, 1}},
-                        {{x2, y2, 0}, white, {1, 0}},
-                        {{x2, y1, 0}, white, {1, 1}}};
-        }
+        for (std::size_t i = 0; i < count; ++i) quads[i] = movedQuad(long(i), frameNumber);
         glClear(GL_COLOR_BUFFER_BIT);
         glBindTexture(GL_TEXTURE_2D, texture->name());
-        constexpr GLsizei stride = sizeof(ccV3F_C4B_T2F);
-        glVertexPointer(3, GL_FLOAT, stride, &quads[0].tl.vertices);
-        glColorPointer(4, GL_UNSIGNED_BYTE, stride, &quads[0].tl.colors);
-        glTexCoordPointer(2, GL_FLOAT, stride, &quads[0].tl.texCoords);
+        pointArraysAt(quads[0]);
         glDrawElements(GL_TRIANGLES, GLsizei(count * 6), GL_UNSIGNED_SHORT, indices.data());
         glFinish();
     }
+    platform::GLState::current().forget();  // bound behind the cache's back
 }
 
 const bool registered = [] {
     benchsupport::registerPair("Sprites.batched", batchedSprites, oneArray, kSpriteCounts);
     benchsupport::registerPair("Sprites.selfRendered", selfRenderedSprites, oneArray, kSpriteCounts);
+    benchsupport::registerPair("Sprites.selfRendered.vsQuadPerCall", selfRenderedSprites, quadPerCall,
+                               kSpriteCounts);
     return true;
 }();
 

@@ -2,6 +2,7 @@
 
 #include "libs/nimbrel2d/CCTexture2D.h"
 #include "libs/nimbrel2d/ccMacros.h"
+#include "platform/app/GLState.h"
 #include "platform/foundation/Exception.h"
 
 namespace nimbrel2d {
@@ -82,9 +83,9 @@ void CCAtlasNode::drawQuads(unsigned count) {
     glDisableClientState(GL_COLOR_ARRAY);
     glColor4ub(color_.r, color_.g, color_.b, opacity_);
     const bool newBlend = !(blendFunc_ == ccBlendFunc{CC_BLEND_SRC, CC_BLEND_DST});
-    if (newBlend) glBlendFunc(blendFunc_.src, blendFunc_.dst);
+    if (newBlend) platform::GLState::current().blendFunc(blendFunc_.src, blendFunc_.dst);
     textureAtlas_->drawNumberOfQuads(count);
-    if (newBlend) glBlendFunc(CC_BLEND_SRC, CC_BLEND_DST);
+    if (newBlend) platform::GLState::current().blendFunc(CC_BLEND_SRC, CC_BLEND_DST);
     glEnableClientState(GL_COLOR_ARRAY);
 }
 

@@ -15,6 +15,7 @@
 #include "libs/nimbrel2d/Platforms/iOS/EAGLView.h"
 #include "libs/nimbrel2d/ccMacros.h"
 #include "platform/app/Device.h"
+#include "platform/app/GLState.h"
 #include "platform/foundation/Assert.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/RunLoop.h"
@@ -238,7 +239,7 @@ void CCDirector::reshapeProjection(CGSize size) {
 void CCDirector::setAlphaBlending(bool on) {
     if (on) {
         glEnable(GL_BLEND);
-        glBlendFunc(CC_BLEND_SRC, CC_BLEND_DST);
+        platform::GLState::current().blendFunc(CC_BLEND_SRC, CC_BLEND_DST);
     } else {
         glDisable(GL_BLEND);
     }

@@ -9,6 +9,7 @@
 #include "libs/nimbrel2d/Platforms/iOS/EAGLView.h"
 #include "libs/nimbrel2d/Support/ccUtils.h"
 #include "platform/app/EAGLLayer.h"
+#include "platform/app/GLState.h"
 #include "platform/foundation/Assert.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Format.h"
@@ -123,7 +124,7 @@ void CCGridBase::afterDraw(CCNode* target) {
         camera->locate();
         glTranslatef(-anchor.x, -anchor.y, 0);
     }
-    glBindTexture(GL_TEXTURE_2D, texture_->name());
+    platform::GLState::current().bindTexture2D(texture_->name());
     blit();
 }
 

@@ -5,6 +5,7 @@
 
 #include "libs/nimbrel2d/CCDirector.h"
 #include "libs/nimbrel2d/ccMacros.h"
+#include "platform/app/GLState.h"
 
 namespace nimbrel2d {
 
@@ -80,15 +81,15 @@ void CCLayerColor::draw() {
     const bool defaultBlend = blendFunc_ == ccBlendFunc{CC_BLEND_SRC, CC_BLEND_DST};
     bool blendChanged = true;
     if (!defaultBlend)
-        glBlendFunc(blendFunc_.src, blendFunc_.dst);
+        platform::GLState::current().blendFunc(blendFunc_.src, blendFunc_.dst);
     else if (opacity_ != 255)
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        platform::GLState::current().blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     else
         blendChanged = false;
 
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 
-    if (blendChanged) glBlendFunc(CC_BLEND_SRC, CC_BLEND_DST);
+    if (blendChanged) platform::GLState::current().blendFunc(CC_BLEND_SRC, CC_BLEND_DST);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnable(GL_TEXTURE_2D);
 }

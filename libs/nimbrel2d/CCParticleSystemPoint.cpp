@@ -5,6 +5,7 @@
 
 #include "libs/nimbrel2d/CCConfiguration.h"
 #include "libs/nimbrel2d/CCTexture2D.h"
+#include "platform/app/GLState.h"
 #include "platform/foundation/Assert.h"
 #include "platform/foundation/Log.h"
 
@@ -72,7 +73,7 @@ void CCParticleSystemPoint::draw() {
     if (particleIdx_ == 0 || !texture_) return;
     // Point sprites make their own texture coordinates.
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glBindTexture(GL_TEXTURE_2D, texture_->name());
+    platform::GLState::current().bindTexture2D(texture_->name());
     glEnable(GL_POINT_SPRITE_OES);
     glTexEnvi(GL_POINT_SPRITE_OES, GL_COORD_REPLACE_OES, GL_TRUE);
 
@@ -84,9 +85,9 @@ void CCParticleSystemPoint::draw() {
     glPointSizePointerOES(GL_FLOAT, stride, base + offsetof(ccPointSprite, size));
 
     const bool newBlend = !(blendFunc_ == ccBlendFunc{CC_BLEND_SRC, CC_BLEND_DST});
-    if (newBlend) glBlendFunc(blendFunc_.src, blendFunc_.dst);
+    if (newBlend) platform::GLState::current().blendFunc(blendFunc_.src, blendFunc_.dst);
     glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(particleIdx_));
-    if (newBlend) glBlendFunc(CC_BLEND_SRC, CC_BLEND_DST);
+    if (newBlend) platform::GLState::current().blendFunc(CC_BLEND_SRC, CC_BLEND_DST);
 
     glDisableClientState(GL_POINT_SIZE_ARRAY_OES);
     glDisable(GL_POINT_SPRITE_OES);

@@ -5,6 +5,7 @@
 #include "libs/nimbrel2d/CCSpriteFrame.h"
 #include "libs/nimbrel2d/CCTexture2D.h"
 #include "libs/nimbrel2d/ccMacros.h"
+#include "platform/app/GLState.h"
 #include "platform/foundation/Assert.h"
 #include "platform/foundation/Log.h"
 
@@ -101,16 +102,16 @@ void CCParticleSystemQuad::updateQuadWithParticle(sCCParticle& p, CGPoint at) {
 
 void CCParticleSystemQuad::draw() {
     PF_ASSERT(particleIdx_ == particleCount_, "Abnormal error in particle quad");
-    glBindTexture(GL_TEXTURE_2D, texture_ ? texture_->name() : 0);
+    platform::GLState::current().bindTexture2D(texture_ ? texture_->name() : 0);
     const auto* base = reinterpret_cast<const GLubyte*>(quads_.data());
     constexpr GLsizei stride = sizeof(ccV2F_C4F_T2F);
     glVertexPointer(2, GL_FLOAT, stride, base + offsetof(ccV2F_C4F_T2F, vertices));
     glColorPointer(4, GL_FLOAT, stride, base + offsetof(ccV2F_C4F_T2F, colors));
     glTexCoordPointer(2, GL_FLOAT, stride, base + offsetof(ccV2F_C4F_T2F, texCoords));
     const bool newBlend = !(blendFunc_ == ccBlendFunc{CC_BLEND_SRC, CC_BLEND_DST});
-    if (newBlend) glBlendFunc(blendFunc_.src, blendFunc_.dst);
+    if (newBlend) platform::GLState::current().blendFunc(blendFunc_.src, blendFunc_.dst);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(particleIdx_ * 6), GL_UNSIGNED_SHORT, indices_.data());
-    if (newBlend) glBlendFunc(CC_BLEND_SRC, CC_BLEND_DST);
+    if (newBlend) platform::GLState::current().blendFunc(CC_BLEND_SRC, CC_BLEND_DST);
 }
 
 }  // namespace nimbrel2d

@@ -9,6 +9,7 @@
 #include "libs/nimbrel2d/CCTextureCache.h"
 #include "libs/nimbrel2d/Support/CGPointExtension.h"
 #include "libs/nimbrel2d/Support/ccFactory.h"
+#include "platform/app/GLState.h"
 
 namespace nimbrel2d {
 
@@ -194,15 +195,15 @@ void CCProgressTimer::draw() {
     prepareVertices();
     const ccBlendFunc blend = sprite_->blendFunc();
     const bool newBlend = !(blend == ccBlendFunc{});
-    if (newBlend) glBlendFunc(blend.src, blend.dst);
-    glBindTexture(GL_TEXTURE_2D, sprite_->texture()->name());
+    if (newBlend) platform::GLState::current().blendFunc(blend.src, blend.dst);
+    platform::GLState::current().bindTexture2D(sprite_->texture()->name());
     constexpr GLsizei stride = sizeof(ccV2F_C4F_T2F);
     glVertexPointer(2, GL_FLOAT, stride, &drawn_[0].vertices);
     glTexCoordPointer(2, GL_FLOAT, stride, &drawn_[0].texCoords);
     glColorPointer(4, GL_FLOAT, stride, &drawn_[0].colors);
     glDrawArrays(isRadial(type_) ? GL_TRIANGLE_FAN : GL_TRIANGLE_STRIP, 0,
                  static_cast<GLsizei>(drawn_.size()));
-    if (newBlend) glBlendFunc(CC_BLEND_SRC, CC_BLEND_DST);
+    if (newBlend) platform::GLState::current().blendFunc(CC_BLEND_SRC, CC_BLEND_DST);
 }
 
 }  // namespace nimbrel2d

@@ -7,6 +7,7 @@
 #include "libs/nimbrel2d/CCTextureCache.h"
 #include "libs/nimbrel2d/Support/CGPointExtension.h"
 #include "libs/nimbrel2d/ccMacros.h"
+#include "platform/app/GLState.h"
 #include "platform/foundation/Log.h"
 
 namespace nimbrel2d {
@@ -127,11 +128,11 @@ void CCRibbon::draw() {
     if (segments_.empty() || !texture_) return;
     // Each segment gives its own colours, or one colour for all.
     glDisableClientState(GL_COLOR_ARRAY);
-    glBindTexture(GL_TEXTURE_2D, texture_->name());
+    platform::GLState::current().bindTexture2D(texture_->name());
     const bool newBlend = !(blendFunc_ == ccBlendFunc{CC_BLEND_SRC, CC_BLEND_DST});
-    if (newBlend) glBlendFunc(blendFunc_.src, blendFunc_.dst);
+    if (newBlend) platform::GLState::current().blendFunc(blendFunc_.src, blendFunc_.dst);
     for (const Ref<CCRibbonSegment>& segment : segments_) segment->draw(curTime_, fadeTime_, color_);
-    if (newBlend) glBlendFunc(CC_BLEND_SRC, CC_BLEND_DST);
+    if (newBlend) platform::GLState::current().blendFunc(CC_BLEND_SRC, CC_BLEND_DST);
     glEnableClientState(GL_COLOR_ARRAY);
 }
 

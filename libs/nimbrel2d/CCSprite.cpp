@@ -11,6 +11,7 @@
 #include "libs/nimbrel2d/CCTextureCache.h"
 #include "libs/nimbrel2d/Support/ccFactory.h"
 #include "libs/nimbrel2d/ccMacros.h"
+#include "platform/app/GLState.h"
 #include "platform/foundation/Assert.h"
 #include "platform/foundation/Format.h"
 
@@ -436,14 +437,14 @@ void CCSprite::draw() {
     PF_ASSERT(!usesBatchNode_,
               "If CCSprite is being rendered by CCSpriteBatchNode, CCSprite#draw SHOULD NOT be called");
     const bool newBlend = !(blendFunc_ == ccBlendFunc{CC_BLEND_SRC, CC_BLEND_DST});
-    if (newBlend) glBlendFunc(blendFunc_.src, blendFunc_.dst);
-    glBindTexture(GL_TEXTURE_2D, ccTextureName(texture_));
+    if (newBlend) platform::GLState::current().blendFunc(blendFunc_.src, blendFunc_.dst);
+    platform::GLState::current().bindTexture2D(ccTextureName(texture_));
     constexpr GLsizei stride = sizeof(ccV3F_C4B_T2F);
     glVertexPointer(3, GL_FLOAT, stride, &quad_.tl.vertices);
     glColorPointer(4, GL_UNSIGNED_BYTE, stride, &quad_.tl.colors);
     glTexCoordPointer(2, GL_FLOAT, stride, &quad_.tl.texCoords);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    if (newBlend) glBlendFunc(CC_BLEND_SRC, CC_BLEND_DST);
+    if (newBlend) platform::GLState::current().blendFunc(CC_BLEND_SRC, CC_BLEND_DST);
 }
 
 // ---- children ----

@@ -6,6 +6,7 @@
 
 #include "libs/nimbrel2d/CCTextureCache.h"
 #include "libs/nimbrel2d/Support/ccFactory.h"
+#include "platform/app/GLState.h"
 #include "platform/foundation/Assert.h"
 #include "platform/foundation/Format.h"
 
@@ -263,9 +264,9 @@ void CCSpriteBatchNode::draw() {
     if (textureAtlas_->totalQuads() == 0) return;
     for (platform::Object* sprite : *descendants_) static_cast<CCSprite*>(sprite)->updateTransform();
     const bool newBlend = !(blendFunc_ == ccBlendFunc{CC_BLEND_SRC, CC_BLEND_DST});
-    if (newBlend) glBlendFunc(blendFunc_.src, blendFunc_.dst);
+    if (newBlend) platform::GLState::current().blendFunc(blendFunc_.src, blendFunc_.dst);
     textureAtlas_->drawQuads();
-    if (newBlend) glBlendFunc(CC_BLEND_SRC, CC_BLEND_DST);
+    if (newBlend) platform::GLState::current().blendFunc(CC_BLEND_SRC, CC_BLEND_DST);
 }
 
 std::string CCSpriteBatchNode::description() const {

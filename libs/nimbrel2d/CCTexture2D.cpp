@@ -14,6 +14,7 @@
 #include "libs/nimbrel2d/Support/ccGLErrors.h"
 #include "libs/nimbrel2d/Support/ccUtils.h"
 #include "libs/nimbrel2d/ccMacros.h"
+#include "platform/app/GLState.h"
 #include "platform/foundation/Assert.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Format.h"
@@ -104,7 +105,7 @@ std::uint64_t ccPVRTCLevelLength(unsigned bpp, unsigned length) {
 }
 
 CCTexture2D::~CCTexture2D() {
-    if (name_) glDeleteTextures(1, &name_);
+    if (name_) platform::GLState::deleteTextures(1, &name_);
 }
 
 bool CCTexture2D::initWithData(const void* data, CCTexture2DPixelFormat pixelFormat, unsigned pixelsWide,
@@ -114,7 +115,7 @@ bool CCTexture2D::initWithData(const void* data, CCTexture2DPixelFormat pixelFor
     if (!gl) platform::raise(platform::kInternalInconsistencyException, "%s", "");
 
     glGenTextures(1, &name_);
-    glBindTexture(GL_TEXTURE_2D, name_);
+    platform::GLState::current().bindTexture2D(name_);
     width_ = pixelsWide;
     height_ = pixelsHigh;
     setAntiAliasTexParameters();
@@ -203,7 +204,7 @@ bool CCTexture2D::initWithPVRTCData(const void* data, int level, int bpp, bool h
     if (imageSize > std::uint64_t(std::numeric_limits<GLsizei>::max())) return false;
     GLuint name = 0;
     glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
+    platform::GLState::current().bindTexture2D(name);
     adoptName(name, unsigned(length), unsigned(length));
     setAntiAliasTexParameters();
 
@@ -232,7 +233,7 @@ void CCTexture2D::drawAtPoint(CGPoint point) {
         point.x,         height + point.y, 0.0f,  // top left
         width + point.x, height + point.y, 0.0f,  // top right
     };
-    glBindTexture(GL_TEXTURE_2D, name_);
+    platform::GLState::current().bindTexture2D(name_);
     glVertexPointer(3, GL_FLOAT, 0, vertices);
     glTexCoordPointer(2, GL_FLOAT, 0, coordinates);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
@@ -243,7 +244,7 @@ void CCTexture2D::drawInRect(CGRect rect) {
     const GLfloat left = rect.origin.x, bottom = rect.origin.y;
     const GLfloat right = left + rect.size.width, top = bottom + rect.size.height;
     const GLfloat vertices[] = {left, bottom, right, bottom, left, top, right, top};
-    glBindTexture(GL_TEXTURE_2D, name_);
+    platform::GLState::current().bindTexture2D(name_);
     glVertexPointer(2, GL_FLOAT, 0, vertices);
     glTexCoordPointer(2, GL_FLOAT, 0, coordinates);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
@@ -253,7 +254,7 @@ void CCTexture2D::setTexParameters(const ccTexParams* texParams) {
     PF_ASSERT((width_ == ccNextPOT(width_) && height_ == ccNextPOT(height_)) ||
                   (texParams->wrapS == GL_CLAMP_TO_EDGE && texParams->wrapT == GL_CLAMP_TO_EDGE),
               "GL_CLAMP_TO_EDGE should be used in NPOT textures");
-    glBindTexture(GL_TEXTURE_2D, name_);
+    platform::GLState::current().bindTexture2D(name_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLint(texParams->minFilter));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLint(texParams->magFilter));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GLint(texParams->wrapS));
@@ -273,7 +274,7 @@ void CCTexture2D::setAliasTexParameters() {
 void CCTexture2D::generateMipmap() {
     PF_ASSERT(width_ == ccNextPOT(width_) && height_ == ccNextPOT(height_),
               "Mimpap texture only works in POT textures");
-    glBindTexture(GL_TEXTURE_2D, name_);
+    platform::GLState::current().bindTexture2D(name_);
     glGenerateMipmapOES(GL_TEXTURE_2D);
 }
 

@@ -7,6 +7,7 @@
 #include "libs/nimbrel2d/CCSpriteFrame.h"
 #include "libs/nimbrel2d/CCTextureCache.h"
 #include "libs/nimbrel2d/Support/ccFactory.h"
+#include "platform/app/GLState.h"
 #include "platform/foundation/Assert.h"
 #include "platform/foundation/Format.h"
 
@@ -104,7 +105,7 @@ bool CCTextureAtlas::resizeCapacity(unsigned newCapacity) {
 void CCTextureAtlas::drawNumberOfQuads(unsigned n) {
     n = std::min(n, totalQuads_);
     if (n == 0) return;
-    glBindTexture(GL_TEXTURE_2D, ccTextureName(texture_));
+    platform::GLState::current().bindTexture2D(ccTextureName(texture_));
     constexpr GLsizei stride = sizeof(ccV3F_C4B_T2F);
     const ccV3F_C4B_T2F& first = quads_.front().tl;
     glVertexPointer(3, GL_FLOAT, stride, &first.vertices);

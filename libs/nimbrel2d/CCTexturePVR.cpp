@@ -13,6 +13,7 @@
 #include "libs/nimbrel2d/Support/ZipUtils.h"
 #include "libs/nimbrel2d/Support/ccGLErrors.h"
 #include "libs/nimbrel2d/Support/ccUtils.h"
+#include "platform/app/GLState.h"
 
 namespace nimbrel2d {
 
@@ -98,7 +99,7 @@ CCTexturePVR* CCTexturePVR::pvrTextureWithContentsOfURL(const std::string& url) 
 }
 
 CCTexturePVR::~CCTexturePVR() {
-    if (name_ && !retainName_) glDeleteTextures(1, &name_);
+    if (name_ && !retainName_) platform::GLState::deleteTextures(1, &name_);
 }
 
 bool CCTexturePVR::initWithContentsOfURL(const std::string& url) {
@@ -196,9 +197,9 @@ bool CCTexturePVR::createGLTexture() {
     const PVRPixelFormat& format = kFormats[tableFormatIndex_];
     if (format.compressed && !CCConfiguration::sharedConfiguration()->supportsPVRTC()) return false;
 
-    if (name_) glDeleteTextures(1, &name_);
+    if (name_) platform::GLState::deleteTextures(1, &name_);
     glGenTextures(1, &name_);
-    glBindTexture(GL_TEXTURE_2D, name_);
+    platform::GLState::current().bindTexture2D(name_);
 
     const ccTightlyPackedRows packedRows;
     ccClearGLErrors();

@@ -5,6 +5,7 @@
 
 #include "platform/app/EAGLLayer.h"
 #include "platform/app/EAGLSharegroup.h"
+#include "platform/app/GLState.h"
 #include "platform/app/OpenGLES.h"
 #include "platform/app/Video.h"
 #include "platform/app/View.h"
@@ -89,6 +90,7 @@ bool EAGLContext::setCurrentContext(EAGLContext* context, std::string* error) {
     if (failed) return fail(error, std::string("cannot make the context current: ") + SDL_GetError());
     thread_.context = context;
     thread_.usedGL = true;
+    GLState::current().contextChanged(context != nullptr);
     return true;
 }
 

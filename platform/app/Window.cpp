@@ -8,6 +8,7 @@
 #include "platform/app/Application.h"
 #include "platform/app/EAGLContext.h"
 #include "platform/app/EAGLSharegroup.h"
+#include "platform/app/GLState.h"
 #include "platform/app/Letterbox.h"
 #include "platform/app/OpenGLES.h"
 #include "platform/app/Screen.h"
@@ -174,8 +175,8 @@ void Window::deletePresenter() {
     {
         video::CurrentContextKeeper keeper;
         SDL_GL_MakeCurrent(window_, presenter_);
-        if (presentTexture_) glDeleteTextures(1, &presentTexture_);
-        if (overlayTexture_) glDeleteTextures(1, &overlayTexture_);
+        if (presentTexture_) GLState::deleteTextures(1, &presentTexture_);
+        if (overlayTexture_) GLState::deleteTextures(1, &overlayTexture_);
     }
     SDL_GL_DeleteContext(std::exchange(presenter_, nullptr));
     presenterGroup_ = nullptr;

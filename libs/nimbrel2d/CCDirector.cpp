@@ -258,6 +258,8 @@ void CCDirector::setDepthTest(bool on) {
 
 void CCDirector::setGLDefaultValues() {
     PF_ASSERT(openGLView_ != nullptr, "openGLView_ must be initialized");
+    // The defaults replace whatever other drawing left, which the state cache may not know.
+    platform::GLState::current().forget();
     setAlphaBlending(true);
     setDepthTest(true);
     setProjection(projection_);

@@ -42,8 +42,9 @@ private:
             return;
         }
         const std::string cookies = FileLocations::documentsPath() + "/WebCookies.sqlite";
-        webkit_cookie_manager_set_persistent_storage(webkit_web_context_get_cookie_manager(webkit_web_context_get_default()),
-                                                     cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+        webkit_cookie_manager_set_persistent_storage(
+            webkit_web_context_get_cookie_manager(webkit_web_context_get_default()), cookies.c_str(),
+            WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
     }
 
     bool started_ = false;
@@ -53,13 +54,13 @@ private:
 
 ui::WebViewNavigationType navigationType(WebKitNavigationAction* action) {
     switch (webkit_navigation_action_get_navigation_type(action)) {
-    case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
-        return ui::WebViewNavigationType::LinkClicked;
-    case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
-    case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED:
-        return ui::WebViewNavigationType::FormSubmitted;
-    default:
-        return ui::WebViewNavigationType::Other;
+        case WEBKIT_NAVIGATION_TYPE_LINK_CLICKED:
+            return ui::WebViewNavigationType::LinkClicked;
+        case WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED:
+        case WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED:
+            return ui::WebViewNavigationType::FormSubmitted;
+        default:
+            return ui::WebViewNavigationType::Other;
     }
 }
 
@@ -68,7 +69,8 @@ ui::WebViewNavigationType navigationType(WebKitNavigationAction* action) {
 Error errorOf(const GError* error) {
     if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED))
         return Error(ui::kWebViewErrorDomain, ui::kWebViewErrorCancelled, error->message);
-    if (g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
+    if (g_error_matches(error, WEBKIT_POLICY_ERROR,
+                        WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
         return Error(ui::kWebViewErrorDomain, ui::kWebViewErrorRefused, error->message);
     return Error(g_quark_to_string(error->domain), error->code, error->message);
 }
@@ -95,11 +97,11 @@ void evaluated(GObject* page, GAsyncResult* result, gpointer data) {
 
 /// The engine's signals, handed to the view they were connected for.
 struct WebKitView::Signals {
-    static gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                 WebKitView* view) {
+    static gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                 WebKitPolicyDecisionType type, WebKitView* view) {
         if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
-        WebKitNavigationAction* action =
-            webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+            WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
         const bool allowed = view->shouldStart(uri, navigationType(action));
         // A page's new window opens in this view: there is no other to show it.
@@ -127,12 +129,28 @@ struct WebKitView::Signals {
 
     /// Whatever was shown or loading is gone with the process: a failure even between loads.
     static void processEnded(WebKitWebView*, WebKitWebProcessTerminationReason, WebKitView* view) {
-        view->loadFailed(Error(ui::kWebViewErrorDomain, kWebViewErrorEngineEnded, "The web engine's process ended"));
+        view->loadFailed(
+            Error(ui::kWebViewErrorDomain, kWebViewErrorEngineEnded, "The web engine's process ended"));
     }
 
     static gboolean damaged(GtkWidget*, GdkEvent*, WebKitView* view) {
-        view->setNeedsDisplay();
+        view->requestPicture();
         return FALSE;
+    }
+
+    static void pictured(GObject* page, GAsyncResult* result, gpointer) {
+        cairo_surface_t* picture =
+            webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(page), result, nullptr);
+        auto* view = static_cast<WebKitView*>(g_object_get_data(page, "platform-web-view"));
+        if (!view) {  // the view went while the engine drew
+            if (picture) cairo_surface_destroy(picture);
+            return;
+        }
+        view->pictureRequested_ = false;
+        if (!picture) return;
+        if (view->picture_) cairo_surface_destroy(view->picture_);
+        view->picture_ = picture;
+        view->setNeedsDisplay();
     }
 };
 
@@ -147,6 +165,7 @@ WebKitView::WebKitView(CGRect frame)
     g_signal_connect(page_, "load-failed", G_CALLBACK(Signals::loadFailed), this);
     g_signal_connect(page_, "web-process-terminated", G_CALLBACK(Signals::processEnded), this);
     g_signal_connect(window_, "damage-event", G_CALLBACK(Signals::damaged), this);
+    g_object_set_data(G_OBJECT(page_), "platform-web-view", this);
     layoutSubviews();
     gtk_widget_show_all(window_);
 }
@@ -154,6 +173,8 @@ WebKitView::WebKitView(CGRect frame)
 WebKitView::~WebKitView() {
     g_signal_handlers_disconnect_by_data(page_, this);
     g_signal_handlers_disconnect_by_data(window_, this);
+    g_object_set_data(G_OBJECT(page_), "platform-web-view", nullptr);
+    if (picture_) cairo_surface_destroy(picture_);
     gtk_widget_destroy(window_);
     Engine::shared().viewGone();
 }
@@ -182,8 +203,8 @@ std::string WebKitView::title() const {
 
 std::string WebKitView::stringByEvaluatingJavaScript(const std::string& script) {
     auto evaluation = std::make_shared<Evaluation>();
-    webkit_web_view_evaluate_javascript(page_, script.c_str(), gssize(script.size()), nullptr, nullptr, nullptr,
-                                        evaluated, new std::shared_ptr<Evaluation>(evaluation));
+    webkit_web_view_evaluate_javascript(page_, script.c_str(), gssize(script.size()), nullptr, nullptr,
+                                        nullptr, evaluated, new std::shared_ptr<Evaluation>(evaluation));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!evaluation->done && std::chrono::steady_clock::now() < deadline) {
         if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
@@ -191,12 +212,18 @@ std::string WebKitView::stringByEvaluatingJavaScript(const std::string& script) 
     return evaluation->value;
 }
 
+void WebKitView::requestPicture() {
+    if (pictureRequested_) return;
+    pictureRequested_ = true;
+    webkit_web_view_get_snapshot(page_, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+                                 Signals::pictured, nullptr);
+}
+
 void WebKitView::drawRect(CGRect) {
-    cairo_surface_t* page = gtk_offscreen_window_get_surface(GTK_OFFSCREEN_WINDOW(window_));
-    if (!page) return;
+    if (!picture_) return;
     cairo_t* cairo = ui::GraphicsContext::current()->cairo();
     cairo_save(cairo);
-    cairo_set_source_surface(cairo, page, bounds().origin.x, bounds().origin.y);
+    cairo_set_source_surface(cairo, picture_, bounds().origin.x, bounds().origin.y);
     cairo_paint(cairo);
     cairo_restore(cairo);
 }
@@ -217,6 +244,7 @@ void WebKitView::loadFinished() {
     const bool failed = failed_;
     loading_ = false;
     failed_ = false;
+    requestPicture();
     if (!failed && delegate()) delegate()->webViewDidFinishLoad(*this);
 }
 
@@ -259,9 +287,15 @@ void WebKitView::forwardPointer(int type, const ui::TouchSet& touches) {
     gdk_event_free(event);
 }
 
-void WebKitView::touchesBegan(const ui::TouchSet& touches, ui::Event*) { forwardPointer(GDK_BUTTON_PRESS, touches); }
-void WebKitView::touchesMoved(const ui::TouchSet& touches, ui::Event*) { forwardPointer(GDK_MOTION_NOTIFY, touches); }
-void WebKitView::touchesEnded(const ui::TouchSet& touches, ui::Event*) { forwardPointer(GDK_BUTTON_RELEASE, touches); }
+void WebKitView::touchesBegan(const ui::TouchSet& touches, ui::Event*) {
+    forwardPointer(GDK_BUTTON_PRESS, touches);
+}
+void WebKitView::touchesMoved(const ui::TouchSet& touches, ui::Event*) {
+    forwardPointer(GDK_MOTION_NOTIFY, touches);
+}
+void WebKitView::touchesEnded(const ui::TouchSet& touches, ui::Event*) {
+    forwardPointer(GDK_BUTTON_RELEASE, touches);
+}
 void WebKitView::touchesCancelled(const ui::TouchSet& touches, ui::Event*) {
     forwardPointer(GDK_BUTTON_RELEASE, touches);
 }

@@ -8,14 +8,16 @@
 // The engine's types, named here so that only this library includes its headers.
 struct _GtkWidget;
 struct _WebKitWebView;
+struct _cairo_surface;
 
 namespace platform::web {
 
 /// The web engine's process ended under the view (a crash or a kill): the page is gone.
 inline constexpr int kWebViewErrorEngineEnded = 3;
 
-/// A web view over WebKitGTK. The page is laid out and drawn by the engine in an offscreen GTK
-/// window of the view's size and copied into the view's layer whenever the engine repaints; the
+/// A web view over WebKitGTK. The page is laid out by the engine in an offscreen GTK window of the
+/// view's size; a picture of it is taken after each load and repaint and drawn into the view's
+/// layer. The
 /// view's touches reach the page as pointer events of that window. The engine's work runs on the
 /// GLib main context, which the main run loop iterates while a view lives. Cookies are kept in
 /// the documents folder, shared by every view. Main thread only.
@@ -52,9 +54,13 @@ private:
     /// The delegate's answer for a navigation to `uri`; URLs it cannot name (about:, data:) pass.
     bool shouldStart(const char* uri, ui::WebViewNavigationType type);
     void forwardPointer(int type, const ui::TouchSet& touches);
+    /// Asks the engine for the page's pixels; the view draws them when they come.
+    void requestPicture();
 
     _GtkWidget* window_;
     _WebKitWebView* page_;
+    _cairo_surface* picture_ = nullptr;
+    bool pictureRequested_ = false;
     bool loading_ = false;
     bool failed_ = false;
 };

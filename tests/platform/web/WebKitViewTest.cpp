@@ -8,9 +8,11 @@
 
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/graphics/Image.h"
 #include "platform/ui/Window.h"
 #include "platform/web/WebKitView.h"
 #include "tests/e2e/VirtualDisplay.h"
+#include "tests/platform/ui/TurnedHost.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WaitUntil.h"
@@ -90,7 +92,8 @@ protected:
         window_->makeKeyAndVisible();
         view_ = platform::makeRef<WebKitView>(kFrame);
         view_->setDelegate(&delegate_);
-        window_->addSubview(view_);
+        // The screen's points are a landscape host's, turned upright over the window.
+        testsupport::addTurnedHost(window_.get(), testsupport::kQuarterTurn)->addSubview(view_);
     }
 
     /// Turns the main run loop until the load ends.
@@ -110,16 +113,39 @@ protected:
     platform::Ref<WebKitView> view_;
 };
 
+bool isRed(const platform::Image& image, int x, int y) {
+    const unsigned char* pixel = &image.raster().rgba[(std::size_t(y) * image.width() + unsigned(x)) * 4];
+    return pixel[0] > 200 && pixel[1] < 50 && pixel[2] < 50 && pixel[3] > 200;
+}
+
 TEST_F(WebKitViewTest, APageAnswersItsTitleAndScripts) {
     view_->loadRequest(requestFor(site_.url("/signin")));
     ASSERT_TRUE(loadEnded());
     EXPECT_EQ(delegate_.events, (std::vector<std::string>{"start", "finish"}));
     EXPECT_EQ(view_->title(), "Sign in");
     EXPECT_EQ(view_->stringByEvaluatingJavaScript("document.forms.length"), "1");
-    EXPECT_EQ(view_->stringByEvaluatingJavaScript("document.getElementById('user').value = 'ann'; 6 * 7"), "42");
+    EXPECT_EQ(view_->stringByEvaluatingJavaScript("document.getElementById('user').value = 'ann'; 6 * 7"),
+              "42");
     EXPECT_EQ(view_->stringByEvaluatingJavaScript("document.getElementById('user').value"), "ann");
     EXPECT_EQ(view_->stringByEvaluatingJavaScript("undefined"), "");
     EXPECT_EQ(view_->stringByEvaluatingJavaScript("this is not a script"), "");
+}
+
+TEST_F(WebKitViewTest, ThePageDrawsInsideTheViewsRectangle) {
+    view_->loadRequest(requestFor(site_.url("/signin")));
+    ASSERT_TRUE(loadEnded());
+    // The engine paints after the load: wait for the red page inside the view's rectangle.
+    platform::Ref<platform::Image> screen;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        platform::RunLoop::main().runFor(0.01);
+        screen = window_->snapshot();
+        return isRed(*screen, 200, 180);
+    }));
+    EXPECT_TRUE(isRed(*screen, 41, 61));
+    EXPECT_TRUE(isRed(*screen, 358, 298));
+    EXPECT_FALSE(isRed(*screen, 38, 180));
+    EXPECT_FALSE(isRed(*screen, 362, 180));
+    EXPECT_FALSE(isRed(*screen, 200, 302));
 }
 
 TEST_F(WebKitViewTest, EachRedirectHopIsAskedAndADeclinedOneIsNeverFetched) {
@@ -180,7 +206,8 @@ TEST_F(WebKitViewTest, NavigationsFromThePageAreAskedWithWhatLedToThem) {
 }
 
 TEST_F(WebKitViewTest, AFailingPageReportsTheEnginesDomainAndCode) {
-    view_->loadRequest(requestFor("http://127.0.0.1:" + std::to_string(testsupport::LoopbackServer::closedPort()) + "/"));
+    view_->loadRequest(
+        requestFor("http://127.0.0.1:" + std::to_string(testsupport::LoopbackServer::closedPort()) + "/"));
     ASSERT_TRUE(loadEnded());
     EXPECT_EQ(delegate_.events, (std::vector<std::string>{"start", "fail"}));
     EXPECT_EQ(delegate_.failure->domain(), "g-io-error-quark");

@@ -56,7 +56,7 @@ public:
     virtual void reload() = 0;
     virtual bool isLoading() const = 0;
     /// The shown page's title, "" when it has none.
-    virtual std::string title() const = 0;
+    virtual std::string title() = 0;
     /// Runs `script` in the shown page and returns its value as text; "" when it failed or gave
     /// nothing.
     virtual std::string stringByEvaluatingJavaScript(const std::string& script) = 0;

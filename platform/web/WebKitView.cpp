@@ -196,10 +196,7 @@ void WebKitView::stopLoading() { webkit_web_view_stop_loading(page_); }
 
 void WebKitView::reload() { webkit_web_view_reload(page_); }
 
-std::string WebKitView::title() const {
-    const char* title = webkit_web_view_get_title(page_);
-    return title ? title : "";
-}
+std::string WebKitView::title() { return stringByEvaluatingJavaScript("document.title"); }
 
 std::string WebKitView::stringByEvaluatingJavaScript(const std::string& script) {
     auto evaluation = std::make_shared<Evaluation>();

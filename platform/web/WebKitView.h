@@ -35,7 +35,8 @@ public:
     void stopLoading() override;
     void reload() override;
     bool isLoading() const override { return loading_; }
-    std::string title() const override;
+    /// The page's own title as it stands, even before the engine passed it on.
+    std::string title() override;
     /// Waits, running the engine's work, until the page answers (ten seconds at most).
     std::string stringByEvaluatingJavaScript(const std::string& script) override;
 

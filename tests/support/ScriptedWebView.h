@@ -57,7 +57,7 @@ public:
         if (!shown_.empty()) navigate(shown_, platform::ui::WebViewNavigationType::Other);
     }
     bool isLoading() const override { return false; }
-    std::string title() const override { return shownPage().title; }
+    std::string title() override { return shownPage().title; }
     std::string stringByEvaluatingJavaScript(const std::string& script) override {
         const auto& scripts = shownPage().scripts;
         const auto value = scripts.find(script);

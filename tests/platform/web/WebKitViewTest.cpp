@@ -58,6 +58,20 @@ const char* const kSignInPage = R"(<!DOCTYPE html>
 <a id="link" href="/elsewhere">elsewhere</a>
 </body></html>)";
 
+testsupport::HttpReply page(std::string html) {
+    testsupport::HttpReply reply;
+    reply.headers = {{"Content-Type", "text/html"}};
+    reply.body = std::move(html);
+    return reply;
+}
+
+testsupport::HttpReply redirectTo(std::string location) {
+    testsupport::HttpReply reply;
+    reply.status = 302;
+    reply.headers = {{"Location", std::move(location)}};
+    return reply;
+}
+
 platform::net::URLRequest requestFor(const std::string& url) {
     return platform::net::URLRequest(*platform::net::URL::parse(url));
 }
@@ -88,7 +102,7 @@ protected:
         if (!display_->ok()) GTEST_SKIP() << "no virtual display: " << display_->why();
         platform::FileLocations::setDocumentsPath(documents_.path().string());
         ASSERT_TRUE(WebKitView::isAvailable());
-        site_.reply("/signin", {200, {{"Content-Type", "text/html"}}, kSignInPage});
+        site_.reply("/signin", page(kSignInPage));
         window_->makeKeyAndVisible();
         view_ = platform::makeRef<WebKitView>(kFrame);
         view_->setDelegate(&delegate_);
@@ -149,8 +163,8 @@ TEST_F(WebKitViewTest, ThePageDrawsInsideTheViewsRectangle) {
 }
 
 TEST_F(WebKitViewTest, EachRedirectHopIsAskedAndADeclinedOneIsNeverFetched) {
-    site_.reply("/start", {302, {{"Location", "/hop"}}, ""});
-    site_.reply("/hop", {302, {{"Location", "/declined?x=1"}}, ""});
+    site_.reply("/start", redirectTo("/hop"));
+    site_.reply("/hop", redirectTo("/declined?x=1"));
     delegate_.declinedPrefix = site_.url("/declined");
     view_->loadRequest(requestFor(site_.url("/start")));
     ASSERT_TRUE(loadEnded());
@@ -167,7 +181,7 @@ TEST_F(WebKitViewTest, EachRedirectHopIsAskedAndADeclinedOneIsNeverFetched) {
 }
 
 TEST_F(WebKitViewTest, TheResultRedirectToTheDialogSchemeIsOfferedWhole) {
-    site_.reply("/login", {302, {{"Location", "cfbkit://success#access_token=T1&expires_in=3600"}}, ""});
+    site_.reply("/login", redirectTo("cfbkit://success#access_token=T1&expires_in=3600"));
     delegate_.declinedPrefix = "cfbkit://";
     view_->loadRequest(requestFor(site_.url("/login")));
     ASSERT_TRUE(loadEnded());

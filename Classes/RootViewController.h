@@ -21,6 +21,10 @@ public:
 
     /// Orientations: 1 portrait, 2 upside down, 3 landscape left, 4 landscape right.
     bool shouldAutorotateToInterfaceOrientation(int orientation);
+    /// The director's GL view takes the screen's bounds turned to the new orientation (the long
+    /// side across in landscape), in pixels; the social service hears of the turn.
+    void willRotateToInterfaceOrientation(int orientation, double duration);
+    void didRotateFromInterfaceOrientation(int orientation);
 
 private:
     SocialService& social_;

@@ -142,6 +142,21 @@ void VantoralsAppDelegate::applicationWillTerminate(platform::Application*) {
     director()->end();
 }
 
+void VantoralsAppDelegate::applicationDidReceiveRemoteNotification(platform::Application*,
+                                                                   const platform::Value& userInfo) {
+    social_.didReceiveRemoteNotification(userInfo);
+}
+
+void VantoralsAppDelegate::applicationDidRegisterForRemoteNotifications(
+    platform::Application*, const std::vector<std::uint8_t>& deviceToken) {
+    social_.didRegisterForRemoteNotificationsWithDeviceToken(deviceToken);
+}
+
+void VantoralsAppDelegate::applicationDidFailToRegisterForRemoteNotifications(platform::Application*,
+                                                                              const platform::Error& error) {
+    social_.didFailToRegisterForRemoteNotificationsWithError(error);
+}
+
 void VantoralsAppDelegate::quilletUiDeactivated() {
     if (GameMechanics::isMusicOn()) GameMechanics::updateMusicVolume();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "Classes/AppConfiguration.h"
 #include "Classes/Vantorals/General/GameLevelHost.h"
@@ -10,6 +12,7 @@
 #include "platform/foundation/Ref.h"
 
 namespace platform {
+class Error;
 class Window;
 class Value;
 }  // namespace platform
@@ -37,6 +40,13 @@ public:
     void applicationDidReceiveMemoryWarning(platform::Application* application) override;
     void applicationSignificantTimeChange(platform::Application* application) override;
     void applicationWillTerminate(platform::Application* application) override;
+    /// Handed on to the social service.
+    void applicationDidReceiveRemoteNotification(platform::Application* application,
+                                                 const platform::Value& userInfo) override;
+    void applicationDidRegisterForRemoteNotifications(platform::Application* application,
+                                                      const std::vector<std::uint8_t>& deviceToken) override;
+    void applicationDidFailToRegisterForRemoteNotifications(platform::Application* application,
+                                                            const platform::Error& error) override;
 
     /// Music back to full volume when it is on.
     void quilletUiDeactivated() override;

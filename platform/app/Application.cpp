@@ -180,4 +180,16 @@ int Application::pumpEvents() {
     return handled;
 }
 
+void Application::deliverRemoteNotification(const Value& userInfo) {
+    if (delegate_) delegate_->applicationDidReceiveRemoteNotification(this, userInfo);
+}
+
+void Application::deliverRemoteNotificationsDeviceToken(const std::vector<std::uint8_t>& deviceToken) {
+    if (delegate_) delegate_->applicationDidRegisterForRemoteNotifications(this, deviceToken);
+}
+
+void Application::deliverRemoteNotificationsRegistrationError(const Error& error) {
+    if (delegate_) delegate_->applicationDidFailToRegisterForRemoteNotifications(this, error);
+}
+
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,12 @@ public:
     /// Handles every pending system event; returns how many there were. A quit, or a request to
     /// close one of the program's windows, terminates the program.
     int pumpEvents();
+
+    /// Remote notifications and the outcome of registering for them, handed to the delegate. This
+    /// machine has no notification service: whatever stands in for one (a test) delivers them.
+    void deliverRemoteNotification(const Value& userInfo);
+    void deliverRemoteNotificationsDeviceToken(const std::vector<std::uint8_t>& deviceToken);
+    void deliverRemoteNotificationsRegistrationError(const Error& error);
 
     Window* keyWindow() const { return keyWindow_; }
 

@@ -1,6 +1,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -19,7 +21,9 @@
 #include "libs/nimbrel2d/Platforms/iOS/EAGLView.h"
 #include "platform/app/Application.h"
 #include "platform/app/Device.h"
+#include "platform/app/Screen.h"
 #include "platform/app/Window.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/ManualClock.h"
 #include "platform/foundation/Preferences.h"
@@ -65,6 +69,15 @@ public:
     }
     void didRotateFromInterfaceOrientation(int orientation) override {
         calls.push_back("did rotate " + std::to_string(orientation));
+    }
+    void didReceiveRemoteNotification(const platform::Value& userInfo) override {
+        calls.push_back("notification " + userInfo["href"].asString());
+    }
+    void didRegisterForRemoteNotificationsWithDeviceToken(const std::vector<std::uint8_t>& token) override {
+        calls.push_back("token of " + std::to_string(token.size()) + " bytes");
+    }
+    void didFailToRegisterForRemoteNotificationsWithError(const platform::Error& error) override {
+        calls.push_back("no token: " + error.domain());
     }
 
 private:
@@ -294,6 +307,34 @@ TEST_F(AppDelegateTest, TheControllerFollowsOnlyLandscapeUnlessTheDeviceIsOld) {
         EXPECT_EQ(c.social, social_.calls);
         platform::Device::setCurrent(previous);
     }
+}
+
+TEST_F(AppDelegateTest, RemoteNotificationsReachTheSocialService) {
+    launch();
+    social_.calls.clear();
+    app().deliverRemoteNotification(platform::Value(platform::Value::Dictionary{{"href", "/challenge/7"}}));
+    app().deliverRemoteNotificationsDeviceToken({1, 2, 3, 4});
+    app().deliverRemoteNotificationsRegistrationError(platform::Error("NoPushService", 3, "unavailable"));
+    EXPECT_EQ(social_.calls,
+              (Strings{"notification /challenge/7", "token of 4 bytes", "no token: NoPushService"}));
+}
+
+// The GL view takes the screen turned to the orientation, in pixels; the service hears each turn.
+TEST_F(AppDelegateTest, TheControllerTurnsTheGLViewAndTellsTheService) {
+    launch();
+    const platform::CGRect bounds = platform::Screen::bounds();
+    const float scale = director()->contentScaleFactor();
+    const float longSide = std::max(bounds.size.width, bounds.size.height) * scale;
+    const float shortSide = std::min(bounds.size.width, bounds.size.height) * scale;
+    RootViewController* controller = delegate_.viewController();
+    social_.calls.clear();
+    controller->willRotateToInterfaceOrientation(1, 0.3);
+    EXPECT_EQ(platform::CGSizeMake(shortSide, longSide), director()->openGLView()->frame().size);
+    controller->didRotateFromInterfaceOrientation(1);
+    controller->willRotateToInterfaceOrientation(4, 0.3);
+    EXPECT_EQ(platform::CGSizeMake(longSide, shortSide), director()->openGLView()->frame().size);
+    EXPECT_EQ(bounds.origin, director()->openGLView()->frame().origin);
+    EXPECT_EQ(social_.calls, (Strings{"will rotate 1", "did rotate 1", "will rotate 4"}));
 }
 
 }  // namespace

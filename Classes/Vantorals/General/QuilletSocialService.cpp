@@ -54,6 +54,19 @@ void QuilletSocialService::didRotateFromInterfaceOrientation(int orientation) {
     QuilletSession::didRotateFromInterfaceOrientation(orientation);
 }
 
+void QuilletSocialService::didReceiveRemoteNotification(const platform::Value& userInfo) {
+    QuilletSession::didReceiveRemoteNotification(userInfo);
+}
+
+void QuilletSocialService::didRegisterForRemoteNotificationsWithDeviceToken(
+    const std::vector<std::uint8_t>& token) {
+    QuilletSession::didRegisterForRemoteNotificationsWithDeviceToken(token);
+}
+
+void QuilletSocialService::didFailToRegisterForRemoteNotificationsWithError(const platform::Error& error) {
+    QuilletSession::didFailToRegisterForRemoteNotificationsWithError(error);
+}
+
 void QuilletSocialService::quilletUiDeactivated() {
     if (sessionDelegate_) sessionDelegate_->quilletUiDeactivated();
 }

@@ -28,6 +28,9 @@ public:
     void startPlayerUpdating(SocialDelegate* delegate) override;
     void willRotateToInterfaceOrientation(int orientation, double duration) override;
     void didRotateFromInterfaceOrientation(int orientation) override;
+    void didReceiveRemoteNotification(const platform::Value& userInfo) override;
+    void didRegisterForRemoteNotificationsWithDeviceToken(const std::vector<std::uint8_t>& token) override;
+    void didFailToRegisterForRemoteNotificationsWithError(const platform::Error& error) override;
 
 private:
     void quilletUiDeactivated() override;

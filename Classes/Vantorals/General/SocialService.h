@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace platform {
+class Error;
 class Value;
-}
+}  // namespace platform
 
 namespace vantorals {
 
@@ -48,6 +50,11 @@ public:
     /// The game turned its drawing to an orientation (old devices only).
     virtual void willRotateToInterfaceOrientation(int /*orientation*/, double /*duration*/) {}
     virtual void didRotateFromInterfaceOrientation(int /*orientation*/) {}
+    /// Remote notifications reaching the application, and the outcome of registering for them.
+    virtual void didReceiveRemoteNotification(const platform::Value& /*userInfo*/) {}
+    virtual void didRegisterForRemoteNotificationsWithDeviceToken(
+        const std::vector<std::uint8_t>& /*token*/) {}
+    virtual void didFailToRegisterForRemoteNotificationsWithError(const platform::Error& /*error*/) {}
 };
 
 /// Posts nothing: the service before a real one is installed.

@@ -20,10 +20,12 @@
 #include "Quillet/core/session/QuilletSession.h"
 #include "Quillet/core/store/CCDataStore.h"
 #include "Quillet/ui/theme/CCTheming.h"
+#include "platform/foundation/Error.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/Classes/GameAppFixture.h"
 #include "tests/support/FakeSocialServer.h"
+#include "tests/support/LogCapture.h"
 
 using namespace vantorals;
 using testsupport::HttpReply;
@@ -115,6 +117,23 @@ TEST_F(QuilletSocialServiceTest, TheGiftArrivesAsANumberAndTheGamesPostsFollowTh
     std::sort(taken.begin(), taken.end());
     EXPECT_EQ(taken, (std::vector<std::string>{"achievement_obtained vantorals.tablet.achievement.explorer",
                                                "leaderboard_score_obtained Rome"}));
+}
+
+// What the application is handed about remote notifications reaches the library's session.
+TEST_F(QuilletSocialServiceTest, RemoteNotificationsReachTheSession) {
+    VantoralsAppDelegate delegate(social_);
+    launch(delegate);
+    testsupport::LogCapture log;
+    app().deliverRemoteNotification(platform::Value(platform::Value::Dictionary{{"href", "/gifts"}}));
+    app().deliverRemoteNotificationsDeviceToken({0xAB, 0x01});
+    app().deliverRemoteNotificationsRegistrationError(platform::Error("NoPushService", 3, "unavailable"));
+    const auto logged = [&](const std::string& start) {
+        return std::any_of(log.lines().begin(), log.lines().end(),
+                           [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+    };
+    EXPECT_TRUE(logged("[CCPrivateSession] didReceiveRemoteNotification"));
+    EXPECT_TRUE(logged("[CCPrivateSession] didRegisterForRemoteNotificationsWithDeviceToken <ab01>"));
+    EXPECT_TRUE(logged("[CCPrivateSession] didFailToRegisterForRemoteNotificationsWithError"));
 }
 
 TEST_F(QuilletSocialServiceTest, AnotherDevicesGiftIsNotOurs) {

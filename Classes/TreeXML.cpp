@@ -5,6 +5,8 @@
 #include "Classes/NSDataAdditions.h"
 #include "Classes/TreeXMLParser.h"
 #include "platform/foundation/FileLocations.h"
+#include "platform/foundation/Log.h"
+#include "platform/net/URLContents.h"
 
 namespace vantorals {
 
@@ -50,6 +52,22 @@ bool TreeXML::initWithXMLFile(const std::string& stem, const std::string& extens
     const std::optional<Data> data =
         path.empty() ? std::nullopt : NSDataAdditions::dataWithUncompressedContentsOfFile(path);
     return data ? initWithXMLData(*data) : initWithBytes(nullptr, 0);
+}
+
+TreeXML* TreeXML::treeXMLWithURL(const std::string& url) {
+    auto* reader = new TreeXML();
+    return platform::autoreleaseIfInitialised(reader, reader->initWithURL(url));
+}
+
+bool TreeXML::initWithURL(const std::string& url) {
+    std::optional<platform::Error> error;
+    const std::optional<std::string> text = platform::net::contentsOfURL(url, &error);
+    if (!text) {
+        platform::logMessage("TreeXML: cannot read %s: %s", url.c_str(),
+                             error ? error->description().c_str() : "no reason given");
+        return initWithBytes(nullptr, 0);
+    }
+    return initWithXMLString(*text);
 }
 
 bool TreeXML::initWithXMLData(const Data& data) { return initWithBytes(data.data(), data.size()); }

@@ -44,11 +44,15 @@ public:
     static TreeXML* treeXMLWithXMLFile(const std::string& stem, const std::string& extension);
     static TreeXML* treeXMLWithXMLData(const Data& data);
     static TreeXML* treeXMLWithXMLString(std::string_view text);
+    /// A "file://", "http://" or "https://" URL, read whole before returning; one that cannot be
+    /// read is logged and gives an empty document.
+    static TreeXML* treeXMLWithURL(const std::string& url);
 
     bool initWithXMLFile(const std::string& fileName);
     bool initWithXMLFile(const std::string& stem, const std::string& extension);
     bool initWithXMLData(const Data& data);
     bool initWithXMLString(std::string_view text);
+    bool initWithURL(const std::string& url);
 
     TreeXMLElement* rootXMLElement() const { return rootXMLElement_; }
     /// How many chunks of element records the document took.

@@ -56,7 +56,7 @@ void BundleWriter::write(const std::filesystem::path& bundle) const {
     for (const auto& theme : manifest_.themes) writeTheme(theme, bundle);
 }
 
-void BundleWriter::writeSheet(const SheetSpec& sheet, const std::filesystem::path& bundle) const {
+void BundleWriter::writeSheet(const SheetRecipe& sheet, const std::filesystem::path& bundle) const {
     std::vector<PackedRect> sizes;
     for (const auto& frame : sheet.frames) sizes.push_back({0, 0, frame.width, frame.height});
     const Atlas atlas = packAtlas(sizes);
@@ -89,7 +89,7 @@ void BundleWriter::writeSheet(const SheetSpec& sheet, const std::filesystem::pat
         bundle / (sheet.name + ".plist"));
 }
 
-void BundleWriter::writeImage(const PictureSpec& image, const std::filesystem::path& bundle) const {
+void BundleWriter::writeImage(const PictureRecipe& image, const std::filesystem::path& bundle) const {
     Canvas canvas(image.width, image.height);
     painter_.paint(canvas.cr(), image);
     if (image.name.ends_with(".jpg")) {
@@ -99,7 +99,7 @@ void BundleWriter::writeImage(const PictureSpec& image, const std::filesystem::p
     }
 }
 
-void BundleWriter::writeTheme(const ThemeSpec& theme, const std::filesystem::path& bundle) const {
+void BundleWriter::writeTheme(const ThemeRecipe& theme, const std::filesystem::path& bundle) const {
     // The theme's folder is put together beside the archive, then packed and removed.
     const auto folder = bundle / (".staging-" + theme.name);
     std::filesystem::remove_all(folder);

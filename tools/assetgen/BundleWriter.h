@@ -21,9 +21,9 @@ public:
     void writeContactSheet(const std::filesystem::path& bundle, const std::filesystem::path& file) const;
 
 private:
-    void writeSheet(const SheetSpec& sheet, const std::filesystem::path& bundle) const;
-    void writeImage(const PictureSpec& image, const std::filesystem::path& bundle) const;
-    void writeTheme(const ThemeSpec& theme, const std::filesystem::path& bundle) const;
+    void writeSheet(const SheetRecipe& sheet, const std::filesystem::path& bundle) const;
+    void writeImage(const PictureRecipe& image, const std::filesystem::path& bundle) const;
+    void writeTheme(const ThemeRecipe& theme, const std::filesystem::path& bundle) const;
 
     const Manifest& manifest_;
     const Painter& painter_;

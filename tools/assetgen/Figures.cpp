@@ -8,7 +8,7 @@ namespace assetgen {
 namespace {
 
 /// Where a numbered picture stands in its motion: 0..1 over the range.
-double phaseOf(const PictureSpec& p) { return p.steps > 0 ? double(p.step) / p.steps : 0; }
+double phaseOf(const PictureRecipe& p) { return p.steps > 0 ? double(p.step) / p.steps : 0; }
 
 void fillAndEdge(cairo_t* cr, const Colour& c, double width) {
     source(cr, c);
@@ -31,7 +31,7 @@ void line(cairo_t* cr, double x0, double y0, double x1, double y1) {
 }
 
 /// Two pairs of wings that fold and open over the steps, on a dark body.
-void butterfly(cairo_t* cr, const PictureSpec& p) {
+void butterfly(cairo_t* cr, const PictureRecipe& p) {
     const double w = p.width, h = p.height, cx = w / 2, cy = h / 2;
     const double open = 0.25 + 0.75 * std::abs(std::cos(phaseOf(p) * 2 * kPi));
     for (const int side : {-1, 1}) {
@@ -53,7 +53,7 @@ void butterfly(cairo_t* cr, const PictureSpec& p) {
 }
 
 /// A ribbed paper lantern on its cord, swinging a little, with a tassel below.
-void lantern(cairo_t* cr, const PictureSpec& p) {
+void lantern(cairo_t* cr, const PictureRecipe& p) {
     const double w = p.width, h = p.height;
     cairo_save(cr);
     cairo_translate(cr, w / 2, 0);
@@ -82,7 +82,7 @@ void lantern(cairo_t* cr, const PictureSpec& p) {
 }
 
 /// A spider on its thread: eight legs that curl in turn.
-void spider(cairo_t* cr, const PictureSpec& p) {
+void spider(cairo_t* cr, const PictureRecipe& p) {
     const double w = p.width, h = p.height, cx = w / 2, cy = h * 0.6;
     const double wiggle = 0.15 * std::sin(phaseOf(p) * 4 * kPi);
     source(cr, {0.85, 0.85, 0.85}, 0.8);
@@ -115,7 +115,7 @@ void spider(cairo_t* cr, const PictureSpec& p) {
 }
 
 /// An ant seen from the side: three segments, six legs stepping, two antennae.
-void ant(cairo_t* cr, const PictureSpec& p) {
+void ant(cairo_t* cr, const PictureRecipe& p) {
     const double w = p.width, h = p.height, ground = h * 0.72;
     const double step = std::sin(phaseOf(p) * 4 * kPi);
     const Colour body = p.colour;
@@ -139,7 +139,7 @@ void ant(cairo_t* cr, const PictureSpec& p) {
 }
 
 /// A leaf with its stalk and veins, turning as it falls.
-void leaf(cairo_t* cr, const PictureSpec& p) {
+void leaf(cairo_t* cr, const PictureRecipe& p) {
     const double w = p.width, h = p.height;
     cairo_save(cr);
     cairo_translate(cr, w / 2, h / 2);
@@ -158,7 +158,7 @@ void leaf(cairo_t* cr, const PictureSpec& p) {
 }
 
 /// A pennant on its pole, its cloth waving along its length.
-void flag(cairo_t* cr, const PictureSpec& p) {
+void flag(cairo_t* cr, const PictureRecipe& p) {
     const double w = p.width, h = p.height, pole = w * 0.18, phase = phaseOf(p) * 2 * kPi;
     cairo_rectangle(cr, pole - w * 0.03, h * 0.08, w * 0.06, h * 0.88);
     fillAndEdge(cr, {0.5, 0.35, 0.2}, 1);
@@ -178,7 +178,7 @@ void flag(cairo_t* cr, const PictureSpec& p) {
 }
 
 /// A flickering flame on a torch's handle (or on nothing, for a candle's wick).
-void flame(cairo_t* cr, const PictureSpec& p, bool handle) {
+void flame(cairo_t* cr, const PictureRecipe& p, bool handle) {
     const double w = p.width, h = p.height, cx = w / 2, phase = phaseOf(p) * 2 * kPi;
     const double base = handle ? h * 0.5 : h * 0.92, tall = (handle ? h * 0.45 : h * 0.8);
     if (handle) {
@@ -207,7 +207,7 @@ void flame(cairo_t* cr, const PictureSpec& p, bool handle) {
 }
 
 /// A rocket with fins and a sparking tail.
-void rocket(cairo_t* cr, const PictureSpec& p) {
+void rocket(cairo_t* cr, const PictureRecipe& p) {
     const double w = p.width, h = p.height, cx = w / 2, phase = phaseOf(p) * 2 * kPi;
     source(cr, {1, 0.8, 0.3}, 0.9);
     for (int spark = 0; spark < 5; ++spark) {
@@ -230,7 +230,7 @@ void rocket(cairo_t* cr, const PictureSpec& p) {
 }
 
 /// A sun whose pointed rays turn around its face.
-void sunFigure(cairo_t* cr, const PictureSpec& p) {
+void sunFigure(cairo_t* cr, const PictureRecipe& p) {
     const double cx = p.width / 2.0, cy = p.height / 2.0, r = std::min(cx, cy) * 0.5;
     const double turn = phaseOf(p) * 2 * kPi / 12;
     for (int ray = 0; ray < 12; ++ray) {
@@ -254,7 +254,7 @@ void sunFigure(cairo_t* cr, const PictureSpec& p) {
 }
 
 /// Water: jets arching from a basin (square pictures) or a band of waves moving along (wide ones).
-void water(cairo_t* cr, const PictureSpec& p) {
+void water(cairo_t* cr, const PictureRecipe& p) {
     const double w = p.width, h = p.height, phase = phaseOf(p) * 2 * kPi;
     if (w > 2 * h) {
         verticalGradient(cr, 0, h * 0.2, w, h * 0.8, lighter(p.colour, 0.2), darker(p.colour, 0.2));
@@ -282,7 +282,7 @@ void water(cairo_t* cr, const PictureSpec& p) {
 }
 
 /// A cannon barrel on a wheeled carriage; smoke grows from the muzzle over the steps.
-void cannon(cairo_t* cr, const PictureSpec& p) {
+void cannon(cairo_t* cr, const PictureRecipe& p) {
     const double w = p.width, h = p.height, phase = phaseOf(p);
     cairo_save(cr);
     cairo_translate(cr, w * 0.4, h * 0.55);
@@ -312,7 +312,7 @@ void cannon(cairo_t* cr, const PictureSpec& p) {
 }
 
 /// A springy pad on two legs, squashed and stretched over the steps.
-void trampoline(cairo_t* cr, const PictureSpec& p) {
+void trampoline(cairo_t* cr, const PictureRecipe& p) {
     const double w = p.width, h = p.height, sag = h * 0.18 * std::sin(phaseOf(p) * kPi);
     cairo_set_line_width(cr, std::max(2.0, h / 14));
     source(cr, {0.3, 0.3, 0.32});
@@ -335,7 +335,7 @@ void trampoline(cairo_t* cr, const PictureSpec& p) {
 }
 
 /// A hot-air balloon: a striped envelope over a basket on ropes.
-void balloon(cairo_t* cr, const PictureSpec& p) {
+void balloon(cairo_t* cr, const PictureRecipe& p) {
     const double w = p.width, h = p.height, cx = w / 2;
     cairo_set_line_width(cr, 1);
     source(cr, {0.3, 0.2, 0.1});
@@ -362,7 +362,7 @@ void balloon(cairo_t* cr, const PictureSpec& p) {
 
 }  // namespace
 
-void paintFigure(cairo_t* cr, const PictureSpec& picture) {
+void paintFigure(cairo_t* cr, const PictureRecipe& picture) {
     switch (picture.style) {
         case Style::Butterfly:
             butterfly(cr, picture);

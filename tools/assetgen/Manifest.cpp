@@ -182,11 +182,11 @@ std::string numberedLabel(std::string label, int n) {
 }
 
 /// "box=X,Y,WxH": the part of the picture a panel or a text is drawn in; it must lie inside it.
-PictureSpec::Box box(const Line& line, const std::string& word, int width, int height) {
+PictureRecipe::Box box(const Line& line, const std::string& word, int width, int height) {
     const auto comma = word.find(',', 4), second = word.find(',', comma + 1);
     if (comma == std::string::npos || second == std::string::npos)
         line.fail("bad box \"" + word + "\" (want box=X,Y,WxH)");
-    PictureSpec::Box b;
+    PictureRecipe::Box b;
     b.x = number<int>(line, std::string_view(word).substr(4, comma - 4), "box");
     b.y = number<int>(line, std::string_view(word).substr(comma + 1, second - comma - 1), "box");
     std::tie(b.width, b.height) = size(line, word.substr(second + 1));
@@ -198,8 +198,8 @@ PictureSpec::Box box(const Line& line, const std::string& word, int width, int h
 /// NAME WIDTHxHEIGHT STYLE COLOUR ["LABEL"] [turned] [box=X,Y,WxH], a range name giving one picture per
 /// number; a scene names its scenery where the others name a colour, and carries no label; a ball's or a
 /// vessel's label names its mark.
-std::vector<PictureSpec> pictures(const Line& line) {
-    PictureSpec picture;
+std::vector<PictureRecipe> pictures(const Line& line) {
+    PictureRecipe picture;
     std::tie(picture.width, picture.height) = size(line, line.word(1, "size"));
     for (std::size_t i = 5; i < line.words.size(); ++i) {
         if (line.words[i] == "turned") {
@@ -229,7 +229,7 @@ std::vector<PictureSpec> pictures(const Line& line) {
         picture.label = text;
         return {picture};
     }
-    std::vector<PictureSpec> result;
+    std::vector<PictureRecipe> result;
     for (int n = r.first; n <= r.last; ++n) {
         picture.name = r.prefix + std::to_string(n) + r.suffix;
         picture.label = numberedLabel(text, n);

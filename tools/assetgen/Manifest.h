@@ -73,7 +73,7 @@ enum class Mark { Plain, Dot, Ring, Stripe, Cross };
 
 /// One picture: a frame of a sheet or a loose image file. A picture made from a numbered range
 /// (`Spider{1..46}.png`) knows its step and the range's last number, so animation frames can differ.
-struct PictureSpec {
+struct PictureRecipe {
     std::string name;
     int width = 0;
     int height = 0;
@@ -93,14 +93,14 @@ struct PictureSpec {
     } box;
 };
 
-struct SheetSpec {
+struct SheetRecipe {
     std::string name;  // the bundle gets name + ".plist" and name + ".png"
-    std::vector<PictureSpec> frames;
+    std::vector<PictureRecipe> frames;
 };
 
 enum class ParticlePreset { Fountain, Smoke, Fireworks, Sparkle };
 
-struct ParticleSpec {
+struct ParticleRecipe {
     std::string name;
     ParticlePreset preset = ParticlePreset::Sparkle;
     Colour colour;
@@ -109,7 +109,7 @@ struct ParticleSpec {
 
 enum class SoundKind { Blip, Rise, Fall, Noise, Chime, Tune };
 
-struct SoundSpec {
+struct SoundRecipe {
     std::string name;
     SoundKind kind = SoundKind::Blip;
     double seconds = 0;
@@ -117,17 +117,17 @@ struct SoundSpec {
 };
 
 /// A file copied into the bundle as it is (the font, the level file).
-struct CopySpec {
+struct CopyRecipe {
     std::string name;
     std::filesystem::path source;
 };
 
 /// A theme of the social interface: the archive name + ".quillettheme", holding one folder `name`
 /// with the skin descriptions (".ctd") of `skins` and the pictures drawn into it.
-struct ThemeSpec {
+struct ThemeRecipe {
     std::string name;
     std::filesystem::path skins;
-    std::vector<PictureSpec> images;  // names relative to the theme folder
+    std::vector<PictureRecipe> images;  // names relative to the theme folder
 };
 
 /// A manifest line that cannot be read: the message names the file and the line.
@@ -140,12 +140,12 @@ public:
 /// "images.txt", "particles.txt", "sounds.txt", "files.txt" and "themes.txt" (each documents its
 /// lines at its top).
 struct Manifest {
-    std::vector<SheetSpec> sheets;
-    std::vector<PictureSpec> images;
-    std::vector<ParticleSpec> particles;
-    std::vector<SoundSpec> sounds;
-    std::vector<CopySpec> copies;
-    std::vector<ThemeSpec> themes;
+    std::vector<SheetRecipe> sheets;
+    std::vector<PictureRecipe> images;
+    std::vector<ParticleRecipe> particles;
+    std::vector<SoundRecipe> sounds;
+    std::vector<CopyRecipe> copies;
+    std::vector<ThemeRecipe> themes;
 
     /// Throws ManifestError for a malformed line or a name listed twice in one sheet or among the
     /// bundle's files.

@@ -56,7 +56,7 @@ void ink(cairo_t* cr, Mark mark, double cx, double cy, double r, const Colour& c
 }
 
 /// A shaded disc with a dark rim that reads on any background, and its mark.
-void ball(cairo_t* cr, const PictureSpec& p) {
+void ball(cairo_t* cr, const PictureRecipe& p) {
     const double r = std::min(p.width, p.height) / 2.0;
     const double cx = p.width / 2.0, cy = p.height / 2.0;
     cairo_pattern_t* shade = cairo_pattern_create_radial(cx - r * 0.35, cy - r * 0.35, r * 0.1, cx, cy, r);
@@ -78,7 +78,7 @@ void ball(cairo_t* cr, const PictureSpec& p) {
 
 /// An amphora seen from the front, open at the top and drawn as walls, so a ball inside shows; a
 /// medallion on its belly repeats its ball's mark.
-void vessel(cairo_t* cr, const PictureSpec& p) {
+void vessel(cairo_t* cr, const PictureRecipe& p) {
     const double w = p.width, h = p.height, wall = std::max(3.0, w / 14);
     cairo_move_to(cr, w * 0.22, wall);
     cairo_curve_to(cr, w * 0.30, h * 0.22, wall / 2, h * 0.35, wall / 2, h * 0.62);
@@ -114,7 +114,7 @@ void vessel(cairo_t* cr, const PictureSpec& p) {
     ink(cr, p.mark, cx, cy, r, p.colour);
 }
 
-void block(cairo_t* cr, const PictureSpec& p) {
+void block(cairo_t* cr, const PictureRecipe& p) {
     const double w = p.width, h = p.height, edge = std::max(1.0, std::min(w, h) / 8);
     source(cr, p.colour);
     cairo_rectangle(cr, 0, 0, w, h);
@@ -137,7 +137,7 @@ void block(cairo_t* cr, const PictureSpec& p) {
 }
 
 /// A cut gem; a sparkle moves over it from step to step.
-void gem(cairo_t* cr, const PictureSpec& p) {
+void gem(cairo_t* cr, const PictureRecipe& p) {
     const double w = p.width, h = p.height;
     cairo_move_to(cr, w * 0.25, h * 0.1);
     cairo_line_to(cr, w * 0.75, h * 0.1);
@@ -164,7 +164,7 @@ void gem(cairo_t* cr, const PictureSpec& p) {
     }
 }
 
-void button(const Painter& painter, cairo_t* cr, const PictureSpec& p, bool pressed) {
+void button(const Painter& painter, cairo_t* cr, const PictureRecipe& p, bool pressed) {
     const double inset = pressed ? 2 : 0;
     const Colour face = pressed ? darker(p.colour, 0.3) : p.colour;
     roundedRect(cr, 1 + inset, 1 + inset, p.width - 2 - inset, p.height - 2 - inset,
@@ -180,7 +180,7 @@ void button(const Painter& painter, cairo_t* cr, const PictureSpec& p, bool pres
                   p.height * 0.6);
 }
 
-void panel(const Painter& painter, cairo_t* cr, const PictureSpec& p) {
+void panel(const Painter& painter, cairo_t* cr, const PictureRecipe& p) {
     roundedRect(cr, 2, 2, p.width - 4, p.height - 4, std::min(p.width, p.height) / 10.0);
     source(cr, p.colour, 0.92);
     cairo_fill_preserve(cr);
@@ -197,7 +197,7 @@ void panel(const Painter& painter, cairo_t* cr, const PictureSpec& p) {
 
 /// A rounded badge with a marker that orbits by one step per frame, so a running animation visibly
 /// moves; square-cornered, so it is never taken for a ball.
-void anim(const Painter& painter, cairo_t* cr, const PictureSpec& p) {
+void anim(const Painter& painter, cairo_t* cr, const PictureRecipe& p) {
     const double cx = p.width / 2.0, cy = p.height / 2.0, r = std::min(p.width, p.height) * 0.42;
     roundedRect(cr, cx - r, cy - r, 2 * r, 2 * r, r * 0.3);
     source(cr, p.colour, 0.85);
@@ -216,7 +216,7 @@ void anim(const Painter& painter, cairo_t* cr, const PictureSpec& p) {
     if (!p.label.empty()) painter.label(cr, p.label, cx, cy + r * 0.45, r * 1.5, r * 0.5);
 }
 
-void arrow(cairo_t* cr, const PictureSpec& p) {
+void arrow(cairo_t* cr, const PictureRecipe& p) {
     const double w = p.width, h = p.height;
     cairo_move_to(cr, 0, h * 0.35);
     cairo_line_to(cr, w * 0.6, h * 0.35);
@@ -232,7 +232,7 @@ void arrow(cairo_t* cr, const PictureSpec& p) {
 }
 
 /// Links along the strip: ovals seen from the side alternate with links seen edge-on.
-void chain(cairo_t* cr, const PictureSpec& p) {
+void chain(cairo_t* cr, const PictureRecipe& p) {
     const double h = p.height, link = h * 1.6;
     cairo_set_line_width(cr, std::max(1.5, h / 5));
     for (double x = 0; x < p.width; x += link) {
@@ -250,7 +250,7 @@ void chain(cairo_t* cr, const PictureSpec& p) {
     }
 }
 
-void rope(cairo_t* cr, const PictureSpec& p) {
+void rope(cairo_t* cr, const PictureRecipe& p) {
     const double h = p.height;
     source(cr, p.colour);
     cairo_rectangle(cr, 0, h * 0.15, p.width, h * 0.7);
@@ -264,7 +264,7 @@ void rope(cairo_t* cr, const PictureSpec& p) {
     cairo_stroke(cr);
 }
 
-void metal(cairo_t* cr, const PictureSpec& p) {
+void metal(cairo_t* cr, const PictureRecipe& p) {
     const double h = p.height, link = h * 3;
     for (double x = 0; x < p.width; x += link) {
         roundedRect(cr, x + 1, 1, link - 2, h - 2, h / 2 - 1);
@@ -277,7 +277,7 @@ void metal(cairo_t* cr, const PictureSpec& p) {
     }
 }
 
-void background(const Painter& painter, cairo_t* cr, const PictureSpec& p) {
+void background(const Painter& painter, cairo_t* cr, const PictureRecipe& p) {
     const double w = p.width, h = p.height;
     cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h);
     stop(sky, 0, lighter(p.colour, 0.65));
@@ -304,7 +304,7 @@ void background(const Painter& painter, cairo_t* cr, const PictureSpec& p) {
 }
 
 /// The frame-rate readout's character map: one 16-pixel column a character, from '.' upwards.
-void digits(const Painter& painter, cairo_t* cr, const PictureSpec& p) {
+void digits(const Painter& painter, cairo_t* cr, const PictureRecipe& p) {
     static const char* const kCharacters[] = {".", "/", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
     const double tile = 16;
     for (int i = 0; i < 12 && (i + 1) * tile <= p.width; ++i) {
@@ -312,7 +312,7 @@ void digits(const Painter& painter, cairo_t* cr, const PictureSpec& p) {
     }
 }
 
-void glow(cairo_t* cr, const PictureSpec& p) {
+void glow(cairo_t* cr, const PictureRecipe& p) {
     const double cx = p.width / 2.0, cy = p.height / 2.0, r = std::min(cx, cy);
     cairo_pattern_t* spot = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
     stop(spot, 0, {1, 1, 1});
@@ -368,9 +368,9 @@ void Painter::label(cairo_t* cr, const std::string& text, double x, double y, do
     cairo_restore(cr);
 }
 
-void Painter::paint(cairo_t* cr, const PictureSpec& picture) const {
+void Painter::paint(cairo_t* cr, const PictureRecipe& picture) const {
     if (picture.turned) {
-        PictureSpec upright = picture;
+        PictureRecipe upright = picture;
         std::swap(upright.width, upright.height);
         upright.turned = false;
         cairo_save(cr);
@@ -381,7 +381,7 @@ void Painter::paint(cairo_t* cr, const PictureSpec& picture) const {
         return;
     }
     if (picture.box.width > 0) {
-        PictureSpec inside = picture;
+        PictureRecipe inside = picture;
         inside.width = picture.box.width;
         inside.height = picture.box.height;
         inside.box = {};

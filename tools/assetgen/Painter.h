@@ -15,7 +15,7 @@ public:
 
     /// Paints `picture` into the rectangle (0, 0, width, height) of `cr`, which the caller has
     /// cleared and clipped.
-    void paint(cairo_t* cr, const PictureSpec& picture) const;
+    void paint(cairo_t* cr, const PictureRecipe& picture) const;
 
     /// Writes `text` centred on (x, y), as large as fits `maxWidth` x `maxHeight`; a '|' breaks
     /// the line. In `fill` (white unless given) with a dark outline, so it reads on any ground.

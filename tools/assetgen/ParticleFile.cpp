@@ -37,7 +37,7 @@ Emission emission(ParticlePreset preset) {
 
 }  // namespace
 
-platform::Value particleProperties(const ParticleSpec& particle) {
+platform::Value particleProperties(const ParticleRecipe& particle) {
     const Emission e = emission(particle.preset);
     const Colour& c = particle.colour;
     platform::Value::Dictionary list{

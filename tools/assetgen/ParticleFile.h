@@ -6,6 +6,6 @@
 namespace assetgen {
 
 /// The emitter property list of a particle file: every key the particle loader reads, gravity mode.
-platform::Value particleProperties(const ParticleSpec& particle);
+platform::Value particleProperties(const ParticleRecipe& particle);
 
 }  // namespace assetgen

@@ -458,14 +458,14 @@ const Colour kBallColours[] = {
 
 void piece(const Painter& painter, cairo_t* cr, Style style, const Colour& colour, double x, double y,
            int width, int height) {
-    PictureSpec spec;
-    spec.style = style;
-    spec.colour = colour;
-    spec.width = width;
-    spec.height = height;
+    PictureRecipe recipe;
+    recipe.style = style;
+    recipe.colour = colour;
+    recipe.width = width;
+    recipe.height = height;
     cairo_save(cr);
     cairo_translate(cr, x - width / 2.0, y - height / 2.0);
-    painter.paint(cr, spec);
+    painter.paint(cr, recipe);
     cairo_restore(cr);
 }
 
@@ -588,7 +588,7 @@ void ending(const Painter& painter, cairo_t* cr, const Area& a, Random& random) 
 
 }  // namespace
 
-void paintScenery(cairo_t* cr, const PictureSpec& picture, const Painter& painter) {
+void paintScenery(cairo_t* cr, const PictureRecipe& picture, const Painter& painter) {
     const Area a{double(picture.width), double(picture.height)};
     // Each scenery and step has a seed of its own, so a level's landscape differs from its neighbours'.
     Random random(std::uint32_t(picture.scenery) * 7919u + std::uint32_t(picture.step) * 104729u + 17u);

@@ -21,7 +21,7 @@ double envelope(double t, double seconds) {
     return std::exp(-4.0 * (t - attack) / seconds);
 }
 
-std::vector<float> sweep(const SoundSpec& s, double endRatio) {
+std::vector<float> sweep(const SoundRecipe& s, double endRatio) {
     const auto count = std::size_t(s.seconds * kSampleRate);
     std::vector<float> samples(count);
     double phase = 0;
@@ -35,7 +35,7 @@ std::vector<float> sweep(const SoundSpec& s, double endRatio) {
 }
 
 /// Noise smoothed by a one-pole filter whose cut-off follows the pitch: low for wind, high for a cut.
-std::vector<float> noise(const SoundSpec& s) {
+std::vector<float> noise(const SoundRecipe& s) {
     const auto count = std::size_t(s.seconds * kSampleRate);
     std::vector<float> samples(count);
     const double smoothing = std::exp(-kTwoPi * s.pitch / kSampleRate);
@@ -49,7 +49,7 @@ std::vector<float> noise(const SoundSpec& s) {
     return samples;
 }
 
-std::vector<float> chime(const SoundSpec& s) {
+std::vector<float> chime(const SoundRecipe& s) {
     const auto count = std::size_t(s.seconds * kSampleRate);
     std::vector<float> samples(count);
     const double half = s.seconds / 2;
@@ -65,7 +65,7 @@ std::vector<float> chime(const SoundSpec& s) {
 
 /// A pentatonic melody over a bass note, a quarter second a note; the key note sets the mood of
 /// each screen's music.
-std::vector<float> tune(const SoundSpec& s) {
+std::vector<float> tune(const SoundRecipe& s) {
     static const int kSteps[] = {0, 4, 7, 9, 12, 9, 7, 4, 2, 7, 11, 7, 0, 4, 2, 0};
     static const double kSemitone = std::pow(2.0, 1.0 / 12);
     const double note = 0.25;
@@ -88,7 +88,7 @@ std::vector<float> tune(const SoundSpec& s) {
 
 }  // namespace
 
-std::vector<float> synthesise(const SoundSpec& sound) {
+std::vector<float> synthesise(const SoundRecipe& sound) {
     switch (sound.kind) {
         case SoundKind::Blip:
             return sweep(sound, 1.0);

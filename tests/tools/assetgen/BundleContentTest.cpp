@@ -87,7 +87,7 @@ TEST(BundleContent, EveryLooseFileIsThereAndReadable) {
 TEST(BundleContent, FullScreenPicturesAreScenesWithoutWordsButTheTitleScreens) {
     const std::set<std::string> titleScreens = {"Default.png", "GameInitLoadingImage.png",
                                                 "LoadingScreen.png", "MarrowfeldSplash.png"};
-    std::vector<assetgen::PictureSpec> pictures = projectManifest().images;
+    std::vector<assetgen::PictureRecipe> pictures = projectManifest().images;
     for (const auto& sheet : projectManifest().sheets) {
         pictures.insert(pictures.end(), sheet.frames.begin(), sheet.frames.end());
     }

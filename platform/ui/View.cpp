@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "platform/foundation/Assert.h"
 #include "platform/ui/Animator.h"
@@ -49,6 +50,12 @@ void resizeAxis(float& origin, float& length, float oldExtent, float newExtent, 
     length += share(1);
 }
 
+/// The views that were asked for a handle, by handle; views are used on the main thread only.
+std::unordered_map<std::int64_t, View*>& viewsByHandle() {
+    static std::unordered_map<std::int64_t, View*> views;
+    return views;
+}
+
 }  // namespace
 
 CGAffineTransform ViewState::toSuperview() const {
@@ -66,6 +73,7 @@ View::View(CGRect frame) {
 }
 
 View::~View() {
+    if (handle_) viewsByHandle().erase(handle_);
     for (const Ref<View>& subview : subviews_) subview->superview_ = nullptr;
     for (const Ref<GestureRecognizer>& recognizer : gestureRecognizers_) recognizer->view_ = nullptr;
 }
@@ -227,6 +235,20 @@ View* View::viewWithTag(int tag) {
     for (const Ref<View>& subview : subviews_)
         if (View* found = subview->viewWithTag(tag)) return found;
     return nullptr;
+}
+
+std::int64_t View::handle() {
+    static std::int64_t lastHandle = 0;
+    if (!handle_) {
+        handle_ = ++lastHandle;
+        viewsByHandle()[handle_] = this;
+    }
+    return handle_;
+}
+
+View* View::viewForHandle(std::int64_t handle) {
+    const auto found = viewsByHandle().find(handle);
+    return found == viewsByHandle().end() ? nullptr : found->second;
 }
 
 void View::moveToWindow(Window* window) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -117,6 +118,14 @@ public:
     /// Called after the view joined or left a window (its window() tells which).
     virtual void didMoveToWindow() {}
 
+    // A weak name for the view.
+    /// A number naming this view while it lives, for records that hold only property-list values
+    /// (a notification's user info read later): the holder keeps no reference, and the number is
+    /// never given to another view, so once this one is gone it names nothing.
+    std::int64_t handle();
+    /// The living view `handle` names, or nullptr.
+    static View* viewForHandle(std::int64_t handle);
+
     // Layout.
     void setNeedsLayout();
     /// Lays the view and its subviews out now when marked.
@@ -223,6 +232,7 @@ private:
     bool drawsNothing_ = false;  // reached this class's drawRect: never asked again
     std::unique_ptr<Layer> layer_;
     std::vector<Ref<GestureRecognizer>> gestureRecognizers_;
+    std::int64_t handle_ = 0;  // 0 until asked for
 };
 
 }  // namespace platform::ui

@@ -485,7 +485,8 @@ void CCSkinnedView::pressButton(const Value& item, const std::string& type) {
     const std::string itemId = item["id"].asString();
     const Value* value = elementValue(itemId);
     if (value && value->isString() && !(type == "tab" && isBadgeValue(*value))) {
-        Value::Dictionary info{{"url", value->asString()}, {"rect", platform::NSStringFromCGRect(bounds())}};
+        Value::Dictionary info{
+            {"url", value->asString()}, {"rect", platform::NSStringFromCGRect(bounds())}, {"view", handle()}};
         if (type == "tab") info.set("nostackpush", Value(1));
         platform::NotificationCenter::defaultCenter().postNotification(kTableLinkNotification, this,
                                                                        Value(info));

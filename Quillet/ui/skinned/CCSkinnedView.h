@@ -21,7 +21,8 @@ class CCFetchQueue;
 class CCSkinnedView;
 
 /// Posted (sender: the view) when a button or tab whose element value is a link is touched, with
-/// "url", "rect" (the view's bounds) and, for a tab, "nostackpush" 1.
+/// "url", "rect" (the view's bounds), "view" (the view's handle: `ui::View::viewForHandle` gives
+/// the view back while it lives) and, for a tab, "nostackpush" 1.
 inline constexpr const char* kTableLinkNotification = "tablelink";
 /// Posted when a row's text field begins and ends editing, with "row" and "section".
 inline constexpr const char* kKeyboardWillAppearNotification = "CC_KeyboardWillAppear";

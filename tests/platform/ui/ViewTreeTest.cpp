@@ -62,6 +62,22 @@ TEST(ViewTree, ViewWithTagSearchesDepthFirstFromItself) {
     EXPECT_EQ(nullptr, root->viewWithTag(9));
 }
 
+TEST(ViewTree, AHandleNamesItsViewOnlyWhileTheViewLives) {
+    auto first = makeRef<View>(), second = makeRef<View>();
+    const std::int64_t handle = first->handle();
+    EXPECT_EQ(handle, first->handle());
+    EXPECT_NE(handle, second->handle());
+    EXPECT_EQ(first.get(), View::viewForHandle(handle));
+    EXPECT_EQ(second.get(), View::viewForHandle(second->handle()));
+    EXPECT_EQ(nullptr, View::viewForHandle(0));
+
+    first = nullptr;
+    EXPECT_EQ(nullptr, View::viewForHandle(handle));
+    auto later = makeRef<View>();
+    EXPECT_NE(handle, later->handle()) << "a gone view's number is never given again";
+    EXPECT_EQ(nullptr, View::viewForHandle(handle));
+}
+
 /// Records the window it was told about.
 class WindowWatcher : public View {
 public:

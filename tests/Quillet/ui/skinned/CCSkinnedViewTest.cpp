@@ -82,6 +82,7 @@ TEST_F(SkinnedTest, TouchesPostLinksOrDepressTabsAndTellTheDelegate) {
     ASSERT_EQ(recorder.links.size(), 1u);
     EXPECT_EQ(recorder.links[0]["url"], Value("https://h/next.cuid"));
     EXPECT_EQ(recorder.links[0]["rect"], Value("{{0, 0}, {120, 40}}"));
+    EXPECT_EQ(platform::ui::View::viewForHandle(recorder.links[0]["view"].integerValue()), buttons.get());
     EXPECT_TRUE(recorder.links[0]["nostackpush"].isNull());
     EXPECT_EQ(recorder.senders[0], buttons.get());
     EXPECT_TRUE(buttons->touchAtPoint({50, 10})) << "a button without an id takes the touch";

@@ -22,32 +22,6 @@ using platform::Ref;
 using platform::Value;
 using quillet::CCSkinnedView;
 
-/// What the delegate was told.
-class RecordingDelegate : public quillet::CCSkinnedViewDelegate {
-public:
-    void skinnedViewButtonPressed(CCSkinnedView&, const std::string& itemId, const std::string& itemType,
-                                  const std::optional<std::string>& themeUrl) override {
-        presses.push_back(itemId + " " + itemType + " " + themeUrl.value_or("nil"));
-    }
-    std::vector<std::string> presses;
-};
-
-/// The "tablelink" notifications posted while it lives.
-class LinkRecorder {
-public:
-    LinkRecorder() {
-        platform::NotificationCenter::defaultCenter().addObserver(
-            this, std::string(quillet::kTableLinkNotification), nullptr,
-            [this](const platform::Notification& note) {
-                links.push_back(note.userInfo);
-                senders.push_back(note.sender);
-            });
-    }
-    ~LinkRecorder() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
-    std::vector<Value> links;
-    std::vector<platform::Object*> senders;
-};
-
 Value element(Value::Dictionary entries) { return Value(std::move(entries)); }
 
 TEST_F(SkinnedTest, RowsOfTheTestThemeDrawTheirItems) {
@@ -75,44 +49,44 @@ TEST_F(SkinnedTest, RowsOfTheTestThemeDrawTheirItems) {
 
 TEST_F(SkinnedTest, TouchesPostLinksOrDepressTabsAndTellTheDelegate) {
     RecordingDelegate delegate;
-    LinkRecorder recorder;
+    NotificationRecorder recorder;
     const Ref<CCSkinnedView> buttons =
         view(element({{"type", "buttons"}, {"go", "https://h/next.cuid"}}), "buttons");
     EXPECT_TRUE(buttons->touchAtPoint({10, 10}));
-    ASSERT_EQ(recorder.links.size(), 1u);
-    EXPECT_EQ(recorder.links[0]["url"], Value("https://h/next.cuid"));
-    EXPECT_EQ(recorder.links[0]["rect"], Value("{{0, 0}, {120, 40}}"));
-    EXPECT_EQ(platform::ui::View::viewForHandle(recorder.links[0]["view"].integerValue()), buttons.get());
-    EXPECT_TRUE(recorder.links[0]["nostackpush"].isNull());
+    ASSERT_EQ(recorder.infos.size(), 1u);
+    EXPECT_EQ(recorder.infos[0]["url"], Value("https://h/next.cuid"));
+    EXPECT_EQ(recorder.infos[0]["rect"], Value("{{0, 0}, {120, 40}}"));
+    EXPECT_EQ(platform::ui::View::viewForHandle(recorder.infos[0]["view"].integerValue()), buttons.get());
+    EXPECT_TRUE(recorder.infos[0]["nostackpush"].isNull());
     EXPECT_EQ(recorder.senders[0], buttons.get());
     EXPECT_TRUE(buttons->touchAtPoint({50, 10})) << "a button without an id takes the touch";
     EXPECT_FALSE(buttons->touchAtPoint({100, 10}));
-    EXPECT_EQ(recorder.links.size(), 1u);
+    EXPECT_EQ(recorder.infos.size(), 1u);
 
     const Ref<CCSkinnedView> tabs =
         view(element({{"type", "tabs"}, {"t2", "quillet://two"}}), "tabs", {{0, 0}, {118, 30}});
     tabs->setDelegate(&delegate);
     EXPECT_TRUE(tabs->touchAtPoint({110, 10}));
-    ASSERT_EQ(recorder.links.size(), 2u);
-    EXPECT_EQ(recorder.links[1]["nostackpush"], Value(1));
+    ASSERT_EQ(recorder.infos.size(), 2u);
+    EXPECT_EQ(recorder.infos[1]["nostackpush"], Value(1));
     EXPECT_TRUE(tabs->touchAtPoint({10, 10}));
     EXPECT_EQ(tabs->depressedButton().value_or("nil"), "t1");
     EXPECT_EQ(delegate.presses, std::vector<std::string>{"t1 tab quillet://one"});
-    EXPECT_EQ(recorder.links.size(), 2u);
+    EXPECT_EQ(recorder.infos.size(), 2u);
 }
 
 TEST_F(SkinnedTest, DigitsOfATabAreABadgeNotALinkWhileBadgesShow) {
     RecordingDelegate delegate;
-    LinkRecorder recorder;
+    NotificationRecorder recorder;
     const Ref<CCSkinnedView> tabs = view(element({{"type", "tabs"}, {"t1", "12"}}), "tabs");
     tabs->setDelegate(&delegate);
     tabs->setBadgesEnabled(true);
     EXPECT_TRUE(tabs->touchAtPoint({10, 10}));
-    EXPECT_TRUE(recorder.links.empty());
+    EXPECT_TRUE(recorder.infos.empty());
     EXPECT_EQ(delegate.presses.size(), 1u);
     tabs->setBadgesEnabled(false);
     EXPECT_TRUE(tabs->touchAtPoint({10, 10}));
-    EXPECT_EQ(recorder.links.size(), 1u);
+    EXPECT_EQ(recorder.infos.size(), 1u);
 }
 
 TEST_F(SkinnedTest, TokensReplaceTextsAndDeactivateLinks) {

@@ -4,10 +4,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "Quillet/core/store/CCDataStore.h"
 #include "Quillet/ui/skinned/CCSkinnedView.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/GraphicsContext.h"
 #include "tests/support/ThemeFixture.h"
 
@@ -62,6 +65,35 @@ inline bool isRed(Pixel p) { return p.alpha > 200 && p.red > 200 && p.green < 60
 inline bool isGreen(Pixel p) { return p.alpha > 200 && p.green > 200 && p.red < 60 && p.blue < 60; }
 inline bool isBlue(Pixel p) { return p.alpha > 200 && p.blue > 200 && p.red < 60 && p.green < 60; }
 inline bool isBlack(Pixel p) { return p.alpha > 200 && p.red < 40 && p.green < 40 && p.blue < 40; }
+
+/// What the delegate was told: "<item id> <item type> <href or nil>" for each press.
+class RecordingDelegate : public quillet::CCSkinnedViewDelegate {
+public:
+    void skinnedViewButtonPressed(quillet::CCSkinnedView&, const std::string& itemId,
+                                  const std::string& itemType,
+                                  const std::optional<std::string>& themeUrl) override {
+        presses.push_back(itemId + " " + itemType + " " + themeUrl.value_or("nil"));
+    }
+    std::vector<std::string> presses;
+};
+
+/// The notifications of one name posted while it lives ("tablelink" unless told otherwise).
+class NotificationRecorder {
+public:
+    explicit NotificationRecorder(std::string name = quillet::kTableLinkNotification) {
+        platform::NotificationCenter::defaultCenter().addObserver(this, std::move(name), nullptr,
+                                                                  [this](const platform::Notification& note) {
+                                                                      infos.push_back(note.userInfo);
+                                                                      senders.push_back(note.sender);
+                                                                  });
+    }
+    ~NotificationRecorder() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
+    NotificationRecorder(const NotificationRecorder&) = delete;
+    NotificationRecorder& operator=(const NotificationRecorder&) = delete;
+
+    std::vector<platform::Value> infos;
+    std::vector<platform::Object*> senders;
+};
 
 /// The test theme: a row with a background and an outlined name, a button row, a switch form and
 /// a tab strip, with their images.

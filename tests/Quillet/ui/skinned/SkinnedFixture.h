@@ -66,7 +66,8 @@ inline bool isGreen(Pixel p) { return p.alpha > 200 && p.green > 200 && p.red < 
 inline bool isBlue(Pixel p) { return p.alpha > 200 && p.blue > 200 && p.red < 60 && p.green < 60; }
 inline bool isBlack(Pixel p) { return p.alpha > 200 && p.red < 40 && p.green < 40 && p.blue < 40; }
 
-/// What the delegate was told: "<item id> <item type> <href or nil>" for each press.
+/// What the delegate was told: "<item id> <item type> <href or nil>" for each press, and how
+/// often a remote image was drawn.
 class RecordingDelegate : public quillet::CCSkinnedViewDelegate {
 public:
     void skinnedViewButtonPressed(quillet::CCSkinnedView&, const std::string& itemId,
@@ -74,7 +75,9 @@ public:
                                   const std::optional<std::string>& themeUrl) override {
         presses.push_back(itemId + " " + itemType + " " + themeUrl.value_or("nil"));
     }
+    void dataForRowReady(quillet::CCSkinnedView&) override { ++rowsReady; }
     std::vector<std::string> presses;
+    int rowsReady = 0;
 };
 
 /// The notifications of one name posted while it lives ("tablelink" unless told otherwise).

@@ -71,9 +71,14 @@ function(register_tests name)
   # under ctest and when a binary is run by hand; this CMake's discovery would pass on only the
   # first entry of an ENVIRONMENT list.
   # Listing the tests starts the binary, which under the sanitizers on a busy machine takes longer
-  # than discovery's default five seconds.
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+  # than discovery's default five seconds. A parameter's printed value stays out of the name: it may
+  # hold addresses, which would give the test another name in each run and lose its measured cost.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 NO_PRETTY_VALUES
                        WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} TEST_PREFIX "${name}." PROPERTIES RUN_SERIAL ${serial})
+  # Every test is a process of its own. A position-independent binary of this size has millions of
+  # relocations to apply at each start (most of them the sanitizers' records of globals), which was
+  # half of a short test's time.
+  target_link_options(${name} PRIVATE -no-pie)
   foreach(label IN LISTS TESTS_LABELS)
     label_tests(${name} ${label})
   endforeach()

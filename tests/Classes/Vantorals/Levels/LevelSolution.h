@@ -12,12 +12,16 @@
 #include "tests/Classes/RecordingSocialService.h"
 #include "tools/levelcheck/LevelSolution.h"
 
+namespace vantorals::levelcheck {
+/// A solution as a failure names it (found by argument lookup, so it lives beside the type).
+void PrintTo(const LevelSolution& solution, std::ostream* out);
+}  // namespace vantorals::levelcheck
+
 namespace vantorals::test {
 
 using levelcheck::LevelMove;
 using levelcheck::LevelSolution;
 
-void PrintTo(const LevelSolution& solution, std::ostream* out);
 /// The test name of a solution: civilization and position, e.g. "Rome5".
 std::string solutionName(const testing::TestParamInfo<LevelSolution>& info);
 

@@ -13,11 +13,15 @@
 #include "tools/levelcheck/LevelChecker.h"
 #include "tools/levelcheck/LevelControls.h"
 
-namespace vantorals::test {
+namespace vantorals::levelcheck {
 
 void PrintTo(const LevelSolution& solution, std::ostream* out) {
     *out << solution.civilization << " level " << solution.position;
 }
+
+}  // namespace vantorals::levelcheck
+
+namespace vantorals::test {
 
 std::string solutionName(const testing::TestParamInfo<LevelSolution>& info) {
     return info.param.civilization + std::to_string(info.param.position);

@@ -1,21 +1,20 @@
 #include "Classes/NSDataAdditions.h"
 
-#include <zlib.h>
-
-#include <algorithm>
-#include <climits>
 #include <fstream>
+#include <new>
 
-#include "platform/foundation/Base64Alphabet.h"
+#include "platform/bytes/Base64.h"
+#include "platform/bytes/Compression.h"
 
 namespace vantorals {
 
 namespace {
 
-constexpr int kDetectZlibOrGzipHeader = 47;
-constexpr int kGzipWrapper = 31;
-constexpr std::size_t kDeflateGrowth = 16384;
-constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+using platform::bytes::Wrapper;
+
+std::string_view asText(const NSDataAdditions::Data& data) {
+    return std::string_view(reinterpret_cast<const char*>(data.data()), data.size());
+}
 
 std::optional<NSDataAdditions::Data> readFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
@@ -47,108 +46,30 @@ std::optional<NSDataAdditions::Data> NSDataAdditions::dataWithUncompressedConten
 }
 
 std::optional<NSDataAdditions::Data> NSDataAdditions::gzipInflate(const Data& data, std::size_t limit) {
-    if (data.empty()) return data;
-    // The output starts at one and a half times the input and grows by half the input, never past
-    // one byte beyond the limit: a stream that reaches that byte is too large.
-    const std::size_t ceiling = limit + 1;
-    const std::size_t growth = std::max<std::size_t>(data.size() / 2, 1);
-    Data out(std::min(data.size() + data.size() / 2, ceiling));
-    z_stream stream{};
-    stream.next_in = const_cast<Bytef*>(data.data());
-    stream.avail_in = static_cast<uInt>(data.size());
-    if (inflateInit2(&stream, kDetectZlibOrGzipHeader) != Z_OK) return std::nullopt;
-    bool done = false;
-    bool failed = false;
-    while (!done && !failed) {
-        if (stream.total_out >= out.size()) {
-            if (out.size() >= ceiling) {
-                failed = true;
-                break;
-            }
-            out.resize(std::min(out.size() + growth, ceiling));
-        }
-        stream.next_out = out.data() + stream.total_out;
-        stream.avail_out = static_cast<uInt>(std::min<std::size_t>(out.size() - stream.total_out, UINT_MAX));
-        const int status = inflate(&stream, Z_SYNC_FLUSH);
-        done = status == Z_STREAM_END;
-        failed = status != Z_STREAM_END && status != Z_OK;
-    }
-    const std::size_t produced = stream.total_out;
-    if (inflateEnd(&stream) != Z_OK || failed || produced > limit) return std::nullopt;
-    out.resize(produced);
-    return out;
+    const std::optional<std::string> inflated =
+        platform::bytes::inflate(asText(data), Wrapper::ZlibOrGzip, limit);
+    if (!inflated) return std::nullopt;
+    return Data(inflated->begin(), inflated->end());
 }
 
 std::optional<NSDataAdditions::Data> NSDataAdditions::gzipDeflate(const Data& data) {
-    if (data.empty()) return data;
-    z_stream stream{};
-    stream.next_in = const_cast<Bytef*>(data.data());
-    stream.avail_in = static_cast<uInt>(data.size());
-    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWrapper, 8, Z_DEFAULT_STRATEGY) !=
-        Z_OK) {
+    try {
+        const std::string deflated = platform::bytes::deflate(asText(data), Wrapper::Gzip);
+        return Data(deflated.begin(), deflated.end());
+    } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
-    Data out;
-    do {
-        if (stream.total_out >= out.size()) out.resize(out.size() + kDeflateGrowth);
-        stream.next_out = out.data() + stream.total_out;
-        stream.avail_out = static_cast<uInt>(out.size() - stream.total_out);
-        deflate(&stream, Z_FINISH);
-    } while (stream.avail_out == 0);
-    const std::size_t produced = stream.total_out;
-    deflateEnd(&stream);
-    out.resize(produced);
-    return out;
 }
 
 std::string NSDataAdditions::base64EncodingWithLineLength(const Data& data, unsigned lineLength) {
-    std::string text;
-    unsigned column = 0;
-    for (std::size_t i = 0; i < data.size(); i += 3) {
-        const std::size_t count = std::min<std::size_t>(3, data.size() - i);
-        std::uint32_t group = std::uint32_t(data[i]) << 16;
-        if (count > 1) group |= std::uint32_t(data[i + 1]) << 8;
-        if (count > 2) group |= data[i + 2];
-        for (std::size_t c = 0; c < 4; ++c) {
-            text += c <= count ? kBase64Alphabet[(group >> (18 - 6 * c)) & 63] : '=';
-        }
-        if (lineLength != 0) {
-            column += 4;
-            if (column >= lineLength) {
-                text += '\n';
-                column = 0;
-            }
-        }
-    }
-    return text;
+    return platform::bytes::base64Encode(asText(data), lineLength);
 }
 
 NSDataAdditions::Data NSDataAdditions::dataWithBase64EncodedString(std::string_view text) {
-    Data data;
-    std::uint32_t group = 0;
-    int pending = 0;
-    for (const char c : text) {
-        if (c == '=') break;
-        const int value = platform::base64Value(static_cast<unsigned char>(c));
-        if (value < 0) continue;
-        group = (group << 6) | static_cast<std::uint32_t>(value);
-        if (++pending == 4) {
-            data.push_back(std::uint8_t(group >> 16));
-            data.push_back(std::uint8_t(group >> 8));
-            data.push_back(std::uint8_t(group));
-            group = 0;
-            pending = 0;
-        }
-    }
-    // One or two pending characters give one byte, three give two.
-    if (pending == 1) {
-        data.push_back(std::uint8_t(group << 2));
-    } else if (pending == 2) {
-        data.push_back(std::uint8_t(group >> 4));
-    } else if (pending == 3) {
-        data.push_back(std::uint8_t(group >> 10));
-        data.push_back(std::uint8_t(group >> 2));
-    }
+    Data data(platform::bytes::base64DecodedCapacity(text.size()));
+    // Forgiving decoding refuses nothing.
+    data.resize(
+        *platform::bytes::base64DecodeInto(text, platform::bytes::Base64Strictness::Forgiving, data.data()));
     return data;
 }
 

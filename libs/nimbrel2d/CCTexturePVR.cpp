@@ -14,6 +14,7 @@
 #include "libs/nimbrel2d/Support/ccGLErrors.h"
 #include "libs/nimbrel2d/Support/ccUtils.h"
 #include "platform/app/GLState.h"
+#include "platform/bytes/Hex.h"
 
 namespace nimbrel2d {
 
@@ -53,12 +54,6 @@ std::uint32_t littleEndian32(const unsigned char* p) {
            std::uint32_t(p[3]) << 24;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    c = char(std::tolower(static_cast<unsigned char>(c)));
-    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-}
-
 /// The file path a "file:" URL names: its host empty or "localhost", its query and fragment
 /// dropped, its percent escapes decoded. Nothing for any other URL, or for an escape that is
 /// malformed or stands for a NUL byte (no path holds one).
@@ -77,8 +72,8 @@ std::optional<std::string> pathOfFileURL(const std::string& url) {
             path += encoded[i];
             continue;
         }
-        const int high = i + 2 < encoded.size() ? hexDigit(encoded[i + 1]) : -1;
-        const int low = high >= 0 ? hexDigit(encoded[i + 2]) : -1;
+        const int high = i + 2 < encoded.size() ? platform::bytes::hexDigitValue(encoded[i + 1]) : -1;
+        const int low = high >= 0 ? platform::bytes::hexDigitValue(encoded[i + 2]) : -1;
         if (low < 0 || (high == 0 && low == 0)) return std::nullopt;
         path += char(high << 4 | low);
         i += 2;

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/bytes/PercentEncoding.h"
 #include "platform/net/MD5.h"
 
 namespace nimbrellive {
@@ -48,21 +49,7 @@ void CLScoreServerSettings::setDeviceIdentifier(std::string identifier) {
 }
 
 std::string encodeData(std::string_view text) {
-    static constexpr std::string_view kKept = "-._~!$'()*,/:;?@";
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
-            kKept.find(c) != std::string_view::npos) {
-            encoded += c;
-        } else {
-            encoded += '%';
-            encoded += kHex[byte >> 4];
-            encoded += kHex[byte & 15];
-        }
-    }
-    return encoded;
+    return platform::bytes::percentEncode(text, "-._~!$'()*,/:;?@");
 }
 
 }  // namespace nimbrellive

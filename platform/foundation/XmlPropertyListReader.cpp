@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/foundation/Base64Alphabet.h"
+#include "platform/bytes/Base64.h"
 #include "platform/foundation/Unicode.h"
 
 namespace platform {
@@ -103,33 +103,11 @@ std::optional<double> parseDate(std::string_view text) {
 
 /// Base64 with any whitespace between the characters; padding may be left out.
 std::optional<Value::Data> parseData(std::string_view text) {
-    Value::Data bytes;
-    bytes.reserve(text.size() / 4 * 3 + 2);
-    std::uint32_t bits = 0;
-    int pending = 0, padding = 0;
-    for (char c : text) {
-        if (isSpace(c)) continue;
-        if (c == '=') {
-            ++padding;
-            continue;
-        }
-        const int value = base64Value(static_cast<unsigned char>(c));
-        if (value < 0 || padding > 0) return std::nullopt;
-        bits = bits << 6 | static_cast<std::uint32_t>(value);
-        if (++pending == 4) {
-            bytes.push_back(static_cast<std::uint8_t>(bits >> 16));
-            bytes.push_back(static_cast<std::uint8_t>(bits >> 8));
-            bytes.push_back(static_cast<std::uint8_t>(bits));
-            bits = 0;
-            pending = 0;
-        }
-    }
-    if (pending == 1 || (padding > 0 && padding != 4 - pending)) return std::nullopt;
-    if (pending == 2) bytes.push_back(static_cast<std::uint8_t>(bits >> 4));
-    if (pending == 3) {
-        bytes.push_back(static_cast<std::uint8_t>(bits >> 10));
-        bytes.push_back(static_cast<std::uint8_t>(bits >> 2));
-    }
+    Value::Data bytes(bytes::base64DecodedCapacity(text.size()));
+    const std::optional<std::size_t> length =
+        bytes::base64DecodeInto(text, bytes::Base64Strictness::Strict, bytes.data());
+    if (!length) return std::nullopt;
+    bytes.resize(*length);
     return bytes;
 }
 

@@ -1,12 +1,13 @@
 #include "platform/net/HTTPCookie.h"
 
 #include <arpa/inet.h>
-#include <curl/curl.h>
 #include <strings.h>
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+
+#include "platform/bytes/HTTPDate.h"
 
 namespace platform::net {
 
@@ -90,9 +91,7 @@ std::optional<HTTPCookie> HTTPCookie::fromSetCookie(std::string_view text, const
         const std::string_view value =
             sign == std::string_view::npos ? std::string_view() : trimmed(attribute.substr(sign + 1));
         if (key == "expires") {
-            const std::string date(value);
-            const time_t seconds = curl_getdate(date.c_str(), nullptr);
-            if (seconds != -1) cookie.expiresDate = static_cast<double>(seconds);
+            if (const std::optional<double> date = bytes::parseHTTPDate(value)) cookie.expiresDate = date;
         } else if (key == "max-age") {
             long long seconds = 0;
             const auto [last, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/bytes/PercentEncoding.h"
+
 namespace platform::net {
 
 namespace {
@@ -25,20 +27,6 @@ bool isSchemeText(const std::string& text) {
                        [](unsigned char c) { return std::isalnum(c) || c == '+' || c == '-' || c == '.'; });
 }
 
-std::string percentDecoded(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 std::optional<URL> URL::parse(const std::string& text) {
@@ -54,8 +42,8 @@ std::optional<URL> URL::parse(const std::string& text) {
     if (const auto at = authority.rfind('@'); at != std::string::npos) {
         const std::string userInfo = authority.substr(0, at);
         const auto colon = userInfo.find(':');
-        url.user_ = percentDecoded(userInfo.substr(0, colon));
-        if (colon != std::string::npos) url.password_ = percentDecoded(userInfo.substr(colon + 1));
+        url.user_ = bytes::percentDecode(userInfo.substr(0, colon));
+        if (colon != std::string::npos) url.password_ = bytes::percentDecode(userInfo.substr(colon + 1));
         authority.erase(0, at + 1);
     }
     std::string host = authority;

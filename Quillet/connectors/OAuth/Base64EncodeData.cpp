@@ -1,11 +1,10 @@
 #include "Quillet/connectors/OAuth/Base64EncodeData.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
 
-#include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPResponseRules.h"
+#include "platform/bytes/Base64.h"
 
 namespace quillet {
 namespace {
@@ -19,18 +18,10 @@ bool Base64EncodeData(const unsigned char* data, std::size_t length, char* outpu
     const std::size_t groups = (length + 2) / 3;
     const std::size_t lines = groups / (kLineLength / 4);
     if (*outputLength < groups * 4 + lines * 2) return false;
-    const std::string encoded = base64forData(std::string_view(reinterpret_cast<const char*>(data), length));
-    std::size_t written = 0;
-    for (std::size_t start = 0; start < encoded.size(); start += kLineLength) {
-        const std::size_t count = std::min(kLineLength, encoded.size() - start);
-        std::memcpy(output + written, encoded.data() + start, count);
-        written += count;
-        if (count == kLineLength) {
-            output[written++] = '\r';
-            output[written++] = '\n';
-        }
-    }
-    *outputLength = written;
+    const std::string encoded = platform::bytes::base64Encode(
+        std::string_view(reinterpret_cast<const char*>(data), length), kLineLength, "\r\n");
+    std::memcpy(output, encoded.data(), encoded.size());
+    *outputLength = encoded.size();
     return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/bytes/Hex.h"
+
 namespace quillet {
 namespace {
 
@@ -93,13 +95,7 @@ std::string sha1Hex(std::string_view bytes) {
     SHA1Update(&context, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     unsigned char digest[20];
     SHA1Final(digest, &context);
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    for (const unsigned char byte : digest) {
-        hex += kDigits[byte >> 4];
-        hex += kDigits[byte & 0xF];
-    }
-    return hex;
+    return platform::bytes::hexEncode(std::string_view(reinterpret_cast<const char*>(digest), sizeof digest));
 }
 
 }  // namespace quillet

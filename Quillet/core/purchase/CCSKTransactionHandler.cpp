@@ -5,8 +5,8 @@
 #include "Quillet/core/json/JSONConvenience.h"
 #include "Quillet/core/purchase/CCSKProductInfo.h"
 #include "Quillet/core/scores/CCSharedInstance.h"
-#include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPResponseRules.h"
 #include "Quillet/system/Reachability/Reachability.h"
+#include "platform/bytes/Base64.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 
@@ -23,7 +23,8 @@ CCSharedInstance<CCSKTransactionHandler>& shared = *new CCSharedInstance<CCSKTra
 std::string base64Receipt(const SKPaymentTransaction& transaction) {
     const auto& receipt = transaction.transactionReceipt();
     if (!receipt) return "";
-    return base64forData(std::string_view(reinterpret_cast<const char*>(receipt->data()), receipt->size()));
+    return platform::bytes::base64Encode(
+        std::string_view(reinterpret_cast<const char*>(receipt->data()), receipt->size()));
 }
 
 bool sameProduct(const SKPaymentTransaction& transaction, const platform::storekit::SKPayment& payment) {

@@ -8,13 +8,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
 
+#include "platform/bytes/Compression.h"
 #include "platform/foundation/Assert.h"
 
 namespace nimbrel2d {
 
 namespace {
-constexpr size_t kMemoryInflateStart = 256 * 1024;
 constexpr size_t kGZipReadStart = 512 * 1024;
 constexpr size_t kCCZHeaderLength = 16;
 
@@ -62,49 +65,17 @@ int ccLoadFileIntoMemory(const char* filename, unsigned char** out) {
 int ccInflateMemory(const unsigned char* in, unsigned int inLength, unsigned char** out) {
     PF_ASSERT(out != nullptr, "out");
     *out = nullptr;
-    size_t bufferSize = firstBufferSize(inLength, kMemoryInflateStart);
-    auto* buffer = static_cast<unsigned char*>(std::malloc(bufferSize));
+    // Bytes after the end (another gzip member, anything else) mean the data was not one stream.
+    const std::optional<std::string> inflated = platform::bytes::inflate(
+        std::string_view(reinterpret_cast<const char*>(in), inLength), platform::bytes::Wrapper::ZlibOrGzip,
+        size_t(ccMaxInflatedLength), platform::bytes::AfterEnd::Refused);
+    // An empty result hands back no buffer, as every other zero does.
+    if (!inflated || inflated->empty()) return 0;
+    auto* buffer = static_cast<unsigned char*>(std::malloc(inflated->size()));
     if (!buffer) return 0;
-
-    z_stream stream{};
-    stream.next_in = const_cast<Bytef*>(in);
-    stream.avail_in = inLength;
-    stream.next_out = buffer;
-    stream.avail_out = uInt(bufferSize);
-    if (inflateInit2(&stream, 15 + 32) != Z_OK) {
-        std::free(buffer);
-        return 0;
-    }
-    for (;;) {
-        const int status = inflate(&stream, Z_NO_FLUSH);
-        if (status == Z_STREAM_END) break;
-        // Z_BUF_ERROR means no progress was possible: the input ended inside the stream.
-        const bool full = status == Z_OK && stream.avail_out == 0;
-        if (!full || bufferSize >= size_t(ccMaxInflatedLength)) {
-            inflateEnd(&stream);
-            std::free(buffer);
-            return 0;
-        }
-        const size_t grownSize = std::min(bufferSize * 2, size_t(ccMaxInflatedLength));
-        buffer = grow(buffer, grownSize);
-        if (!buffer) {
-            inflateEnd(&stream);
-            return 0;
-        }
-        stream.next_out = buffer + bufferSize;
-        stream.avail_out = uInt(grownSize - bufferSize);
-        bufferSize = grownSize;
-    }
-    const size_t length = bufferSize - stream.avail_out;
-    // Bytes after the end (another gzip member, anything else) mean the data was not one stream, and an
-    // empty result hands back no buffer, as every other zero does.
-    const bool whole = stream.avail_in == 0;
-    if (inflateEnd(&stream) != Z_OK || !whole || length == 0) {
-        std::free(buffer);
-        return 0;
-    }
+    std::memcpy(buffer, inflated->data(), inflated->size());
     *out = buffer;
-    return int(length);
+    return int(inflated->size());
 }
 
 int ccInflateGZipFile(const char* path, unsigned char** out) {

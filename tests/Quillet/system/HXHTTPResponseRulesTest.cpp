@@ -79,12 +79,12 @@ TEST(HXHTTPResponseRules, HTTPDates) {
         std::optional<double> seconds;
     };
     const Case cases[] = {
-        {"Sun, 06 Nov 1994 08:49:37 GMT", sunday},        {"06 Nov 1994 08:49:37 GMT", sunday},
-        {"Sun, 06 Nov 1994 08:49 GMT", sunday - 37},      {"06 Nov 1994 08:49 UTC", sunday - 37},
-        {"Sun, 06 Nov 1994 09:49:37 +0100", sunday},      {"Thu, 01 Jan 1970 00:00:00 GMT", 0.0},
-        {"Sunday, 06-Nov-94 08:49:37 GMT", std::nullopt}, {"Sun Nov  6 08:49:37 1994", std::nullopt},
-        {"Sun, 06 Nox 1994 08:49:37 GMT", std::nullopt},  {"Sun, 06 Nov 1994 25:49:37 GMT", std::nullopt},
-        {"Sun, 06 Nov 1994 08:49:37 PST", std::nullopt},  {"", std::nullopt},
+        {"Sun, 06 Nov 1994 08:49:37 GMT", sunday},       {"06 Nov 1994 08:49:37 GMT", sunday},
+        {"Sun, 06 Nov 1994 08:49 GMT", sunday - 37},     {"06 Nov 1994 08:49 UTC", sunday - 37},
+        {"Sun, 06 Nov 1994 09:49:37 +0100", sunday},     {"Thu, 01 Jan 1970 00:00:00 GMT", 0.0},
+        {"Sunday, 06-Nov-94 08:49:37 GMT", sunday},      {"Sun Nov  6 08:49:37 1994", sunday},
+        {"Sun, 06 Nox 1994 08:49:37 GMT", std::nullopt}, {"Sun, 06 Nov 1994 25:49:37 GMT", std::nullopt},
+        {"Sun, 06 Nov 1994 00:49:37 PST", sunday},       {"", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(c.seconds, dateFromRFC1123String(c.text)) << c.text;
 }

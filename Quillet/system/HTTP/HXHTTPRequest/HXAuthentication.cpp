@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPResponseRules.h"
+#include "platform/bytes/Hex.h"
 #include "platform/net/MD5.h"
 
 namespace quillet {
@@ -25,16 +26,6 @@ bool isTokenCharacter(char c) {
     const auto byte = static_cast<unsigned char>(c);
     if (std::isalnum(byte)) return true;
     return std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
-}
-
-std::string hex(const unsigned char* bytes, std::size_t length) {
-    std::string out;
-    char pair[3];
-    for (std::size_t i = 0; i < length; ++i) {
-        std::snprintf(pair, sizeof pair, "%02x", bytes[i]);
-        out += pair;
-    }
-    return out;
 }
 
 /// A quoted-string of the text: quotes and backslashes escaped.
@@ -212,7 +203,8 @@ std::optional<std::string> HXAuthentication::authorizationValue(const HXCredenti
         return "Basic " + base64forData(credentials.username + ":" + credentials.password);
     unsigned char random[8];
     if (RAND_bytes(random, sizeof random) != 1) return std::nullopt;
-    const std::string cnonce = hex(random, sizeof random);
+    const std::string cnonce =
+        platform::bytes::hexEncode(std::string_view(reinterpret_cast<const char*>(random), sizeof random));
     char count[9];
     std::snprintf(count, sizeof count, "%08x", ++nonceCount_);
     const std::string ha1 =

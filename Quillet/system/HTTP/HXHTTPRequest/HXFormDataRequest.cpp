@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/bytes/PercentEncoding.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Unicode.h"
 
@@ -148,20 +149,7 @@ void HXFormDataRequest::removeFileParts(const std::string& key) {
 std::string HXFormDataRequest::encodeURL(const std::string& text) const {
     const std::optional<std::string> bytes = encodedText(text, stringEncoding_);
     if (!bytes) return "";
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : *bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
-            byte == '-' || byte == '.' || byte == '_') {
-            out += c;
-        } else {
-            out += '%';
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0xF];
-        }
-    }
-    return out;
+    return platform::bytes::percentEncode(*bytes, "-._");
 }
 
 void HXFormDataRequest::appendPostString(const std::string& text) {

@@ -36,8 +36,7 @@ unsigned stringEncodingForContentType(std::string_view contentType, unsigned fal
 /// How many body bytes one read takes for a response of that expected length (0: unknown).
 std::size_t readBufferSizeForContentLength(std::uint64_t contentLength);
 
-/// Seconds since 1970 of an HTTP date ("Sun, 06 Nov 1994 08:49:37 GMT", with or without the
-/// weekday, with or without seconds; zone GMT, UTC or +hhmm), or nullopt.
+/// Seconds since 1970 of an HTTP date in any of its three forms, or nullopt.
 std::optional<double> dateFromRFC1123String(std::string_view text);
 
 /// The bytes as UTF-8 text read in `encoding`, or nullopt when they are not text of it.

@@ -2,7 +2,7 @@
 
 #include "Quillet/core/json/JSONConvenience.h"
 #include "Quillet/core/purchase/CCSKProductInfo.h"
-#include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPResponseRules.h"
+#include "platform/bytes/Base64.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace quillet::testing {
@@ -76,7 +76,8 @@ std::vector<Value> PurchaseFixture::purchaseRecords() const {
 
 std::string PurchaseFixture::receiptText(const platform::storekit::SKPaymentTransaction& transaction) {
     const auto& receipt = *transaction.transactionReceipt();
-    return base64forData(std::string_view(reinterpret_cast<const char*>(receipt.data()), receipt.size()));
+    return platform::bytes::base64Encode(
+        std::string_view(reinterpret_cast<const char*>(receipt.data()), receipt.size()));
 }
 
 std::string PurchaseFixture::storePath() const { return (documents_.path() / "StoreTransactions").string(); }

@@ -112,11 +112,12 @@ const Value* CCSkinnedView::elementValue(const std::string& itemId) const {
 
 std::string CCSkinnedView::elementString(const char* key) const { return stringOf(element_[key]); }
 
-bool CCSkinnedView::isSwitchType() const {
-    const std::string type = elementString("type");
+bool CCSkinnedView::isSwitchElementType(const std::string& type) {
     return std::any_of(std::begin(kSwitchTypes), std::end(kSwitchTypes),
                        [&](const char* t) { return type == t; });
 }
+
+bool CCSkinnedView::isSwitchType() const { return isSwitchElementType(elementString("type")); }
 
 bool CCSkinnedView::isTextType() const {
     const std::string type = elementString("type");

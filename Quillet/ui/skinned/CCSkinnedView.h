@@ -90,6 +90,9 @@ public:
     void setDepressedButton(std::optional<std::string> itemId) { depressedButton_ = std::move(itemId); }
     void setDisabledItem(std::optional<std::string> itemId) { disabledItem_ = std::move(itemId); }
     void setDelegate(CCSkinnedViewDelegate* delegate) { delegate_ = delegate; }
+    CCSkinnedViewDelegate* delegate() const { return delegate_; }
+    /// Whether elements of the type are switches (their form value is 0 or 1).
+    static bool isSwitchElementType(const std::string& type);
     void setBadgesEnabled(bool enabled) { badgesEnabled_ = enabled; }
     void setShouldHighlightOnTouch(bool highlight) { shouldHighlightOnTouch_ = highlight; }
     void setIndexPath(int row, int section) { indexPath_ = {row, section}; }

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Quillet/core/purchase/CCNavControllerPurchase.h"
+#include "Quillet/ui/pages/CCMainNavControllerInterface.h"
+#include "Quillet/ui/pages/CCViewUrlHistory.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/ViewController.h"
+
+namespace quillet {
+
+/// A page's form values (by the elements' "formid"), shared by the host, the page and its cells.
+using CCFormModel = std::shared_ptr<platform::Value::Dictionary>;
+
+/// What every navigation host keeps: the page history with the offset at which each page was left,
+/// the form values of every page by the page's URL, the command URLs whose answers the host waits
+/// for, and the purchase of virtual currency. Above all it is the dispatcher: every link a page
+/// row or a skinned view's button produces arrives as a "tablelink" notification, and
+/// listItemSelectedNotification carries out the links that are this host's: a command of the
+/// library's scheme, an outside link, a form post, an image upload or the next page.
+/// Main thread only.
+class CCNavControllerBase : public platform::ui::ViewController,
+                            public CCMainNavControllerInterface,
+                            public CCNavControllerPurchaseHost {
+public:
+    /// The affiliate click hosts whose "quillet-http://" links are followed inside the application.
+    static const std::vector<std::string>& affiliateClickPrefixes();
+
+    /// Observes "tablelink" from every sender. A host's own loadView removes its observations
+    /// first and then calls this one.
+    void loadView() override;
+
+    /// Whether a link is this host's: a page's links go to the page's host; any other link goes to
+    /// the host whose view holds the sender, else to the main host.
+    bool isIntendedRecipientOfNotification(const platform::Notification& notification) const;
+    /// The dispatcher.
+    virtual void listItemSelectedNotification(const platform::Notification& notification);
+    /// Main hosts (the phone's and the tablet's) take the links no host's view holds; the pull
+    /// tab is not one.
+    virtual bool isMainHost() const { return true; }
+
+    // The form values by page URL.
+    /// The page's form dictionary, made empty on first use.
+    CCFormModel formModelForUrlString(const std::string& urlString);
+    /// The page's form dictionary, or nullptr.
+    CCFormModel existingFormModel(const std::string& urlString) const;
+    void removeUrlStringFromFormModel(const std::string& urlString) override;
+    const std::map<std::string, CCFormModel>& formModelHeap() const { return _formModelHeap; }
+
+    // The page history, oldest first.
+    void addUrlHistoryItemWithUrl(const platform::net::URL& url);
+    /// Sets the offset of the last entry, when there is one.
+    void updatePreviousUrlHistoryItemWithOffset(platform::CGPoint offset);
+    void removeLastUrlHistoryItem();
+    /// The last entry, or nullptr.
+    CCViewUrlHistory* lastUrlHistoryItem();
+    void emptyUrlHistory() { _viewUrlStack.clear(); }
+    int urlHistoryCount() const { return int(_viewUrlStack.size()); }
+
+    // The command URLs whose answers the host waits for (its fetch handler clears them).
+    const std::optional<platform::net::URL>& startChallengeUrl() const { return _startChallengeUrl; }
+    void setStartChallengeUrl(std::optional<platform::net::URL> url) { _startChallengeUrl = std::move(url); }
+    const std::optional<platform::net::URL>& earnVCRedirectUrl() const { return _earnVCRedirectUrl; }
+    void setEarnVCRedirectUrl(std::optional<platform::net::URL> url) { _earnVCRedirectUrl = std::move(url); }
+    const std::optional<platform::net::URL>& createSmsUrl() const { return _createSmsUrl; }
+    void setCreateSmsUrl(std::optional<platform::net::URL> url) { _createSmsUrl = std::move(url); }
+
+    /// Queues the splash banner image ("advert_global.img" of the service) for the permanent cache.
+    void requestSplashScreenBanner();
+    /// Buys the product the link's "productID" names.
+    void initiateInAppPurchaseWithUrlString(const std::string& urlString);
+
+    // Asked both by the pages and by the purchase; each host says what they do.
+    void clearTopTableSelection() override = 0;
+    void blockUserInput(bool block) override = 0;
+
+protected:
+    CCNavControllerBase();
+    ~CCNavControllerBase() override;
+
+private:
+    /// The host that takes links of a sender that is no page's: the one whose view holds it, else
+    /// the main host.
+    static const CCNavControllerBase* hostForLinkFromOutsidePages(const platform::Object* sender);
+
+    // The dispatcher's steps.
+    bool runCommand(const std::string& link, const platform::Value& info);
+    bool runGameCenterCommand(const std::string& link);
+    bool runOutsideLink(const std::string& link);
+    void requestEarnCurrency(const std::string& link, const platform::Value& info);
+    void openPageLink(const std::string& link, const platform::Value& info, platform::ui::View* view);
+    /// Posts the page's form to the URL (JSON, or URL-encoded); false when the page has no form.
+    bool postForm(const platform::net::URL& url, const platform::Value& info, bool urlEncoded);
+    void openPage(CCUIDescription* page, const platform::Value& info);
+    /// The form of the page on top, or nullptr.
+    CCFormModel topPageForm();
+
+    std::optional<platform::net::URL> _startChallengeUrl;
+    std::optional<platform::net::URL> _earnVCRedirectUrl;
+    std::optional<platform::net::URL> _createSmsUrl;
+    std::map<std::string, CCFormModel> _formModelHeap;
+    std::vector<CCViewUrlHistory> _viewUrlStack;
+    CCNavControllerPurchase purchase_{*this};
+};
+
+}  // namespace quillet

@@ -1,0 +1,38 @@
+#include "Quillet/ui/pages/LinkText.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace quillet::linktext {
+
+namespace {
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+}  // namespace
+
+std::string replaceAllIgnoringCase(std::string text, std::string_view word, std::string_view replacement) {
+    if (word.empty()) return text;
+    for (std::size_t at = 0; at + word.size() <= text.size();) {
+        if (equalIgnoringCase(std::string_view(text).substr(at, word.size()), word)) {
+            text.replace(at, word.size(), replacement);
+            at += replacement.size();
+        } else {
+            ++at;
+        }
+    }
+    return text;
+}
+
+std::string removeAll(std::string text, std::string_view part) {
+    if (part.empty()) return text;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at))
+        text.erase(at, part.size());
+    return text;
+}
+
+}  // namespace quillet::linktext

@@ -62,7 +62,8 @@ public:
     void genericTableViewControllerLoadedPage(quillet::CCGenericTableViewController*) override {
         calls.push_back("loaded");
     }
-    void displayIncomingPushNotice(const std::string& alert, const std::string& url, const std::string& tab) override {
+    void displayIncomingPushNotice(const std::string& alert, const std::string& url,
+                                   const std::string& tab) override {
         calls.push_back("push notice " + alert + " " + url + " " + tab);
     }
     void loadUiDescription() override { calls.push_back("load bar"); }
@@ -74,14 +75,14 @@ public:
     void pushView(quillet::CCUIDescription* page, const std::optional<std::string>& tab, int animation,
                   bool noStackPush) override {
         pushed.emplace_back(page);
-        calls.push_back("push " + urlOf(page) + " tab=" + tab.value_or("(shown)") + " kind=" +
-                        std::to_string(animation) + " nostack=" + flag(noStackPush));
+        calls.push_back("push " + urlOf(page) + " tab=" + tab.value_or("(shown)") +
+                        " kind=" + std::to_string(animation) + " nostack=" + flag(noStackPush));
     }
     void popViewWithAnimation(int animation) override { calls.push_back("pop " + std::to_string(animation)); }
     void initiateImagePickerWithType(unsigned type, const std::string& url, platform::CGRect rect,
                                      platform::ui::View* view) override {
-        calls.push_back("picker " + std::to_string(type) + " " + url + " " + platform::NSStringFromCGRect(rect) +
-                        (view ? " with view" : " no view"));
+        calls.push_back("picker " + std::to_string(type) + " " + url + " " +
+                        platform::NSStringFromCGRect(rect) + (view ? " with view" : " no view"));
     }
     void initiateFacebookLogin() override { calls.push_back("facebook login"); }
     void initiateFacebookLogout() override { calls.push_back("facebook logout"); }
@@ -90,7 +91,9 @@ public:
         calls.push_back("facebook publish " + (publish ? publish->stringValue() : std::string("(none)")));
     }
     void initiateTwitterLogin() override { calls.push_back("twitter login"); }
-    void initiateTwitterLogout(const std::string& rest) override { calls.push_back("twitter logout [" + rest + "]"); }
+    void initiateTwitterLogout(const std::string& rest) override {
+        calls.push_back("twitter logout [" + rest + "]");
+    }
     void initiateTwitterProcessPin(const std::optional<std::string>& pin) override {
         calls.push_back("twitter pin " + pin.value_or("(none)"));
     }
@@ -106,11 +109,12 @@ public:
     quillet::CCUIDescription* currentDisplayedUiDescription() override { return top.get(); }
     void clearTopTableSelection() override { calls.push_back("clear selection"); }
     void blockUserInput(bool block) override { calls.push_back(block ? "block" : "unblock"); }
-    platform::Ref<quillet::CCSessionDialog> showPageDialog(quillet::CCUIDescription* description,
-                                                           platform::ui::View*,
-                                                           quillet::CCSessionDialogDelegate* delegate) override {
+    platform::Ref<quillet::CCSessionDialog> showPageDialog(
+        quillet::CCUIDescription* description, platform::ui::View*,
+        quillet::CCSessionDialogDelegate* delegate) override {
         const platform::Value* element = description ? description->flatUIElement() : nullptr;
-        auto dialog = platform::makeRef<RecordedDialog>(element ? (*element)["title"].stringValue() : "", delegate);
+        auto dialog =
+            platform::makeRef<RecordedDialog>(element ? (*element)["title"].stringValue() : "", delegate);
         dialogs.push_back(dialog);
         calls.push_back("dialog " + dialog->title);
         return dialog;
@@ -124,7 +128,8 @@ public:
     void displayOneButtonDialog(const std::string& title, const std::string&, const std::string&) override {
         calls.push_back("dialog " + title);
     }
-    void pushViewInPlaceOfLastPage(quillet::CCUIDescription* page, std::function<void(bool)> answered) override {
+    void pushViewInPlaceOfLastPage(quillet::CCUIDescription* page,
+                                   std::function<void(bool)> answered) override {
         pushed.emplace_back(page);
         purchaseAnswered = std::move(answered);
         calls.push_back("replace " + urlOf(page));
@@ -206,8 +211,9 @@ public:
     }
     void gameCenterFriends(FriendsHandler handler) override {
         calls.push_back("friends");
-        handler(friendsError ? std::optional(platform::Error("GKErrorDomain", 3, *friendsError)) : std::nullopt,
-                friendsError ? std::map<std::string, std::string>() : friends);
+        handler(
+            friendsError ? std::optional(platform::Error("GKErrorDomain", 3, *friendsError)) : std::nullopt,
+            friendsError ? std::map<std::string, std::string>() : friends);
     }
     void displayGameCenterAchievements() override { calls.push_back("achievements"); }
     void displayGameCenterLeaderboard(const std::optional<std::string>& category) override {
@@ -215,7 +221,9 @@ public:
     }
     void doGameCenterSync() override { calls.push_back("sync"); }
     bool isSMSMessagingSupported() override { return smsSupported; }
-    bool isImagePickerSourceAvailable(int source) override { return source >= 0 && source < 3 && pickerSources[source]; }
+    bool isImagePickerSourceAvailable(int source) override {
+        return source >= 0 && source < 3 && pickerSources[source];
+    }
     platform::Value contactsForSubmission(const std::string& formId) override {
         calls.push_back("contacts " + formId);
         return contacts;

@@ -37,16 +37,14 @@ constexpr Submission kPlainSubmissions[] = {
     {"imagesubmitcamera", true, "imagesubmitcamera"},
     {"imagesubmitalbum", true, "imagesubmitalbum"},
 };
-constexpr const char* kContactSubmissions[] = {"submitcontactsnumbers", "submitcontactsextv2", "submitcontactsext",
-                                               "submitcontacts"};
+constexpr const char* kContactSubmissions[] = {"submitcontactsnumbers", "submitcontactsextv2",
+                                               "submitcontactsext", "submitcontacts"};
 
 }  // namespace
 
-CCGenericTableViewController::CCGenericTableViewController(CCUIDescription* description, CCFormModel formModel,
-                                                           CCMainNavControllerInterface* host,
-                                                           std::optional<std::string> progressSkin,
-                                                           std::optional<std::string> progressSkinNoBack,
-                                                           bool backBar)
+CCGenericTableViewController::CCGenericTableViewController(
+    CCUIDescription* description, CCFormModel formModel, CCMainNavControllerInterface* host,
+    std::optional<std::string> progressSkin, std::optional<std::string> progressSkinNoBack, bool backBar)
     : _currentUIDescription(description),
       _shouldHaveBackBar(backBar),
       _formModel(formModel ? std::move(formModel) : std::make_shared<Value::Dictionary>()),
@@ -57,8 +55,9 @@ CCGenericTableViewController::CCGenericTableViewController(CCUIDescription* desc
     CCNavSession& session = CCNavSession::current();
     auto& center = platform::NotificationCenter::defaultCenter();
     center.removeObserver(this);
-    center.addObserver(this, pageUrlString(), nullptr,
-                       [this](const platform::Notification& notification) { fetchUpdateNotification(notification); });
+    center.addObserver(this, pageUrlString(), nullptr, [this](const platform::Notification& notification) {
+        fetchUpdateNotification(notification);
+    });
     Ref<CCGenericTableViewController> self(this);
     if (hasData()) {
         prepareArrivedData(description);
@@ -115,7 +114,9 @@ void CCGenericTableViewController::prepareArrivedData(CCUIDescription* descripti
 }
 
 std::string CCGenericTableViewController::pageUrlString() const {
-    return _currentUIDescription && _currentUIDescription->_url ? _currentUIDescription->_url->absoluteString() : "";
+    return _currentUIDescription && _currentUIDescription->_url
+               ? _currentUIDescription->_url->absoluteString()
+               : "";
 }
 
 void CCGenericTableViewController::willDealloc() {
@@ -134,7 +135,8 @@ void CCGenericTableViewController::displayDialogWithUiDescription(CCUIDescriptio
     showDialog(description, delegate);
 }
 
-void CCGenericTableViewController::showDialog(CCUIDescription* description, CCSessionDialogDelegate* delegate) {
+void CCGenericTableViewController::showDialog(CCUIDescription* description,
+                                              CCSessionDialogDelegate* delegate) {
     if (_modalViewController) _modalViewController->removeView();
     _modalViewController = nullptr;
     if (_navController && description)
@@ -153,7 +155,8 @@ void CCGenericTableViewController::showProgressIndicator() {
     CCTheming& theming = theme();
     const bool useBackSkin = _shouldHaveBackBar || !_progressSkinNoBack ||
                              !theming.getSkinDescription(*_progressSkinNoBack, false);
-    const platform::Value* skin = theming.getSkinDescription(useBackSkin ? *_progressSkin : *_progressSkinNoBack);
+    const platform::Value* skin =
+        theming.getSkinDescription(useBackSkin ? *_progressSkin : *_progressSkinNoBack);
     if (!skin) return;
     const platform::Value* background = CCTheming::itemForId("background", skin);
     const CGRect frame = background ? CCTheming::dimensionsFromItem(*background) : platform::CGRectZero;
@@ -194,10 +197,12 @@ void CCGenericTableViewController::doCheckPrefetchImageUrls() {
         return;
     }
     for (const std::string& url : *urls)
-        platform::NotificationCenter::defaultCenter().addObserver(this, url, nullptr, [this](const platform::Notification&) {
-            platform::AutoreleasePool pool;
-            if (_navController) _navController->prefetchUrlLoaded();
-        });
+        platform::NotificationCenter::defaultCenter().addObserver(this, url, nullptr,
+                                                                  [this](const platform::Notification&) {
+                                                                      platform::AutoreleasePool pool;
+                                                                      if (_navController)
+                                                                          _navController->prefetchUrlLoaded();
+                                                                  });
 }
 
 void CCGenericTableViewController::fetchUpdateNotification(const platform::Notification& notification) {
@@ -219,7 +224,8 @@ void CCGenericTableViewController::fetchUpdateNotification(const platform::Notif
         }
     }
     CCNavSession& session = CCNavSession::current();
-    if (_currentUIDescription && _currentUIDescription->containsActivateUi() && session.reachabilityStatus() != 0) {
+    if (_currentUIDescription && _currentUIDescription->containsActivateUi() &&
+        session.reachabilityStatus() != 0) {
         if (!linktext::contains(pageUrlString(), "inbox.cuid")) session.attemptToPrefetchTabs();
         if (_navController) _navController->loadUiDescription();
     }
@@ -230,7 +236,8 @@ bool CCGenericTableViewController::pageArrived(const std::string& url, bool wasP
     removeProgressIndicator();
     CCNavSession& session = CCNavSession::current();
     const auto parsed = platform::net::URL::parse(url);
-    auto* arrived = parsed ? dynamic_cast<CCUIDescription*>(session.fetchQueue().serverDataForURL(*parsed)) : nullptr;
+    auto* arrived =
+        parsed ? dynamic_cast<CCUIDescription*>(session.fetchQueue().serverDataForURL(*parsed)) : nullptr;
     if (!arrived) return false;  // not a page: nothing to show
     _currentUIDescription = arrived;
     if (arrived->dataAvailable()) prepareArrivedData(arrived);
@@ -270,7 +277,8 @@ bool CCGenericTableViewController::isUnsupported(const Value& element, bool game
         if (formId == pickerKinds[source] && !session.isImagePickerSourceAvailable(source)) return true;
     if (formId == "submitcontactsnumbers" && !session.isSMSMessagingSupported()) return true;
     if (href == "quillet://gamecenterlogin" && !(gameCenterEnabled && !authenticated)) return true;
-    if ((href == "quillet://gamecenterachievements" || linktext::startsWith(href, "quillet://gamecenterleaderboards")) &&
+    if ((href == "quillet://gamecenterachievements" ||
+         linktext::startsWith(href, "quillet://gamecenterleaderboards")) &&
         !(gameCenterEnabled && authenticated))
         return true;
     const auto product = stringOf(element["productID"]);
@@ -313,10 +321,10 @@ std::string CCGenericTableViewController::titleForHeaderInSection(TableView&, in
 }
 
 Ref<platform::ui::TableViewCell> CCGenericTableViewController::cellForRowAtIndexPath(TableView& table,
-                                                                                    IndexPath indexPath) {
+                                                                                     IndexPath indexPath) {
     const Value* element = elementAt(indexPath);
-    const auto type = element ? _currentUIDescription->elementTypeForItem(indexPath.row, indexPath.section)
-                              : std::nullopt;
+    const auto type =
+        element ? _currentUIDescription->elementTypeForItem(indexPath.row, indexPath.section) : std::nullopt;
     const platform::Value* skin = type ? theme().getSkinDescription(*type) : nullptr;
     // A row with nothing to draw shows empty rather than leaving the table without a cell.
     if (!skin) return platform::makeRef<platform::ui::TableViewCell>();
@@ -326,7 +334,8 @@ Ref<platform::ui::TableViewCell> CCGenericTableViewController::cellForRowAtIndex
     if (cell)
         cell->updateWithUIElement(*element, _formModel.get(), cache);
     else
-        cell = platform::makeRef<CCSkinnedTableViewCell>(*element, *skin, *type, _formModel.get(), cache, this);
+        cell =
+            platform::makeRef<CCSkinnedTableViewCell>(*element, *skin, *type, _formModel.get(), cache, this);
     cell->setIndexPath(indexPath.row, indexPath.section);
     if (_shouldHaveBackBar && indexPath.row == 0 && indexPath.section == 0 && *type == "back_bar")
         cell->skinnedView()->setDelegate(this);
@@ -335,8 +344,8 @@ Ref<platform::ui::TableViewCell> CCGenericTableViewController::cellForRowAtIndex
 
 float CCGenericTableViewController::heightForRowAtIndexPath(TableView& table, IndexPath indexPath) {
     const Value* element = elementAt(indexPath);
-    const auto type = element ? _currentUIDescription->elementTypeForItem(indexPath.row, indexPath.section)
-                              : std::nullopt;
+    const auto type =
+        element ? _currentUIDescription->elementTypeForItem(indexPath.row, indexPath.section) : std::nullopt;
     const platform::Value* skin = type ? theme().getSkinDescription(*type) : nullptr;
     if (!skin) return table.rowHeight();
     if (CCTheming::itemIsStretchy(skin)) {
@@ -408,7 +417,8 @@ void CCGenericTableViewController::didSelectRowAtIndexPath(TableView& table, Ind
         return;
     }
     if (confirm) {
-        showDialog(CCTheming::uiDescriptionForTwoButtonDialogWithTitle("Confirmation", *confirm, "Yes", "No"), this);
+        showDialog(CCTheming::uiDescriptionForTwoButtonDialogWithTitle("Confirmation", *confirm, "Yes", "No"),
+                   this);
         _pendingConfirmedURLString = href;
         _pendingConfirmedUiElement = element;
         _pendingFlags = flags;
@@ -430,7 +440,8 @@ void CCGenericTableViewController::dialogButtonPressed(CCSessionDialog*, const s
 }
 
 void CCGenericTableViewController::skinnedViewButtonPressed(CCSkinnedView&, const std::string& itemId,
-                                                            const std::string&, const std::optional<std::string>&) {
+                                                            const std::string&,
+                                                            const std::optional<std::string>&) {
     if (itemId == "backbutton" && _navController) _navController->genericTableViewControllerGotBackNav();
 }
 
@@ -442,7 +453,8 @@ void CCGenericTableViewController::setAllSwitchesToOn() {
             const Value* element = _currentUIDescription->elementForItem(item, group);
             const auto type = _currentUIDescription->elementTypeForItem(item, group);
             const auto formId = element ? stringOf((*element)["formid"]) : std::nullopt;
-            if (formId && type && CCSkinnedView::isSwitchElementType(*type)) _formModel->set(*formId, Value(1));
+            if (formId && type && CCSkinnedView::isSwitchElementType(*type))
+                _formModel->set(*formId, Value(1));
         }
 }
 
@@ -500,9 +512,11 @@ void CCGenericTableViewController::openUrlString(const std::string& link, const 
 
 Value::Dictionary CCGenericTableViewController::linkInfo(const std::string& link, const Value& element,
                                                          const std::optional<std::string>& flags,
-                                                         CGRect rect) const {
-    // The view a link comes from is its sender's (this page's table), which the host finds itself.
-    Value::Dictionary info{{"url", link}, {"sourceurl", pageUrlString()}, {"rect", platform::NSStringFromCGRect(rect)}};
+                                                         CGRect rect) {
+    Value::Dictionary info{{"url", link},
+                           {"sourceurl", pageUrlString()},
+                           {"rect", platform::NSStringFromCGRect(rect)},
+                           {"view", tableView()->handle()}};
     if (flags && linktext::contains(*flags, "no_stack_push")) info.set("nostackpush", "");
     std::optional<std::string> smsText = stringOf(element["sms-text"]);
     if (!smsText && hasData()) {

@@ -72,10 +72,12 @@ public:
     int numberOfSectionsInTableView(platform::ui::TableView&) override;
     int numberOfRowsInSection(platform::ui::TableView&, int section) override;
     std::string titleForHeaderInSection(platform::ui::TableView&, int section) override;
-    platform::Ref<platform::ui::TableViewCell> cellForRowAtIndexPath(platform::ui::TableView& tableView,
-                                                                    platform::ui::IndexPath indexPath) override;
-    float heightForRowAtIndexPath(platform::ui::TableView& tableView, platform::ui::IndexPath indexPath) override;
-    void didSelectRowAtIndexPath(platform::ui::TableView& tableView, platform::ui::IndexPath indexPath) override;
+    platform::Ref<platform::ui::TableViewCell> cellForRowAtIndexPath(
+        platform::ui::TableView& tableView, platform::ui::IndexPath indexPath) override;
+    float heightForRowAtIndexPath(platform::ui::TableView& tableView,
+                                  platform::ui::IndexPath indexPath) override;
+    void didSelectRowAtIndexPath(platform::ui::TableView& tableView,
+                                 platform::ui::IndexPath indexPath) override;
 
     void viewDidAppear(bool animated) override;
     bool shouldAutorotateToInterfaceOrientation(int orientation) override;
@@ -102,9 +104,9 @@ private:
     bool pageArrived(const std::string& url, bool wasPost);
     void showDialog(CCUIDescription* description, CCSessionDialogDelegate* delegate);
     void dialogButtonPressed(CCSessionDialog* dialog, const std::string& buttonId) override;
-    /// The user information of a link, without its submission keys.
+    /// The user information of a link from the page's table, without its submission keys.
     platform::Value::Dictionary linkInfo(const std::string& link, const platform::Value& element,
-                                         const std::optional<std::string>& flags, platform::CGRect rect) const;
+                                         const std::optional<std::string>& flags, platform::CGRect rect);
     void submitWithGameCenterFriends(platform::Value::Dictionary info);
     void postLinkLater(platform::Value::Dictionary info);
     void reloadOnNextPass();

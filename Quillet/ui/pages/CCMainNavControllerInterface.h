@@ -51,8 +51,8 @@ public:
                           bool noStackPush) = 0;
     virtual void popViewWithAnimation(int animation) = 0;
     /// Picks an image (0 photo library, 1 camera, 2 saved photos album) and posts it to the URL.
-    virtual void initiateImagePickerWithType(unsigned type, const std::string& urlString, platform::CGRect rect,
-                                             platform::ui::View* view) = 0;
+    virtual void initiateImagePickerWithType(unsigned type, const std::string& urlString,
+                                             platform::CGRect rect, platform::ui::View* view) = 0;
     virtual void initiateFacebookLogin() = 0;
     virtual void initiateFacebookLogout() = 0;
     /// {"publishinfo": ...}

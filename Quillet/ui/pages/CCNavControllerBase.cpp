@@ -53,7 +53,8 @@ const CCNavControllerBase* CCNavControllerBase::hostForLinkFromOutsidePages(cons
     return hosts.empty() ? nullptr : hosts.front();
 }
 
-bool CCNavControllerBase::isIntendedRecipientOfNotification(const platform::Notification& notification) const {
+bool CCNavControllerBase::isIntendedRecipientOfNotification(
+    const platform::Notification& notification) const {
     if (const CCGenericTableViewController* page = pageOfSender(notification.sender))
         return page->navController() == this;
     return hostForLinkFromOutsidePages(notification.sender) == this;

@@ -4,13 +4,13 @@
 
 #include "Quillet/core/json/JSONConvenience.h"
 #include "Quillet/core/session/CCUrlParameters.h"
-#include "Quillet/ui/pages/CCGenericTableViewController.h"
 #include "Quillet/ui/pages/CCNavControllerBase.h"
 #include "Quillet/ui/pages/CCNavSession.h"
 #include "Quillet/ui/pages/LinkText.h"
 #include "platform/foundation/GeometryStrings.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/View.h"
 
 namespace quillet {
 
@@ -28,12 +28,14 @@ std::optional<std::string> stringIn(const Value& info, const char* key) {
     return value.isString() ? std::optional(value.asString()) : std::nullopt;
 }
 
-bool has(const Value& info, const char* key) { return info.isDictionary() && info.asDictionary().contains(key); }
+bool has(const Value& info, const char* key) {
+    return info.isDictionary() && info.asDictionary().contains(key);
+}
 
-/// The view a link comes from: a page's table, or the skinned view itself.
-platform::ui::View* viewOfSender(platform::Object* sender) {
-    if (auto* page = dynamic_cast<CCGenericTableViewController*>(sender)) return page->tableView();
-    return dynamic_cast<platform::ui::View*>(sender);
+/// The view a link comes from, while it lives.
+platform::ui::View* viewOf(const Value& info) {
+    const Value& handle = info["view"];
+    return handle.isInteger() ? platform::ui::View::viewForHandle(handle.asInteger()) : nullptr;
 }
 
 void dropFromCaches(const std::string& link) {
@@ -74,13 +76,14 @@ void CCNavControllerBase::listItemSelectedNotification(const platform::Notificat
     if (startsWith(link, "quillet://startchallenge")) {
         std::optional<URL> start = CCNavSession::current().notifyStartChallengeWithUrlString(link);
         if (!start) {
-            platform::logMessage("The challenge link %s lacks its challenge or game configuration", link.c_str());
+            platform::logMessage("The challenge link %s lacks its challenge or game configuration",
+                                 link.c_str());
             return;
         }
         _startChallengeUrl = start;
         link = start->absoluteString();
     }
-    openPageLink(link, info, viewOfSender(notification.sender));
+    openPageLink(link, info, viewOf(info));
 }
 
 bool CCNavControllerBase::runCommand(const std::string& link, const Value& info) {
@@ -90,7 +93,8 @@ bool CCNavControllerBase::runCommand(const std::string& link, const Value& info)
     } else if (link == "quillet://activateuiasguest") {
         activateGlobalNavUiAsGuest(true, kProfileTab, std::nullopt);
     } else if (startsWith(link, "quillet-activateui://")) {
-        activateGlobalNavUiAsGuest(false, kProfileTab, link.substr(std::string_view("quillet-activateui://").size()));
+        activateGlobalNavUiAsGuest(false, kProfileTab,
+                                   link.substr(std::string_view("quillet-activateui://").size()));
     } else if (startsWith(link, "quillet-activateuiasguest://")) {
         activateGlobalNavUiAsGuest(true, kProfileTab,
                                    link.substr(std::string_view("quillet-activateuiasguest://").size()));
@@ -116,7 +120,8 @@ bool CCNavControllerBase::runCommand(const std::string& link, const Value& info)
         initiateTwitterProcessPin(form ? stringIn(Value(*form), "pinCode") : std::nullopt);
     } else if (startsWith(link, "quillet://create-sms")) {
         dropFromCaches(link);
-        initiateSendSMSMessage(stringIn(info, "sms-text"), {linktext::removeAll(link, "quillet://create-sms/")});
+        initiateSendSMSMessage(stringIn(info, "sms-text"),
+                               {linktext::removeAll(link, "quillet://create-sms/")});
     } else if (startsWith(link, "quillet-earnvc://")) {
         requestEarnCurrency(link, info);
     } else if (startsWith(link, "quillet://buyvirtualcurrency")) {
@@ -165,8 +170,9 @@ bool CCNavControllerBase::runOutsideLink(const std::string& link) {
         session.writeDataStore();
         const std::string web = linktext::replaceAllIgnoringCase(link, "quillet-http", "http");
         const auto& prefixes = affiliateClickPrefixes();
-        const bool affiliate = std::any_of(prefixes.begin(), prefixes.end(),
-                                           [&](const std::string& prefix) { return startsWith(link, prefix); });
+        const bool affiliate = std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string& prefix) {
+            return startsWith(link, prefix);
+        });
         const auto url = URL::parse(web);
         if (affiliate && url)
             initiateAffiliateRedirect(*url);
@@ -212,12 +218,13 @@ void CCNavControllerBase::openPageLink(const std::string& link, const Value& inf
             session.clearUrlFromCache(*top->_url);
         const unsigned type = has(info, "imagesubmitlibrary") ? 0 : has(info, "imagesubmitcamera") ? 1 : 2;
         const auto rect = stringIn(info, "rect");
-        initiateImagePickerWithType(type, link, rect ? platform::CGRectFromString(*rect) : platform::CGRectNull,
-                                    view);
+        initiateImagePickerWithType(type, link,
+                                    rect ? platform::CGRectFromString(*rect) : platform::CGRectNull, view);
         return;
     }
     // A cached page is shown again unless it asked never to be cached.
-    platform::Ref<CCUIDescription> page(dynamic_cast<CCUIDescription*>(session.fetchQueue().serverDataForURL(*url)));
+    platform::Ref<CCUIDescription> page(
+        dynamic_cast<CCUIDescription*>(session.fetchQueue().serverDataForURL(*url)));
     if (page && page->isCacheControlNoCache()) {
         session.clearUrlFromCache(*url);
         page = nullptr;
@@ -242,8 +249,8 @@ bool CCNavControllerBase::postForm(const URL& url, const Value& info, bool urlEn
     post->_postData = urlEncoded ? urlEncodedDictionary(*form) : JSONRepresentation(Value(*form));
     if (const auto source = stringIn(info, "sourceurl")) post->_sourceUrl = URL::parse(*source);
     const std::string& link = url.absoluteString();
-    if (!urlEncoded &&
-        (contains(link, "suggest_friend_contacts.cuid?suggest=1") || contains(link, "suggest_via_sms.cuid?suggest=1")))
+    if (!urlEncoded && (contains(link, "suggest_friend_contacts.cuid?suggest=1") ||
+                        contains(link, "suggest_via_sms.cuid?suggest=1")))
         _createSmsUrl = url;
     session.queueServerDataForPost(post);
     openPage(post, info);

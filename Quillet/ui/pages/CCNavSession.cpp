@@ -52,7 +52,8 @@ void CCNavSession::attemptToPrefetchTabs() { CCFetchManager::sharedInstance()->a
 std::string CCNavSession::serviceBaseURL() { return CCAbstractServerData::sessionLink()->serviceBaseURL(); }
 
 void CCNavSession::addCommonFieldsToFormModel(platform::Value::Dictionary& form) {
-    if (CCPrivateSession* session = CCPrivateSession::sharedInstance()) session->addCommonFieldsToFormModel(form);
+    if (CCPrivateSession* session = CCPrivateSession::sharedInstance())
+        session->addCommonFieldsToFormModel(form);
 }
 
 std::optional<platform::net::URL> CCNavSession::notifyStartChallengeWithUrlString(const std::string& link) {
@@ -76,7 +77,8 @@ void CCNavSession::updatePlayerInfo() {
 }
 
 void CCNavSession::userWasSwitched() {
-    if (CCPrivateSession* session = CCPrivateSession::sharedInstance()) session->loginHandler().userWasSwitched();
+    if (CCPrivateSession* session = CCPrivateSession::sharedInstance())
+        session->loginHandler().userWasSwitched();
 }
 
 bool CCNavSession::isGameCenterSupportEnabled() {
@@ -90,7 +92,8 @@ bool CCNavSession::isLocalPlayerAuthenticated() {
 }
 
 void CCNavSession::authenticateLocalPlayer(ErrorHandler handler) {
-    if (CCGameCenterBridge* bridge = gameCenter()) bridge->authenticateLocalPlayerWithCompletionHandler(std::move(handler));
+    if (CCGameCenterBridge* bridge = gameCenter())
+        bridge->authenticateLocalPlayerWithCompletionHandler(std::move(handler));
 }
 
 void CCNavSession::gameCenterFriends(FriendsHandler handler) {

@@ -35,12 +35,15 @@ class DispatcherTest : public ::testing::Test {
 protected:
     DispatcherTest() {
         host_->view();
-        previousOpener_ = platform::ui::Application::sharedApplication().setURLOpener([this](const std::string& url) {
-            opened_.push_back(url);
-            return true;
-        });
+        previousOpener_ =
+            platform::ui::Application::sharedApplication().setURLOpener([this](const std::string& url) {
+                opened_.push_back(url);
+                return true;
+            });
     }
-    ~DispatcherTest() override { platform::ui::Application::sharedApplication().setURLOpener(previousOpener_); }
+    ~DispatcherTest() override {
+        platform::ui::Application::sharedApplication().setURLOpener(previousOpener_);
+    }
 
     /// What the host and the session were asked for one link.
     Calls run(const std::string& link, Value::Dictionary more = {}) {
@@ -72,7 +75,9 @@ TEST_F(DispatcherTest, EveryCommandBecomesItsHostOrSessionCall) {
         {"quillet://activateui", {}, {"activate guest=NO profiletab"}},
         {"quillet://activateuiasguest", {}, {"activate guest=YES profiletab"}},
         {"quillet-activateui://http://s/p.cuid", {}, {"activate guest=NO profiletab http://s/p.cuid"}},
-        {"quillet-activateuiasguest://http://s/p.cuid", {}, {"activate guest=YES profiletab http://s/p.cuid"}},
+        {"quillet-activateuiasguest://http://s/p.cuid",
+         {},
+         {"activate guest=YES profiletab http://s/p.cuid"}},
         {"quillet://deactivateui", {}, {"basic YES"}},
         {"quillet://facebooklogin", {}, {"facebook login", "session: drop quillet://facebooklogin"}},
         {"quillet://facebooklogout", {}, {"facebook logout", "session: drop quillet://facebooklogout"}},
@@ -82,22 +87,30 @@ TEST_F(DispatcherTest, EveryCommandBecomesItsHostOrSessionCall) {
         {"quillet://twitterlogout", {}, {"twitter logout []"}},
         {"quillet://twitterlogout/all", {}, {"twitter logout [/all]"}},
         {"quillet://twitterpin", {}, {"twitter pin 4711"}},
-        {"quillet://create-sms/5551234", {{"sms-text", "join me"}},
+        {"quillet://create-sms/5551234",
+         {{"sms-text", "join me"}},
          {"sms join me to 5551234", "session: drop quillet://create-sms/5551234"}},
-        {"quillet://create-sms", {}, {"sms (none) to quillet://create-sms", "session: drop quillet://create-sms"}},
+        {"quillet://create-sms",
+         {},
+         {"sms (none) to quillet://create-sms", "session: drop quillet://create-sms"}},
         {"itms://store.example/app", {}, {"session: write data store"}},
         {"quillet-affiliate://go.example/x?QUILLET-AFFILIATE=1",
          {},
          {"affiliate http://go.example/x?http=1", "session: write data store"}},
-        {"quillet-http://www.example.org/a", {}, {"session: write data store", "open http://www.example.org/a"}},
+        {"quillet-http://www.example.org/a",
+         {},
+         {"session: write data store", "open http://www.example.org/a"}},
         {"quillet-http://click.affiliates.quillet.net/c?id=1",
          {},
          {"affiliate http://click.affiliates.quillet.net/c?id=1", "session: write data store"}},
-        {"quillet://gamecenterlogin", {}, {"clear selection", "session: authenticate", "session: clean partial",
-                                           "session: prefetch tabs"}},
+        {"quillet://gamecenterlogin",
+         {},
+         {"clear selection", "session: authenticate", "session: clean partial", "session: prefetch tabs"}},
         {"quillet://gamecenterachievements", {}, {"clear selection", "session: achievements"}},
         {"quillet://gamecenterleaderboards", {}, {"clear selection", "session: leaderboard (all)"}},
-        {"quillet://gamecenterleaderboards/best_time", {}, {"clear selection", "session: leaderboard best_time"}},
+        {"quillet://gamecenterleaderboards/best_time",
+         {},
+         {"clear selection", "session: leaderboard best_time"}},
         {"quillet://gamecenterleaderboards/a/b", {}, {"clear selection", "session: leaderboard (all)"}},
         {"quillet://gamecentersync", {}, {"session: sync"}},
         {"q", {}, {}},
@@ -109,8 +122,9 @@ TEST_F(DispatcherTest, ActivationIsMatchedOnlyAtTheStartAndCaseMattersForAffilia
     // A page link that carries the activation scheme in its query stays a page link.
     const Calls embedded = run("http://service.test/quillet/p.cuid?next=quillet-activateui://x");
     ASSERT_FALSE(embedded.empty());
-    EXPECT_EQ(embedded.front(), "push http://service.test/quillet/p.cuid?next=quillet-activateui://x tab=(shown) "
-                                "kind=1 nostack=NO");
+    EXPECT_EQ(embedded.front(),
+              "push http://service.test/quillet/p.cuid?next=quillet-activateui://x tab=(shown) "
+              "kind=1 nostack=NO");
     // The affiliate test is case-sensitive: this is no affiliate link, and opens as a page.
     const Calls upper = run("QUILLET-AFFILIATE://go.example/x");
     ASSERT_FALSE(upper.empty());
@@ -132,7 +146,8 @@ TEST_F(DispatcherTest, BadLinksAreIgnoredWithALogLine) {
     EXPECT_NE(log.lines()[0].find("without a \"url\""), std::string::npos);
     EXPECT_TRUE(run("x").empty());
     // A challenge link without its ids opens nothing.
-    EXPECT_EQ(run("quillet://startchallenge?challengeID=1"), (Calls{"session: challenge quillet://startchallenge?challengeID=1"}));
+    EXPECT_EQ(run("quillet://startchallenge?challengeID=1"),
+              (Calls{"session: challenge quillet://startchallenge?challengeID=1"}));
     EXPECT_FALSE(host_->startChallengeUrl());
 }
 
@@ -169,16 +184,18 @@ TEST_F(DispatcherTest, PageLinksReuseACachedPageUnlessItSaysNoCache) {
 
 TEST_F(DispatcherTest, ImageSubmissionsGoToThePickerOfTheirKind) {
     host_->top = page("http://service.test/quillet/me.cuid");
+    auto row = platform::makeRef<platform::ui::View>();
     const struct {
         const char* key;
         const char* expected;
     } cases[] = {
-        {"imagesubmitlibrary", "picker 0 http://service.test/quillet/upload {{1, 2}, {3, 4}} no view"},
-        {"imagesubmitcamera", "picker 1 http://service.test/quillet/upload {{1, 2}, {3, 4}} no view"},
-        {"imagesubmitalbum", "picker 2 http://service.test/quillet/upload {{1, 2}, {3, 4}} no view"},
+        {"imagesubmitlibrary", "picker 0 http://service.test/quillet/upload {{1, 2}, {3, 4}} with view"},
+        {"imagesubmitcamera", "picker 1 http://service.test/quillet/upload {{1, 2}, {3, 4}} with view"},
+        {"imagesubmitalbum", "picker 2 http://service.test/quillet/upload {{1, 2}, {3, 4}} with view"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(run("http://service.test/quillet/upload", {{c.key, ""}, {"rect", "{{1, 2}, {3, 4}}"}}),
+        EXPECT_EQ(run("http://service.test/quillet/upload",
+                      {{c.key, ""}, {"rect", "{{1, 2}, {3, 4}}"}, {"view", row->handle()}}),
                   (Calls{c.expected, "session: drop http://service.test/quillet/upload",
                          "session: drop http://service.test/quillet/me.cuid"}))
             << c.key;
@@ -202,7 +219,8 @@ TEST_F(DispatcherTest, EarnCurrencyPostsThePageFormAtPriority500) {
     ASSERT_TRUE(host_->earnVCRedirectUrl());
     EXPECT_EQ(host_->earnVCRedirectUrl()->absoluteString(), "https://service.test/quillet/earn?o=7");
     const auto& posted = session_.fetch.queued.back().data;
-    EXPECT_EQ(quillet::JSONValue(*posted->_postData), Value(Value::Dictionary{{"offer", "7"}, {"common", "yes"}}));
+    EXPECT_EQ(quillet::JSONValue(*posted->_postData),
+              Value(Value::Dictionary{{"offer", "7"}, {"common", "yes"}}));
     EXPECT_EQ(posted->_sourceUrl->absoluteString(), "http://service.test/quillet/offers.cuid");
 }
 
@@ -214,7 +232,8 @@ TEST_F(DispatcherTest, EachLinkReachesOneHost) {
     auto mainPage = platform::makeRef<quillet::CCGenericTableViewController>(
         page("http://service.test/quillet/a.cuid"), nullptr, host_.get(), std::nullopt, std::nullopt, false);
     auto tabPage = platform::makeRef<quillet::CCGenericTableViewController>(
-        page("http://service.test/quillet/b.cuid"), nullptr, pullTab.get(), std::nullopt, std::nullopt, false);
+        page("http://service.test/quillet/b.cuid"), nullptr, pullTab.get(), std::nullopt, std::nullopt,
+        false);
     auto barOfPullTab = platform::makeRef<platform::ui::View>();
     pullTab->view()->addSubview(barOfPullTab);
     auto loose = platform::makeRef<platform::ui::View>();
@@ -289,7 +308,9 @@ protected:
 };
 
 TEST_F(FormPostTest, AJsonFormReachesTheServiceAndThePageOpensWithoutAHistoryEntry) {
-    sendLink({{"url", serviceURL("save.cuid")}, {"formsubmit", ""}, {"nostackpush", ""},
+    sendLink({{"url", serviceURL("save.cuid")},
+              {"formsubmit", ""},
+              {"nostackpush", ""},
               {"sourceurl", serviceURL("form.cuid")}});
     EXPECT_EQ(host_->calls.back(), "push " + serviceURL("save.cuid") + " tab=(shown) kind=0 nostack=YES");
     EXPECT_EQ(host_->pushed.back()->_sourceUrl->absoluteString(), serviceURL("form.cuid"));

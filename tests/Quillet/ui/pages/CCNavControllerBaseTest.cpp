@@ -287,19 +287,18 @@ protected:
         session_nav_.base = serviceURL("");
         quillet::CCFetchManager::sharedInstance()->startFetching();
         host_->view();
+        for (const char* answered : {"save.cuid", "suggest_via_sms.cuid"}) service_.setPage(answered, "{}");
         host_->top = page(serviceURL("form.cuid"));
         auto form = host_->formModelForUrlString(serviceURL("form.cuid"));
         form->set("name", "Ann Lee");
         form->set("age", 7);
     }
-    /// The body the service received for the path.
+    /// The body the service received for the path, once every fetch has been answered.
     std::string bodyFor(const std::string& path) {
+        EXPECT_TRUE(runUntil([] { return quillet::CCFetchManager::sharedInstance()->fetchQueue().empty(); }));
         std::string body;
-        EXPECT_TRUE(runUntil([&] {
-            for (const auto& request : server_.requests())
-                if (request.path() == "/quillet/" + path) body = request.body;
-            return !body.empty();
-        }));
+        for (const auto& request : server_.requests())
+            if (request.path() == "/quillet/" + path) body = request.body;
         return body;
     }
 

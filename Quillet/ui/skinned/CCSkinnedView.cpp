@@ -103,6 +103,8 @@ void CCSkinnedView::updateWithUIElement(Value element, Value::Dictionary* formMo
     syncFormModelAndDefaults();
     syncFormModelToUI();
     syncDepressedButtonFromUIElement();
+    // A reused row shows another element: the old one's activations must not carry over.
+    syncImageActivationFromUIElement();
     setNeedsDisplay();
 }
 
@@ -205,23 +207,41 @@ const Value* CCSkinnedView::skinItemForId(const std::string& itemId, const Value
 }
 
 void CCSkinnedView::updateFrameForContent() {
+    const auto replacements = replacementDictForUiElement();
     for (const Value& item : itemsOf(skin_))
-        if (item["type"] == Value("stretchytext"))
-            setupStretchyLabel(item, stringOf(element_[stringOf(item["id"])]));
+        if (item["type"] == Value("stretchytext")) setupStretchyLabel(item, itemText(item, replacements));
+}
+
+std::string CCSkinnedView::itemText(
+    const Value& item, const std::optional<std::map<std::string, std::string>>& replacements) const {
+    const std::string itemId = stringOf(item["id"]);
+    if (replacements && replacements->contains(itemId)) return replacements->at(itemId);
+    const Value* value = elementValue(itemId);
+    return value ? stringOf(*value) : std::string();
 }
 
 void CCSkinnedView::setupStretchyLabel(const Value& item, const std::string& text) {
-    if (stretchyLabel_) return;
-    Ref<ui::Label> label =
-        CCSkinnedItemRenderer::createLabelForStretchyItem(item, text, CCTheming::dimensionsFromItem(item));
-    stretchyLabel_ = label.get();
-    addSubview(stretchyLabel_);
+    const CGRect itemFrame = CCTheming::dimensionsFromItem(item);
+    if (!stretchyLabel_) {
+        Ref<ui::Label> label = CCSkinnedItemRenderer::createLabelForStretchyItem(item, text, itemFrame);
+        stretchyLabel_ = label.get();
+        addSubview(stretchyLabel_);
+    } else if (stretchyLabel_->text() != text) {
+        // A reused row keeps its label but shows, and is as tall as, its new element's text.
+        stretchyLabel_->setText(text);
+        stretchyLabel_->setFrame(itemFrame);
+        stretchyLabel_->sizeToFit();
+    } else {
+        return;
+    }
     const Value* background = skinItemForId("background", skin_);
     if (!background) return;
+    const CGRect fitted = stretchyLabel_->frame();
     CGRect frame = CCTheming::dimensionsFromItem(*background);
-    frame.size.height +=
-        stretchyLabel_->frame().size.height - CCTheming::dimensionsFromItem(item).size.height;
+    frame.size.height += fitted.size.height - itemFrame.size.height;
     setFrame(frame);
+    // The label's flexible height would follow the view's change: it keeps the size it fits.
+    stretchyLabel_->setFrame(fitted);
 }
 
 void CCSkinnedView::setupSpinner(const Value& item) {
@@ -326,10 +346,7 @@ void CCSkinnedView::drawItem(const Value& item, std::size_t index,
     const std::string type = stringOf(item["type"]);
     const std::string itemId = stringOf(item["id"]);
     const Value* value = elementValue(itemId);
-    const auto textOf = [&] {
-        if (replacements && replacements->contains(itemId)) return replacements->at(itemId);
-        return value ? stringOf(*value) : std::string();
-    };
+    const auto textOf = [&] { return itemText(item, replacements); };
     if (type == "image") {
         drawImageItem(item, itemId, index);
     } else if (type == "onlinestatus") {

@@ -74,6 +74,7 @@ public:
     /// The form value of this element ("formid"); null without one.
     platform::Value modelData() const;
     void setModelData(platform::Value value);
+    /// Lays the stretchy text out: with one, the view takes the background's frame grown by it.
     void updateFrameForContent();
     /// The first item of `skin` whose "id" is `itemId`.
     static const platform::Value* skinItemForId(const std::string& itemId, const platform::Value& skin);
@@ -128,6 +129,11 @@ private:
     void drawThemeImage(const platform::Value& item, const std::string& source, bool fill = false);
     void drawButtonItem(const platform::Value& item, const std::string& itemId);
     void drawBadge(const platform::Value& item, const platform::Value& value, long* badgeTotal);
+    /// The item's text: its replacement, else the element's string under its id.
+    std::string itemText(const platform::Value& item,
+                         const std::optional<std::map<std::string, std::string>>& replacements) const;
+    /// Makes the label of the stretchy item once, or gives the kept one a new text; the view grows
+    /// with the label from the skin's background.
     void setupStretchyLabel(const platform::Value& item, const std::string& text);
     void setupSpinner(const platform::Value& item);
     void setupTextField(const platform::Value& item, bool password);

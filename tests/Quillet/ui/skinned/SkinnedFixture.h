@@ -47,6 +47,13 @@ public:
         };
         return {straight(16), straight(8), straight(0), alpha};
     }
+    /// The rows of the rectangle holding a pixel for which `test` holds.
+    template <typename Test>
+    int rowsWith(int x0, int y0, int x1, int y1, Test test) const {
+        int rows = 0;
+        for (int y = y0; y < y1; ++y) rows += count(x0, y, x1, y + 1, test) > 0 ? 1 : 0;
+        return rows;
+    }
     /// Pixels inside the rectangle for which `test` holds.
     template <typename Test>
     int count(int x0, int y0, int x1, int y1, Test test) const {
@@ -98,8 +105,8 @@ public:
     std::vector<platform::Object*> senders;
 };
 
-/// The test theme: a row with a background and an outlined name, a button row, a switch form and
-/// a tab strip, with their images.
+/// The test theme: a row with a background and an outlined name, a button row, a switch form, a
+/// tab strip, text of every kind, a status light with a spinner, with their images.
 class SkinnedTest : public themetest::ThemeTest {
 protected:
     SkinnedTest() {
@@ -124,6 +131,18 @@ protected:
                      {"tabs.ctd", R"({"items":[
                 {"id":"t1","type":"tab","image":"images/up.png","x":0,"y":0,"w":100,"h":30,"href":"quillet://one"},
                 {"id":"t2","type":"tab","image":"images/up.png","x":100,"y":0,"w":18,"h":30}]})"},
+                     {"texts.ctd", R"({"items":[
+                {"id":"shrunk","type":"onelinetext","size":20,"minsize":4,"color":"FF0000","x":0,"y":0,"w":80,"h":40},
+                {"id":"cut","type":"onelinetext","size":20,"minsize":4,"halign":"center","color":"0000FF",
+                 "x":0,"y":40,"w":80,"h":40},
+                {"id":"wrapped","type":"multilinetext","size":12,"color":"FF0000","x":0,"y":80,"w":80,"h":60}]})"},
+                     {"note.ctd", R"({"items":[
+                {"id":"background","type":"image","themesrc":"images/bg.png","x":0,"y":0,"w":120,"h":40},
+                {"id":"body","type":"stretchytext","size":14,"color":"FF0000","x":4,"y":4,"w":112,"h":20}]})"},
+                     {"status.ctd", R"({"items":[
+                {"id":"online","type":"onlinestatus","onlineimage":"images/up.png","offlineimage":"images/down.png",
+                 "x":0,"y":0,"w":20,"h":20},
+                {"id":"busy","type":"spinner","x":60,"y":0,"w":40,"h":40}]})"},
                      {"images/bg.png", solidPng(120, 40, 0, 0, 255)},
                      {"images/placeholder.png", solidPng(20, 20, 0, 255, 0)},
                      {"images/up.png", solidPng(40, 40, 0, 255, 0)},

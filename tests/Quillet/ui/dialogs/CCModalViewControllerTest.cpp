@@ -144,6 +144,21 @@ TEST_F(DialogTest, InAPopoverThePanelKeepsClearOfTheTop) {
     EXPECT_EQ(panelBox(*dialog), "{{20, 20}, {280, 280}}");
 }
 
+TEST_F(DialogTest, InAPopoverItTakesThePopoversNewSizeHalfASecondAfterATurn) {
+    auto popover = platform::makeRef<platform::ui::View>(CGRectMake(0, 0, 320, 200));
+    ui_->addSubview(popover);
+    auto dialog = CCModalViewController::dialogWithUIDescription(
+        CCTheming::uiDescriptionForOneButtonDialogWithTitle("Title", "Body", "OK"), popover, false, false,
+        true);
+    popover->setFrame(CGRectMake(0, 0, 320, 460));
+    dialog->view()->setFrame(CGRectMake(0, 0, 320, 200));
+    rotate(4);
+    run(0.45);
+    EXPECT_EQ(dialog->view()->frame(), CGRectMake(0, 0, 320, 200));
+    run(0.1);
+    EXPECT_EQ(dialog->view()->frame(), CGRectMake(0, 0, 320, 460));
+}
+
 TEST_F(DialogTest, ADialogLetGoOfTakesItsViewWithIt) {
     auto dialog = CCModalViewController::dialogWithUIDescription(
         CCTheming::uiDescriptionForOneButtonDialogWithTitle("Title", "Body", "OK"), ui_, true, false, false);

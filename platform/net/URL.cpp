@@ -1,7 +1,10 @@
 #include "platform/net/URL.h"
 
+#include <curl/curl.h>
+
 #include <algorithm>
 #include <cctype>
+#include <memory>
 
 #include "platform/bytes/PercentEncoding.h"
 
@@ -79,16 +82,19 @@ std::optional<URL> URL::resolve(const std::string& reference) const {
     // A reference that names a scheme is absolute, even when it is no URL this class can hold.
     const auto colon = reference.find(':');
     if (colon != std::string::npos && isSchemeText(reference.substr(0, colon))) return parse(reference);
-    if (reference.rfind("//", 0) == 0) return parse(scheme_ + ":" + reference);
-    const std::string base = text_.substr(0, pathStart_);
     if (reference.empty()) return *this;
-    if (reference[0] == '/') return parse(base + reference);
-    const std::string ownPath = path();
-    if (reference[0] == '?') return parse(base + ownPath + reference);
-    // A relative path replaces the last segment of ours.
-    const auto slash = ownPath.rfind('/');
-    const std::string directory = slash == std::string::npos ? "/" : ownPath.substr(0, slash + 1);
-    return parse(base + directory + reference);
+    if (reference[0] == '#') return parse(text_.substr(0, text_.find('#')) + reference);
+    // libcurl merges the paths and removes their dot segments.
+    const std::unique_ptr<CURLU, void (*)(CURLU*)> merged(curl_url(), &curl_url_cleanup);
+    if (!merged ||
+        curl_url_set(merged.get(), CURLUPART_URL, text_.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK ||
+        curl_url_set(merged.get(), CURLUPART_URL, reference.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+        return std::nullopt;
+    char* text = nullptr;
+    if (curl_url_get(merged.get(), CURLUPART_URL, &text, 0) != CURLUE_OK) return std::nullopt;
+    const std::string resolved(text);
+    curl_free(text);
+    return parse(resolved);
 }
 
 }  // namespace platform::net

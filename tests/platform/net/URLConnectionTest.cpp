@@ -127,6 +127,18 @@ TEST_F(URLConnectionTest, RedirectsAreFollowedAndOnlyTheFinalAnswerIsReported) {
     }
 }
 
+TEST_F(URLConnectionTest, ARedirectUpAFolderLandsOnThePathItNames) {
+    server_.reply("/a/b/from", HttpReply::redirect(302, "../x?y=1"));
+    server_.reply("/a/x", HttpReply::withStatus(200, "landed"));
+    const Recorder recorder = exchange(request(server_.url("/a/b/from")));
+
+    EXPECT_EQ(recorder.body, "landed");
+    EXPECT_EQ(recorder.finalURL, server_.url("/a/x?y=1"));
+    const auto requests = server_.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].target, "/a/x?y=1");
+}
+
 TEST_F(URLConnectionTest, ARefusedRedirectIsTheAnswer) {
     server_.reply("/from", HttpReply::redirect(302, "/to").header("X-Hop", "first"));
     server_.reply("/to", HttpReply::withStatus(200, "final"));

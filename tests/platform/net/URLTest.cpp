@@ -61,6 +61,63 @@ TEST(URLTest, ReferencesResolveAgainstTheURL) {
     }
 }
 
+// The reference-resolution examples of RFC 3986 (section 5.4), normal and abnormal. A network-path
+// reference gains the root path ("http://g/"), which names the same resource as "http://g".
+TEST(URLTest, ReferencesResolveAsTheURLStandardsExamplesSay) {
+    const URL base = *URL::parse("http://a/b/c/d;p?q");
+    const std::pair<const char*, const char*> cases[] = {
+        {"g", "http://a/b/c/g"},
+        {"./g", "http://a/b/c/g"},
+        {"g/", "http://a/b/c/g/"},
+        {"/g", "http://a/g"},
+        {"//g", "http://g/"},
+        {"?y", "http://a/b/c/d;p?y"},
+        {"g?y", "http://a/b/c/g?y"},
+        {"#s", "http://a/b/c/d;p?q#s"},
+        {"g#s", "http://a/b/c/g#s"},
+        {"g?y#s", "http://a/b/c/g?y#s"},
+        {";x", "http://a/b/c/;x"},
+        {"g;x", "http://a/b/c/g;x"},
+        {"g;x?y#s", "http://a/b/c/g;x?y#s"},
+        {"", "http://a/b/c/d;p?q"},
+        {".", "http://a/b/c/"},
+        {"./", "http://a/b/c/"},
+        {"..", "http://a/b/"},
+        {"../", "http://a/b/"},
+        {"../g", "http://a/b/g"},
+        {"../..", "http://a/"},
+        {"../../", "http://a/"},
+        {"../../g", "http://a/g"},
+        // abnormal
+        {"../../../g", "http://a/g"},
+        {"../../../../g", "http://a/g"},
+        {"/./g", "http://a/g"},
+        {"/../g", "http://a/g"},
+        {"g.", "http://a/b/c/g."},
+        {".g", "http://a/b/c/.g"},
+        {"g..", "http://a/b/c/g.."},
+        {"..g", "http://a/b/c/..g"},
+        {"./../g", "http://a/b/g"},
+        {"./g/.", "http://a/b/c/g/"},
+        {"g/./h", "http://a/b/c/g/h"},
+        {"g/../h", "http://a/b/c/h"},
+        {"g;x=1/./y", "http://a/b/c/g;x=1/y"},
+        {"g;x=1/../y", "http://a/b/c/y"},
+        {"g?y/./x", "http://a/b/c/g?y/./x"},
+        {"g?y/../x", "http://a/b/c/g?y/../x"},
+        {"g#s/./x", "http://a/b/c/g#s/./x"},
+        {"g#s/../x", "http://a/b/c/g#s/../x"},
+    };
+    for (const auto& [reference, expected] : cases) {
+        const auto resolved = base.resolve(reference);
+        ASSERT_TRUE(resolved) << reference;
+        EXPECT_EQ(expected, resolved->absoluteString()) << reference;
+    }
+    // A scheme with no authority ("g:h", and "http:g" read strictly) names no URL this class holds.
+    EXPECT_FALSE(base.resolve("g:h"));
+    EXPECT_FALSE(base.resolve("http:g"));
+}
+
 TEST(URLTest, AReferenceWithItsOwnSchemeIsAbsoluteEvenWhenItIsNoURLOfOurs) {
     const URL base = *URL::parse("http://h:8/a/b");
     for (const char* reference :

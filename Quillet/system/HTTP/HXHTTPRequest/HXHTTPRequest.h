@@ -247,6 +247,8 @@ public:
     const std::string& authenticationRealm() const { return serverAuthentication_.realm; }
     const std::string& proxyAuthenticationScheme() const { return proxyAuthentication_.scheme; }
     const std::string& proxyAuthenticationRealm() const { return proxyAuthentication_.realm; }
+    /// The proxy the request goes through (type None: straight to the server).
+    platform::net::Proxy proxyForRequest() const;
     int authenticationRetryCount() const { return serverAuthentication_.retryCount; }
     int proxyAuthenticationRetryCount() const { return proxyAuthentication_.retryCount; }
     /// Answers the challenge the request waits on with the user names and passwords set since.
@@ -397,8 +399,6 @@ private:
         int retryCount = 0;
     };
     HXAuthenticationState& authenticationState(HXAuthenticationTarget target);
-    /// The proxy the request goes through (type None: straight to the server).
-    platform::net::Proxy proxyForRequest() const;
     /// After a 401 or 407: finds credentials and starts again, waits for an answer, or fails.
     void attemptToApplyCredentialsAndResume();
     bool makeAuthentication(HXAuthenticationTarget target);

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Quillet/system/HTTP/HXHTTPRequest/HXAuthenticationDialog.h"
+#include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPRequest.h"
+#include "platform/foundation/AutoreleasePool.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/Ref.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/HTTPCookieStorage.h"
+#include "platform/ui/KeyInput.h"
+#include "platform/ui/Window.h"
+#include "tests/Quillet/system/RequestOutcome.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/LoopbackServer.h"
+#include "tests/support/TempFolder.h"
+
+namespace quillet {
+namespace {
+
+using platform::Ref;
+using testsupport::HttpReply;
+using testsupport::LoopbackServer;
+
+/// Requests challenged by a loopback server, with the sheet shown over a key window; the test
+/// plays the person at the sheet.
+class HXAuthenticationDialogTest : public ::testing::Test {
+protected:
+    HXAuthenticationDialogTest() : previousDocuments_(platform::FileLocations::documentsPath()) {
+        platform::FileLocations::setDocumentsPath(documents_.path().string());
+        HXHTTPRequest::clearSession();
+        window_->makeKeyAndVisible();
+    }
+    ~HXAuthenticationDialogTest() override {
+        HXHTTPRequest::clearSession();
+        platform::net::HTTPCookieStorage::releaseSharedHTTPCookieStorage();
+        platform::FileLocations::setDocumentsPath(previousDocuments_);
+    }
+
+    /// A path (or, on a proxy, an absolute URL) that answers 200 to the `credentials` header and
+    /// challenges anything else with `authenticate`.
+    void protect(LoopbackServer& server, const std::string& path, const std::string& authenticate,
+                 const std::string& credentials) {
+        server.route(path, [authenticate, credentials](const testsupport::HttpRequest& request) {
+            const bool proxy = request.target.starts_with("http://");
+            if (request.header(proxy ? "Proxy-Authorization" : "Authorization") == credentials)
+                return HttpReply::withStatus(200, "welcome");
+            return HttpReply::withStatus(proxy ? 407 : 401)
+                .header(proxy ? "Proxy-Authenticate" : "WWW-Authenticate", authenticate);
+        });
+    }
+
+    /// A request that shows the sheet, started, whose outcome is kept.
+    Ref<HXHTTPRequest> start(const std::string& url) {
+        Ref<HXHTTPRequest> request(HXHTTPRequest::requestWithURL(url));
+        request->setShouldPresentAuthenticationDialog(true);
+        auto& outcome = *outcomes_.emplace_back(std::make_unique<testsupport::RequestOutcome>());
+        outcome.listenTo(*request);
+        request->startAsynchronous();
+        return request;
+    }
+    std::vector<std::string> outcomes() const {
+        std::vector<std::string> ended;
+        for (const auto& outcome : outcomes_) ended.push_back(outcome->outcome);
+        return ended;
+    }
+
+    /// Runs the main loop until a sheet is up (counting each new one), or until `done`.
+    HXAuthenticationDialog* nextSheet() {
+        runUntil([] { return HXAuthenticationDialog::sharedDialog() != nullptr; });
+        if (HXAuthenticationDialog* sheet = HXAuthenticationDialog::sharedDialog()) {
+            ++sheetsShown_;
+            return sheet;
+        }
+        ADD_FAILURE() << "no sheet came";
+        return nullptr;
+    }
+    void runUntil(const std::function<bool()>& done) { platform::RunLoop::main().runUntil(done, 30); }
+    void runUntilAllEnded() {
+        runUntil([this] {
+            for (const auto& outcome : outcomes_)
+                if (outcome->outcome.empty()) return false;
+            return true;
+        });
+    }
+    /// Types into the field that has the keyboard.
+    void type(const std::string& text) {
+        auto* field = dynamic_cast<platform::ui::KeyInput*>(window_->firstResponder());
+        ASSERT_NE(nullptr, field);
+        field->insertText(text);
+    }
+    /// The user name and password typed, then Login; the sheet goes away.
+    void logIn(HXAuthenticationDialog& sheet, const std::string& user, const std::string& password) {
+        type(user);
+        sheet.passwordField()->becomeFirstResponder();
+        type(password);
+        sheet.navigationBar()->topItem()->rightBarButtonItem()->press();
+        runUntil([&] { return HXAuthenticationDialog::sharedDialog() != &sheet; });
+    }
+
+    platform::AutoreleasePool pool_;
+    testsupport::TempFolder documents_;
+    std::string previousDocuments_;
+    Ref<platform::ui::Window> window_ = platform::makeRef<platform::ui::Window>();
+    LoopbackServer server_;
+    std::vector<std::unique_ptr<testsupport::RequestOutcome>> outcomes_;
+    int sheetsShown_ = 0;
+};
+
+TEST_F(HXAuthenticationDialogTest, RequestsForOneServerAndRealmGetOneSheetAndOneAnswer) {
+    for (const char* path : {"/a", "/b", "/c"})
+        protect(server_, path, "Basic realm=\"r\"", "Basic dXNlcjpyaWdodA==");  // user:right
+    testsupport::LogCapture log;
+    for (const char* path : {"/a", "/b", "/c"}) start(server_.url(path));
+    HXAuthenticationDialog* sheet = nextSheet();
+    ASSERT_NE(nullptr, sheet);
+    EXPECT_EQ("127.0.0.1", sheet->navigationBar()->topItem()->title());
+    EXPECT_EQ("Login", sheet->navigationBar()->topItem()->rightBarButtonItem()->title());
+    EXPECT_EQ("", sheet->navigationBar()->topItem()->prompt()) << "no prompt while held sideways";
+    EXPECT_EQ(HXAuthenticationDialog::Server, sheet->type());
+    EXPECT_EQ("User", sheet->usernameField()->placeholder());
+    EXPECT_TRUE(sheet->passwordField()->isSecureTextEntry());
+    const Ref<HXAuthenticationDialog> kept(sheet);
+    logIn(*sheet, "user", "right");
+    runUntilAllEnded();
+    EXPECT_EQ((std::vector<std::string>{"finished 200", "finished 200", "finished 200"}), outcomes());
+    EXPECT_EQ(1, sheetsShown_);
+    EXPECT_EQ(nullptr, HXAuthenticationDialog::sharedDialog());
+    // What was typed went with the sheet, and was never written to the log.
+    EXPECT_EQ("", kept->usernameField()->text());
+    EXPECT_EQ("", kept->passwordField()->text());
+    for (const std::string& line : log.lines()) EXPECT_EQ(std::string::npos, line.find("right")) << line;
+}
+
+TEST_F(HXAuthenticationDialogTest, AnotherServersRequestGetsItsOwnSheetAfterTheFirst) {
+    protect(server_, "/a", "Basic realm=\"r\"", "Basic dXNlcjpyaWdodA==");
+    start(server_.url("/a"));
+    start("http://localhost:" + std::to_string(server_.port()) + "/a");
+    std::vector<std::string> hosts;
+    for (int sheet = 0; sheet < 2; ++sheet) {
+        HXAuthenticationDialog* shown = nextSheet();
+        ASSERT_NE(nullptr, shown);
+        hosts.push_back(shown->navigationBar()->topItem()->title());
+        logIn(*shown, "user", "right");
+    }
+    runUntilAllEnded();
+    std::sort(hosts.begin(), hosts.end());
+    EXPECT_EQ((std::vector<std::string>{"127.0.0.1", "localhost"}), hosts);
+    EXPECT_EQ((std::vector<std::string>{"finished 200", "finished 200"}), outcomes());
+}
+
+TEST_F(HXAuthenticationDialogTest, CancelFailsTheRequestAndTheSheetGoes) {
+    protect(server_, "/a", "Basic realm=\"r\"", "Basic dXNlcjpyaWdodA==");
+    start(server_.url("/a"));
+    HXAuthenticationDialog* sheet = nextSheet();
+    ASSERT_NE(nullptr, sheet);
+    sheet->navigationBar()->topItem()->leftBarButtonItem()->press();
+    runUntilAllEnded();
+    EXPECT_EQ((std::vector<std::string>{"failed 3: Authentication needed"}), outcomes());
+    runUntil([] { return HXAuthenticationDialog::sharedDialog() == nullptr; });
+    EXPECT_EQ(nullptr, HXAuthenticationDialog::sharedDialog());
+}
+
+TEST_F(HXAuthenticationDialogTest, ALoopbackProxysChallengeIsAnsweredByTyping) {
+    LoopbackServer proxy;
+    protect(proxy, "http://origin.invalid/thing", "Basic realm=\"gate\"",
+            "Basic cHVzZXI6cHBhc3M=");  // puser:ppass
+    Ref<HXHTTPRequest> request(HXHTTPRequest::requestWithURL("http://origin.invalid/thing"));
+    request->setProxyHost("127.0.0.1");
+    request->setProxyPort(proxy.port());
+    auto& outcome = *outcomes_.emplace_back(std::make_unique<testsupport::RequestOutcome>());
+    outcome.listenTo(*request);
+    request->startAsynchronous();
+    HXAuthenticationDialog* sheet = nextSheet();
+    ASSERT_NE(nullptr, sheet);
+    EXPECT_EQ(HXAuthenticationDialog::Proxy, sheet->type());
+    EXPECT_EQ("127.0.0.1", sheet->navigationBar()->topItem()->title())
+        << "the proxy's host, not the server's";
+    auto& table = *sheet->tableView();
+    auto& source = *table.dataSource();
+    EXPECT_EQ("gate", source.titleForHeaderInSection(table, 0));
+    EXPECT_EQ("Password will be sent in the clear.", source.titleForFooterInSection(table, 0));
+    logIn(*sheet, "puser", "ppass");
+    runUntilAllEnded();
+    EXPECT_EQ((std::vector<std::string>{"finished 200"}), outcomes());
+}
+
+TEST(HXAuthenticationDialogFooterTest, SaysWhetherThePasswordCrossesTheNetworkReadable) {
+    constexpr const char* clear = "Password will be sent in the clear.";
+    constexpr const char* secure = "Password will be sent securely.";
+    const struct {
+        HXAuthenticationDialog::Type type;
+        const char* scheme;
+        const char* urlScheme;
+        const char* footer;
+    } cases[] = {
+        {HXAuthenticationDialog::Server, "Basic", "http", clear},
+        {HXAuthenticationDialog::Server, "Basic", "https", secure},
+        {HXAuthenticationDialog::Server, "Digest", "http", secure},
+        {HXAuthenticationDialog::Proxy, "Basic", "http", clear},
+        // The proxy is reached before any encryption with the server.
+        {HXAuthenticationDialog::Proxy, "Basic", "https", clear},
+        {HXAuthenticationDialog::Proxy, "Digest", "https", secure},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.footer, HXAuthenticationDialog::footerText(c.type, c.scheme, c.urlScheme))
+            << c.type << " " << c.scheme << " " << c.urlScheme;
+}
+
+}  // namespace
+}  // namespace quillet

@@ -1,7 +1,15 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
+#include <fstream>
+#include <future>
+#include <iterator>
 #include <string>
 
 #include "platform/audio/AudioPlayer.h"
@@ -10,6 +18,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "tests/audiosupport/SoundCapture.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WaitUntil.h"
 
 using platform::AudioPlayer;
 using platform::Ref;
@@ -146,6 +155,46 @@ TEST_F(AudioPlayerTest, AFileThatYieldsNoFramesEndsUnsuccessfullyEvenWhenLooping
         player->setVolume(0.5f);
         EXPECT_EQ(0.5f, player->volume());
     }
+}
+
+// The file comes through a pipe that holds back most of it, so the player's thread sits in the
+// decoder until the pipe is closed; the controls must answer all the same.
+TEST_F(AudioPlayerTest, ControlsAnswerWhileTheDecoderWaitsForData) {
+    const std::string tone = folder.path() / "tone.wav";
+    ASSERT_TRUE(testsupport::writeTone(tone, {.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16, .seconds = 1.0}));
+    std::ifstream in(tone, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string pipe = folder.path() / "slow.wav";
+    ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+    // Opened for reading and writing, so opening does not wait for the player's end.
+    const int writer = open(pipe.c_str(), O_RDWR);
+    ASSERT_GE(writer, 0);
+    // The header and about two buffers of sound: the third read waits.
+    const std::size_t first = 16384;
+    ASSERT_EQ(ssize_t(first), write(writer, bytes.data(), first));
+
+    Ref<AudioPlayer> player;
+    {
+        platform::AutoreleasePool pool;
+        player = AudioPlayer::audioPlayerWithContentsOfFile(pipe);
+    }
+    ASSERT_TRUE(player);
+    player->play();
+    const auto unread = [&] {
+        int count = -1;
+        ioctl(writer, FIONREAD, &count);
+        return count;
+    };
+    ASSERT_TRUE(testsupport::waitUntil([&] { return unread() == 0; }));
+
+    auto answers = std::async(std::launch::async, [&] {
+        player->setVolume(0.25f);
+        return player->isPlaying() && player->volume() == 0.25f && player->numberOfLoops() == 0;
+    });
+    EXPECT_EQ(std::future_status::ready, answers.wait_for(std::chrono::seconds(20)));
+    close(writer);  // the decoder sees the end and lets go
+    EXPECT_TRUE(answers.get());
+    player = nullptr;
 }
 
 TEST_F(AudioPlayerTest, RefusesWhatItCannotPlay) {

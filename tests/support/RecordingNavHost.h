@@ -140,13 +140,13 @@ protected:
     ~RecordingNavHost() override = default;
 };
 
-/// The session as the pages and the dispatcher see it, installed while it lives: the device's
+/// The session as the pages and the dispatcher see it, in use while it lives: the device's
 /// abilities as the test sets them, each action a line of `calls`. The fetch manager's part goes
 /// to `fetch` (a recording queue) unless `realFetchManager` hands it to the shared manager.
 class RecordingNavSession : public quillet::CCNavSession {
 public:
-    RecordingNavSession() { setCurrent(this); }
-    ~RecordingNavSession() override { setCurrent(nullptr); }
+    RecordingNavSession() : previous_(setCurrent(this)) {}
+    ~RecordingNavSession() override { setCurrent(previous_); }
     RecordingNavSession(const RecordingNavSession&) = delete;
     RecordingNavSession& operator=(const RecordingNavSession&) = delete;
 
@@ -231,6 +231,9 @@ public:
     bool isProductKnown(const std::string& productId) override {
         return std::find(knownProducts.begin(), knownProducts.end(), productId) != knownProducts.end();
     }
+
+private:
+    quillet::CCNavSession* previous_;
 };
 
 }  // namespace testsupport

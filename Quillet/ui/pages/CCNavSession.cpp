@@ -1,5 +1,7 @@
 #include "Quillet/ui/pages/CCNavSession.h"
 
+#include <utility>
+
 #include "Quillet/core/player/QuilletPlayer.h"
 #include "Quillet/core/purchase/CCSKProductInfo.h"
 #include "Quillet/core/queues/CCFetchManager.h"
@@ -31,7 +33,7 @@ CCNavSession& CCNavSession::current() {
     return installed() ? *installed() : shared;
 }
 
-void CCNavSession::setCurrent(CCNavSession* session) { installed() = session; }
+CCNavSession* CCNavSession::setCurrent(CCNavSession* session) { return std::exchange(installed(), session); }
 
 CCFetchQueue& CCNavSession::fetchQueue() { return *CCFetchManager::sharedInstance(); }
 

@@ -23,8 +23,8 @@ public:
 
     /// The one in use: the one set last, else the shared one.
     static CCNavSession& current();
-    /// nullptr puts the shared one back. Not owned.
-    static void setCurrent(CCNavSession* session);
+    /// nullptr puts the shared one back. Not owned. Answers the one set before (nullptr: none).
+    static CCNavSession* setCurrent(CCNavSession* session);
 
     // The fetch manager.
     virtual CCFetchQueue& fetchQueue();

@@ -67,7 +67,8 @@ TEST_F(PageTest, OtherStatusesAndOtherUrlsChangeNothing) {
     announce(kPageUrl, 2);
     announce(kPageUrl, 4);
     platform::NotificationCenter::defaultCenter().postNotification(
-        kPageUrl, nullptr, Value(Value::Dictionary{{"url", "http://service.test/quillet/other.cuid"}, {"status", 1}}));
+        kPageUrl, nullptr,
+        Value(Value::Dictionary{{"url", "http://service.test/quillet/other.cuid"}, {"status", 1}}));
     EXPECT_TRUE(page.tabLoadingView());
     EXPECT_TRUE(host_->calls.empty());
 }
@@ -80,13 +81,16 @@ TEST_F(PageTest, ARedirectOpensItsLinkInsteadOfThePage) {
                                                   {"flags", "no_stack_push"}})})));
     EXPECT_FALSE(contains(host_->calls, "loaded"));
     runFor(0.01);
-    EXPECT_EQ(host_->calls, (Calls{"push http://service.test/quillet/next.cuid tab=(shown) kind=0 nostack=YES"}));
+    EXPECT_EQ(host_->calls,
+              (Calls{"push http://service.test/quillet/next.cuid tab=(shown) kind=0 nostack=YES"}));
 }
 
 TEST_F(PageTest, ARedirectInDataAtHandIsOpenedOnTheNextPass) {
-    show(description(kPageUrl, oneGroup({row({{"redirect", 1}, {"href", "http://service.test/quillet/next.cuid"}})})));
+    show(description(kPageUrl,
+                     oneGroup({row({{"redirect", 1}, {"href", "http://service.test/quillet/next.cuid"}})})));
     runFor(0.01);
-    EXPECT_EQ(host_->calls.back(), "push http://service.test/quillet/next.cuid tab=(shown) kind=1 nostack=NO");
+    EXPECT_EQ(host_->calls.back(),
+              "push http://service.test/quillet/next.cuid tab=(shown) kind=1 nostack=NO");
 }
 
 TEST_F(PageTest, AnActivatingPageRefreshesTheBarAndThePrefetchedTabsWhileTheNetworkIsThere) {
@@ -112,23 +116,41 @@ TEST_F(PageTest, RowsTheDeviceCannotServeAreRemoved) {
     } cases[] = {
         {"plain row", {}, [](auto&) {}, true},
         {"library picker off", {{"formid", "imagesubmitlibrary"}}, [](auto&) {}, false},
-        {"library picker on", {{"formid", "imagesubmitlibrary"}}, [](auto& s) { s.pickerSources[0] = true; }, true},
-        {"camera on, album asked", {{"formid", "imagesubmitalbum"}}, [](auto& s) { s.pickerSources[1] = true; },
+        {"library picker on",
+         {{"formid", "imagesubmitlibrary"}},
+         [](auto& s) { s.pickerSources[0] = true; },
+         true},
+        {"camera on, album asked",
+         {{"formid", "imagesubmitalbum"}},
+         [](auto& s) { s.pickerSources[1] = true; },
          false},
         {"camera on", {{"formid", "imagesubmitcamera"}}, [](auto& s) { s.pickerSources[1] = true; }, true},
         {"contacts by text, no texts", {{"formid", "submitcontactsnumbers"}}, [](auto&) {}, false},
-        {"contacts by text", {{"formid", "submitcontactsnumbers"}}, [](auto& s) { s.smsSupported = true; }, true},
+        {"contacts by text",
+         {{"formid", "submitcontactsnumbers"}},
+         [](auto& s) { s.smsSupported = true; },
+         true},
         {"sign-in, no Game Center", {{"href", "quillet://gamecenterlogin"}}, [](auto&) {}, false},
-        {"sign-in, signed out", {{"href", "quillet://gamecenterlogin"}},
-         [](auto& s) { s.gameCenterEnabled = true; }, true},
-        {"sign-in, signed in", {{"href", "quillet://gamecenterlogin"}},
-         [](auto& s) { s.gameCenterEnabled = s.gameCenterAuthenticated = true; }, false},
-        {"achievements, signed out", {{"href", "quillet://gamecenterachievements"}},
-         [](auto& s) { s.gameCenterEnabled = true; }, false},
-        {"achievements, signed in", {{"href", "quillet://gamecenterachievements"}},
-         [](auto& s) { s.gameCenterEnabled = s.gameCenterAuthenticated = true; }, true},
-        {"leaderboard, signed in", {{"href", "quillet://gamecenterleaderboards/best"}},
-         [](auto& s) { s.gameCenterEnabled = s.gameCenterAuthenticated = true; }, true},
+        {"sign-in, signed out",
+         {{"href", "quillet://gamecenterlogin"}},
+         [](auto& s) { s.gameCenterEnabled = true; },
+         true},
+        {"sign-in, signed in",
+         {{"href", "quillet://gamecenterlogin"}},
+         [](auto& s) { s.gameCenterEnabled = s.gameCenterAuthenticated = true; },
+         false},
+        {"achievements, signed out",
+         {{"href", "quillet://gamecenterachievements"}},
+         [](auto& s) { s.gameCenterEnabled = true; },
+         false},
+        {"achievements, signed in",
+         {{"href", "quillet://gamecenterachievements"}},
+         [](auto& s) { s.gameCenterEnabled = s.gameCenterAuthenticated = true; },
+         true},
+        {"leaderboard, signed in",
+         {{"href", "quillet://gamecenterleaderboards/best"}},
+         [](auto& s) { s.gameCenterEnabled = s.gameCenterAuthenticated = true; },
+         true},
         {"leaderboard, no Game Center", {{"href", "quillet://gamecenterleaderboards"}}, [](auto&) {}, false},
         {"unknown product", {{"productID", "gold"}}, [](auto&) {}, false},
         {"known product", {{"productID", "gold"}}, [](auto& s) { s.knownProducts = {"gold"}; }, true},
@@ -146,8 +168,9 @@ TEST_F(PageTest, RowsTheDeviceCannotServeAreRemoved) {
 TEST_F(PageTest, RemovalRunsOverEveryGroupUntilNothingIsLeftToRemove) {
     Value::Array groups;
     for (int group = 0; group < 2; ++group)
-        groups.push_back(Value::Dictionary{{"items", Value::Array{row({{"productID", "x"}}), row({{"productID", "y"}}),
-                                                                  row(), row({{"productID", "z"}})}}});
+        groups.push_back(
+            Value::Dictionary{{"items", Value::Array{row({{"productID", "x"}}), row({{"productID", "y"}}),
+                                                     row(), row({{"productID", "z"}})}}});
     auto page = description(kPageUrl, Value::Dictionary{{"groups", groups}});
     show(page);
     EXPECT_EQ(page->itemsInGroup(0), 1);
@@ -171,7 +194,8 @@ TEST_F(PageTest, RowsAreAsHighAsTheirSkinsAndStretchyRowsAsTheirText) {
     EXPECT_GT(page.heightForRowAtIndexPath(table, {0, 2}), 2 * shortHeight);
     EXPECT_EQ(page.heightForRowAtIndexPath(table, {0, 3}), table.rowHeight());
 
-    EXPECT_TRUE(dynamic_cast<quillet::CCSkinnedTableViewCell*>(page.cellForRowAtIndexPath(table, {0, 0}).get()));
+    EXPECT_TRUE(
+        dynamic_cast<quillet::CCSkinnedTableViewCell*>(page.cellForRowAtIndexPath(table, {0, 0}).get()));
     auto unknown = page.cellForRowAtIndexPath(table, {0, 3});
     ASSERT_TRUE(unknown) << "a row without a skin still gets a cell";
     EXPECT_FALSE(dynamic_cast<quillet::CCSkinnedTableViewCell*>(unknown.get()));
@@ -224,8 +248,8 @@ TEST_F(PageTest, AMutablePageIsFetchedAgainOnceASecondLater) {
 }
 
 TEST_F(PageTest, OpeningALinkCancelsThePendingRefresh) {
-    auto& page = show(description(kPageUrl, oneGroup({row({{"href", "http://service.test/quillet/a.cuid"}})},
-                                                     {{"cache", "mutable"}})));
+    auto& page = show(description(
+        kPageUrl, oneGroup({row({{"href", "http://service.test/quillet/a.cuid"}})}, {{"cache", "mutable"}})));
     EXPECT_TRUE(page.isRefreshPending());
     select(0);
     EXPECT_FALSE(page.isRefreshPending());

@@ -33,8 +33,8 @@ public:
 };
 
 /// A page's description: its URL, and data when given.
-inline platform::Ref<quillet::CCUIDescription> description(const std::string& url,
-                                                           std::optional<platform::Value::Dictionary> data = {}) {
+inline platform::Ref<quillet::CCUIDescription> description(
+    const std::string& url, std::optional<platform::Value::Dictionary> data = {}) {
     auto page = platform::Ref<quillet::CCUIDescription>::adopt(new quillet::CCUIDescription);
     page->initWithURL(platform::net::URL::parse(url), 10, 0);
     page->_mainDataDictionary = std::move(data);
@@ -42,9 +42,11 @@ inline platform::Ref<quillet::CCUIDescription> description(const std::string& ur
 }
 
 /// Data of one group holding the elements.
-inline platform::Value::Dictionary oneGroup(platform::Value::Array elements, platform::Value::Dictionary more = {}) {
+inline platform::Value::Dictionary oneGroup(platform::Value::Array elements,
+                                            platform::Value::Dictionary more = {}) {
     platform::Value::Dictionary data = std::move(more);
-    data.set("groups", platform::Value::Array{platform::Value::Dictionary{{"title", "Group"}, {"items", std::move(elements)}}});
+    data.set("groups", platform::Value::Array{
+                           platform::Value::Dictionary{{"title", "Group"}, {"items", std::move(elements)}}});
     return data;
 }
 
@@ -57,28 +59,31 @@ protected:
 
     PageTest() {
         platform::RunLoop::main().setClock(clock_);
-        useTheme("pages",
-                 {
-                     {"row.ctd", R"({"items":[{"id":"background","type":"image","x":0,"y":0,"w":320,"h":50}]})"},
-                     {"stretchy.ctd", R"({"items":[{"id":"background","type":"image","x":0,"y":0,"w":320,"h":40},
+        useTheme(
+            "pages",
+            {
+                {"row.ctd", R"({"items":[{"id":"background","type":"image","x":0,"y":0,"w":320,"h":50}]})"},
+                {"stretchy.ctd", R"({"items":[{"id":"background","type":"image","x":0,"y":0,"w":320,"h":40},
                         {"id":"text","type":"stretchytext","size":14,"x":10,"y":5,"w":100,"h":20}]})"},
-                     {"back_bar.ctd", R"({"items":[{"id":"background","type":"image","x":0,"y":0,"w":320,"h":44},
+                {"back_bar.ctd", R"({"items":[{"id":"background","type":"image","x":0,"y":0,"w":320,"h":44},
                         {"id":"backbutton","type":"button","x":0,"y":0,"w":60,"h":44}]})"},
-                     {"progress.ctd", R"({"items":[{"id":"background","type":"image","x":0,"y":0,"w":320,"h":60}]})"},
-                     {"progress_noback.ctd",
-                      R"({"items":[{"id":"background","type":"image","x":0,"y":0,"w":320,"h":30}]})"},
-                     {"form_switch.ctd", R"({"items":[{"id":"background","type":"image","x":0,"y":0,"w":320,"h":44},
+                {"progress.ctd",
+                 R"({"items":[{"id":"background","type":"image","x":0,"y":0,"w":320,"h":60}]})"},
+                {"progress_noback.ctd",
+                 R"({"items":[{"id":"background","type":"image","x":0,"y":0,"w":320,"h":30}]})"},
+                {"form_switch.ctd",
+                 R"({"items":[{"id":"background","type":"image","x":0,"y":0,"w":320,"h":44},
                         {"id":"switch","type":"switch","x":260,"y":10,"w":40,"h":24}]})"},
-                     {"form_textinput.ctd", R"({"items":[{"id":"background","type":"image","x":0,"y":0,"w":320,"h":44},
+                {"form_textinput.ctd",
+                 R"({"items":[{"id":"background","type":"image","x":0,"y":0,"w":320,"h":44},
                         {"id":"textinput","type":"textinput","x":0,"y":0,"w":300,"h":30}]})"},
-                 });
+            });
         host_->view();
     }
     ~PageTest() override {
         if (page_) page_->willDealloc();
         page_ = nullptr;
-        while (platform::RunLoop::main().runOnce()) {
-        }
+        runFor(2);  // links still on their way go now, not into the next test
         platform::RunLoop::main().setClock(nullptr);
     }
 
@@ -87,7 +92,8 @@ protected:
                                                 std::optional<std::string> progressSkin = std::nullopt,
                                                 bool backBar = false) {
         page_ = platform::makeRef<quillet::CCGenericTableViewController>(
-            page, host_->formModelForUrlString(RecordingNavHost::urlOf(page)), host_.get(), std::move(progressSkin),
+            page, host_->formModelForUrlString(RecordingNavHost::urlOf(page)), host_.get(),
+            std::move(progressSkin),
             progressSkin ? std::optional<std::string>("progress_noback") : std::nullopt, backBar);
         page_->tableView()->setFrame({{0, 0}, {320, 480}});
         page_->tableView()->reloadData();
@@ -102,7 +108,9 @@ protected:
         platform::NotificationCenter::defaultCenter().postNotification(url, nullptr, platform::Value(info));
     }
     void runFor(double seconds) { platform::RunLoop::main().runFor(seconds); }
-    void select(int row, int section = 0) { page_->didSelectRowAtIndexPath(*page_->tableView(), {section, row}); }
+    void select(int row, int section = 0) {
+        page_->didSelectRowAtIndexPath(*page_->tableView(), {section, row});
+    }
     /// How often the URL was queued for fetching.
     int timesQueued(const std::string& url) const {
         int count = 0;

@@ -23,7 +23,8 @@ CFBParams::CFBParams(std::initializer_list<Entry> entries) {
 }
 
 void CFBParams::set(std::string key, Value value) {
-    const auto found = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.first == key; });
+    const auto found =
+        std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.first == key; });
     if (found != entries_.end())
         found->second = std::move(value);
     else
@@ -31,7 +32,8 @@ void CFBParams::set(std::string key, Value value) {
 }
 
 const CFBParams::Value* CFBParams::find(std::string_view key) const {
-    const auto found = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.first == key; });
+    const auto found =
+        std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.first == key; });
     return found == entries_.end() ? nullptr : &found->second;
 }
 
@@ -39,14 +41,18 @@ bool CFBParams::remove(std::string_view key) {
     return std::erase_if(entries_, [&](const Entry& e) { return e.first == key; }) > 0;
 }
 
-CFBRequest* CFBRequest::getRequestWithParams(CFBParams params, std::string httpMethod, CFBRequestDelegate* delegate,
-                                             std::string requestURL) {
-    return platform::autoreleased(new CFBRequest(std::move(params), std::move(httpMethod), delegate,
-                                                 std::move(requestURL)));
+CFBRequest* CFBRequest::getRequestWithParams(CFBParams params, std::string httpMethod,
+                                             CFBRequestDelegate* delegate, std::string requestURL) {
+    return platform::autoreleased(
+        new CFBRequest(std::move(params), std::move(httpMethod), delegate, std::move(requestURL)));
 }
 
-CFBRequest::CFBRequest(CFBParams params, std::string httpMethod, CFBRequestDelegate* delegate, std::string url)
-    : delegate_(delegate), url_(std::move(url)), httpMethod_(std::move(httpMethod)), params_(std::move(params)) {}
+CFBRequest::CFBRequest(CFBParams params, std::string httpMethod, CFBRequestDelegate* delegate,
+                       std::string url)
+    : delegate_(delegate),
+      url_(std::move(url)),
+      httpMethod_(std::move(httpMethod)),
+      params_(std::move(params)) {}
 
 CFBRequest::~CFBRequest() {
     if (connection_) connection_->cancel();
@@ -83,7 +89,8 @@ std::string CFBRequest::generatePostBody() const {
             appendPart(disposition + "Content-Type: image/png\r\n",
                        *image ? (*image)->pngRepresentation() : platform::Value::Data());
         else
-            appendPart(disposition + "Content-Type: content/unknown\r\n", std::get<platform::Value::Data>(value));
+            appendPart(disposition + "Content-Type: content/unknown\r\n",
+                       std::get<platform::Value::Data>(value));
     }
     return body + delimiter + "--\r\n";
 }
@@ -146,15 +153,18 @@ void CFBRequest::handleResponseData(const std::string& data) {
     if (error)
         failWithError(*error);
     else
-        delegate_->requestDidLoad(*this, result ? *result : platform::Value(platform::Value::Data(data.begin(), data.end())));
+        delegate_->requestDidLoad(
+            *this, result ? *result : platform::Value(platform::Value::Data(data.begin(), data.end())));
 }
 
 void CFBRequest::failWithError(const CFBError& error) {
     if (delegate_) delegate_->requestDidFailWithError(*this, error);
 }
 
-std::optional<platform::Value> CFBRequest::parseJsonResponse(std::string_view data, std::optional<CFBError>* error) {
-    auto refuse = [&](std::int64_t code, platform::Value::Dictionary userInfo) -> std::optional<platform::Value> {
+std::optional<platform::Value> CFBRequest::parseJsonResponse(std::string_view data,
+                                                             std::optional<CFBError>* error) {
+    auto refuse = [&](std::int64_t code,
+                      platform::Value::Dictionary userInfo) -> std::optional<platform::Value> {
         if (error) *error = CFBError{serviceError(code, userInfo), std::move(userInfo)};
         return std::nullopt;
     };

@@ -1,11 +1,10 @@
-#include "Quillet/connectors/Facebook/CFBRequest.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
+#include "Quillet/connectors/Facebook/CFBRequest.h"
 #include "Quillet/core/json/QLJSON.h"
 #include "platform/foundation/AutoreleasePool.h"
 #include "platform/foundation/RunLoop.h"
@@ -51,7 +50,8 @@ const ParseCase kParseCases[] = {
      R"({"error":"x","error_code":190})"},
     {"result with message", R"({"id":"1","error_msg":"m"})", R"({"error_msg":"m","id":"1"})", 10000,
      R"({"error_msg":"m","id":"1"})"},
-    {"result with reason", R"({"error_reason":"r"})", R"({"error_reason":"r"})", 10000, R"({"error_reason":"r"})"},
+    {"result with reason", R"({"error_reason":"r"})", R"({"error_reason":"r"})", 10000,
+     R"({"error_reason":"r"})"},
     {"garbage", "<html>oops</html>", nullptr, 0, nullptr},
     {"bare number", "5", nullptr, 0, nullptr},
     {"true with a line end", "true\n", nullptr, 0, nullptr},
@@ -78,13 +78,12 @@ TEST_P(ParseJsonResponse, RefusalsGiveNothingWithoutAnErrorToFill) {
     EXPECT_EQ(result ? json(*result) : "(none)", c.result && c.errorCode == 0 ? c.result : "(none)");
 }
 
-INSTANTIATE_TEST_SUITE_P(Replies, ParseJsonResponse, testing::ValuesIn(kParseCases),
-                         [](const auto& info) {
-                             std::string name;
-                             for (const char* p = info.param.name; *p; ++p)
-                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Replies, ParseJsonResponse, testing::ValuesIn(kParseCases), [](const auto& info) {
+    std::string name;
+    for (const char* p = info.param.name; *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+    return name;
+});
 
 // --- Building requests -----------------------------------------------------------------------
 
@@ -113,7 +112,8 @@ TEST(CFBRequestURL, AppendsTheTextParametersEscaped) {
         {"https://g.test/me?fields=id", {{"format", "json"}}, "https://g.test/me?fields=id&format=json"},
         {"https://g.test/me",
          {{"access_token", "a b&c=d/e+f!*'();:@$,?%#[]~"}},
-         "https://g.test/me?access_token=a%20b%26c%3Dd%2Fe%2Bf%21%2A%27%28%29%3B%3A%40%24%2C%3F%25%23%5B%5D~"},
+         "https://g.test/"
+         "me?access_token=a%20b%26c%3Dd%2Fe%2Bf%21%2A%27%28%29%3B%3A%40%24%2C%3F%25%23%5B%5D~"},
         {"https://g.test/me", {{"name", "Zoë"}}, "https://g.test/me?name=Zo%C3%AB"},
         {"https://g.test/me", {}, "https://g.test/me"},
         {"https://g.test/me?a=1?b=2", {{"format", "json"}}, std::nullopt},
@@ -210,8 +210,8 @@ TEST(CFBRequestBody, IsAValidMultipartBodyTextFirstThenFiles) {
     EXPECT_EQ(parts[2].name, "photo");
     EXPECT_EQ(parts[2].filename, "photo");
     EXPECT_EQ(parts[2].headers.at("Content-Type"), "image/png");
-    const auto decoded = platform::decodePng({reinterpret_cast<const std::uint8_t*>(parts[2].content.data()),
-                                              parts[2].content.size()});
+    const auto decoded = platform::decodePng(
+        {reinterpret_cast<const std::uint8_t*>(parts[2].content.data()), parts[2].content.size()});
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->width, 1u);
     EXPECT_EQ(decoded->rgba[0], 255);
@@ -241,11 +241,14 @@ public:
         done = true;
     }
     void requestDidLoad(CFBRequest&, const Value& result) override {
-        events.push_back(result.isData() ? "loaded raw " + std::string(result.asData().begin(), result.asData().end())
-                                         : "loaded " + json(result));
+        events.push_back(result.isData()
+                             ? "loaded raw " + std::string(result.asData().begin(), result.asData().end())
+                             : "loaded " + json(result));
         done = true;
     }
-    void requestDidLoadRawResponse(CFBRequest&, const std::string& data) override { events.push_back("raw " + data); }
+    void requestDidLoadRawResponse(CFBRequest&, const std::string& data) override {
+        events.push_back("raw " + data);
+    }
 
     std::vector<std::string> events;
     bool done = false;
@@ -278,14 +281,16 @@ TEST_F(CFBRequestExchange, AGetCarriesItsQueryAndUserAgentAndDeliversTheParsedRe
 
 TEST_F(CFBRequestExchange, APostSendsItsParametersInTheBodyOnly) {
     server_.reply("/me/feed", HttpReply::withStatus(200, "true"));
-    auto post = request({{"message", "hi"}, {"access_token", "TOK"}}, "POST", server_.url("/me/feed"), &recorder_);
+    auto post =
+        request({{"message", "hi"}, {"access_token", "TOK"}}, "POST", server_.url("/me/feed"), &recorder_);
     run(*post);
     EXPECT_EQ(recorder_.events.back(), R"(loaded {"result":"true"})");
     const auto requests = server_.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].method, "POST");
     EXPECT_EQ(requests[0].target, "/me/feed");
-    EXPECT_EQ(requests[0].header("Content-Type"), std::string("multipart/form-data; boundary=") + CFBRequest::kBoundary);
+    EXPECT_EQ(requests[0].header("Content-Type"),
+              std::string("multipart/form-data; boundary=") + CFBRequest::kBoundary);
     EXPECT_EQ(requests[0].body, post->generatePostBody());
     const auto parts = readMultipart(requests[0].body, CFBRequest::kBoundary);
     ASSERT_EQ(parts.size(), 2u);
@@ -298,7 +303,8 @@ TEST_F(CFBRequestExchange, RefusalsGarbageAndAClosedPortReachTheDelegate) {
         std::string last;
     };
     const Case cases[] = {
-        {HttpReply::withStatus(400, R"({"error_code":190,"error_msg":"Invalid"})"), "failed facebookErrDomain 190"},
+        {HttpReply::withStatus(400, R"({"error_code":190,"error_msg":"Invalid"})"),
+         "failed facebookErrDomain 190"},
         {HttpReply::withStatus(200, "false"), "failed facebookErrDomain 10000"},
         {HttpReply::withStatus(200, "<html>"), "loaded raw <html>"},
     };
@@ -309,10 +315,12 @@ TEST_F(CFBRequestExchange, RefusalsGarbageAndAClosedPortReachTheDelegate) {
         EXPECT_EQ(recorder_.events.back(), c.last);
     }
     recorder_ = Recorder();
-    run(*request({}, "GET", "http://127.0.0.1:" + std::to_string(LoopbackServer::closedPort()) + "/me", &recorder_));
+    run(*request({}, "GET", "http://127.0.0.1:" + std::to_string(LoopbackServer::closedPort()) + "/me",
+                 &recorder_));
     EXPECT_EQ(recorder_.events,
-              (std::vector<std::string>{"loading", "failed URLErrorDomain " +
-                                                       std::to_string(platform::net::kURLErrorCannotConnectToHost)}));
+              (std::vector<std::string>{
+                  "loading",
+                  "failed URLErrorDomain " + std::to_string(platform::net::kURLErrorCannotConnectToHost)}));
 }
 
 TEST_F(CFBRequestExchange, AnAddressThatIsNoWebURLFailsAtOnce) {

@@ -6,6 +6,7 @@
 
 #include "Quillet/core/server/CCUIDescription.h"
 #include "Quillet/core/session/CCInterfaceHosts.h"
+#include "Quillet/ui/pages/CCEventButton.h"
 #include "Quillet/ui/pages/CCMainNavControllerInterface.h"
 #include "Quillet/ui/pages/CCNavControllerBase.h"
 #include "Quillet/ui/skinned/CCSkinnedTableViewCell.h"
@@ -59,6 +60,11 @@ public:
     float totalHeight();
     platform::CGSize contentSizeForViewInPopoverView() { return {320, totalHeight()}; }
 
+    /// Darkens the page by `amount` (0 to 1) under a button that hands the host the place of a
+    /// touch on it; 0 takes the button away.
+    void setDimAmount(float amount);
+    CCEventButton* dimmingButton() const { return _dimmingButton.get(); }
+
     void setAllSwitchesToOn();
     /// Runs a table command, or posts the link for the host 0.01 s later with the keys of the
     /// element's submission kind.
@@ -110,6 +116,7 @@ private:
     void submitWithGameCenterFriends(platform::Value::Dictionary info);
     void postLinkLater(platform::Value::Dictionary info);
     void reloadOnNextPass();
+    void dimmingButtonTouched();
     /// Whether the device cannot serve an element.
     bool isUnsupported(const platform::Value& element, bool gameCenterEnabled, bool authenticated) const;
     const platform::Value* elementAt(platform::ui::IndexPath indexPath) const;
@@ -126,6 +133,7 @@ private:
     platform::Ref<CCSessionDialog> _modalViewController;
     platform::Ref<CCTabLoadingView> _tabLoadingView;
     platform::Ref<CCSkinnedView> _progressIndicator;
+    platform::Ref<CCEventButton> _dimmingButton;
     std::optional<std::string> _progressSkin;
     std::optional<std::string> _progressSkinNoBack;
     std::shared_ptr<platform::Timer> _refreshPageTimer;

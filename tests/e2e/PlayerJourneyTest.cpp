@@ -7,7 +7,6 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "tests/e2e/GameProcess.h"
 #include "tests/e2e/VirtualDisplay.h"
@@ -28,22 +27,19 @@ TEST(PlayerJourney, FromTheMainMenuToWinningRomesFirstLevel) {
     GameProcess game(folder.path(), {.display = display.name()});
     // Screen points below are window points of the 1024 x 768 window (y down).
     ASSERT_TRUE(game.waitFor("==== MainMenu is running")) << game.log();
-    std::this_thread::sleep_for(500ms);
     display.click(512, 389);  // Play
     ASSERT_TRUE(game.waitFor("==== LevelMap is running")) << game.log();
-    std::this_thread::sleep_for(500ms);
     display.click(173, 278);  // the Rome room
     ASSERT_TRUE(game.waitFor("==== CivilizationRoom is running")) << game.log();
-    std::this_thread::sleep_for(500ms);
     display.click(131, 107);  // level 1
     ASSERT_TRUE(game.waitFor("==== Intro is running")) << game.log();
-    display.click(512, 384);                                             // skips the intro
-    ASSERT_TRUE(game.waitFor("Level civilization Rome")) << game.log();  // the level has started
-    std::this_thread::sleep_for(1s);
+    display.click(512, 384);  // skips the intro
+    ASSERT_TRUE(game.waitFor("Level civilization Rome")) << game.log();
+    ASSERT_TRUE(game.waitFor("==== GameLevel is running")) << game.log();  // it takes touches now
     // The chain hangs at x 495 from y 700 down to 540 in GL points (the level sits 50 points up).
     display.drag(400, 148, 600, 148);
     ASSERT_TRUE(game.waitFor("Level complete", 30s)) << game.log();
-    std::this_thread::sleep_for(2s);  // the complete panel fades in
+    EXPECT_TRUE(display.waitUntilStill(10s)) << "the complete panel does not come to rest";
     const fs::path shot = fs::path(VANTORALS_BUNDLE_DIR).parent_path() / "screenshots" / "level-complete.png";
     fs::create_directories(shot.parent_path());
     EXPECT_TRUE(display.saveScreenshot(shot.string()));

@@ -14,6 +14,7 @@
 #include "platform/foundation/Ref.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/PngCodec.h"
+#include "tests/support/WaitUntil.h"
 
 // Last: the X headers define macros (None, Status...) that the platform's names would meet.
 // clang-format off
@@ -110,10 +111,10 @@ void VirtualDisplay::drag(int fromX, int fromY, int toX, int toY) {
     pause(60);
 }
 
-bool VirtualDisplay::saveScreenshot(const std::string& path) {
+std::vector<std::uint8_t> VirtualDisplay::screenPixels() {
     XImage* shot = XGetImage(display_, DefaultRootWindow(display_), 0, 0, unsigned(width_), unsigned(height_),
                              AllPlanes, ZPixmap);
-    if (!shot) return false;
+    if (!shot) return {};
     std::vector<std::uint8_t> pixels;
     pixels.reserve(std::size_t(width_) * height_ * 4);
     for (int y = 0; y < height_; ++y) {
@@ -124,6 +125,24 @@ bool VirtualDisplay::saveScreenshot(const std::string& path) {
         }
     }
     XDestroyImage(shot);
+    return pixels;
+}
+
+bool VirtualDisplay::waitUntilStill(std::chrono::milliseconds limit) {
+    std::vector<std::uint8_t> before = screenPixels();
+    return testsupport::waitUntil(
+        [&] {
+            std::vector<std::uint8_t> now = screenPixels();
+            const bool same = !now.empty() && now == before;
+            before = std::move(now);
+            return same;
+        },
+        limit);
+}
+
+bool VirtualDisplay::saveScreenshot(const std::string& path) {
+    const std::vector<std::uint8_t> pixels = screenPixels();
+    if (pixels.empty()) return false;
     platform::Ref<platform::Image> image = platform::Image::imageWithBitmap(
         pixels.data(), unsigned(width_), unsigned(height_), platform::BitmapLayout::PremultipliedRGBA);
     if (!image) return false;

@@ -2,8 +2,11 @@
 
 #include <sys/types.h>
 
+#include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct _XDisplay;
 
@@ -30,6 +33,11 @@ public:
     void drag(int fromX, int fromY, int toX, int toY);
     /// The whole screen as a PNG file; false when it could not be read or written.
     bool saveScreenshot(const std::string& path);
+    /// The whole screen, 4 bytes (RGBA) a pixel, rows from the top; empty when it cannot be read.
+    std::vector<std::uint8_t> screenPixels();
+    /// Waits until two readings of the screen in a row are the same (what was moving or fading
+    /// has come to rest); false when it still changes after `limit`.
+    bool waitUntilStill(std::chrono::milliseconds limit);
 
     struct Area {
         int x, y, width, height;

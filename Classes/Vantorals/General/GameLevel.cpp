@@ -8,6 +8,7 @@
 #include "Classes/Vantorals/General/JointInfo.h"
 #include "Classes/Vantorals/General/LevelHost.h"
 #include "Classes/Vantorals/General/PhysicsScale.h"
+#include "Classes/Vantorals/General/Scenes/ScreenRegistry.h"
 #include "Classes/Vantorals/oMacros.h"
 #include "Classes/orvik32/utils/oBox2dUtilities.h"
 #include "libs/nimbrel2d/CCActionCallFunc.h"
@@ -113,6 +114,11 @@ bool GameLevel::init() {
     host().playMusic((levelCivilization_ == "Bonus" ? std::string("Rome") : levelCivilization_) +
                      "Music.mp3");
     return true;
+}
+
+void GameLevel::onEnterTransitionDidFinish() {
+    CCLayer::onEnterTransitionDidFinish();
+    ScreenRegistry::announceRunning(ScreenName::GameLevel);
 }
 
 GameLevel::~GameLevel() {

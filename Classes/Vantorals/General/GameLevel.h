@@ -40,6 +40,8 @@ public:
     static LevelHost& host();
 
     bool init() override;
+    /// Announces the level as the running screen: from now on it takes touches.
+    void onEnterTransitionDidFinish() override;
     /// The world's debug data, drawn only when the drawer has flags (see GLESDebugDraw).
     void draw() override;
 

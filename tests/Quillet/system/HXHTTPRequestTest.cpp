@@ -4,8 +4,8 @@
 #include <atomic>
 #include <chrono>
 #include <limits>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPRequest.h"
@@ -528,25 +528,41 @@ TEST_F(HXHTTPRequestTest, AReportFindsTheDelegateAsItIsWhenItRuns) {
 }
 
 TEST_F(HXHTTPRequestTest, TheSharedQueueRunsFourAtOnce) {
-    std::atomic<int> inFlight = 0;
-    std::atomic<int> most = 0;
-    server_.route("/busy", [&](const HttpRequest&) {
-        const int now = ++inFlight;
-        int seen = most;
-        while (now > seen && !most.compare_exchange_weak(seen, now)) {
+    // Shared with the server's threads, which may outlive a failed test's body.
+    struct Counts {
+        std::atomic<int> inFlight = 0;
+        std::atomic<int> most = 0;
+        std::atomic<bool> released = false;
+    };
+    auto counts = std::make_shared<Counts>();
+    server_.route("/busy", [counts](const HttpRequest&) {
+        const int now = ++counts->inFlight;
+        int seen = counts->most;
+        while (now > seen && !counts->most.compare_exchange_weak(seen, now)) {
         }
-        std::this_thread::sleep_for(std::chrono::seconds(1));  // long enough for all four to arrive
-        --inFlight;
+        testsupport::waitUntil([&] { return counts->released.load(); });  // held until the test has looked
+        --counts->inFlight;
         return HttpReply::withStatus(200);
     });
     std::vector<Recorder> recorders(6);
     for (Recorder& recorder : recorders) make(server_.url("/busy"), recorder)->startAsynchronous();
+    // Nothing else wakes the main loop while the server holds the requests.
+    auto poll = RunLoop::main().scheduleTimer(0.01, true, [](platform::Timer&) {});
+    const bool fourArrived = RunLoop::main().runUntil([&] { return counts->inFlight >= 4; }, 60);
+    poll->invalidate();
+    // With four held at the server, the other two wait in the queue rather than on the wire.
+    const std::vector<platform::Ref<platform::Operation>> queued = HXHTTPRequest::sharedQueue().operations();
+    const auto executing =
+        std::count_if(queued.begin(), queued.end(), [](const auto& op) { return op->isExecuting(); });
+    counts->released = true;
+    ASSERT_TRUE(fourArrived);
+    EXPECT_EQ(4, executing);
     ASSERT_TRUE(RunLoop::main().runUntil(
         [&] {
             return std::all_of(recorders.begin(), recorders.end(), [](const Recorder& r) { return r.ended; });
         },
         60));
-    EXPECT_EQ(4, most.load());
+    EXPECT_EQ(4, counts->most.load());
     EXPECT_EQ(4, HXHTTPRequest::sharedQueue().maxConcurrentOperationCount());
 }
 

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <thread>
 
 #include "Quillet/core/queues/CCFetchManager.h"
 #include "Quillet/core/server/CCImageData.h"
@@ -365,6 +363,7 @@ TEST_F(CCFetchManagerTest, StoppingForgetsTheQueueAndItsExchanges) {
     HttpReply slow = HttpReply::withStatus(200, envelope("uidesc", "{}"));
     slow.delaySeconds = 0.2;
     server_.reply("/quillet/slow.cuid", slow);
+    server_.reply("/quillet/witness.cuid", slow);
     FetchNotifications heard(serviceURL("slow.cuid"));
     Ref<CCUIDescription> item = page(serviceURL("slow.cuid"));
     manager()->startFetching();
@@ -373,8 +372,11 @@ TEST_F(CCFetchManagerTest, StoppingForgetsTheQueueAndItsExchanges) {
     manager()->stopFetching();
     EXPECT_TRUE(manager()->fetchQueue().empty());
     EXPECT_FALSE(item->_networkOpInProgress);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the answer would be back by now
-    runFor(1);
+    // A page as slow, asked for after the stop: once it is back, the forgotten answer would be too.
+    FetchNotifications witnessed(serviceURL("witness.cuid"));
+    manager()->startFetching();
+    manager()->queueServerData(page(serviceURL("witness.cuid")), 100, 0);
+    ASSERT_TRUE(runUntil([&] { return !witnessed.heard().empty(); }));
     EXPECT_TRUE(heard.heard().empty());
     EXPECT_EQ(manager()->statusForURL(parsedServiceURL("slow.cuid")), 0);
 }

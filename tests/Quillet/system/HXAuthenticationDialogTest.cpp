@@ -56,10 +56,15 @@ protected:
         });
     }
 
-    /// A request that shows the sheet, started, whose outcome is kept.
-    Ref<HXHTTPRequest> start(const std::string& url) {
+    /// A request that shows the sheet, started, whose outcome is kept; through the loopback
+    /// proxy at `proxyPort` when one is given.
+    Ref<HXHTTPRequest> start(const std::string& url, int proxyPort = 0) {
         Ref<HXHTTPRequest> request(HXHTTPRequest::requestWithURL(url));
         request->setShouldPresentAuthenticationDialog(true);
+        if (proxyPort) {
+            request->setProxyHost("127.0.0.1");
+            request->setProxyPort(proxyPort);
+        }
         auto& outcome = *outcomes_.emplace_back(std::make_unique<testsupport::RequestOutcome>());
         outcome.listenTo(*request);
         request->startAsynchronous();
@@ -171,12 +176,7 @@ TEST_F(HXAuthenticationDialogTest, ALoopbackProxysChallengeIsAnsweredByTyping) {
     LoopbackServer proxy;
     protect(proxy, "http://origin.invalid/thing", "Basic realm=\"gate\"",
             "Basic cHVzZXI6cHBhc3M=");  // puser:ppass
-    Ref<HXHTTPRequest> request(HXHTTPRequest::requestWithURL("http://origin.invalid/thing"));
-    request->setProxyHost("127.0.0.1");
-    request->setProxyPort(proxy.port());
-    auto& outcome = *outcomes_.emplace_back(std::make_unique<testsupport::RequestOutcome>());
-    outcome.listenTo(*request);
-    request->startAsynchronous();
+    start("http://origin.invalid/thing", proxy.port());
     HXAuthenticationDialog* sheet = nextSheet();
     ASSERT_NE(nullptr, sheet);
     EXPECT_EQ(HXAuthenticationDialog::Proxy, sheet->type());
@@ -189,6 +189,53 @@ TEST_F(HXAuthenticationDialogTest, ALoopbackProxysChallengeIsAnsweredByTyping) {
     logIn(*sheet, "puser", "ppass");
     runUntilAllEnded();
     EXPECT_EQ((std::vector<std::string>{"finished 200"}), outcomes());
+}
+
+TEST_F(HXAuthenticationDialogTest, AProxysRequestWaitsOutTheServersSheetThenGetsItsOwn) {
+    protect(server_, "/a", "Basic realm=\"r\"", "Basic dXNlcjpyaWdodA==");
+    LoopbackServer proxy;
+    protect(proxy, "http://origin.invalid/thing", "Basic realm=\"gate\"", "Basic cHVzZXI6cHBhc3M=");
+    start(server_.url("/a"));
+    HXAuthenticationDialog* serverSheet = nextSheet();
+    ASSERT_NE(nullptr, serverSheet);
+    Ref<HXHTTPRequest> proxied = start("http://origin.invalid/thing", proxy.port());
+    runUntil([] { return HXAuthenticationDialog::waitingRequestCount() == 1; });
+    ASSERT_EQ(1u, HXAuthenticationDialog::waitingRequestCount());
+
+    logIn(*serverSheet, "user", "right");
+    EXPECT_EQ("", proxied->proxyUsername()) << "the server's answer is not the proxy's";
+    HXAuthenticationDialog* proxySheet = nextSheet();
+    ASSERT_NE(nullptr, proxySheet);
+    EXPECT_EQ(HXAuthenticationDialog::Proxy, proxySheet->type());
+    logIn(*proxySheet, "puser", "ppass");
+    runUntilAllEnded();
+    EXPECT_EQ((std::vector<std::string>{"finished 200", "finished 200"}), outcomes());
+    EXPECT_EQ(2, sheetsShown_);
+}
+
+TEST(HXAuthenticationDialogGroupingTest, OneAnswerServesOnlyTheSameServerOrTheSameProxy) {
+    const auto made = [](const char* url, const char* proxyHost = "", int proxyPort = 0) {
+        Ref<HXHTTPRequest> request(HXHTTPRequest::requestWithURL(url));
+        if (*proxyHost) {
+            request->setProxyHost(proxyHost);
+            request->setProxyPort(proxyPort);
+        }
+        return request;
+    };
+    using Dialog = HXAuthenticationDialog;
+    const auto shown = made("http://a.example/x");
+    EXPECT_TRUE(Dialog::needSameCredentials(Dialog::Server, *shown, *made("http://a.example:80/y")));
+    EXPECT_FALSE(Dialog::needSameCredentials(Dialog::Server, *shown, *made("http://b.example/x")));
+    EXPECT_FALSE(Dialog::needSameCredentials(Dialog::Server, *shown, *made("http://a.example:8080/x")));
+    EXPECT_FALSE(Dialog::needSameCredentials(Dialog::Server, *shown, *made("https://a.example/x")));
+
+    const auto proxied = made("http://a.example/x", "proxy.example", 3128);
+    EXPECT_TRUE(Dialog::needSameCredentials(Dialog::Proxy, *proxied,
+                                            *made("https://b.example/", "proxy.example", 3128)));
+    EXPECT_FALSE(Dialog::needSameCredentials(Dialog::Proxy, *proxied,
+                                             *made("http://a.example/x", "proxy.example", 8080)));
+    EXPECT_FALSE(Dialog::needSameCredentials(Dialog::Proxy, *proxied,
+                                             *made("http://a.example/x", "other.example", 3128)));
 }
 
 TEST(HXAuthenticationDialogFooterTest, SaysWhetherThePasswordCrossesTheNetworkReadable) {

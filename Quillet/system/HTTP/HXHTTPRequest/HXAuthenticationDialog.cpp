@@ -54,7 +54,10 @@ bool HXAuthenticationDialog::presentAuthenticationDialogForRequest(HXHTTPRequest
 void HXAuthenticationDialog::presentOnMainThread(HXHTTPRequest* request) {
     if (request->authenticationNeeded() == 0) return;  // it ended meanwhile
     if (shownDialog()) {
-        waitingRequests().emplace_back(request);
+        // A request asks again when its flow is told to retry before anyone answered it.
+        auto& waiting = waitingRequests();
+        if (std::find(waiting.begin(), waiting.end(), request) == waiting.end())
+            waiting.emplace_back(request);
         return;
     }
     if (!firstWindow()) {
@@ -183,24 +186,25 @@ std::string HXAuthenticationDialog::titleForFooterInSection(ui::TableView&, int)
         request_->url().scheme());
 }
 
-bool HXAuthenticationDialog::needsTheseCredentials(HXHTTPRequest& other) const {
-    if (other.authenticationNeeded() != request_->authenticationNeeded()) return false;
-    if (type_ == Proxy) {
+bool HXAuthenticationDialog::needSameCredentials(Type type, HXHTTPRequest& shown, HXHTTPRequest& other) {
+    if (other.authenticationNeeded() != shown.authenticationNeeded()) return false;
+    if (type == Proxy) {
         // Proxy credentials belong to the proxy: never to another one, whatever the server.
-        const platform::net::Proxy mine = request_->proxyForRequest(), theirs = other.proxyForRequest();
+        const platform::net::Proxy mine = shown.proxyForRequest(), theirs = other.proxyForRequest();
         return mine.host == theirs.host && mine.port == theirs.port &&
-               other.proxyAuthenticationRealm() == request_->proxyAuthenticationRealm();
+               other.proxyAuthenticationRealm() == shown.proxyAuthenticationRealm();
     }
-    const platform::net::URL &mine = request_->url(), &theirs = other.url();
+    const platform::net::URL &mine = shown.url(), &theirs = other.url();
     return mine.host() == theirs.host() && mine.port() == theirs.port() && mine.scheme() == theirs.scheme() &&
-           other.authenticationRealm() == request_->authenticationRealm();
+           other.authenticationRealm() == shown.authenticationRealm();
 }
 
 std::vector<Ref<HXHTTPRequest>> HXAuthenticationDialog::takeRequestsRequiringTheseCredentials() {
     std::vector<Ref<HXHTTPRequest>> taken;
     auto& waiting = waitingRequests();
     std::erase_if(waiting, [&](const Ref<HXHTTPRequest>& other) {
-        if (!needsTheseCredentials(*other)) return false;
+        if (other == request_) return true;  // it asked again while its sheet was up
+        if (!needSameCredentials(type_, *request_, *other)) return false;
         taken.push_back(other);
         return true;
     });

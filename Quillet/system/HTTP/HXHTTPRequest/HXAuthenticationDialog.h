@@ -39,6 +39,11 @@ public:
     static std::string footerText(Type type, const std::string& authenticationScheme,
                                   const std::string& urlScheme);
 
+    /// Whether one answer of a sheet of `type` serves both requests: the same kind of challenge,
+    /// from the same server (host, port, scheme) and realm, or through the same proxy (host, port)
+    /// and realm.
+    static bool needSameCredentials(Type type, HXHTTPRequest& shown, HXHTTPRequest& other);
+
     HXAuthenticationDialog(HXHTTPRequest* request, Type type);
 
     HXHTTPRequest* request() const { return request_.get(); }
@@ -63,7 +68,6 @@ private:
     /// The waiting requests that need the credentials this sheet asks for, then its own; they
     /// leave the waiting list.
     std::vector<platform::Ref<HXHTTPRequest>> takeRequestsRequiringTheseCredentials();
-    bool needsTheseCredentials(HXHTTPRequest& other) const;
     void show();
     void showTitle();
     void dismiss();

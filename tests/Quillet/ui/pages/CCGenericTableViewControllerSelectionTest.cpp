@@ -75,7 +75,8 @@ TEST_F(SelectionTest, TheLinkGoesOutAHundredthOfASecondLaterWithItsSubmissionKey
         EXPECT_EQ(keysOf(link), c.keys) << (c.formId ? c.formId : "none");
         EXPECT_EQ(link["url"], Value(kNext));
         EXPECT_EQ(link["sourceurl"], Value(kPageUrl));
-        EXPECT_EQ(link["rect"], Value(platform::NSStringFromCGRect(page_->tableView()->rectForRowAtIndexPath({0, 0}))));
+        EXPECT_EQ(link["rect"],
+                  Value(platform::NSStringFromCGRect(page_->tableView()->rectForRowAtIndexPath({0, 0}))));
         EXPECT_EQ(platform::ui::View::viewForHandle(link["view"].asInteger()), page_->tableView());
         EXPECT_EQ(links_.senders[0], page_.get());
     }
@@ -85,7 +86,8 @@ TEST_F(SelectionTest, ContactsAreKeptInTheFormOnlyWhenThereAreAny) {
     selectOnly({{"href", kNext}, {"formid", "submitcontacts"}});
     runFor(0.01);
     EXPECT_FALSE(page_->formModel()->contains("contacts"));
-    EXPECT_EQ(keysOf(links_.links.back()), (std::vector<std::string>{"formsubmit", "rect", "sourceurl", "url", "view"}));
+    EXPECT_EQ(keysOf(links_.links.back()),
+              (std::vector<std::string>{"formsubmit", "rect", "sourceurl", "url", "view"}));
     session_.contacts = Value(Value::Array{Value("ann@example.org")});
     selectOnly({{"href", kNext}, {"formid", "submitcontacts"}});
     EXPECT_EQ((*page_->formModel())["contacts"], session_.contacts);
@@ -115,12 +117,13 @@ TEST_F(SelectionTest, GameCenterFriendsGoWithTheFormWhenTheyCanBeHad) {
 
 TEST_F(SelectionTest, TextMessagesAndFlags) {
     page_ = nullptr;
-    show(description(kPageUrl, oneGroup({Value(Value::Dictionary{{"type", "row"}, {"href", kNext}}),
-                                         Value(Value::Dictionary{{"type", "row"},
-                                                                 {"href", kNext},
-                                                                 {"sms-text", "mine"},
-                                                                 {"flags", "fast no_stack_push"}})},
-                                        {{"defaults", Value::Dictionary{{"sms-text", "the page's"}}}})));
+    show(description(
+        kPageUrl,
+        oneGroup(
+            {Value(Value::Dictionary{{"type", "row"}, {"href", kNext}}),
+             Value(Value::Dictionary{
+                 {"type", "row"}, {"href", kNext}, {"sms-text", "mine"}, {"flags", "fast no_stack_push"}})},
+            {{"defaults", Value::Dictionary{{"sms-text", "the page's"}}}})));
     select(0);
     select(1);
     runFor(0.01);
@@ -139,9 +142,10 @@ TEST_F(SelectionTest, UsageIsLogged) {
 TEST_F(SelectionTest, AProductTheStoreDoesNotSellOpensNothing) {
     session_.knownProducts = {"gold"};
     page_ = nullptr;
-    show(description(kPageUrl, oneGroup({Value(Value::Dictionary{
-                                   {"type", "row"}, {"href", "quillet://buyvirtualcurrency?productID=gold"},
-                                   {"productID", "gold"}})})));
+    show(description(
+        kPageUrl, oneGroup({Value(Value::Dictionary{{"type", "row"},
+                                                    {"href", "quillet://buyvirtualcurrency?productID=gold"},
+                                                    {"productID", "gold"}})})));
     session_.knownProducts.clear();  // the store stopped selling it since the page came
     select(0);
     EXPECT_EQ(host_->calls, (Calls{"dialog Unable to Purchase", "loaded"}));
@@ -178,12 +182,13 @@ TEST_F(SelectionTest, SelectAllTurnsOnThePagesSwitchesOnly) {
     auto form = host_->formModelForUrlString(kPageUrl);
     form->set("music", 0);
     form->set("sound", 0);
-    form->set("age", 7);      // a number the player typed
-    form->set("level", 3);    // a number of no row of this page
-    show(description(kPageUrl, oneGroup({Value(Value::Dictionary{{"type", "form_switch"}, {"formid", "music"}}),
-                                         Value(Value::Dictionary{{"type", "form_switch"}, {"formid", "sound"}}),
-                                         Value(Value::Dictionary{{"type", "form_textinput"}, {"formid", "age"}}),
-                                         Value(Value::Dictionary{{"type", "row"}, {"href", "quillet://selectall"}})})));
+    form->set("age", 7);    // a number the player typed
+    form->set("level", 3);  // a number of no row of this page
+    show(description(kPageUrl,
+                     oneGroup({Value(Value::Dictionary{{"type", "form_switch"}, {"formid", "music"}}),
+                               Value(Value::Dictionary{{"type", "form_switch"}, {"formid", "sound"}}),
+                               Value(Value::Dictionary{{"type", "form_textinput"}, {"formid", "age"}}),
+                               Value(Value::Dictionary{{"type", "row"}, {"href", "quillet://selectall"}})})));
     select(3);
     runFor(1);
     EXPECT_EQ(*form, (Value::Dictionary{{"music", 1}, {"sound", 1}, {"age", 7}, {"level", 3}}));

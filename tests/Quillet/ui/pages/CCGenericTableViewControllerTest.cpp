@@ -262,5 +262,49 @@ TEST_F(PageTest, CacheWordsUpdateThePlayerAndTheSignIn) {
     EXPECT_EQ(session_.calls, (Calls{"update player", "user switched"}));
 }
 
+// Prefetching, the dialog and the splash banner.
+
+constexpr const char* kBanner = "http://service.test/quillet/banner.png";
+
+TEST_F(PageTest, BannerImagesArePrefetchedWhenTheHostAsks) {
+    auto& page = show(
+        description(kPageUrl, oneGroup({Value(Value::Dictionary{{"type", "banner"}, {"image", kBanner}})})));
+    page.setPrefetchImageUrls(true);  // before the check, which waits for the next pass
+    runFor(0);
+    ASSERT_EQ(timesQueued(kBanner), 1);
+    EXPECT_EQ(session_.fetch.queued.back().priority, 400);
+    announce(kBanner, 1);
+    EXPECT_EQ(host_->calls, (Calls{"prefetch loaded"}));
+
+    host_->calls.clear();
+    show(description(kPageUrl, oneGroup({Value(Value::Dictionary{{"type", "row"}})})))
+        .setPrefetchImageUrls(true);
+    runFor(0);
+    EXPECT_EQ(host_->calls, (Calls{"no prefetch"}));
+
+    host_->calls.clear();
+    show(description(kPageUrl, oneGroup({Value(Value::Dictionary{{"type", "row"}})})));
+    runFor(0);
+    EXPECT_TRUE(host_->calls.empty()) << "only when asked";
+}
+
+TEST_F(PageTest, APageTakesItsDialogAlongWhenItGoes) {
+    auto& page = show(description(kPageUrl));
+    announce(kPageUrl, 0);
+    ASSERT_EQ(host_->dialogs.size(), 1u);
+    EXPECT_EQ(page.dialog(), host_->dialogs[0].get());
+    page_->willDealloc();
+    page_ = nullptr;
+    EXPECT_TRUE(host_->dialogs[0]->removed);
+}
+
+TEST_F(PageTest, TheSplashBannerIsQueuedForThePermanentCache) {
+    host_->requestSplashScreenBanner();
+    ASSERT_EQ(session_.fetch.queued.size(), 1u);
+    EXPECT_EQ(session_.fetch.queued[0].url, "http://service.test/quillet/advert_global.img");
+    EXPECT_EQ(session_.fetch.queued[0].priority, 10);
+    EXPECT_TRUE(session_.fetch.queued[0].data->_placeInPermanentCache);
+}
+
 }  // namespace
 }  // namespace pagestest

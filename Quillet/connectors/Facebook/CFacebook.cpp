@@ -46,7 +46,8 @@ void CFacebook::authorize(const std::string& appId, const std::vector<std::strin
     _loginDialog->show();
 }
 
-void CFacebook::fbDialogLogin(const std::string& token, const std::optional<platform::Value::Date>& expirationDate) {
+void CFacebook::fbDialogLogin(const std::string& token,
+                              const std::optional<platform::Value::Date>& expirationDate) {
     _accessToken = token;
     _expirationDate = expirationDate;
     if (_sessionDelegate) _sessionDelegate->fbDidLogin();
@@ -65,12 +66,13 @@ CFBRequest* CFacebook::requestWithGraphPath(const std::string& path, CFBRequestD
     return requestWithGraphPath(path, {}, "GET", delegate);
 }
 
-CFBRequest* CFacebook::requestWithGraphPath(const std::string& path, CFBParams params, CFBRequestDelegate* delegate) {
+CFBRequest* CFacebook::requestWithGraphPath(const std::string& path, CFBParams params,
+                                            CFBRequestDelegate* delegate) {
     return requestWithGraphPath(path, std::move(params), "GET", delegate);
 }
 
-CFBRequest* CFacebook::requestWithGraphPath(const std::string& path, CFBParams params, const std::string& httpMethod,
-                                            CFBRequestDelegate* delegate) {
+CFBRequest* CFacebook::requestWithGraphPath(const std::string& path, CFBParams params,
+                                            const std::string& httpMethod, CFBRequestDelegate* delegate) {
     return openUrl(configuration().graph + "/" + path, std::move(params), httpMethod, delegate);
 }
 
@@ -96,13 +98,15 @@ CFBRequest* CFacebook::openUrl(const std::string& url, CFBParams params, const s
     params.set("format", "json");
     params.set("sdk", "ios");
     if (isSessionValid()) params.set("access_token", *_accessToken);
-    _request = platform::Ref<CFBRequest>(CFBRequest::getRequestWithParams(std::move(params), httpMethod, delegate, url));
+    _request = platform::Ref<CFBRequest>(
+        CFBRequest::getRequestWithParams(std::move(params), httpMethod, delegate, url));
     const platform::Ref<CFBRequest> request = _request;  // a failure at once may replace it
     request->connect();
     return request.get();
 }
 
-void CFacebook::dialog(const std::string& action, platform::Value::Dictionary params, CFBDialogDelegate* delegate) {
+void CFacebook::dialog(const std::string& action, platform::Value::Dictionary params,
+                       CFBDialogDelegate* delegate) {
     params.set("display", "touch");
     params.set("sdk", "ios");
     if (action == "login") {
@@ -116,8 +120,9 @@ void CFacebook::dialog(const std::string& action, platform::Value::Dictionary pa
         if (isSessionValid()) params.set("access_token", percentDecodedComponent(*_accessToken));
         // The dialog server is asked over the configured origin whether signed in or not: a page
         // that may take a password never goes over plain http.
-        _fbDialog = platform::makeRef<CFBDialog>(newWebView().get(), configuration().web + "/connect/uiserver.php",
-                                                 platform::Value(std::move(params)), delegate);
+        _fbDialog =
+            platform::makeRef<CFBDialog>(newWebView().get(), configuration().web + "/connect/uiserver.php",
+                                         platform::Value(std::move(params)), delegate);
     }
     const platform::Ref<CFBDialog> shown = _fbDialog;
     shown->show();
@@ -144,8 +149,9 @@ void CFacebook::deleteLoginCookies() const {
 
 platform::Ref<CFBDialog> CFacebook::newLoginDialog(platform::Value::Dictionary params) {
     CFBLoginDialogDelegate* loginDelegate = this;
-    const auto dialog = platform::makeRef<CFBLoginDialog>(newWebView().get(), configuration().graph + "/oauth/authorize",
-                                                          platform::Value(std::move(params)), loginDelegate);
+    const auto dialog =
+        platform::makeRef<CFBLoginDialog>(newWebView().get(), configuration().graph + "/oauth/authorize",
+                                          platform::Value(std::move(params)), loginDelegate);
     return platform::Ref<CFBDialog>(dialog.get());
 }
 

@@ -74,8 +74,8 @@ public:
     /// A REST call of the method `params` name under "method" (taken out of them); without one it
     /// is logged and nothing is sent (nullptr).
     CFBRequest* requestWithParams(CFBParams params, CFBRequestDelegate* delegate);
-    CFBRequest* requestWithMethodName(const std::string& method, CFBParams params, const std::string& httpMethod,
-                                      CFBRequestDelegate* delegate);
+    CFBRequest* requestWithMethodName(const std::string& method, CFBParams params,
+                                      const std::string& httpMethod, CFBRequestDelegate* delegate);
 
     /// Shows the web dialog of `action` with `params` (strings); "login" is the sign-in dialog.
     void dialog(const std::string& action, platform::Value::Dictionary params, CFBDialogDelegate* delegate);
@@ -110,7 +110,8 @@ private:
     platform::Ref<platform::ui::WebView> newWebView() const;
     void deleteLoginCookies() const;
 
-    void fbDialogLogin(const std::string& token, const std::optional<platform::Value::Date>& expirationDate) override;
+    void fbDialogLogin(const std::string& token,
+                       const std::optional<platform::Value::Date>& expirationDate) override;
     void fbDialogNotLogin(bool cancelled) override;
 
     std::optional<std::string> _accessToken;

@@ -3,6 +3,7 @@
 #include "Quillet/ui/pages/CCNavSession.h"
 #include "Quillet/ui/pages/LinkText.h"
 #include "Quillet/ui/theme/CCTheming.h"
+#include "platform/app/Device.h"
 #include "platform/foundation/AutoreleasePool.h"
 #include "platform/foundation/GeometryStrings.h"
 #include "platform/foundation/Log.h"
@@ -72,6 +73,7 @@ CCGenericTableViewController::CCGenericTableViewController(
         session.fetchQueue().queueServerData(description, 10, 0);
     }
     if (description) setTitle(description->viewTitle().value_or(""));
+    if (platform::Device::current().idiom == platform::UserInterfaceIdiom::Pad) initGestureHandling();
     if (description && description->uiElementForRedirect()) {
         Value redirect = *description->uiElementForRedirect();
         platform::RunLoop::main().perform([self, redirect] { self->handleRedirectElement(redirect); });
@@ -84,6 +86,11 @@ CCGenericTableViewController::~CCGenericTableViewController() {
     if (isViewLoaded()) {
         tableView()->setDelegate(nullptr);
         tableView()->setDataSource(nullptr);
+        // The swipe recognizers call back into this page.
+        const auto recognizers = tableView()->gestureRecognizers();
+        for (const auto& recognizer : recognizers)
+            if (dynamic_cast<platform::ui::SwipeGestureRecognizer*>(recognizer.get()))
+                tableView()->removeGestureRecognizer(recognizer);
     }
     removeProgressIndicator();
     if (_modalViewController) {
@@ -106,6 +113,24 @@ void CCGenericTableViewController::prepareTable() {
     table->setSectionHeaderHeight(float(theming.getMasterConfigTableHeaderHeight()));
     table->setIndicatorStyle(
         static_cast<platform::ui::ScrollIndicatorStyle>(theming.getMasterConfigScrollIndicatorStyle()));
+}
+
+void CCGenericTableViewController::initGestureHandling() {
+    for (const unsigned direction : {platform::ui::SwipeDirectionLeft, platform::ui::SwipeDirectionRight}) {
+        auto swipe = platform::makeRef<platform::ui::SwipeGestureRecognizer>(
+            [this](platform::ui::GestureRecognizer& r) {
+                handleSwipeGesture(static_cast<platform::ui::SwipeGestureRecognizer&>(r));
+            });
+        swipe->setDirection(direction);
+        tableView()->addGestureRecognizer(swipe);
+    }
+}
+
+void CCGenericTableViewController::handleSwipeGesture(platform::ui::SwipeGestureRecognizer& recognizer) {
+    if (!_navController) return;
+    _navController->popViewWithAnimation(recognizer.direction() == platform::ui::SwipeDirectionLeft
+                                             ? navAnimation::kSwipeLeft
+                                             : navAnimation::kSwipeRight);
 }
 
 void CCGenericTableViewController::prepareArrivedData(CCUIDescription* description) {

@@ -14,6 +14,7 @@
 #include "Quillet/ui/skinned/CCTabLoadingView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Timer.h"
+#include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/TableViewController.h"
 
 namespace quillet {
@@ -63,6 +64,8 @@ public:
     /// Darkens the page by `amount` (0 to 1) under a button that hands the host the place of a
     /// touch on it; 0 takes the button away.
     void setDimAmount(float amount);
+    /// A left swipe over the table asks the host to go back one way, a right swipe the other.
+    void handleSwipeGesture(platform::ui::SwipeGestureRecognizer& recognizer);
     CCEventButton* dimmingButton() const { return _dimmingButton.get(); }
 
     void setAllSwitchesToOn();
@@ -98,6 +101,8 @@ protected:
 
 private:
     void prepareTable();
+    /// The tablet's swipes over the table.
+    void initGestureHandling();
     /// What arrived data brings: unsupported rows removed, the back bar.
     void prepareArrivedData(CCUIDescription* description);
     void showProgressIndicator();

@@ -10,6 +10,7 @@
 #include "Quillet/ui/pages/CCMainNavControllerInterface.h"
 #include "Quillet/ui/pages/CCViewUrlHistory.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ViewController.h"
 
 namespace quillet {
@@ -69,6 +70,13 @@ public:
     void setEarnVCRedirectUrl(std::optional<platform::net::URL> url) { _earnVCRedirectUrl = std::move(url); }
     const std::optional<platform::net::URL>& createSmsUrl() const { return _createSmsUrl; }
     void setCreateSmsUrl(std::optional<platform::net::URL> url) { _createSmsUrl = std::move(url); }
+
+    // A picked picture before its upload: cropped square, then scaled to 114 x 114.
+    /// The centred square of the image's shorter side; a square image itself.
+    static platform::Ref<platform::ui::Image> makeSquareImageFromImage(platform::ui::Image* image);
+    /// The image scaled to `size` (whole pixels); nullptr for an empty size.
+    static platform::Ref<platform::ui::Image> makeResizedImage(platform::CGSize size,
+                                                               platform::ui::Image* image);
 
     /// Queues the splash banner image ("advert_global.img" of the service) for the permanent cache.
     void requestSplashScreenBanner();

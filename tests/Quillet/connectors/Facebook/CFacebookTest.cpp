@@ -1,11 +1,10 @@
-#include "Quillet/connectors/Facebook/CCFacebook.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "DialogFixture.h"
+#include "Quillet/connectors/Facebook/CCFacebook.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/net/HTTPCookieStorage.h"
 #include "tests/support/LogCapture.h"
@@ -62,7 +61,9 @@ protected:
         configuration.web = "https://web.social.example";
         configuration.login = "https://login.social.example";
         configuration.makeWebView = [this] { return platform::Ref<platform::ui::WebView>(webView_.get()); };
-        configuration.deleteWebViewCookies = [this](const std::string& host) { webCookiesDeleted.push_back(host); };
+        configuration.deleteWebViewCookies = [this](const std::string& host) {
+            webCookiesDeleted.push_back(host);
+        };
         CFacebook::setConfiguration(std::move(configuration));
     }
     ~CFacebookTest() override {
@@ -100,8 +101,10 @@ TEST_F(CFacebookTest, TheSessionIsValidOnlyWithATokenThatExpiresLater) {
         std::optional<double> expiry;  // from now
         bool valid;
     } cases[] = {
-        {"now", "tok", 0.0, false},        {"past", "tok", -1.0, false},
-        {"no token", std::nullopt, 60.0, false}, {"no expiry", "tok", std::nullopt, false},
+        {"now", "tok", 0.0, false},
+        {"past", "tok", -1.0, false},
+        {"no token", std::nullopt, 60.0, false},
+        {"no expiry", "tok", std::nullopt, false},
         {"far future", "tok", CFBLoginDialog::kDistantFuture.secondsSince2001 - kNow, true},
         {"a second ahead", "tok", 1.0, true},
     };
@@ -114,17 +117,19 @@ TEST_F(CFacebookTest, TheSessionIsValidOnlyWithATokenThatExpiresLater) {
 
 TEST_F(CFacebookTest, SignInShowsTheAuthorizePageAndKeepsTheToken) {
     signIn();
-    EXPECT_EQ(lastLoaded(), service_.origin() +
-                                "/oauth/authorize?client_id=123456789012&type=user_agent&redirect_uri=cfbkit%3A%2F%2F"
-                                "success&display=touch&sdk=ios&scope=publish_stream%2Coffline_access");
+    EXPECT_EQ(lastLoaded(),
+              service_.origin() +
+                  "/oauth/authorize?client_id=123456789012&type=user_agent&redirect_uri=cfbkit%3A%2F%2F"
+                  "success&display=touch&sdk=ios&scope=publish_stream%2Coffline_access");
     EXPECT_EQ(session_.events, std::vector<std::string>{"login"});
     EXPECT_EQ(facebook_->accessToken(), "T/K");
     EXPECT_TRUE(facebook_->isSessionValid());
 
     facebook_->authorize("1", {}, &session_);
-    EXPECT_EQ(lastLoaded(), service_.origin() +
-                                "/oauth/authorize?client_id=1&type=user_agent&redirect_uri=cfbkit%3A%2F%2Fsuccess&"
-                                "display=touch&sdk=ios");
+    EXPECT_EQ(lastLoaded(),
+              service_.origin() +
+                  "/oauth/authorize?client_id=1&type=user_agent&redirect_uri=cfbkit%3A%2F%2Fsuccess&"
+                  "display=touch&sdk=ios");
     webView_->pageNavigates("cfbkit://cancel");
     EXPECT_EQ(session_.events, (std::vector<std::string>{"login", "cancelled"}));
 }
@@ -144,8 +149,9 @@ TEST_F(CFacebookTest, GraphRequestsCarryTheTokenOnlyWhileSignedIn) {
 }
 
 TEST_F(CFacebookTest, ARestCallNeedsAMethod) {
-    const auto lines = testsupport::linesLoggedBy(
-        [&] { EXPECT_EQ(facebook_->requestWithParams({{"x", "1"}}, &session_), nullptr); });
+    const auto lines = testsupport::linesLoggedBy([&] {
+        EXPECT_EQ(facebook_->requestWithParams({{"x", "1"}}, &session_), nullptr);
+    });
     EXPECT_EQ(lines, std::vector<std::string>{"API Method must be specified"});
     service_.reply("/method/users.getInfo", HttpReply::withStatus(200, R"({"id":"7"})"));
     facebook_->requestWithParams({{"method", "users.getInfo"}, {"uids", "7"}}, &session_);
@@ -156,8 +162,9 @@ TEST_F(CFacebookTest, ARestCallNeedsAMethod) {
 }
 
 TEST_F(CFacebookTest, ThePublishDialogGoesToTheConfiguredServerSignedInOrNot) {
-    const std::string server = "https://web.social.example/connect/uiserver.php?attachment=%7B%7D&display=touch&sdk=ios&"
-                               "method=stream.publish&next=cfbkit%3A%2F%2Fsuccess&cancel_url=cfbkit%3A%2F%2Fcancel";
+    const std::string server =
+        "https://web.social.example/connect/uiserver.php?attachment=%7B%7D&display=touch&sdk=ios&"
+        "method=stream.publish&next=cfbkit%3A%2F%2Fsuccess&cancel_url=cfbkit%3A%2F%2Fcancel";
     facebook_->dialog("stream.publish", {{"attachment", "{}"}}, &session_);
     EXPECT_EQ(lastLoaded(), server);
     signIn();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/app/Device.h"
 #include "tests/Quillet/ui/pages/PageFixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -232,6 +233,28 @@ TEST_F(PageTest, TheBackBarLeadsBack) {
     EXPECT_EQ(bar->skinnedView()->delegate(), &page);
     page.skinnedViewButtonPressed(*bar->skinnedView(), "backbutton", "button", std::nullopt);
     EXPECT_EQ(host_->calls.back(), "back");
+}
+
+TEST_F(PageTest, SwipesOverATabletPageGoBack) {
+    auto& page = show(description(kPageUrl, oneGroup({row()})));
+    Calls asked;
+    for (auto& recognizer : page.tableView()->gestureRecognizers()) {
+        auto* swipe = dynamic_cast<platform::ui::SwipeGestureRecognizer*>(recognizer.get());
+        if (!swipe) continue;  // the table's own
+        host_->calls.clear();
+        page.handleSwipeGesture(*swipe);
+        asked.push_back(std::to_string(swipe->direction()) + ": " + host_->calls.at(0));
+    }
+    EXPECT_EQ(asked, (Calls{"2: pop 5", "1: pop 4"}));
+
+    platform::DeviceProfile phone;
+    phone.idiom = platform::UserInterfaceIdiom::Phone;
+    const platform::DeviceProfile previous = platform::Device::setCurrent(phone);
+    const auto& phoneRecognizers = show(description(kPageUrl)).tableView()->gestureRecognizers();
+    EXPECT_TRUE(std::none_of(phoneRecognizers.begin(), phoneRecognizers.end(), [](const auto& recognizer) {
+        return dynamic_cast<platform::ui::SwipeGestureRecognizer*>(recognizer.get());
+    })) << "no swipes on a phone";
+    platform::Device::setCurrent(previous);
 }
 
 // The refresh of mutable pages.

@@ -4,6 +4,7 @@
 #include "Quillet/core/queues/CCFetchManager.h"
 #include "Quillet/ui/pages/CCGenericTableViewController.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/graphics/Image.h"
 #include "platform/ui/Application.h"
 #include "tests/Quillet/core/queues/QueueFixture.h"
 #include "tests/support/LogCapture.h"
@@ -328,6 +329,56 @@ TEST_F(FormPostTest, AFriendSuggestionKeepsItsUrlForTheTextMessage) {
     ASSERT_TRUE(host_->createSmsUrl());
     EXPECT_EQ(host_->createSmsUrl()->absoluteString(), serviceURL("suggest_via_sms.cuid?suggest=1"));
     EXPECT_FALSE(bodyFor("suggest_via_sms.cuid").empty());
+}
+
+}  // namespace
+
+namespace {
+
+/// A picture of three bands across its longer side: red, green (the middle, as long as the shorter
+/// side) and blue.
+platform::Ref<platform::ui::Image> bands(unsigned width, unsigned height) {
+    platform::ImageRaster raster;
+    raster.allocate(width, height);
+    std::fill(raster.rgba.get(), raster.rgba.get() + raster.byteCount(), 0);
+    const bool wide = width > height;
+    const unsigned shorter = wide ? height : width, longer = wide ? width : height;
+    for (unsigned y = 0; y < height; ++y)
+        for (unsigned x = 0; x < width; ++x) {
+            const unsigned along = wide ? x : y;
+            std::uint8_t* pixel = &raster.rgba[(y * width + x) * 4];
+            const unsigned band = along < (longer - shorter) / 2 ? 0 : along < (longer + shorter) / 2 ? 1 : 2;
+            pixel[band] = 255;
+            pixel[3] = 255;
+        }
+    return platform::ui::Image::imageWithCGImage(platform::Image::imageWithRaster(std::move(raster)));
+}
+
+/// How many pixels of the picture are pure green.
+unsigned greenPixels(const platform::ui::Image& image) {
+    const auto& raster = image.CGImage()->raster();
+    unsigned green = 0;
+    for (std::size_t i = 0; i < raster.byteCount(); i += 4)
+        green += raster.rgba[i] == 0 && raster.rgba[i + 1] == 255 && raster.rgba[i + 2] == 0 ? 1 : 0;
+    return green;
+}
+
+TEST(NavControllerImagesTest, APictureIsCroppedToItsCentredSquareAndScaled) {
+    for (const auto& [width, height] : {std::pair{60u, 20u}, std::pair{20u, 60u}}) {
+        auto square = quillet::CCNavControllerBase::makeSquareImageFromImage(bands(width, height));
+        ASSERT_TRUE(square);
+        EXPECT_EQ(square->CGImage()->width(), 20u);
+        EXPECT_EQ(square->CGImage()->height(), 20u);
+        EXPECT_EQ(greenPixels(*square), 400u) << width << "x" << height << ": only the middle band is left";
+        auto upload = quillet::CCNavControllerBase::makeResizedImage({114, 114}, square);
+        ASSERT_TRUE(upload);
+        EXPECT_EQ(upload->CGImage()->width(), 114u);
+        EXPECT_EQ(upload->CGImage()->height(), 114u);
+    }
+    auto alreadySquare = bands(30, 30);
+    EXPECT_EQ(quillet::CCNavControllerBase::makeSquareImageFromImage(alreadySquare).get(),
+              alreadySquare.get());
+    EXPECT_FALSE(quillet::CCNavControllerBase::makeResizedImage({0, 10}, alreadySquare));
 }
 
 }  // namespace

@@ -16,7 +16,9 @@ using testsupport::RecordingNavHost;
 class StoreSession : public testsupport::RecordingNavSession {
 public:
     StoreSession() { realFetchManager = true; }
-    bool isProductKnown(const std::string& productId) override { return CCNavSession::isProductKnown(productId); }
+    bool isProductKnown(const std::string& productId) override {
+        return CCNavSession::isProductKnown(productId);
+    }
 };
 
 class PurchaseRowTest : public quillet::testing::PurchaseFixture {};
@@ -30,10 +32,11 @@ TEST_F(PurchaseRowTest, ABuyRowRunsThroughTheStoreToTheReceiptPost) {
     host->view();
     const std::string pageUrl = serviceURL("market.cuid");
     auto description = pagestest::description(
-        pageUrl, pagestest::oneGroup({Value(Value::Dictionary{{"type", "row"},
-                                                              {"href", "quillet://buyvirtualcurrency?productID=coins"},
-                                                              {"productID", "coins"}}),
-                                      Value(Value::Dictionary{{"type", "row"}, {"productID", "unsold"}})}));
+        pageUrl,
+        pagestest::oneGroup({Value(Value::Dictionary{{"type", "row"},
+                                                     {"href", "quillet://buyvirtualcurrency?productID=coins"},
+                                                     {"productID", "coins"}}),
+                             Value(Value::Dictionary{{"type", "row"}, {"productID", "unsold"}})}));
     auto page = platform::makeRef<quillet::CCGenericTableViewController>(
         description, host->formModelForUrlString(pageUrl), host.get(), std::nullopt, std::nullopt, false);
     ASSERT_EQ(description->itemsInGroup(0), 1) << "the row of a product the store does not sell is gone";

@@ -8,8 +8,9 @@ platform::Ref<platform::ui::Image> CCNavControllerBase::makeSquareImageFromImage
     const float width = float(image->CGImage()->width());
     const float height = float(image->CGImage()->height());
     if (width == height) return image;
-    const platform::CGRect square = width > height ? platform::CGRectMake((width - height) / 2, 0, height, height)
-                                                   : platform::CGRectMake(0, (height - width) / 2, width, width);
+    const platform::CGRect square = width > height
+                                        ? platform::CGRectMake((width - height) / 2, 0, height, height)
+                                        : platform::CGRectMake(0, (height - width) / 2, width, width);
     return image->croppedToRect(square);
 }
 

@@ -124,6 +124,8 @@ public:
     CCNode* notificationNode() const { return notificationNode_.get(); }
     void setNotificationNode(CCNode* node);
     std::thread::id runningThread() const { return runningThread_; }
+    /// There are no profilers to show: it does nothing.
+    void showProfilers() {}
 
 protected:
     CCDirector() = default;

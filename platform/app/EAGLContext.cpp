@@ -128,7 +128,7 @@ bool EAGLContext::presentRenderbuffer(unsigned target) {
     const GLint width = renderbufferParameter(target, GL_RENDERBUFFER_WIDTH_OES);
     const GLint height = renderbufferParameter(target, GL_RENDERBUFFER_HEIGHT_OES);
     const bool hasAlpha = renderbufferParameter(target, GL_RENDERBUFFER_ALPHA_SIZE_OES) > 0;
-    return window->presentFramebuffer(this, renderbuffer, width, height, hasAlpha, view->frame());
+    return window->presentFramebuffer(this, renderbuffer, width, height, hasAlpha, view->frameInWindow());
 }
 
 }  // namespace platform

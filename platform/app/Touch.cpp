@@ -7,7 +7,7 @@ namespace platform {
 namespace {
 CGPoint inView(CGPoint windowPoint, const View* view) {
     if (!view) return windowPoint;
-    CGPoint origin = view->frame().origin;
+    CGPoint origin = view->frameInWindow().origin;
     return CGPointMake(windowPoint.x - origin.x, windowPoint.y - origin.y);
 }
 }  // namespace

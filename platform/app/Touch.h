@@ -25,7 +25,7 @@ public:
     unsigned tapCount() const { return tapCount_; }
     /// Seconds since the program started, of the last change.
     double timestamp() const { return timestamp_; }
-    /// The view the contact began in (the window's root view then).
+    /// The view the contact began in: the front-most one under it that takes touches.
     View* view() const { return view_.get(); }
 
 private:

@@ -32,7 +32,9 @@ unsigned TouchTracker::countTap(CGPoint location, double timestamp) const {
 void TouchTracker::began(Contact contact, CGPoint location, double timestamp, unsigned tapCount) {
     // A contact that began twice lost its end somewhere: finish the old one first.
     if (Active* stale = find(contact)) ended(contact, stale->touch->location_, timestamp);
-    auto touch = makeRef<Touch>(window_->rootView(), location, TouchPhase::Began,
+    View* root = window_->rootView();
+    View* hit = root ? root->hitTest(location) : nullptr;
+    auto touch = makeRef<Touch>(hit ? hit : root, location, TouchPhase::Began,
                                 tapCount ? tapCount : countTap(location, timestamp), timestamp);
     const bool toOverlay = window_->overlay() && window_->overlay()->claimsTouchAt(location);
     active_.push_back({contact, touch, toOverlay});
@@ -81,16 +83,30 @@ void TouchTracker::cancelAll(double timestamp) {
 
 void TouchTracker::deliver(TouchPhase phase, const TouchSet& changed, double timestamp) {
     // The responders may replace the window's root view or overlay while they handle the event.
-    if (WindowOverlay* overlay = window_->overlay()) deliverTo(*overlay, true, phase, changed, timestamp);
-    Ref<View> view = window_->rootView();
-    if (view && view->isUserInteractionEnabled()) deliverTo(*view, false, phase, changed, timestamp);
+    if (WindowOverlay* overlay = window_->overlay()) deliverTo(*overlay, nullptr, phase, changed, timestamp);
+    std::vector<Ref<View>> receivers;
+    for (const Active& active : active_) {
+        View* receiver = active.toOverlay ? nullptr : receiverOf(active);
+        if (receiver && changed.contains(active.touch.get()) &&
+            std::find(receivers.begin(), receivers.end(), receiver) == receivers.end())
+            receivers.emplace_back(receiver);
+    }
+    for (const Ref<View>& view : receivers)
+        if (view->isUserInteractionEnabled()) deliverTo(*view, view.get(), phase, changed, timestamp);
 }
 
-void TouchTracker::deliverTo(TouchResponder& responder, bool overlay, TouchPhase phase,
+View* TouchTracker::receiverOf(const Active& active) const {
+    View* began = active.touch->view();
+    if (began && began->superview() && began->window() == window_) return began;
+    return window_->rootView();
+}
+
+void TouchTracker::deliverTo(TouchResponder& responder, const View* owner, TouchPhase phase,
                              const TouchSet& changed, double timestamp) {
     TouchSet mine, all;
     for (const Active& active : active_) {
-        if (active.toOverlay != overlay) continue;
+        if (active.toOverlay != (owner == nullptr)) continue;
+        if (owner && receiverOf(active) != owner) continue;
         all.add(active.touch.get());
         if (changed.contains(active.touch.get())) mine.add(active.touch.get());
     }

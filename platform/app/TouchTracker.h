@@ -8,13 +8,15 @@
 
 namespace platform {
 
+class View;
 class Window;
 class TouchSet;
 class TouchResponder;
 
 /// Turns a window's raw contacts (fingers keyed by device and finger id, and the mouse as one
 /// more finger) into Touch objects and hands each change to the window's overlay when it claimed
-/// the contact as it began, else to the window's root view. A contact keeps its Touch and its owner
+/// the contact as it began, else to the subview of the window's root view it began on while that
+/// subview stays in the window, else to the root view. A contact keeps its Touch and its owner
 /// until it ends, even when the device reuses the finger id for a later contact. Each owner's events
 /// list only its own touches.
 class TouchTracker {
@@ -43,8 +45,11 @@ private:
     };
     Active* find(Contact contact);
     void deliver(TouchPhase phase, const TouchSet& changed, double timestamp);
-    void deliverTo(TouchResponder& responder, bool overlay, TouchPhase phase, const TouchSet& changed,
+    /// The touches of `owner` (the overlay when nullptr) among the active ones.
+    void deliverTo(TouchResponder& responder, const View* owner, TouchPhase phase, const TouchSet& changed,
                    double timestamp);
+    /// The view that gets a touch not claimed by the overlay.
+    View* receiverOf(const Active& active) const;
     unsigned countTap(CGPoint location, double timestamp) const;
 
     Window* window_;

@@ -8,6 +8,7 @@
 #include "libs/nimbrel2d/CCScheduler.h"
 #include "libs/nimbrel2d/CCSpriteFrameCache.h"
 #include "libs/nimbrel2d/CCTextureCache.h"
+#include "libs/nimbrel2d/Platforms/iOS/CCTouchDispatcher.h"
 #include "platform/foundation/AutoreleasePool.h"
 #include "platform/foundation/FileLocations.h"
 #include "tests/libs/nimbrel2d/DirectorFixture.h"
@@ -101,6 +102,58 @@ TEST_F(DirectorTest, DrawsTheRunningSceneThroughTheViewInEachProjectionAndOrient
         EXPECT_TRUE(colourNear(shown.atGL(c.insideX, c.insideY), red));
         EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
     }
+}
+
+TEST_F(DirectorTest, AttachedInAViewItDrawsThereUntilDetached) {
+    const RGBA red{255, 0, 0, 255};
+    window = platform::Window::windowWithFrame(CGRectMake(0, 0, kWidth, kHeight));
+    window->setRootView(platform::View::viewWithFrame(window->bounds()));
+    platform::View* host = platform::View::viewWithFrame(CGRectMake(16, 8, 32, 24));
+    window->rootView()->addSubview(host);
+    director()->setPixelFormat(1);
+    director()->setDepthBufferFormat(1);
+    EXPECT_FALSE(director()->isOpenGLAttached());
+
+    ASSERT_TRUE(director()->attachInView(host));
+    EXPECT_TRUE(director()->isOpenGLAttached());
+    EAGLView* glView = director()->openGLView();
+    EXPECT_EQ(glView->superview(), host);
+    EXPECT_EQ(glView->frameInWindow(), CGRectMake(16, 8, 32, 24));
+    EXPECT_EQ(director()->winSize(), CGSizeMake(32, 24));
+    EXPECT_EQ(glView->pixelFormat(), platform::kEAGLColorFormatRGBA8);
+    EXPECT_EQ(glView->depthFormat(), GLuint(GL_DEPTH_COMPONENT16_OES));
+    EXPECT_EQ(glView->touchDelegate(), CCTouchDispatcher::sharedDispatcher());
+    EXPECT_ASSERTION(
+        director()->attachInView(host),
+        "FATAL: Can't re-attach the OpenGL View, because it is already attached. Detach it first");
+    EXPECT_ASSERTION(director()->setPixelFormat(0),
+                     "Can't change the pixel format after the director was initialized");
+    EXPECT_ASSERTION(director()->setDepthBufferFormat(2),
+                     "Can't change the depth buffer format after the director was initialized");
+
+    director()->setProjection(kCCDirectorProjection2D);
+    CCScene* scene = CCScene::node();
+    scene->addChild(RedSquare::make(100));
+    director()->runWithScene(scene);
+    director()->drawScene();
+    const Pixels shown(kWidth, kHeight, window->captureContents());
+    EXPECT_TRUE(colourNear(shown.atView(20, 12), red)) << "inside the host";
+    EXPECT_TRUE(colourNear(shown.atView(46, 30), red));
+    EXPECT_FALSE(colourNear(shown.atView(8, 4), red)) << "outside it";
+    EXPECT_FALSE(colourNear(shown.atView(56, 40), red));
+
+    EXPECT_TRUE(director()->detach());
+    EXPECT_FALSE(director()->isOpenGLAttached());
+    EXPECT_TRUE(host->subviews().empty());
+    EXPECT_ASSERTION(
+        director()->detach(),
+        "FATAL: Director: Can't detach the OpenGL View, because it is not attached. Attach it first.");
+
+    ASSERT_TRUE(director()->attachInWindow(window));
+    EXPECT_EQ(director()->openGLView(), glView) << "the view is made once and moved";
+    EXPECT_EQ(glView->superview(), window->rootView());
+    EXPECT_EQ(glView->frameInWindow(), window->bounds());
+    EXPECT_EQ(director()->winSize(), CGSizeMake(kWidth, kHeight));
 }
 
 TEST_F(DirectorTest, LeavesTheDrawStateEveryNodeMayAssume) {

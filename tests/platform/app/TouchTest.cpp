@@ -223,5 +223,61 @@ TEST_F(TouchTest, F11TogglesFullscreenOnlyInAResizableWindow) {
     EXPECT_FALSE(window_->isFullscreen());
 }
 
+TEST_F(TouchTest, ATouchGoesToTheFrontMostSubviewUnderItThatTakesTouches) {
+    const auto recording = [](CGRect frame) {
+        auto view = Ref<RecordingView>::adopt(new RecordingView);
+        view->initWithFrame(frame);
+        return view;
+    };
+    Ref<RecordingView> panel = recording(CGRectMake(100, 20, 100, 80));
+    Ref<RecordingView> button = recording(CGRectMake(10, 10, 20, 20));  // at (110, 30) of the window
+    Ref<RecordingView> behind = recording(CGRectMake(0, 0, 100, 80));
+    view_->addSubview(behind);
+    view_->addSubview(panel);
+    panel->addSubview(button);
+    EXPECT_EQ(button->window(), window_.get());
+    EXPECT_EQ(button->frameInWindow().origin, CGPointMake(110, 30));
+
+    struct Case {
+        float x, y;
+        RecordingView* receiver;
+        CGPoint inReceiver;
+    };
+    const Case cases[] = {
+        {112, 34, button.get(), {2, 4}},
+        {150, 50, panel.get(), {50, 30}},
+        {20, 30, behind.get(), {20, 30}},
+        {240, 100, view_.get(), {240, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        finger(SDL_FINGERDOWN, 1, c.x, c.y);
+        finger(SDL_FINGERUP, 1, c.x, c.y);
+        pump();
+        for (RecordingView* view : {view_.get(), panel.get(), button.get(), behind.get()}) {
+            EXPECT_EQ(view->deliveries.size(), view == c.receiver ? 2u : 0u);
+            if (view == c.receiver && !view->deliveries.empty()) {
+                EXPECT_EQ(view->deliveries[0].locations[0], c.inReceiver);
+            }
+            view->deliveries.clear();
+        }
+    }
+
+    button->setUserInteractionEnabled(false);
+    finger(SDL_FINGERDOWN, 1, 112, 34);
+    pump();
+    EXPECT_EQ(panel->deliveries.size(), 1u) << "a view that takes no touches is passed over";
+    button->removeFromSuperview();
+    panel->removeFromSuperview();
+    finger(SDL_FINGERUP, 1, 112, 34);
+    pump();
+    EXPECT_EQ(panel->deliveries.size(), 1u) << "a view out of the window hears no more";
+    EXPECT_TRUE(panel->subviews().empty());
+    EXPECT_EQ(panel->window(), nullptr);
+    panel->deliveries.clear();
+    behind->addSubview(view_.get());
+    EXPECT_EQ(view_->superview(), nullptr) << "a view cannot hold its ancestor";
+}
+
 }  // namespace
 }  // namespace platform

@@ -16,6 +16,8 @@
 #include "platform/app/Application.h"
 #include "platform/app/DisplayLink.h"
 #include "platform/app/Screen.h"
+#include "platform/app/View.h"
+#include "platform/app/Window.h"
 #include "platform/foundation/Assert.h"
 #include "platform/foundation/AutoreleasePool.h"
 #include "platform/foundation/Log.h"
@@ -137,6 +139,66 @@ void CCDirectorIOS::setOpenGLView(EAGLView* view) {
 void CCDirectorIOS::end() {
     CCTouchDispatcher::sharedDispatcher()->removeAllDelegates();
     CCDirector::end();
+}
+
+bool CCDirectorIOS::attachInWindow(platform::Window* window) {
+    if (!window->rootView()) window->setRootView(platform::View::viewWithFrame(window->bounds()));
+    return attachInView(window->rootView());
+}
+
+bool CCDirectorIOS::attachInView(platform::View* view) { return attachInView(view, view->bounds()); }
+
+bool CCDirectorIOS::attachInView(platform::View* view, CGRect frame) {
+    return initOpenGLViewWithView(view, frame);
+}
+
+bool CCDirectorIOS::initOpenGLViewWithView(platform::View* view, CGRect frame) {
+    PF_ASSERT(!isOpenGLAttached(),
+              "FATAL: Can't re-attach the OpenGL View, because it is already attached. Detach it first");
+    if (openGLView_) {
+        openGLView_->setFrame(frame);
+    } else {
+        const GLuint depth = depthBufferFormat_ == 1   ? GL_DEPTH_COMPONENT16_OES
+                             : depthBufferFormat_ == 2 ? GL_DEPTH_COMPONENT24_OES
+                                                       : 0;
+        openGLView_ =
+            EAGLView::viewWithFrame(frame, pixelFormat_ == 0 ? kEAGLColorFormatRGB565 : kEAGLColorFormatRGBA8,
+                                    depth, false, nullptr, false, 0);
+        PF_ASSERT(openGLView_, "FATAL: Could not alloc and init the OpenGL view. ");
+        openGLView_->setOpaque(true);
+    }
+    winSizeInPoints_ = frame.size;
+    winSizeInPixels_ = CC_SIZE_POINTS_TO_PIXELS(winSizeInPoints_);
+    CCTouchDispatcher* dispatcher = CCTouchDispatcher::sharedDispatcher();
+    openGLView_->setTouchDelegate(dispatcher);
+    openGLView_->setUserInteractionEnabled(view->isUserInteractionEnabled());
+    dispatcher->setDispatchEvents(view->isUserInteractionEnabled());
+    openGLView_->setMultipleTouchEnabled(view->isMultipleTouchEnabled());
+    view->addSubview(openGLView_.get());
+    PF_ASSERT(isOpenGLAttached(), "FATAL: Director: Could not attach OpenGL view");
+    setGLDefaultValues();
+    return true;
+}
+
+bool CCDirectorIOS::detach() {
+    PF_ASSERT(isOpenGLAttached(),
+              "FATAL: Director: Can't detach the OpenGL View, because it is not attached. Attach it first.");
+    openGLView_->removeFromSuperview();
+    PF_ASSERT(!isOpenGLAttached(),
+              "FATAL: Director: Can't detach the OpenGL View, it is still attached to the superview.");
+    return true;
+}
+
+bool CCDirectorIOS::isOpenGLAttached() const { return openGLView_ && openGLView_->superview(); }
+
+void CCDirectorIOS::setPixelFormat(int format) {
+    PF_ASSERT(!openGLView_, "Can't change the pixel format after the director was initialized");
+    pixelFormat_ = format;
+}
+
+void CCDirectorIOS::setDepthBufferFormat(int format) {
+    PF_ASSERT(!openGLView_, "Can't change the depth buffer format after the director was initialized");
+    depthBufferFormat_ = format;
 }
 
 CGSize CCDirectorIOS::winSize() const {

@@ -8,6 +8,8 @@
 namespace platform {
 class DisplayLink;
 class Timer;
+class View;
+class Window;
 }  // namespace platform
 
 namespace nimbrel2d {
@@ -41,6 +43,27 @@ public:
     /// Removes every touch delegate first.
     void end() override;
 
+    // The GL view placed in the application's views.
+    /// Over the window's bounds, in its root view (a plain one is made when it has none).
+    bool attachInWindow(platform::Window* window);
+    /// Over the view's bounds.
+    bool attachInView(platform::View* view);
+    bool attachInView(platform::View* view, CGRect frame);
+    /// Makes the GL view at `frame` (or moves the existing one there) as a subview of `view`, with
+    /// the view's touch settings, and sets the GL defaults up. Fails an assertion when attached.
+    bool initOpenGLViewWithView(platform::View* view, CGRect frame);
+    /// Takes the GL view out of its superview; fails an assertion when it is not attached.
+    bool detach();
+    /// Whether the GL view is in a superview.
+    bool isOpenGLAttached() const;
+    /// Colour of a GL view made by attaching: 0 RGB565, 1 RGBA8888. Only before there is a view.
+    void setPixelFormat(int format);
+    int pixelFormat() const { return pixelFormat_; }
+    /// Depth buffer of a GL view made by attaching: 0 none, 1 16 bits, 2 24 bits. Only before
+    /// there is a view.
+    void setDepthBufferFormat(int format);
+    int depthBufferFormat() const { return depthBufferFormat_; }
+
     CGSize winSize() const override;
     CGSize winSizeInPixels() const override;
     /// View points (y down) to GL points (y up) in the device orientation, and back; both in points.
@@ -65,6 +88,8 @@ protected:
 
     int deviceOrientation_ = kCCDeviceOrientationPortrait;
     bool isContentScaleSupported_ = false;
+    int pixelFormat_ = 0;
+    int depthBufferFormat_ = 0;
 };
 
 /// Draws from a repeating timer of the main run loop.

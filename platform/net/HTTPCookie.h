@@ -24,6 +24,7 @@ struct HTTPCookie {
     bool secure = false;
     bool httpOnly = false;
 
+    bool operator==(const HTTPCookie&) const = default;
     bool isSessionOnly() const { return !expiresDate.has_value(); }
     bool isExpired(double now) const { return expiresDate && *expiresDate <= now; }
     /// Whether a request for `url` carries it.

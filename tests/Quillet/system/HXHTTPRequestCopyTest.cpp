@@ -123,7 +123,7 @@ TEST_F(HXHTTPRequestCopyTest, ACopyCarriesTheCallersSettingsAndRunsOnItsOwn) {
     EXPECT_EQ(&downloads, copy->downloadProgressDelegate());
     EXPECT_TRUE(copy->allowResumeForFileDownloads());
     EXPECT_EQ(path("copied-download"), copy->downloadDestinationPath());
-    EXPECT_EQ(nullptr, copy->downloadCache());
+    EXPECT_EQ(&cache, copy->downloadCache());
     EXPECT_TRUE(copy->shouldStreamPostDataFromDisk());
     EXPECT_TRUE(copy->didCreateTemporaryPostDataFile());
     EXPECT_NE(original->postBodyFilePath(), copy->postBodyFilePath());
@@ -131,7 +131,7 @@ TEST_F(HXHTTPRequestCopyTest, ACopyCarriesTheCallersSettingsAndRunsOnItsOwn) {
     // The original ends first and takes its own body file with it; the copy still has its own.
     EXPECT_EQ((std::vector<std::string>{"began", "headers", "done 201"}), listener_.run(*original));
     fs::remove(path("copied-download"));
-    EXPECT_EQ((std::vector<std::string>{"began", "done 201"}), listener_.run(*copy));
+    EXPECT_EQ((std::vector<std::string>{"began", "headers", "done 201"}), listener_.run(*copy));
     ASSERT_EQ(2u, server_.requests().size());
     for (const HttpRequest& sent : server_.requests()) {
         EXPECT_EQ("PUT", sent.method);

@@ -104,11 +104,12 @@ RunLoop& networkLoop() {
 HXHTTPRequest::HXHTTPRequest(URL url)
     : url_(std::move(url)),
       credentialOrigin_(url_.origin()),
-      timeOutSeconds_(defaultTimeOutSeconds()),
       runLoopMode_(RunLoop::kDefaultMode),
-      defaultResponseEncoding_(HXISOLatin1StringEncoding),
-      responseEncoding_(HXISOLatin1StringEncoding),
-      downloadCache_(defaultCache()) {}
+      responseEncoding_(HXISOLatin1StringEncoding) {
+    settings_.timeOutSeconds = defaultTimeOutSeconds();
+    settings_.defaultResponseEncoding = HXISOLatin1StringEncoding;
+    settings_.downloadCache = defaultCache();
+}
 
 HXHTTPRequest::~HXHTTPRequest() {
     releaseRequestsWaitingForCredentials();
@@ -182,29 +183,29 @@ void HXHTTPRequest::setMaximumInflatedSize(std::size_t bytes) {
 
 HXHTTPRequestDelegate* HXHTTPRequest::delegate() const {
     std::lock_guard lock(cancelledLock_);
-    return delegate_;
+    return settings_.delegate;
 }
 
 void HXHTTPRequest::setDelegate(HXHTTPRequestDelegate* delegate) {
     std::lock_guard lock(cancelledLock_);
-    delegate_ = delegate;
+    settings_.delegate = delegate;
 }
 
 void HXHTTPRequest::addRequestHeader(const std::string& name, const std::string& value) {
-    for (auto& [field, old] : requestHeaders_)
+    for (auto& [field, old] : settings_.requestHeaders)
         if (field == name) {
             old = value;
             return;
         }
-    requestHeaders_.emplace_back(name, value);
+    settings_.requestHeaders.emplace_back(name, value);
 }
 
 void HXHTTPRequest::removeRequestHeader(const std::string& name) {
-    std::erase_if(requestHeaders_, [&](const auto& field) { return equalNames(field.first, name); });
+    std::erase_if(settings_.requestHeaders, [&](const auto& field) { return equalNames(field.first, name); });
 }
 
 std::string HXHTTPRequest::requestHeader(const std::string& name) const {
-    for (const auto& [field, value] : requestHeaders_)
+    for (const auto& [field, value] : settings_.requestHeaders)
         if (equalNames(field, name)) return value;
     return "";
 }
@@ -278,13 +279,14 @@ void HXHTTPRequest::main() {
     try {
         if (!mainRequest_) buildPostBody();
         if (error_) return;
-        if (requestMethod_ != "GET") downloadCache_ = nullptr;
+        if (settings_.requestMethod != "GET") settings_.downloadCache = nullptr;
         buildRequestHeaders();
-        if (downloadCache_) {
-            if (cachePolicy_ == HXUseDefaultCachePolicy) cachePolicy_ = downloadCache_->defaultCachePolicy();
-            if (cachePolicy_ == HXOnlyLoadIfNotCachedCachePolicy && useDataFromCache()) return;
-            if (cachePolicy_ == HXReloadIfDifferentCachePolicy)
-                if (const auto stored = downloadCache_->cachedHeadersForRequest(*this))
+        if (settings_.downloadCache) {
+            if (settings_.cachePolicy == HXUseDefaultCachePolicy)
+                settings_.cachePolicy = settings_.downloadCache->defaultCachePolicy();
+            if (settings_.cachePolicy == HXOnlyLoadIfNotCachedCachePolicy && useDataFromCache()) return;
+            if (settings_.cachePolicy == HXReloadIfDifferentCachePolicy)
+                if (const auto stored = settings_.downloadCache->cachedHeadersForRequest(*this))
                     for (const auto& [name, value] : *stored) {
                         if (equalNames(name, "Etag")) addRequestHeader("If-None-Match", value);
                         if (equalNames(name, "Last-Modified")) addRequestHeader("If-Modified-Since", value);
@@ -299,17 +301,18 @@ void HXHTTPRequest::main() {
 
 void HXHTTPRequest::buildPostBody() {
     if (haveBuiltPostBody_) return;
-    if (!postBodyFilePath_.empty()) {
+    if (!settings_.postBodyFilePath.empty()) {
         if (!buildPostBodyFile()) return;
-    } else if (shouldCompressRequestBody_) {
-        compressedPostBody_ = compressData(postBody_);
+    } else if (settings_.shouldCompressRequestBody) {
+        compressedPostBody_ = compressData(settings_.postBody);
         postLength_ = compressedPostBody_.size();
     } else {
-        postLength_ = postBody_.size();
+        postLength_ = settings_.postBody.size();
     }
     if (postLength_ > 0) {
-        if (requestMethod_ == "GET" || requestMethod_ == "DELETE" || requestMethod_ == "HEAD")
-            requestMethod_ = "POST";
+        if (settings_.requestMethod == "GET" || settings_.requestMethod == "DELETE" ||
+            settings_.requestMethod == "HEAD")
+            settings_.requestMethod = "POST";
         addRequestHeader("Content-Length", std::to_string(postLength_));
     }
     haveBuiltPostBody_ = true;
@@ -321,33 +324,35 @@ void HXHTTPRequest::buildRequestHeaders() {
     if (mainRequest_) {
         // A HEAD request asks exactly what its main request will.
         mainRequest_->buildRequestHeaders();
-        for (const auto& [name, value] : mainRequest_->requestHeaders_) addRequestHeader(name, value);
+        for (const auto& [name, value] : mainRequest_->settings_.requestHeaders)
+            addRequestHeader(name, value);
         return;
     }
     applyCookieHeader();
     if (requestHeader("User-Agent").empty())
         if (const std::optional<std::string> agent = defaultUserAgentString())
             addRequestHeader("User-Agent", *agent);
-    if (allowCompressedResponse_) addRequestHeader("Accept-Encoding", "gzip");
-    if (shouldCompressRequestBody_) addRequestHeader("Content-Encoding", "gzip");
+    if (settings_.allowCompressedResponse) addRequestHeader("Accept-Encoding", "gzip");
+    if (settings_.shouldCompressRequestBody) addRequestHeader("Content-Encoding", "gzip");
 }
 
 void HXHTTPRequest::applyCookieHeader() {
-    if (useCookiePersistence_)
+    if (settings_.useCookiePersistence)
         for (const HTTPCookie& stored : HTTPCookieStorage::sharedHTTPCookieStorage()->cookiesForURL(url_)) {
             // Headers built again after a redirect must not send a cookie twice.
-            const bool held = std::any_of(requestCookies_.begin(), requestCookies_.end(),
+            const bool held = std::any_of(settings_.requestCookies.begin(), settings_.requestCookies.end(),
                                           [&](const HTTPCookie& cookie) { return cookie.replaces(stored); });
-            if (!held) requestCookies_.push_back(stored);
+            if (!held) settings_.requestCookies.push_back(stored);
         }
-    if (!requestCookies_.empty()) addRequestHeader("Cookie", HTTPCookie::requestHeaderValue(requestCookies_));
+    if (!settings_.requestCookies.empty())
+        addRequestHeader("Cookie", HTTPCookie::requestHeaderValue(settings_.requestCookies));
 }
 
 void HXHTTPRequest::takeConnectionEntry(bool& freshConnection) {
     std::lock_guard lock(connectionsLock);
     expirePersistentConnections();
     if (requestID_ == 0) requestID_ = ++nextRequestID;
-    if (!shouldAttemptPersistentConnection_) {
+    if (!settings_.shouldAttemptPersistentConnection) {
         connectionInfo_.reset();
         freshConnection = true;
         return;
@@ -373,7 +378,7 @@ void HXHTTPRequest::takeConnectionEntry(bool& freshConnection) {
 
 void HXHTTPRequest::startRequest() {
     if (isCancelled()) return;
-    reportToDelegate(&HXHTTPRequest::didStartSelector_, &HXHTTPRequestDelegate::requestStarted);
+    reportToDelegate(&HXRequestSettings::didStartSelector, &HXHTTPRequestDelegate::requestStarted);
     downloadComplete_ = false;
     complete_ = false;
     totalBytesRead_ = 0;
@@ -392,27 +397,29 @@ void HXHTTPRequest::startRequest() {
     closeDownloadFile();
     if (!mainRequest_ && !applyRangeHeader()) return;
 
-    HTTPMessage message{requestMethod_, url_.absoluteString(), requestHeaders_,
-                        nullptr,        postLength_,           useHTTPVersionOne_};
-    if (!postBodyFilePath_.empty())
+    HTTPMessage message{
+        settings_.requestMethod,    url_.absoluteString(), settings_.requestHeaders, nullptr, postLength_,
+        settings_.useHTTPVersionOne};
+    if (!settings_.postBodyFilePath.empty())
         message.bodyStream = HXInputStream::inputStreamWithFileAtPath(
-            compressedPostBodyFilePath_.empty() ? postBodyFilePath_ : compressedPostBodyFilePath_, this);
+            compressedPostBodyFilePath_.empty() ? settings_.postBodyFilePath : compressedPostBodyFilePath_,
+            this);
     else if (postLength_ > 0)
         message.bodyStream = HXInputStream::inputStreamWithData(
-            shouldCompressRequestBody_ ? compressedPostBody_ : postBody_, this);
+            settings_.shouldCompressRequestBody ? compressedPostBody_ : settings_.postBody, this);
     if (postLength_ > 0 && !message.bodyStream) {
         // The body file went away after it was sized.
         failWithError(requestError(HXInternalErrorWhileBuildingRequestType, "Unable to create read stream"));
         return;
     }
-    if (!PACurl_.empty()) {
+    if (!settings_.PACurl.empty()) {
         // Proxy scripts need a script engine, and there is none.
         failWithError(requestError(HXInternalErrorWhileBuildingRequestType,
                                    "Unable to obtain information on proxy servers needed for request"));
         return;
     }
     HTTPStreamSettings settings;
-    settings.validatesCertificateChain = validatesSecureCertificate_;
+    settings.validatesCertificateChain = settings_.validatesSecureCertificate;
     settings.proxy = proxyForRequest();
     takeConnectionEntry(settings.freshConnection);
     if (needsNewConnection_) settings.freshConnection = true;
@@ -451,7 +458,7 @@ void HXHTTPRequest::updateStatus(platform::Timer& timer) {
         if (!isCancelled() && !complete_ && readStream_) {
             performThrottling();
             if (shouldTimeOut()) {
-                if (retryCount_ < numberOfTimesToRetryOnTimeout_) {
+                if (retryCount_ < settings_.numberOfTimesToRetryOnTimeout) {
                     ++retryCount_;
                     startRequest();
                 } else {
@@ -477,12 +484,12 @@ void HXHTTPRequest::updateStatus(platform::Timer& timer) {
 }
 
 bool HXHTTPRequest::shouldTimeOut() const {
-    if (!readStream_ || !readStreamIsScheduled_ || timeOutSeconds_ <= 0) return false;
+    if (!readStream_ || !readStreamIsScheduled_ || settings_.timeOutSeconds <= 0) return false;
     const double idle = streamLoop_->clock()->now() - lastActivityTime_;
-    if (idle <= timeOutSeconds_) return false;
+    if (idle <= settings_.timeOutSeconds) return false;
     // A body may sit in the system's send buffer for a while before the server reads it.
     const bool pastFirstBuffer = uploadBufferSize_ > 0 && totalBytesSent_ > uploadBufferSize_;
-    return postLength_ == 0 || pastFirstBuffer || idle > 1.5 * timeOutSeconds_;
+    return postLength_ == 0 || pastFirstBuffer || idle > 1.5 * settings_.timeOutSeconds;
 }
 
 void HXHTTPRequest::performRedirect() {
@@ -566,7 +573,7 @@ void HXHTTPRequest::releaseConnectionEntry(bool keepForReuse) {
     if (!connectionInfo_) return;
     connectionInfo_->request = 0;
     if (keepForReuse) {
-        connectionInfo_->expires = steadyNow() + persistentConnectionTimeoutSeconds_;
+        connectionInfo_->expires = steadyNow() + settings_.persistentConnectionTimeoutSeconds;
     } else {
         removeFromPool(connectionInfo_);
         connectionInfo_.reset();
@@ -610,7 +617,7 @@ void HXHTTPRequest::streamBytesAvailable(HTTPStream&) {
         throttle.incrementBandwidthUsedInLastSecond(bytes.size());
         if (writesToDownloadFile()) {
             if (keepsResponseBody()) writeToDownloadFile(bytes);
-        } else if (delegate_ && delegate_->receivesData()) {
+        } else if (settings_.delegate && settings_.delegate->receivesData()) {
             reportData(std::move(bytes));
         } else if (rawResponseData_.size() + bytes.size() > maximumInflatedSize()) {
             cancelLoad();
@@ -649,54 +656,57 @@ void HXHTTPRequest::readResponseHeaders() {
     responseStatusCode_ = head.statusCode();
     responseStatusMessage_ = head.statusLine();
     lastActivityTime_ = streamLoop_->clock()->now();
-    responseEncoding_ = stringEncodingForContentType(head.value("Content-Type"), defaultResponseEncoding_);
+    responseEncoding_ =
+        stringEncodingForContentType(head.value("Content-Type"), settings_.defaultResponseEncoding);
     responseCookies_ = HTTPCookie::cookiesWithResponseHeaderFields(head.fields(), url_, secondsSince1970());
-    if (useCookiePersistence_) {
+    if (settings_.useCookiePersistence) {
         HTTPCookieStorage::sharedHTTPCookieStorage()->setCookies(responseCookies_);
         for (const HTTPCookie& received : responseCookies_) addSessionCookie(received);
     }
-    if (downloadCache_ && cachePolicy_ == HXReloadIfDifferentCachePolicy && useDataFromCache()) return;
+    if (settings_.downloadCache && settings_.cachePolicy == HXReloadIfDifferentCachePolicy &&
+        useDataFromCache())
+        return;
     authenticationNeeded_ = head.statusCode() == 401 ? 1 : head.statusCode() == 407 ? 2 : 0;
     storeBasicCredentialsThatWorked();
 
     const int status = responseStatusCode_;
-    if (shouldRedirect_ && head.has("Location") &&
+    if (settings_.shouldRedirect && head.has("Location") &&
         (status == 301 || status == 302 || status == 303 || status == 307))
         if (const std::optional<URL> target = url_.resolve(head.value("Location")))
             followRedirectHeaders(*target, status);
     if (!needsRedirect_) readExpectedLength(head);
-    if (shouldAttemptPersistentConnection_) {
+    if (settings_.shouldAttemptPersistentConnection) {
         const HXKeepAlive keepAlive = keepAliveForResponse(head);
         connectionCanBeReused_ = keepAlive.reusable;
         if (keepAlive.reusable && keepAlive.timeoutSeconds)
-            persistentConnectionTimeoutSeconds_ = *keepAlive.timeoutSeconds;
+            settings_.persistentConnectionTimeoutSeconds = *keepAlive.timeoutSeconds;
     }
     if (!connectionCanBeReused_) readStream_->forbidConnectionReuse();
-    reportToDelegate(&HXHTTPRequest::didReceiveResponseHeadersSelector_,
+    reportToDelegate(&HXRequestSettings::didReceiveResponseHeadersSelector,
                      &HXHTTPRequestDelegate::requestReceivedResponseHeaders);
 }
 
 void HXHTTPRequest::followRedirectHeaders(const URL& target, int status) {
-    const bool keepsMessage = status == 307 || (shouldUseRFC2616RedirectBehaviour_ && status != 303);
+    const bool keepsMessage = status == 307 || (settings_.shouldUseRFC2616RedirectBehaviour && status != 303);
     if (keepsMessage) {
         // Cookies are chosen again for the new address; credentials stay with their own server.
         removeRequestHeader("Cookie");
         if (target.origin() != url_.origin()) removeRequestHeader("Authorization");
     } else {
-        requestMethod_ = "GET";
-        postBody_.clear();
+        settings_.requestMethod = "GET";
+        settings_.postBody.clear();
         compressedPostBody_.clear();
         removePostDataFile();
-        postBodyFilePath_.clear();
+        settings_.postBodyFilePath.clear();
         postLength_ = 0;
         const std::string agent = requestHeader("User-Agent");
-        requestHeaders_.clear();
+        settings_.requestHeaders.clear();
         if (!agent.empty()) addRequestHeader("User-Agent", agent);
         haveBuiltRequestHeaders_ = false;
     }
     url_ = target;
     needsRedirect_ = true;
-    requestCookies_.clear();
+    settings_.requestCookies.clear();
     if (keepsMessage) applyCookieHeader();
 }
 
@@ -726,25 +736,28 @@ void HXHTTPRequest::handleStreamComplete() {
         failWithError(*failure);
         return;
     }
-    if (downloadCache_) downloadCache_->storeResponseForRequest(*this, secondsToCache_);
-    reportToDelegate(&HXHTTPRequest::didFinishSelector_, &HXHTTPRequestDelegate::requestFinished);
+    if (settings_.downloadCache)
+        settings_.downloadCache->storeResponseForRequest(*this, settings_.secondsToCache);
+    reportToDelegate(&HXRequestSettings::didFinishSelector, &HXHTTPRequestDelegate::requestFinished);
     markAsFinished();
 }
 
 bool HXHTTPRequest::useDataFromCache() {
-    const std::optional<HXDownloadCache::Headers> headers = downloadCache_->cachedHeadersForRequest(*this);
-    const std::optional<std::string> path = downloadCache_->pathToCachedResponseDataForRequest(*this);
+    const std::optional<HXDownloadCache::Headers> headers =
+        settings_.downloadCache->cachedHeadersForRequest(*this);
+    const std::optional<std::string> path =
+        settings_.downloadCache->pathToCachedResponseDataForRequest(*this);
     if (!headers || !path) return false;
-    if (cachePolicy_ == HXReloadIfDifferentCachePolicy &&
-        !downloadCache_->isCachedDataCurrentForRequest(*this)) {
-        downloadCache_->removeCachedDataForRequest(*this);
+    if (settings_.cachePolicy == HXReloadIfDifferentCachePolicy &&
+        !settings_.downloadCache->isCachedDataCurrentForRequest(*this)) {
+        settings_.downloadCache->removeCachedDataForRequest(*this);
         return false;
     }
     std::string data;
-    if (!downloadDestinationPath_.empty()) {
+    if (!settings_.downloadDestinationPath.empty()) {
         if (!deliverCachedFile(*path)) return false;
     } else if (const std::optional<std::string> stored =
-                   downloadCache_->cachedResponseDataForRequest(*this)) {
+                   settings_.downloadCache->cachedResponseDataForRequest(*this)) {
         data = *stored;
     } else {
         return false;
@@ -759,12 +772,12 @@ bool HXHTTPRequest::useDataFromCache() {
     contentLength_ = std::strtoull(responseHeader("Content-Length").c_str(), nullptr, 10);
     totalBytesRead_ = contentLength_;
     responseEncoding_ =
-        stringEncodingForContentType(responseHeader("Content-Type"), defaultResponseEncoding_);
+        stringEncodingForContentType(responseHeader("Content-Type"), settings_.defaultResponseEncoding);
     responseCookies_ =
         HTTPCookie::cookiesWithResponseHeaderFields(responseHeaders_, url_, secondsSince1970());
     complete_ = true;
     downloadComplete_ = true;
-    reportToDelegate(&HXHTTPRequest::didFinishSelector_, &HXHTTPRequestDelegate::requestFinished);
+    reportToDelegate(&HXRequestSettings::didFinishSelector, &HXHTTPRequestDelegate::requestFinished);
     markAsFinished();
     return true;
 }
@@ -778,14 +791,14 @@ void HXHTTPRequest::failWithError(const Error& error) {
     }
     if (isCancelled() || error_) return;
     // A request that fails to load (but was not cancelled) may be answered by its cache.
-    if (downloadCache_ && cachePolicy_ == HXUseCacheIfLoadFailsCachePolicy &&
+    if (settings_.downloadCache && settings_.cachePolicy == HXUseCacheIfLoadFailsCachePolicy &&
         error.code() != HXRequestCancelledErrorType && useDataFromCache())
         return;
     error_ = error;
     if (mainRequest_)
         passFailureToMainRequest(error);
     else
-        reportToDelegate(&HXHTTPRequest::didFailSelector_, &HXHTTPRequestDelegate::requestFailed);
+        reportToDelegate(&HXRequestSettings::didFailSelector, &HXHTTPRequestDelegate::requestFailed);
     markAsFinished();
 }
 

@@ -15,6 +15,7 @@
 #include "Quillet/system/HTTP/HXHTTPRequest/HXDownloadCache.h"
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPRequestDelegate.h"
 #include "Quillet/system/HTTP/HXHTTPRequest/HXProgressDelegate.h"
+#include "Quillet/system/HTTP/HXHTTPRequest/HXRequestSettings.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/OperationQueue.h"
 #include "platform/foundation/Ref.h"
@@ -79,13 +80,12 @@ public:
     /// A new autoreleased request; nullptr for a URL that is not absolute http or https.
     static HXHTTPRequest* requestWithURL(const std::string& url);
 
-    /// A new request of the same class for the same address, not started, carrying the caller's
-    /// settings: delegate, start, finish and fail selectors, method, body (a body file the request
-    /// made itself is copied for the new one; a compressed body is compressed again), headers, cookies,
-    /// credentials, proxy, progress receivers and progress switches, download paths and resuming, time-out
-    /// and retries, redirection, connection and certificate settings. Results, queue, cache and counters
-    /// start fresh.
+    /// A new request of the same class for the same address, not started, carrying all the caller's
+    /// settings (a body file the request made itself is copied for the new one; a compressed body is
+    /// compressed again). Results, queue and counters start fresh.
     virtual platform::Ref<HXHTTPRequest> copy() const;
+    /// What the caller set on the request.
+    const HXRequestSettings& settings() const { return settings_; }
 
     // Running.
     void startAsynchronous();
@@ -100,79 +100,85 @@ public:
     const std::optional<platform::net::URL>& originalURL() const { return originalURL_; }
     HXHTTPRequestDelegate* delegate() const;
     void setDelegate(HXHTTPRequestDelegate* delegate);
-    void setDidStartSelector(HXRequestSelector selector) { didStartSelector_ = selector; }
+    void setDidStartSelector(HXRequestSelector selector) { settings_.didStartSelector = selector; }
     void setDidReceiveResponseHeadersSelector(HXRequestSelector selector) {
-        didReceiveResponseHeadersSelector_ = selector;
+        settings_.didReceiveResponseHeadersSelector = selector;
     }
-    void setDidFinishSelector(HXRequestSelector selector) { didFinishSelector_ = selector; }
-    void setDidFailSelector(HXRequestSelector selector) { didFailSelector_ = selector; }
-    const std::string& requestMethod() const { return requestMethod_; }
-    void setRequestMethod(std::string method) { requestMethod_ = std::move(method); }
+    void setDidFinishSelector(HXRequestSelector selector) { settings_.didFinishSelector = selector; }
+    void setDidFailSelector(HXRequestSelector selector) { settings_.didFailSelector = selector; }
+    const std::string& requestMethod() const { return settings_.requestMethod; }
+    void setRequestMethod(std::string method) { settings_.requestMethod = std::move(method); }
     /// Appends bytes to the body, in memory or, when streaming from disk, to the body file.
     void appendPostData(const std::string& data);
     /// Appends a file's contents to the body in 256 KiB pieces; false when it cannot be read.
     bool appendPostDataFromFile(const std::string& path);
     bool haveBuiltPostBody() const { return haveBuiltPostBody_; }
-    const std::string& postBody() const { return postBody_; }
+    const std::string& postBody() const { return settings_.postBody; }
     /// Builds the body in a file instead of memory and sends it from there, never loaded whole.
-    bool shouldStreamPostDataFromDisk() const { return shouldStreamPostDataFromDisk_; }
-    void setShouldStreamPostDataFromDisk(bool stream) { shouldStreamPostDataFromDisk_ = stream; }
+    bool shouldStreamPostDataFromDisk() const { return settings_.shouldStreamPostDataFromDisk; }
+    void setShouldStreamPostDataFromDisk(bool stream) { settings_.shouldStreamPostDataFromDisk = stream; }
     /// The file the body is sent from. Unset, appending to a streamed body makes one in the private
     /// temporary folder, which the request deletes when it ends.
-    const std::string& postBodyFilePath() const { return postBodyFilePath_; }
-    void setPostBodyFilePath(std::string path) { postBodyFilePath_ = std::move(path); }
+    const std::string& postBodyFilePath() const { return settings_.postBodyFilePath; }
+    void setPostBodyFilePath(std::string path) { settings_.postBodyFilePath = std::move(path); }
     bool didCreateTemporaryPostDataFile() const { return didCreateTemporaryPostDataFile_; }
     /// Sends the body gzip-compressed, with "Content-Encoding: gzip"; a body file is compressed into
     /// a file of the request's own.
-    bool shouldCompressRequestBody() const { return shouldCompressRequestBody_; }
-    void setShouldCompressRequestBody(bool compress) { shouldCompressRequestBody_ = compress; }
+    bool shouldCompressRequestBody() const { return settings_.shouldCompressRequestBody; }
+    void setShouldCompressRequestBody(bool compress) { settings_.shouldCompressRequestBody = compress; }
     const std::string& compressedPostBodyFilePath() const { return compressedPostBodyFilePath_; }
     /// Sets a header, replacing an earlier value of the same name.
     void addRequestHeader(const std::string& name, const std::string& value);
     /// The value of a header to send, "" when there is none.
     std::string requestHeader(const std::string& name) const;
-    const std::vector<std::pair<std::string, std::string>>& requestHeaders() const { return requestHeaders_; }
-    std::vector<platform::net::HTTPCookie>& requestCookies() { return requestCookies_; }
-    void setUseCookiePersistence(bool use) { useCookiePersistence_ = use; }
-    void setAllowCompressedResponse(bool allow) { allowCompressedResponse_ = allow; }
+    const std::vector<std::pair<std::string, std::string>>& requestHeaders() const {
+        return settings_.requestHeaders;
+    }
+    std::vector<platform::net::HTTPCookie>& requestCookies() { return settings_.requestCookies; }
+    void setUseCookiePersistence(bool use) { settings_.useCookiePersistence = use; }
+    void setAllowCompressedResponse(bool allow) { settings_.allowCompressedResponse = allow; }
     /// Credentials sent ahead as Basic authorization, to the request's first address only.
-    void setUsername(std::string username) { username_ = std::move(username); }
-    void setPassword(std::string password) { password_ = std::move(password); }
-    double timeOutSeconds() const { return timeOutSeconds_; }
-    void setTimeOutSeconds(double seconds) { timeOutSeconds_ = seconds; }
-    void setNumberOfTimesToRetryOnTimeout(int times) { numberOfTimesToRetryOnTimeout_ = times; }
+    void setUsername(std::string username) { settings_.username = std::move(username); }
+    void setPassword(std::string password) { settings_.password = std::move(password); }
+    double timeOutSeconds() const { return settings_.timeOutSeconds; }
+    void setTimeOutSeconds(double seconds) { settings_.timeOutSeconds = seconds; }
+    void setNumberOfTimesToRetryOnTimeout(int times) { settings_.numberOfTimesToRetryOnTimeout = times; }
     int retryCount() const { return retryCount_; }
-    void setShouldRedirect(bool redirect) { shouldRedirect_ = redirect; }
-    void setShouldUseRFC2616RedirectBehaviour(bool rfc) { shouldUseRFC2616RedirectBehaviour_ = rfc; }
+    void setShouldRedirect(bool redirect) { settings_.shouldRedirect = redirect; }
+    void setShouldUseRFC2616RedirectBehaviour(bool rfc) { settings_.shouldUseRFC2616RedirectBehaviour = rfc; }
     int redirectCount() const { return redirectCount_; }
-    void setValidatesSecureCertificate(bool validates) { validatesSecureCertificate_ = validates; }
-    void setUseHTTPVersionOne(bool one) { useHTTPVersionOne_ = one; }
-    void setShouldAttemptPersistentConnection(bool attempt) { shouldAttemptPersistentConnection_ = attempt; }
-    double persistentConnectionTimeoutSeconds() const { return persistentConnectionTimeoutSeconds_; }
+    void setValidatesSecureCertificate(bool validates) { settings_.validatesSecureCertificate = validates; }
+    void setUseHTTPVersionOne(bool one) { settings_.useHTTPVersionOne = one; }
+    void setShouldAttemptPersistentConnection(bool attempt) {
+        settings_.shouldAttemptPersistentConnection = attempt;
+    }
+    double persistentConnectionTimeoutSeconds() const { return settings_.persistentConnectionTimeoutSeconds; }
     void setPersistentConnectionTimeoutSeconds(double seconds) {
-        persistentConnectionTimeoutSeconds_ = seconds;
+        settings_.persistentConnectionTimeoutSeconds = seconds;
     }
     /// A proxy auto-configuration script to take proxies from. No script engine runs here, so a
     /// request given one fails to start (code 6).
-    void setPACurl(std::string url) { PACurl_ = std::move(url); }
+    void setPACurl(std::string url) { settings_.PACurl = std::move(url); }
     bool connectionCanBeReused() const { return connectionCanBeReused_; }
     /// The "id" of the pooled connection the request last used (0: none).
     int connectionID() const;
-    void setDefaultResponseEncoding(unsigned encoding) { defaultResponseEncoding_ = encoding; }
+    void setDefaultResponseEncoding(unsigned encoding) { settings_.defaultResponseEncoding = encoding; }
 
     // Downloading into a file.
     /// Where the body goes instead of memory: written to a temporary file as it arrives, then
     /// moved (or, when it came compressed, inflated) into place once the response is whole.
-    const std::string& downloadDestinationPath() const { return downloadDestinationPath_; }
-    void setDownloadDestinationPath(std::string path) { downloadDestinationPath_ = std::move(path); }
+    const std::string& downloadDestinationPath() const { return settings_.downloadDestinationPath; }
+    void setDownloadDestinationPath(std::string path) { settings_.downloadDestinationPath = std::move(path); }
     /// The file the body is written to while it arrives; made in the private temporary folder
     /// unless set, and cleared once moved into place.
-    const std::string& temporaryFileDownloadPath() const { return temporaryFileDownloadPath_; }
-    void setTemporaryFileDownloadPath(std::string path) { temporaryFileDownloadPath_ = std::move(path); }
+    const std::string& temporaryFileDownloadPath() const { return settings_.temporaryFileDownloadPath; }
+    void setTemporaryFileDownloadPath(std::string path) {
+        settings_.temporaryFileDownloadPath = std::move(path);
+    }
     /// Keeps the temporary file of an interrupted download and asks only for the rest of the body
     /// ("Range") the next time.
-    bool allowResumeForFileDownloads() const { return allowResumeForFileDownloads_; }
-    void setAllowResumeForFileDownloads(bool allow) { allowResumeForFileDownloads_ = allow; }
+    bool allowResumeForFileDownloads() const { return settings_.allowResumeForFileDownloads; }
+    void setAllowResumeForFileDownloads(bool allow) { settings_.allowResumeForFileDownloads = allow; }
     /// The bytes already in the temporary file that this request resumes from.
     std::uint64_t partialDownloadSize() const { return partialDownloadSize_; }
 
@@ -184,13 +190,13 @@ public:
     HXProgressDelegate* downloadProgressDelegate() const;
     void setDownloadProgressDelegate(HXProgressDelegate* delegate);
     /// Progress in bytes; otherwise one unit for the whole request. On by default.
-    bool showAccurateProgress() const { return showAccurateProgress_; }
-    void setShowAccurateProgress(bool accurate) { showAccurateProgress_ = accurate; }
+    bool showAccurateProgress() const { return settings_.showAccurateProgress; }
+    void setShowAccurateProgress(bool accurate) { settings_.showAccurateProgress = accurate; }
     /// Whether starting adds this request's sizes to its progress receivers. On by default.
-    bool shouldResetUploadProgress() const { return shouldResetUploadProgress_; }
-    void setShouldResetUploadProgress(bool reset) { shouldResetUploadProgress_ = reset; }
-    bool shouldResetDownloadProgress() const { return shouldResetDownloadProgress_; }
-    void setShouldResetDownloadProgress(bool reset) { shouldResetDownloadProgress_ = reset; }
+    bool shouldResetUploadProgress() const { return settings_.shouldResetUploadProgress; }
+    void setShouldResetUploadProgress(bool reset) { settings_.shouldResetUploadProgress = reset; }
+    bool shouldResetDownloadProgress() const { return settings_.shouldResetDownloadProgress; }
+    void setShouldResetDownloadProgress(bool reset) { settings_.shouldResetDownloadProgress = reset; }
     std::uint64_t postLength() const { return postLength_; }
     std::uint64_t totalBytesSent() const { return totalBytesSent_; }
     /// Sizes the body and makes a method without one carry it as POST (once); subclasses build
@@ -207,39 +213,41 @@ public:
     static bool isNetworkInUse();
 
     // Response cache (only GET requests use it).
-    HXDownloadCache* downloadCache() const { return downloadCache_; }
+    HXDownloadCache* downloadCache() const { return settings_.downloadCache; }
     /// The cache is not owned: it must outlive the request.
-    void setDownloadCache(HXDownloadCache* cache) { downloadCache_ = cache; }
-    int cachePolicy() const { return cachePolicy_; }
-    void setCachePolicy(int policy) { cachePolicy_ = policy; }
-    int cacheStoragePolicy() const { return cacheStoragePolicy_; }
-    void setCacheStoragePolicy(int policy) { cacheStoragePolicy_ = policy; }
+    void setDownloadCache(HXDownloadCache* cache) { settings_.downloadCache = cache; }
+    int cachePolicy() const { return settings_.cachePolicy; }
+    void setCachePolicy(int policy) { settings_.cachePolicy = policy; }
+    int cacheStoragePolicy() const { return settings_.cacheStoragePolicy; }
+    void setCacheStoragePolicy(int policy) { settings_.cacheStoragePolicy = policy; }
     /// The maximum age a stored response is given; 0 leaves it to the server's headers.
-    double secondsToCache() const { return secondsToCache_; }
-    void setSecondsToCache(double seconds) { secondsToCache_ = seconds; }
+    double secondsToCache() const { return settings_.secondsToCache; }
+    void setSecondsToCache(double seconds) { settings_.secondsToCache = seconds; }
     bool didUseCachedResponse() const { return didUseCachedResponse_; }
 
     // Authentication (answered in HXHTTPRequestAuthentication.cpp).
-    const std::string& username() const { return username_; }
-    const std::string& password() const { return password_; }
+    const std::string& username() const { return settings_.username; }
+    const std::string& password() const { return settings_.password; }
     /// A proxy of the request's own, instead of the one the environment names.
-    void setProxyHost(std::string host) { proxyHost_ = std::move(host); }
-    void setProxyPort(int port) { proxyPort_ = port; }
-    const std::string& proxyUsername() const { return proxyUsername_; }
-    const std::string& proxyPassword() const { return proxyPassword_; }
-    void setProxyUsername(std::string username) { proxyUsername_ = std::move(username); }
-    void setProxyPassword(std::string password) { proxyPassword_ = std::move(password); }
+    void setProxyHost(std::string host) { settings_.proxyHost = std::move(host); }
+    void setProxyPort(int port) { settings_.proxyPort = port; }
+    const std::string& proxyUsername() const { return settings_.proxyUsername; }
+    const std::string& proxyPassword() const { return settings_.proxyPassword; }
+    void setProxyUsername(std::string username) { settings_.proxyUsername = std::move(username); }
+    void setProxyPassword(std::string password) { settings_.proxyPassword = std::move(password); }
     /// Credentials that worked are saved across runs (HXKeychain) and looked for there.
-    void setUseKeychainPersistence(bool use) { useKeychainPersistence_ = use; }
+    void setUseKeychainPersistence(bool use) { settings_.useKeychainPersistence = use; }
     /// Credentials that worked are reused by later requests of this run (true at first).
-    void setUseSessionPersistence(bool use) { useSessionPersistence_ = use; }
-    void setShouldPresentAuthenticationDialog(bool present) { shouldPresentAuthenticationDialog_ = present; }
+    void setUseSessionPersistence(bool use) { settings_.useSessionPersistence = use; }
+    void setShouldPresentAuthenticationDialog(bool present) {
+        settings_.shouldPresentAuthenticationDialog = present;
+    }
     void setShouldPresentProxyAuthenticationDialog(bool present) {
-        shouldPresentProxyAuthenticationDialog_ = present;
+        settings_.shouldPresentProxyAuthenticationDialog = present;
     }
     /// Whether known credentials go with the first request, before any challenge (true at first).
     void setShouldPresentCredentialsBeforeChallenge(bool present) {
-        shouldPresentCredentialsBeforeChallenge_ = present;
+        settings_.shouldPresentCredentialsBeforeChallenge = present;
     }
     /// What the request waits for: 0 nothing, 1 server credentials (401), 2 proxy credentials (407).
     int authenticationNeeded() const { return authenticationNeeded_; }
@@ -418,7 +426,7 @@ private:
     // Reports on the main thread.
     static void runOnMainThread(std::function<void()> call);
     /// Tells the delegate by its selector, then the queue by `queueMethod`.
-    void reportToDelegate(HXRequestSelector HXHTTPRequest::*selector, HXRequestSelector queueMethod);
+    void reportToDelegate(HXRequestSelector HXRequestSettings::*selector, HXRequestSelector queueMethod);
     void reportData(std::string data);
 
     // Progress.
@@ -430,69 +438,36 @@ private:
     void removeUploadProgressSoFar();
     void resetProgress();
     /// Sends `method` with the amount to the queue, then to the progress delegate in `field`.
-    void reportProgress(HXProgressSelector method, HXProgressDelegate* HXHTTPRequest::*field,
+    void reportProgress(HXProgressSelector method, HXProgressDelegate* HXRequestSettings::*field,
                         std::int64_t amount);
     /// Tells the progress delegate in `field` how far it has come.
-    void updateProgressIndicator(HXProgressDelegate* HXHTTPRequest::*field, std::uint64_t done,
+    void updateProgressIndicator(HXProgressDelegate* HXRequestSettings::*field, std::uint64_t done,
                                  std::uint64_t total);
-    HXProgressDelegate* progressDelegate(HXProgressDelegate* HXHTTPRequest::*field) const;
+    HXProgressDelegate* progressDelegate(HXProgressDelegate* HXRequestSettings::*field) const;
 
     platform::net::URL url_;
     std::optional<platform::net::URL> originalURL_;
     std::string credentialOrigin_;  // where the Basic credentials may go
     mutable std::recursive_mutex cancelledLock_;
-    HXHTTPRequestDelegate* delegate_ = nullptr;
+    HXRequestSettings settings_;
     HXNetworkQueue* queue_ = nullptr;
-    HXProgressDelegate* uploadProgressDelegate_ = nullptr;
-    HXProgressDelegate* downloadProgressDelegate_ = nullptr;
     // Retained, so the HEAD request can hand over what it learns (the main request keeps the
     // HEAD request only until it finishes).
     platform::Ref<HXHTTPRequest> mainRequest_;
     // How the HEAD request sent ahead ended, shared by both requests.
     std::shared_ptr<HXHEADRequestOutcome> headRequestOutcome_;
-    bool showAccurateProgress_ = true;
-    bool shouldResetUploadProgress_ = true;
-    bool shouldResetDownloadProgress_ = true;
     bool updatedProgress_ = false;
-    HXRequestSelector didStartSelector_ = &HXHTTPRequestDelegate::requestStarted;
-    HXRequestSelector didReceiveResponseHeadersSelector_ =
-        &HXHTTPRequestDelegate::requestReceivedResponseHeaders;
-    HXRequestSelector didFinishSelector_ = &HXHTTPRequestDelegate::requestFinished;
-    HXRequestSelector didFailSelector_ = &HXHTTPRequestDelegate::requestFailed;
-    std::string requestMethod_ = "GET";
-    std::string postBody_;
-    bool shouldStreamPostDataFromDisk_ = false;
-    std::string postBodyFilePath_;
     bool didCreateTemporaryPostDataFile_ = false;
     std::unique_ptr<std::ofstream> postBodyWriteStream_;
-    bool shouldCompressRequestBody_ = false;
     std::string compressedPostBody_;
     std::string compressedPostBodyFilePath_;
-    std::string downloadDestinationPath_;
-    std::string temporaryFileDownloadPath_;
-    bool allowResumeForFileDownloads_ = false;
     std::uint64_t partialDownloadSize_ = 0;
     std::unique_ptr<std::ofstream> fileDownloadOutputStream_;
     std::uint64_t postLength_ = 0;
-    std::vector<std::pair<std::string, std::string>> requestHeaders_;
-    std::vector<platform::net::HTTPCookie> requestCookies_;
     std::vector<platform::net::HTTPCookie> responseCookies_;
-    bool useCookiePersistence_ = true;
-    bool allowCompressedResponse_ = true;
-    std::string username_;
-    std::string password_;
-    double timeOutSeconds_;
-    int numberOfTimesToRetryOnTimeout_ = 0;
     int retryCount_ = 0;
-    bool shouldRedirect_ = true;
     bool needsRedirect_ = false;
     int redirectCount_ = 0;
-    bool shouldUseRFC2616RedirectBehaviour_ = false;
-    bool validatesSecureCertificate_ = true;
-    bool useHTTPVersionOne_ = false;
-    bool shouldAttemptPersistentConnection_ = true;
-    double persistentConnectionTimeoutSeconds_ = 60;
-    std::string PACurl_;
     bool connectionCanBeReused_ = false;
     std::shared_ptr<HXConnectionEntry> connectionInfo_;
     bool needsNewConnection_ = false;  // the next start opens a new connection
@@ -513,7 +488,6 @@ private:
     int responseStatusCode_ = 0;
     std::string responseStatusMessage_;
     std::vector<std::pair<std::string, std::string>> responseHeaders_;
-    unsigned defaultResponseEncoding_;
     unsigned responseEncoding_;
     std::uint64_t contentLength_ = 0;
     std::uint64_t totalBytesRead_ = 0;
@@ -522,20 +496,7 @@ private:
     std::uint64_t lastBytesSent_ = 0;
     std::uint64_t uploadBufferSize_ = 0;
     std::string rawResponseData_;
-    HXDownloadCache* downloadCache_;
-    int cachePolicy_ = HXUseDefaultCachePolicy;
-    int cacheStoragePolicy_ = HXCacheForSessionDurationCacheStoragePolicy;
-    double secondsToCache_ = 0;
     bool didUseCachedResponse_ = false;
-    std::string proxyHost_;
-    int proxyPort_ = 0;
-    std::string proxyUsername_;
-    std::string proxyPassword_;
-    bool useKeychainPersistence_ = false;
-    bool useSessionPersistence_ = true;
-    bool shouldPresentAuthenticationDialog_ = false;
-    bool shouldPresentProxyAuthenticationDialog_ = true;
-    bool shouldPresentCredentialsBeforeChallenge_ = true;
     std::atomic<int> authenticationNeeded_ = 0;
     HXAuthenticationState serverAuthentication_;
     HXAuthenticationState proxyAuthentication_;

@@ -123,36 +123,37 @@ HXHTTPRequest::HXAuthenticationState& HXHTTPRequest::authenticationState(HXAuthe
 }
 
 Proxy HXHTTPRequest::proxyForRequest() const {
-    if (!proxyHost_.empty()) return Proxy{Proxy::HTTP, proxyHost_, proxyPort_};
+    if (!settings_.proxyHost.empty()) return Proxy{Proxy::HTTP, settings_.proxyHost, settings_.proxyPort};
     return proxiesForURL(url_).front();
 }
 
 void HXHTTPRequest::applyAuthorizationHeader() {
-    if (!shouldPresentCredentialsBeforeChallenge_) return;
+    if (!settings_.shouldPresentCredentialsBeforeChallenge) return;
     const std::optional<SessionEntry> session =
-        useSessionPersistence_ ? findServerEntry(url_, responseStatusCode_ != 0, serverAuthentication_.scheme,
-                                                 serverAuthentication_.realm)
-                               : std::nullopt;
+        settings_.useSessionPersistence
+            ? findServerEntry(url_, responseStatusCode_ != 0, serverAuthentication_.scheme,
+                              serverAuthentication_.realm)
+            : std::nullopt;
     // Credentials given with the request are for its first address's server alone, and go before
     // any the session holds; as Basic only where the server is not known to ask for another scheme.
     const bool ownCredentials =
-        !username_.empty() && !password_.empty() && url_.origin() == credentialOrigin_;
+        !settings_.username.empty() && !settings_.password.empty() && url_.origin() == credentialOrigin_;
     if (ownCredentials && requestHeader("Authorization").empty() && !(session && session->scheme != "Basic"))
-        addRequestHeader("Authorization", basicAuthorization({username_, password_}));
+        addRequestHeader("Authorization", basicAuthorization({settings_.username, settings_.password}));
     if (!ownCredentials && session && requestHeader("Authorization").empty()) {
         if (!session->authentication)
             addRequestHeader("Authorization", basicAuthorization(*session->credentials));
         else if (const auto value = session->authentication->authorizationValue(
-                     *session->credentials, requestMethod_, url_.requestTarget()))
+                     *session->credentials, settings_.requestMethod, url_.requestTarget()))
             addRequestHeader("Authorization", *value);
         else
             removeFromSession(false, session->credentials);
     }
     const Proxy via = proxyForRequest();
-    if (!useSessionPersistence_ || via.type == Proxy::None) return;
+    if (!settings_.useSessionPersistence || via.type == Proxy::None) return;
     if (const std::optional<SessionEntry> proxy = findProxyEntry(via)) {
-        if (const auto value = proxy->authentication->authorizationValue(*proxy->credentials, requestMethod_,
-                                                                         url_.requestTarget()))
+        if (const auto value = proxy->authentication->authorizationValue(
+                *proxy->credentials, settings_.requestMethod, url_.requestTarget()))
             addRequestHeader("Proxy-Authorization", *value);
         else
             removeFromSession(true, proxy->credentials);
@@ -160,12 +161,13 @@ void HXHTTPRequest::applyAuthorizationHeader() {
 }
 
 void HXHTTPRequest::storeBasicCredentialsThatWorked() {
-    if (authenticationNeeded_ != 0 || serverAuthentication_.authentication || username_.empty() ||
-        password_.empty() || !useSessionPersistence_ || url_.origin() != credentialOrigin_)
+    if (authenticationNeeded_ != 0 || serverAuthentication_.authentication || settings_.username.empty() ||
+        settings_.password.empty() || !settings_.useSessionPersistence || url_.origin() != credentialOrigin_)
         return;
     storeInSession(
-        false, {nullptr, std::make_shared<const HXCredentials>(HXCredentials{username_, password_}), url_, "",
-                0, "Basic", std::nullopt});
+        false, {nullptr,
+                std::make_shared<const HXCredentials>(HXCredentials{settings_.username, settings_.password}),
+                url_, "", 0, "Basic", std::nullopt});
 }
 
 bool HXHTTPRequest::makeAuthentication(HXAuthenticationTarget target) {
@@ -185,19 +187,19 @@ bool HXHTTPRequest::applyCredentials(HXAuthenticationTarget target,
     ++state.retryCount;
     if (!credentials || !state.authentication) return false;
     const std::optional<std::string> value =
-        state.authentication->authorizationValue(*credentials, requestMethod_, url_.requestTarget());
+        state.authentication->authorizationValue(*credentials, settings_.requestMethod, url_.requestTarget());
     if (!value) {
         removeFromSession(proxy, credentials);
         return false;
     }
     addRequestHeader(proxy ? "Proxy-Authorization" : "Authorization", *value);
     const Proxy via = proxyForRequest();
-    if (useKeychainPersistence_)
+    if (settings_.useKeychainPersistence)
         HXKeychain::saveCredentials(
             *credentials,
             proxy ? HXProtectionSpace{true, via.host, via.port, "", state.realm}
                   : HXProtectionSpace{false, url_.host(), url_.port(), url_.scheme(), state.realm});
-    if (useSessionPersistence_) {
+    if (settings_.useSessionPersistence) {
         SessionEntry entry{state.authentication, credentials, std::nullopt, "", 0,
                            state.scheme,         std::nullopt};
         if (proxy) {
@@ -225,10 +227,12 @@ bool HXHTTPRequest::applySessionCredentials(HXAuthenticationTarget target) {
 
 std::shared_ptr<const HXCredentials> HXHTTPRequest::ownCredentials(HXAuthenticationTarget target) const {
     if (target == HXAuthenticationTarget::Proxy)
-        return !proxyUsername_.empty() && !proxyPassword_.empty() ? made(proxyUsername_, proxyPassword_)
-                                                                  : nullptr;
+        return !settings_.proxyUsername.empty() && !settings_.proxyPassword.empty()
+                   ? made(settings_.proxyUsername, settings_.proxyPassword)
+                   : nullptr;
     if (!url_.user().empty() && !url_.password().empty()) return made(url_.user(), url_.password());
-    if (!username_.empty() && !password_.empty()) return made(username_, password_);
+    if (!settings_.username.empty() && !settings_.password.empty())
+        return made(settings_.username, settings_.password);
     return nullptr;
 }
 
@@ -237,7 +241,7 @@ std::shared_ptr<const HXCredentials> HXHTTPRequest::keychainCredentials(HXAuthen
     std::optional<HXCredentials> saved;
     if (target == HXAuthenticationTarget::Proxy)
         saved = HXKeychain::savedCredentials({true, via.host, via.port, "", proxyAuthentication_.realm});
-    else if (useKeychainPersistence_)
+    else if (settings_.useKeychainPersistence)
         saved = HXKeychain::savedCredentials(
             {false, url_.host(), url_.port(), url_.scheme(), serverAuthentication_.realm});
     return saved ? made(saved->username, saved->password) : nullptr;
@@ -270,7 +274,8 @@ bool HXHTTPRequest::askForCredentials(HXAuthenticationTarget target) {
         else
             RunLoop::main().perform(std::move(ask));
         asked = true;
-    } else if (proxy ? shouldPresentProxyAuthenticationDialog_ : shouldPresentAuthenticationDialog_) {
+    } else if (proxy ? settings_.shouldPresentProxyAuthenticationDialog
+                     : settings_.shouldPresentAuthenticationDialog) {
         asked = HXAuthenticationDialog::presentAuthenticationDialogForRequest(*this);
     }
     if (asked) question.asker = this;
@@ -339,7 +344,7 @@ void HXHTTPRequest::attemptToApplyCredentialsAndResume() {
         // presented with an object made afresh from this challenge (the refused one is done with);
         // the request's own refused credentials are for the delegate to replace, never the store.
         const bool fresh = makeAuthentication(target);
-        if (fresh && !state.own && useSessionPersistence_ && applySessionCredentials(target)) {
+        if (fresh && !state.own && settings_.useSessionPersistence && applySessionCredentials(target)) {
             startRequest();
             return;
         }
@@ -362,7 +367,7 @@ void HXHTTPRequest::attemptToApplyCredentialsAndResume() {
     // The request's own credentials first, then the session's, then the keychain's.
     std::lock_guard questions(delegateAuthenticationLock);
     const std::shared_ptr<const HXCredentials> own = ownCredentials(target);
-    if (!own && useSessionPersistence_ && applySessionCredentials(target)) {
+    if (!own && settings_.useSessionPersistence && applySessionCredentials(target)) {
         startRequest();
         return;
     }

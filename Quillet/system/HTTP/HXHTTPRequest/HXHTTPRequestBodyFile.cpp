@@ -24,14 +24,14 @@ std::optional<platform::Error> removeFile(const std::string& path) {
 }  // namespace
 
 void HXHTTPRequest::setupPostBody() {
-    if (!shouldStreamPostDataFromDisk_) return;
-    if (postBodyFilePath_.empty()) {
-        postBodyFilePath_ = uniqueTemporaryPath();
+    if (!settings_.shouldStreamPostDataFromDisk) return;
+    if (settings_.postBodyFilePath.empty()) {
+        settings_.postBodyFilePath = uniqueTemporaryPath();
         didCreateTemporaryPostDataFile_ = true;
     }
     if (!postBodyWriteStream_)
         postBodyWriteStream_ =
-            std::make_unique<std::ofstream>(postBodyFilePath_, std::ios::binary | std::ios::trunc);
+            std::make_unique<std::ofstream>(settings_.postBodyFilePath, std::ios::binary | std::ios::trunc);
 }
 
 void HXHTTPRequest::appendPostData(const std::string& data) {
@@ -40,7 +40,7 @@ void HXHTTPRequest::appendPostData(const std::string& data) {
     if (postBodyWriteStream_)
         postBodyWriteStream_->write(data.data(), static_cast<std::streamsize>(data.size()));
     else
-        postBody_ += data;
+        settings_.postBody += data;
 }
 
 bool HXHTTPRequest::appendPostDataFromFile(const std::string& path) {
@@ -52,7 +52,7 @@ bool HXHTTPRequest::appendPostDataFromFile(const std::string& path) {
         if (postBodyWriteStream_)
             postBodyWriteStream_->write(chunk.data(), file.gcount());
         else
-            postBody_.append(chunk.data(), static_cast<std::size_t>(file.gcount()));
+            settings_.postBody.append(chunk.data(), static_cast<std::size_t>(file.gcount()));
     }
     return !file.bad();
 }
@@ -64,17 +64,18 @@ bool HXHTTPRequest::buildPostBodyFile() {
         postBodyWriteStream_.reset();
         // A body cut short by a full disk would otherwise go out as if whole.
         if (!written) {
-            failWithError(fileManagementError("Failed to write to file at path '" + postBodyFilePath_ + "'",
-                                              std::make_error_code(std::errc::io_error)));
+            failWithError(
+                fileManagementError("Failed to write to file at path '" + settings_.postBodyFilePath + "'",
+                                    std::make_error_code(std::errc::io_error)));
             return false;
         }
     }
     std::error_code error;
-    std::uintmax_t size = fs::file_size(postBodyFilePath_, error);
-    if (!error && shouldCompressRequestBody_) {
+    std::uintmax_t size = fs::file_size(settings_.postBodyFilePath, error);
+    if (!error && settings_.shouldCompressRequestBody) {
         compressedPostBodyFilePath_ = uniqueTemporaryPath();
         // A compression cut short would go out as a whole body.
-        if (compressDataFromFile(postBodyFilePath_, compressedPostBodyFilePath_) != 0) {
+        if (compressDataFromFile(settings_.postBodyFilePath, compressedPostBodyFilePath_) != 0) {
             failWithError(
                 fileManagementError("Failed to write to file at path '" + compressedPostBodyFilePath_ + "'",
                                     std::make_error_code(std::errc::io_error)));
@@ -84,7 +85,7 @@ bool HXHTTPRequest::buildPostBodyFile() {
     }
     if (error) {
         const std::string& path =
-            compressedPostBodyFilePath_.empty() ? postBodyFilePath_ : compressedPostBodyFilePath_;
+            compressedPostBodyFilePath_.empty() ? settings_.postBodyFilePath : compressedPostBodyFilePath_;
         failWithError(fileManagementError("Failed to get attributes for file at path '" + path + "'", error));
         return false;
     }
@@ -97,7 +98,7 @@ std::optional<platform::Error> HXHTTPRequest::removePostDataFile() {
     if (didCreateTemporaryPostDataFile_) {
         postBodyWriteStream_.reset();
         didCreateTemporaryPostDataFile_ = false;
-        failure = removeFile(std::exchange(postBodyFilePath_, ""));
+        failure = removeFile(std::exchange(settings_.postBodyFilePath, ""));
     }
     if (!compressedPostBodyFilePath_.empty()) {
         std::optional<platform::Error> compressed =

@@ -12,17 +12,18 @@ namespace fs = std::filesystem;
 
 bool HXHTTPRequest::applyRangeHeader() {
     partialDownloadSize_ = 0;
-    if (!allowResumeForFileDownloads_ || downloadDestinationPath_.empty() ||
-        temporaryFileDownloadPath_.empty())
+    if (!settings_.allowResumeForFileDownloads || settings_.downloadDestinationPath.empty() ||
+        settings_.temporaryFileDownloadPath.empty())
         return true;
     // Asked afresh on every attempt: an earlier one may have added to the file.
     removeRequestHeader("Range");
     std::error_code error;
-    if (!fs::exists(temporaryFileDownloadPath_, error)) return true;
-    const std::uintmax_t size = fs::file_size(temporaryFileDownloadPath_, error);
+    if (!fs::exists(settings_.temporaryFileDownloadPath, error)) return true;
+    const std::uintmax_t size = fs::file_size(settings_.temporaryFileDownloadPath, error);
     if (error) {
         failWithError(fileManagementError(
-            "Failed to get attributes for file at path '" + temporaryFileDownloadPath_ + "'", error));
+            "Failed to get attributes for file at path '" + settings_.temporaryFileDownloadPath + "'",
+            error));
         return false;
     }
     partialDownloadSize_ = size;
@@ -31,7 +32,8 @@ bool HXHTTPRequest::applyRangeHeader() {
 }
 
 bool HXHTTPRequest::writesToDownloadFile() const {
-    return !downloadDestinationPath_.empty() && !(delegate_ && delegate_->receivesData());
+    return !settings_.downloadDestinationPath.empty() &&
+           !(settings_.delegate && settings_.delegate->receivesData());
 }
 
 bool HXHTTPRequest::keepsResponseBody() const { return !needsRedirect_ && authenticationNeeded_ == 0; }
@@ -43,21 +45,21 @@ void HXHTTPRequest::writeToDownloadFile(const std::string& bytes) {
 
 void HXHTTPRequest::openDownloadFile() {
     bool append = false;
-    if (temporaryFileDownloadPath_.empty()) {
-        temporaryFileDownloadPath_ = uniqueTemporaryPath();
+    if (settings_.temporaryFileDownloadPath.empty()) {
+        settings_.temporaryFileDownloadPath = uniqueTemporaryPath();
     } else if (partialDownloadSize_ > 0) {
         // Only a partial answer starting where the file ends carries the rest of it; anything
         // else is the whole body again (or no part of it) and starts the file over.
         append = responseStatusCode_ == 206 &&
                  contentRangeStart(responseHeader("Content-Range")) == partialDownloadSize_;
         if (!append) {
-            if (showAccurateProgress_ && shouldResetDownloadProgress_ && contentLength_ > 0)
+            if (settings_.showAccurateProgress && settings_.shouldResetDownloadProgress && contentLength_ > 0)
                 incrementDownloadSizeBy(-static_cast<std::int64_t>(partialDownloadSize_));
             partialDownloadSize_ = 0;
         }
     }
     fileDownloadOutputStream_ = std::make_unique<std::ofstream>(
-        temporaryFileDownloadPath_, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
+        settings_.temporaryFileDownloadPath, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
 }
 
 bool HXHTTPRequest::closeDownloadFile() {
@@ -71,7 +73,7 @@ bool HXHTTPRequest::closeDownloadFile() {
 std::optional<platform::Error> HXHTTPRequest::finishDownload() {
     // An empty body still replaces what the destination held.
     if (!fileDownloadOutputStream_) openDownloadFile();
-    const std::string temporary = temporaryFileDownloadPath_;
+    const std::string temporary = settings_.temporaryFileDownloadPath;
     if (!closeDownloadFile()) {
         discardTemporaryDownloadFile();
         return fileManagementError("Failed to write to file at path '" + temporary + "'",
@@ -84,7 +86,7 @@ std::optional<platform::Error> HXHTTPRequest::finishDownload() {
         const int result = uncompressZippedDataFromFile(temporary, source);
         std::error_code ignored;
         fs::remove(temporary, ignored);
-        temporaryFileDownloadPath_.clear();
+        settings_.temporaryFileDownloadPath.clear();
         if (result != 0) {
             fs::remove(source, ignored);
             return platform::Error(NetworkRequestErrorDomain, HXFileManagementError,
@@ -92,22 +94,23 @@ std::optional<platform::Error> HXHTTPRequest::finishDownload() {
                                        std::to_string(static_cast<short>(result)));
         }
     }
-    if (std::optional<platform::Error> failure = moveFileIntoPlace(source, downloadDestinationPath_)) {
+    if (std::optional<platform::Error> failure =
+            moveFileIntoPlace(source, settings_.downloadDestinationPath)) {
         std::error_code ignored;
         if (source != temporary) fs::remove(source, ignored);
         discardTemporaryDownloadFile();
         return failure;
     }
-    temporaryFileDownloadPath_.clear();
+    settings_.temporaryFileDownloadPath.clear();
     return std::nullopt;
 }
 
 void HXHTTPRequest::discardTemporaryDownloadFile() {
     closeDownloadFile();
-    if (temporaryFileDownloadPath_.empty() || allowResumeForFileDownloads_) return;
+    if (settings_.temporaryFileDownloadPath.empty() || settings_.allowResumeForFileDownloads) return;
     std::error_code ignored;
-    fs::remove(temporaryFileDownloadPath_, ignored);
-    temporaryFileDownloadPath_.clear();
+    fs::remove(settings_.temporaryFileDownloadPath, ignored);
+    settings_.temporaryFileDownloadPath.clear();
 }
 
 bool HXHTTPRequest::deliverCachedFile(const std::string& cachedPath) {
@@ -115,7 +118,7 @@ bool HXHTTPRequest::deliverCachedFile(const std::string& cachedPath) {
     const std::string copy = uniqueTemporaryPath();
     std::error_code error;
     fs::copy_file(cachedPath, copy, error);
-    if (!error && !moveFileIntoPlace(copy, downloadDestinationPath_)) return true;
+    if (!error && !moveFileIntoPlace(copy, settings_.downloadDestinationPath)) return true;
     fs::remove(copy, error);
     return false;
 }

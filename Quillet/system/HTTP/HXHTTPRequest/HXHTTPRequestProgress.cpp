@@ -43,27 +43,27 @@ void HXHTTPRequest::setQueue(HXNetworkQueue* queue) {
     queue_ = queue;
 }
 
-HXProgressDelegate* HXHTTPRequest::progressDelegate(HXProgressDelegate* HXHTTPRequest::*field) const {
+HXProgressDelegate* HXHTTPRequest::progressDelegate(HXProgressDelegate* HXRequestSettings::*field) const {
     std::lock_guard lock(cancelledLock_);
-    return this->*field;
+    return settings_.*field;
 }
 
 HXProgressDelegate* HXHTTPRequest::uploadProgressDelegate() const {
-    return progressDelegate(&HXHTTPRequest::uploadProgressDelegate_);
+    return progressDelegate(&HXRequestSettings::uploadProgressDelegate);
 }
 
 void HXHTTPRequest::setUploadProgressDelegate(HXProgressDelegate* delegate) {
     std::lock_guard lock(cancelledLock_);
-    uploadProgressDelegate_ = delegate;
+    settings_.uploadProgressDelegate = delegate;
 }
 
 HXProgressDelegate* HXHTTPRequest::downloadProgressDelegate() const {
-    return progressDelegate(&HXHTTPRequest::downloadProgressDelegate_);
+    return progressDelegate(&HXRequestSettings::downloadProgressDelegate);
 }
 
 void HXHTTPRequest::setDownloadProgressDelegate(HXProgressDelegate* delegate) {
     std::lock_guard lock(cancelledLock_);
-    downloadProgressDelegate_ = delegate;
+    settings_.downloadProgressDelegate = delegate;
 }
 
 // MARK: Reports on the main thread
@@ -76,21 +76,21 @@ void HXHTTPRequest::runOnMainThread(std::function<void()> call) {
         mainLoop.perform(std::move(call));
 }
 
-void HXHTTPRequest::reportToDelegate(HXRequestSelector HXHTTPRequest::*selector,
+void HXHTTPRequest::reportToDelegate(HXRequestSelector HXRequestSettings::*selector,
                                      HXRequestSelector queueMethod) {
     // A failure is told once; nothing else after it. A HEAD request tells nothing itself.
-    if (mainRequest_ || (error_ && selector != &HXHTTPRequest::didFailSelector_)) return;
+    if (mainRequest_ || (error_ && selector != &HXRequestSettings::didFailSelector)) return;
     Ref<HXHTTPRequest> self(this);
     // Receivers are read when the call runs: one cleared meanwhile is not called.
     runOnMainThread([self, selector, queueMethod] {
         HXHTTPRequestDelegate* delegate = self->delegate();
-        const HXRequestSelector method = self.get()->*selector;
+        const HXRequestSelector method = self->settings_.*selector;
         if (delegate && method) (delegate->*method)(self.get());
         if (HXNetworkQueue* queue = self->queue()) (queue->*queueMethod)(self.get());
     });
 }
 
-void HXHTTPRequest::reportProgress(HXProgressSelector method, HXProgressDelegate* HXHTTPRequest::*field,
+void HXHTTPRequest::reportProgress(HXProgressSelector method, HXProgressDelegate* HXRequestSettings::*field,
                                    std::int64_t amount) {
     Ref<HXHTTPRequest> self(this);
     runOnMainThread([self, method, field, amount] {
@@ -99,7 +99,7 @@ void HXHTTPRequest::reportProgress(HXProgressSelector method, HXProgressDelegate
     });
 }
 
-void HXHTTPRequest::updateProgressIndicator(HXProgressDelegate* HXHTTPRequest::*field, std::uint64_t done,
+void HXHTTPRequest::updateProgressIndicator(HXProgressDelegate* HXRequestSettings::*field, std::uint64_t done,
                                             std::uint64_t total) {
     Ref<HXHTTPRequest> self(this);
     runOnMainThread(
@@ -110,34 +110,34 @@ void HXHTTPRequest::updateProgressIndicator(HXProgressDelegate* HXHTTPRequest::*
 
 void HXHTTPRequest::incrementDownloadSizeBy(std::int64_t bytes) {
     reportProgress(&HXProgressDelegate::requestIncrementDownloadSizeBy,
-                   &HXHTTPRequest::downloadProgressDelegate_, bytes);
+                   &HXRequestSettings::downloadProgressDelegate, bytes);
 }
 
 void HXHTTPRequest::incrementUploadSizeBy(std::int64_t bytes) {
-    reportProgress(&HXProgressDelegate::requestIncrementUploadSizeBy, &HXHTTPRequest::uploadProgressDelegate_,
-                   bytes);
+    reportProgress(&HXProgressDelegate::requestIncrementUploadSizeBy,
+                   &HXRequestSettings::uploadProgressDelegate, bytes);
 }
 
 void HXHTTPRequest::removeUploadProgressSoFar() {
-    reportProgress(&HXProgressDelegate::requestDidSendBytes, &HXHTTPRequest::uploadProgressDelegate_,
+    reportProgress(&HXProgressDelegate::requestDidSendBytes, &HXRequestSettings::uploadProgressDelegate,
                    -static_cast<std::int64_t>(totalBytesSent_));
-    updateProgressIndicator(&HXHTTPRequest::uploadProgressDelegate_, 0, postLength_);
+    updateProgressIndicator(&HXRequestSettings::uploadProgressDelegate, 0, postLength_);
 }
 
 void HXHTTPRequest::resetProgress() {
     if (mainRequest_) return;
-    if (shouldResetUploadProgress_) {
-        incrementUploadSizeBy(showAccurateProgress_ ? static_cast<std::int64_t>(postLength_) : 1);
-        updateProgressIndicator(&HXHTTPRequest::uploadProgressDelegate_, 0, 1);
+    if (settings_.shouldResetUploadProgress) {
+        incrementUploadSizeBy(settings_.showAccurateProgress ? static_cast<std::int64_t>(postLength_) : 1);
+        updateProgressIndicator(&HXRequestSettings::uploadProgressDelegate, 0, 1);
     }
     // A resumed download goes on from where its receiver already stands.
-    if (shouldResetDownloadProgress_ && partialDownloadSize_ == 0)
-        updateProgressIndicator(&HXHTTPRequest::downloadProgressDelegate_, 0, 1);
+    if (settings_.shouldResetDownloadProgress && partialDownloadSize_ == 0)
+        updateProgressIndicator(&HXRequestSettings::downloadProgressDelegate, 0, 1);
 }
 
 void HXHTTPRequest::updateProgressIndicators() {
     if (mainRequest_) return;
-    if (showAccurateProgress_ || (complete_ && !updatedProgress_)) {
+    if (settings_.showAccurateProgress || (complete_ && !updatedProgress_)) {
         updateUploadProgress();
         updateDownloadProgress();
     }
@@ -147,15 +147,15 @@ void HXHTTPRequest::updateDownloadProgress() {
     if (!haveExaminedHeaders_ || needsRedirect_ || (contentLength_ == 0 && !complete_)) return;
     const std::uint64_t soFar = totalBytesRead_;
     std::int64_t amount = 1;
-    if (showAccurateProgress_ && contentLength_ > 0) {
+    if (settings_.showAccurateProgress && contentLength_ > 0) {
         amount = static_cast<std::int64_t>(soFar - lastBytesRead_);
         if (amount == 0) return;
     } else {
         updatedProgress_ = true;
     }
-    reportProgress(&HXProgressDelegate::requestDidReceiveBytes, &HXHTTPRequest::downloadProgressDelegate_,
+    reportProgress(&HXProgressDelegate::requestDidReceiveBytes, &HXRequestSettings::downloadProgressDelegate,
                    amount);
-    updateProgressIndicator(&HXHTTPRequest::downloadProgressDelegate_, soFar + partialDownloadSize_,
+    updateProgressIndicator(&HXRequestSettings::downloadProgressDelegate, soFar + partialDownloadSize_,
                             contentLength_ + partialDownloadSize_);
     lastBytesRead_ = soFar;
 }
@@ -168,28 +168,29 @@ void HXHTTPRequest::updateUploadProgress() {
         incrementUploadSizeBy(-static_cast<std::int64_t>(uploadBufferSize_));
     }
     std::int64_t amount = 1;
-    if (showAccurateProgress_) {
+    if (settings_.showAccurateProgress) {
         if (totalBytesSent_ < postLength_ && lastBytesSent_ == 0) return;
         amount = static_cast<std::int64_t>(totalBytesSent_ - lastBytesSent_);
     } else {
         updatedProgress_ = true;
     }
     if (amount == 0) return;
-    reportProgress(&HXProgressDelegate::requestDidSendBytes, &HXHTTPRequest::uploadProgressDelegate_, amount);
-    updateProgressIndicator(&HXHTTPRequest::uploadProgressDelegate_, totalBytesSent_ - uploadBufferSize_,
+    reportProgress(&HXProgressDelegate::requestDidSendBytes, &HXRequestSettings::uploadProgressDelegate,
+                   amount);
+    updateProgressIndicator(&HXRequestSettings::uploadProgressDelegate, totalBytesSent_ - uploadBufferSize_,
                             postLength_ - uploadBufferSize_);
 }
 
 void HXHTTPRequest::readExpectedLength(const platform::net::HTTPResponseHead& head) {
     HXHTTPRequest* receiver = mainRequest_ ? mainRequest_.get() : this;
-    const bool counting = showAccurateProgress_ && shouldResetDownloadProgress_;
+    const bool counting = settings_.showAccurateProgress && settings_.shouldResetDownloadProgress;
     const bool known = head.has("Content-Length");
     const std::uint64_t length = known ? std::strtoull(head.value("Content-Length").c_str(), nullptr, 10) : 0;
     // A HEAD answer of 20 bytes from a server that compresses is taken as a compressed empty
     // body, which says nothing of the real size.
-    if (!known || (mainRequest_ && allowCompressedResponse_ && length == 20)) {
+    if (!known || (mainRequest_ && settings_.allowCompressedResponse && length == 20)) {
         if (counting) {
-            receiver->showAccurateProgress_ = false;
+            receiver->settings_.showAccurateProgress = false;
             receiver->incrementDownloadSizeBy(1);
         }
         return;
@@ -214,24 +215,27 @@ void HXHTTPRequest::performThrottling() {
 
 HXHTTPRequest* HXHTTPRequest::HEADRequest() {
     HXHTTPRequest* head = platform::autoreleased(new HXHTTPRequest(url_));
-    head->requestHeaders_ = requestHeaders_;
-    head->requestCookies_ = requestCookies_;
-    head->useCookiePersistence_ = useCookiePersistence_;
-    head->allowCompressedResponse_ = allowCompressedResponse_;
-    head->username_ = username_;
-    head->password_ = password_;
-    head->timeOutSeconds_ = timeOutSeconds_;
-    head->useHTTPVersionOne_ = useHTTPVersionOne_;
-    head->validatesSecureCertificate_ = validatesSecureCertificate_;
-    head->PACurl_ = PACurl_;
-    head->numberOfTimesToRetryOnTimeout_ = numberOfTimesToRetryOnTimeout_;
-    head->shouldUseRFC2616RedirectBehaviour_ = shouldUseRFC2616RedirectBehaviour_;
-    head->shouldAttemptPersistentConnection_ = shouldAttemptPersistentConnection_;
-    head->persistentConnectionTimeoutSeconds_ = persistentConnectionTimeoutSeconds_;
+    {
+        std::lock_guard lock(cancelledLock_);
+        head->settings_ = settings_;
+    }
+    // It asks what the main request will be answered, through the same connection settings and
+    // credentials; it sends no body, keeps no body and tells nobody but its main request.
+    HXRequestSettings& own = head->settings_;
+    own.requestMethod = "HEAD";
+    own.postBody.clear();
+    own.shouldStreamPostDataFromDisk = false;
+    own.postBodyFilePath.clear();
+    own.shouldCompressRequestBody = false;
+    own.downloadDestinationPath.clear();
+    own.temporaryFileDownloadPath.clear();
+    own.allowResumeForFileDownloads = false;
+    own.delegate = nullptr;
+    own.uploadProgressDelegate = nullptr;
+    own.downloadProgressDelegate = nullptr;
     head->mainRequest_ = this;
     headRequestOutcome_ = std::make_shared<HXHEADRequestOutcome>();
     head->headRequestOutcome_ = headRequestOutcome_;
-    head->requestMethod_ = "HEAD";
     return head;
 }
 

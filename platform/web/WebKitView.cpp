@@ -285,6 +285,7 @@ void WebKitView::forwardPointer(int type, const ui::TouchSet& touches) {
 }
 
 void WebKitView::touchesBegan(const ui::TouchSet& touches, ui::Event*) {
+    becomeFirstResponder();
     forwardPointer(GDK_BUTTON_PRESS, touches);
 }
 void WebKitView::touchesMoved(const ui::TouchSet& touches, ui::Event*) {
@@ -295,6 +296,49 @@ void WebKitView::touchesEnded(const ui::TouchSet& touches, ui::Event*) {
 }
 void WebKitView::touchesCancelled(const ui::TouchSet& touches, ui::Event*) {
     forwardPointer(GDK_BUTTON_RELEASE, touches);
+}
+
+bool WebKitView::becomeFirstResponder() {
+    if (!WebView::becomeFirstResponder()) return false;
+    // Keys go to the offscreen window's focus widget: the page. (The window cannot be told it has
+    // the desktop's focus: GTK would ask the X server about a window it never made.)
+    gtk_widget_grab_focus(GTK_WIDGET(page_));
+    return true;
+}
+
+void WebKitView::insertText(const std::string& text) {
+    if (!g_utf8_validate(text.c_str(), gssize(text.size()), nullptr)) return;
+    for (const char* at = text.c_str(); *at; at = g_utf8_next_char(at)) {
+        const gunichar character = g_utf8_get_char(at);
+        forwardKey(character == '\n' ? GDK_KEY_Return : gdk_unicode_to_keyval(character));
+    }
+}
+
+void WebKitView::deleteBackward() { forwardKey(GDK_KEY_BackSpace); }
+
+void WebKitView::forwardKey(unsigned keyval) {
+    GdkWindow* target = gtk_widget_get_window(window_);
+    if (!target) return;
+    GdkDisplay* display = gdk_display_get_default();
+    // The key that gives the value on the keyboard's map, when one does: the engine reads both.
+    GdkKeymapKey* keys = nullptr;
+    gint found = 0;
+    guint16 keycode = 0;
+    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &keys, &found) &&
+        found > 0)
+        keycode = guint16(keys[0].keycode);
+    g_free(keys);
+    for (const GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+        GdkEvent* event = gdk_event_new(type);
+        event->key.window = GDK_WINDOW(g_object_ref(target));
+        event->key.send_event = TRUE;
+        event->key.time = GDK_CURRENT_TIME;
+        event->key.keyval = keyval;
+        event->key.hardware_keycode = keycode;
+        gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
+        gtk_main_do_event(event);
+        gdk_event_free(event);
+    }
 }
 
 }  // namespace platform::web

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/ui/KeyInput.h"
 #include "platform/ui/WebView.h"
 
 // The engine's types, named here so that only this library includes its headers.
@@ -21,7 +22,7 @@ inline constexpr int kWebViewErrorEngineEnded = 3;
 /// view's touches reach the page as pointer events of that window. The engine's work runs on the
 /// GLib main context, which the main run loop iterates while a view lives. Cookies are kept in
 /// the documents folder, shared by every view. Main thread only.
-class WebKitView : public ui::WebView {
+class WebKitView : public ui::WebView, public ui::KeyInput {
 public:
     /// Whether the engine can start: GTK needs a display. Without one the reason is logged once.
     static bool isAvailable();
@@ -47,6 +48,14 @@ public:
     void touchesEnded(const ui::TouchSet& touches, ui::Event* event) override;
     void touchesCancelled(const ui::TouchSet& touches, ui::Event* event) override;
 
+    // Typed text goes to the page's focused element as key presses while the view is the first
+    // responder (a touch on the view makes it so).
+    bool canBecomeFirstResponder() const override { return true; }
+    bool becomeFirstResponder() override;
+    bool hasText() const override { return true; }
+    void insertText(const std::string& text) override;
+    void deleteBackward() override;
+
 private:
     struct Signals;
     void loadStarted();
@@ -55,6 +64,8 @@ private:
     /// The delegate's answer for a navigation to `uri`; URLs it cannot name (about:, data:) pass.
     bool shouldStart(const char* uri, ui::WebViewNavigationType type);
     void forwardPointer(int type, const ui::TouchSet& touches);
+    /// A press and release of the key with the engine's key value `keyval`.
+    void forwardKey(unsigned keyval);
     /// Asks the engine for the page's pixels; the view draws them when they come.
     void requestPicture();
 

@@ -1,19 +1,30 @@
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <future>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/app/Application.h"
+#include "platform/app/Window.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/Image.h"
+#include "platform/ui/Overlay.h"
 #include "platform/ui/Window.h"
 #include "platform/web/WebKitView.h"
 #include "tests/e2e/VirtualDisplay.h"
 #include "tests/platform/ui/TurnedHost.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/SystemEvents.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WaitUntil.h"
 
@@ -54,7 +65,7 @@ public:
 const char* const kSignInPage = R"(<!DOCTYPE html>
 <html><head><title>Sign in</title></head>
 <body style="margin:0;background:#ff0000">
-<form action="/submit" method="get"><input id="user" name="user"></form>
+<form action="/submit" method="get"><input id="user" name="user"><input type="submit" id="go" value="Go"></form>
 <a id="link" href="/elsewhere">elsewhere</a>
 </body></html>)";
 
@@ -226,6 +237,109 @@ TEST_F(WebKitViewTest, AFailingPageReportsTheEnginesDomainAndCode) {
     EXPECT_EQ(delegate_.events, (std::vector<std::string>{"start", "fail"}));
     EXPECT_EQ(delegate_.failure->domain(), "g-io-error-quark");
     EXPECT_EQ(delegate_.failure->code(), 39);  // connection refused
+}
+
+/// The screen point (the host's) at the middle of a page element.
+platform::CGPoint middleOf(WebKitView& view, const std::string& id) {
+    const std::string box = "document.getElementById('" + id + "').getBoundingClientRect()";
+    const float x = std::stof(view.stringByEvaluatingJavaScript("(b => b.left + b.width / 2)(" + box + ")"));
+    const float y = std::stof(view.stringByEvaluatingJavaScript("(b => b.top + b.height / 2)(" + box + ")"));
+    return platform::CGPointMake(view.frame().origin.x + x, view.frame().origin.y + y);
+}
+
+TEST_F(WebKitViewTest, TextTypedOnTheKeyboardFillsTheTouchedFieldAndATapSubmitsIt) {
+    // The game's window under the toolkit's, whose system events reach the view.
+    platform::Ref<platform::Window> game =
+        platform::Window::windowWithFrame(platform::CGRectMake(0, 0, 1024, 768));
+    ASSERT_TRUE(game);
+    platform::ui::Overlay overlay(game.get(), window_.get());
+    auto pump = [] { platform::Application::sharedApplication().pumpEvents(); };
+    auto tap = [&](platform::CGPoint at) {
+        for (const Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP}) {
+            testsupport::pushFinger(game->windowID(), type, 1, 1, at.x / 1024, at.y / 768);
+            pump();
+        }
+    };
+    auto pageSays = [&](const std::string& script, const std::string& value) {
+        return testsupport::waitUntil([&] {
+            platform::RunLoop::main().runFor(0.01);
+            return view_->stringByEvaluatingJavaScript(script) == value;
+        });
+    };
+    view_->loadRequest(requestFor(site_.url("/signin")));
+    ASSERT_TRUE(loadEnded());
+
+    tap(middleOf(*view_, "user"));
+    ASSERT_TRUE(pageSays("document.activeElement.id", "user"));
+    EXPECT_EQ(view_.get(), window_->firstResponder());
+    testsupport::pushTextInput(game->windowID(), "ann");
+    pump();
+    ASSERT_TRUE(pageSays("document.getElementById('user').value", "ann"));
+
+    delegate_.questions.clear();
+    delegate_.declinedPrefix = site_.url("/submit");
+    tap(middleOf(*view_, "go"));
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        platform::RunLoop::main().runFor(0.01);
+        return !delegate_.questions.empty();
+    }));
+    EXPECT_EQ(delegate_.questions[0].url, site_.url("/submit?user=ann"));
+    EXPECT_EQ(delegate_.questions[0].type, WebViewNavigationType::FormSubmitted);
+}
+
+/// The engine's page processes this test process started (a sandbox may stand between).
+std::vector<pid_t> webProcesses() {
+    std::map<pid_t, pid_t> parents;
+    std::map<pid_t, std::string> names;
+    DIR* proc = opendir("/proc");
+    if (!proc) return {};
+    while (const dirent* entry = readdir(proc)) {
+        const pid_t pid = pid_t(std::atoi(entry->d_name));
+        if (pid <= 0) continue;
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        const auto open = line.find('('), close = line.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        names[pid] = line.substr(open + 1, close - open - 1);
+        std::istringstream rest(line.substr(close + 2));
+        char state;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        parents[pid] = parent;
+    }
+    closedir(proc);
+    std::vector<pid_t> found;
+    for (const auto& [pid, name] : names) {
+        if (name.rfind("WebKitWebProces", 0) != 0) continue;
+        for (pid_t up = parents[pid]; up > 1; up = parents.count(up) ? parents[up] : 0)
+            if (up == getpid()) {
+                found.push_back(pid);
+                break;
+            }
+    }
+    return found;
+}
+
+TEST_F(WebKitViewTest, TheEnginesProcessKilledMidLoadFailsTheLoad) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    site_.route("/slow", [released](const testsupport::HttpRequest&) {
+        released.wait_for(std::chrono::seconds(20));
+        return page("<title>late</title>");
+    });
+    view_->loadRequest(requestFor(site_.url("/slow")));
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        platform::RunLoop::main().runFor(0.01);
+        return !delegate_.events.empty() && !webProcesses().empty();
+    }));
+    for (const pid_t pid : webProcesses()) kill(pid, SIGKILL);
+    const bool ended = loadEnded();
+    release.set_value();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(delegate_.events.back(), "fail");
+    EXPECT_EQ(delegate_.failure->domain(), platform::ui::kWebViewErrorDomain);
+    EXPECT_EQ(delegate_.failure->code(), platform::web::kWebViewErrorEngineEnded);
 }
 
 }  // namespace

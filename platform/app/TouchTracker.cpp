@@ -37,7 +37,7 @@ void TouchTracker::began(Contact contact, CGPoint location, double timestamp, un
     auto touch = makeRef<Touch>(hit ? hit : root, location, TouchPhase::Began,
                                 tapCount ? tapCount : countTap(location, timestamp), timestamp);
     const bool toOverlay = window_->overlay() && window_->overlay()->claimsTouchAt(location);
-    active_.push_back({contact, touch, toOverlay});
+    active_.push_back({contact, touch, toOverlay, hit && hit != root});
     deliver(TouchPhase::Began, TouchSet{touch.get()}, timestamp);
 }
 
@@ -96,9 +96,9 @@ void TouchTracker::deliver(TouchPhase phase, const TouchSet& changed, double tim
 }
 
 View* TouchTracker::receiverOf(const Active& active) const {
+    if (!active.onSubview) return window_->rootView();
     View* began = active.touch->view();
-    if (began && began->superview() && began->window() == window_) return began;
-    return window_->rootView();
+    return began->window() == window_ ? began : nullptr;
 }
 
 void TouchTracker::deliverTo(TouchResponder& responder, const View* owner, TouchPhase phase,

@@ -16,9 +16,9 @@ class TouchResponder;
 /// Turns a window's raw contacts (fingers keyed by device and finger id, and the mouse as one
 /// more finger) into Touch objects and hands each change to the window's overlay when it claimed
 /// the contact as it began, else to the subview of the window's root view it began on while that
-/// subview stays in the window, else to the root view. A contact keeps its Touch and its owner
-/// until it ends, even when the device reuses the finger id for a later contact. Each owner's events
-/// list only its own touches.
+/// subview stays in the window (after that to no one), else to the root view. A contact keeps its Touch and
+/// its owner until it ends, even when the device reuses the finger id for a later contact. Each owner's
+/// events list only its own touches.
 class TouchTracker {
 public:
     struct Contact {
@@ -42,6 +42,7 @@ private:
         Contact contact;
         Ref<Touch> touch;
         bool toOverlay;
+        bool onSubview;  // began on a subview of the root view, not on the root view itself
     };
     Active* find(Contact contact);
     void deliver(TouchPhase phase, const TouchSet& changed, double timestamp);

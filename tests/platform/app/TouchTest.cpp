@@ -272,6 +272,7 @@ TEST_F(TouchTest, ATouchGoesToTheFrontMostSubviewUnderItThatTakesTouches) {
     finger(SDL_FINGERUP, 1, 112, 34);
     pump();
     EXPECT_EQ(panel->deliveries.size(), 1u) << "a view out of the window hears no more";
+    EXPECT_TRUE(view_->deliveries.empty()) << "nor does the root, which never heard it begin";
     EXPECT_TRUE(panel->subviews().empty());
     EXPECT_EQ(panel->window(), nullptr);
     panel->deliveries.clear();

@@ -14,7 +14,8 @@ class CCNavSessionTest : public quillet::testing::SessionFixture {};
 TEST_F(CCNavSessionTest, TheSharedOneReachesTheRunningSessionAndItsServices) {
     quillet::CCPrivateSession& running = activatedSession();
     quillet::CCNavSession& shared = quillet::CCNavSession::current();
-    EXPECT_EQ(&shared.fetchQueue(), static_cast<quillet::CCFetchQueue*>(quillet::CCFetchManager::sharedInstance()));
+    EXPECT_EQ(&shared.fetchQueue(),
+              static_cast<quillet::CCFetchQueue*>(quillet::CCFetchManager::sharedInstance()));
     EXPECT_EQ(shared.serviceBaseURL(), running.serviceBaseURL());
     EXPECT_EQ(shared.reachabilityStatus(), running.reachabilityStatus());
 
@@ -23,7 +24,8 @@ TEST_F(CCNavSessionTest, TheSharedOneReachesTheRunningSessionAndItsServices) {
     EXPECT_EQ(form["quillet-latitude"], Value("unavailable"));
     EXPECT_EQ(form["name"], Value("Ann"));
 
-    const auto start = shared.notifyStartChallengeWithUrlString("quillet://startchallenge?challengeID=c1&gameConfigID=g1");
+    const auto start =
+        shared.notifyStartChallengeWithUrlString("quillet://startchallenge?challengeID=c1&gameConfigID=g1");
     ASSERT_TRUE(start);
     EXPECT_EQ(start, running.startChallengeURLForChallengeId("c1"));
     EXPECT_FALSE(shared.notifyStartChallengeWithUrlString("quillet://startchallenge?challengeID=c1"));

@@ -189,6 +189,8 @@ public:
         calls.push_back(std::string("clean ") + (complete ? "complete" : "partial"));
     }
     void attemptToPrefetchTabs() override { calls.push_back("prefetch tabs"); }
+    void stopFetching() override { calls.push_back("stop fetching"); }
+    void startFetching() override { calls.push_back("start fetching"); }
     std::string serviceBaseURL() override { return base; }
     void addCommonFieldsToFormModel(platform::Value::Dictionary& form) override { form.set("common", "yes"); }
     std::optional<platform::net::URL> notifyStartChallengeWithUrlString(const std::string& link) override {

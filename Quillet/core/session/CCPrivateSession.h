@@ -157,6 +157,10 @@ public:
     std::optional<platform::net::URL> notifyStartChallengeWithUrlString(const std::string& link);
     /// Closes the interface and the pull tab and tells the delegate the kept game configuration.
     void notifyStartChallengeConfirmed();
+    /// Tells the game that the tablet's popovers came (true) or went (false).
+    void tellClientiPadPopoversActivated(bool activated) {
+        if (delegate_) delegate_->quilletiPadPopoversActivated(activated);
+    }
     /// With the dialog the player chooses whether to see the results (state 3), or is thanked and
     /// told to come back online (state 4); without, the result is posted quietly.
     void postChallengeResultForLastChallenge(double result, bool withQuilletDialog);

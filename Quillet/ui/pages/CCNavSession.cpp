@@ -51,6 +51,10 @@ void CCNavSession::clearDataWithCompleteClean(bool complete) {
 
 void CCNavSession::attemptToPrefetchTabs() { CCFetchManager::sharedInstance()->attemptToPrefetchTabs(); }
 
+void CCNavSession::stopFetching() { CCFetchManager::sharedInstance()->stopFetching(); }
+
+void CCNavSession::startFetching() { CCFetchManager::sharedInstance()->startFetching(); }
+
 std::string CCNavSession::serviceBaseURL() { return CCAbstractServerData::sessionLink()->serviceBaseURL(); }
 
 void CCNavSession::addCommonFieldsToFormModel(platform::Value::Dictionary& form) {

@@ -32,6 +32,8 @@ public:
     virtual void clearUrlFromCache(const platform::net::URL& url);
     virtual void clearDataWithCompleteClean(bool complete);
     virtual void attemptToPrefetchTabs();
+    virtual void stopFetching();
+    virtual void startFetching();
 
     // The session.
     /// "https://" + the service host + "/quillet/"; "" when unknown.

@@ -1,0 +1,78 @@
+#include "Quillet/ui/screens/CCScreensFactory.h"
+
+#include "Quillet/ui/dialogs/CCModalPopupController.h"
+#include "Quillet/ui/dialogs/CCModalViewController.h"
+#include "Quillet/ui/dialogs/CCScreenContext.h"
+#include "Quillet/ui/dialogs/CCWorkaroundController.h"
+#include "Quillet/ui/screens/CCPadTabHost.h"
+#include "Quillet/ui/theme/CCTheming.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/Window.h"
+
+namespace quillet {
+
+using platform::Ref;
+
+Ref<CCInterfaceHost> CCScreensFactory::openHost(HostKind kind, const std::optional<std::string>& tabId,
+                                                const std::optional<std::string>& urlString,
+                                                bool loginRequired) {
+    platform::ui::Window* window = screen::topApplicationWindow();
+    if (kind == HostKind::Phone) {
+        platform::logMessage("Quillet Error: the phone's interface is not available yet");
+        return nullptr;
+    }
+    if (!window) {
+        platform::logMessage("Quillet Error: no window to show the interface in");
+        return nullptr;
+    }
+    auto controller = platform::makeRef<CCPadTabController>(tabId, urlString, loginRequired);
+    window->makeKeyAndVisible();
+    controller->view();
+    controller->viewDidLoad();
+    return platform::makeRef<CCPadTabHost>(controller);
+}
+
+Ref<CCModalPopup> CCScreensFactory::showPopup(PopupKind kind, CCUIDescription* description,
+                                              CCModalPopupObserver* observer) {
+    platform::ui::Window* window = screen::topApplicationWindow();
+    if (!window) return nullptr;
+    if (kind == PopupKind::Workaround)
+        return CCWorkaroundController::controllerWithParentView(window, description, observer);
+    return CCModalPopupController::popupWithUIDescription(description, window, true, observer);
+}
+
+Ref<CCSessionDialog> CCScreensFactory::showDialog(CCUIDescription* description,
+                                                  CCSessionDialogDelegate* delegate) {
+    platform::ui::Window* window = screen::topApplicationWindow();
+    if (!window) return nullptr;
+    Ref<CCModalViewController> dialog =
+        CCModalViewController::dialogWithUIDescription(description, window, true, false, false);
+    if (dialog) dialog->setDelegate(delegate);
+    return dialog;
+}
+
+Ref<CCPullTab> CCScreensFactory::showPullTab(const CCPullTabLayout&, CCPullTabDelegate*) {
+    platform::logMessage("Quillet Error: the pull tab is not available yet");
+    return nullptr;
+}
+
+std::optional<platform::Value> CCThemingInterfaceTheme::skinDescription(const std::string& path) {
+    const platform::Value* skin = CCTheming::sharedInstance()->getSkinDescription(path, false);
+    return skin ? std::optional(*skin) : std::nullopt;
+}
+
+Ref<CCUIDescription> CCThemingInterfaceTheme::popupDescription(const std::string& title,
+                                                               const std::string& body) {
+    return CCTheming::uiDescriptionForPopupWithTitle(title, body);
+}
+
+Ref<CCUIDescription> CCThemingInterfaceTheme::dialogDescription(const std::string& title,
+                                                                const std::string& body,
+                                                                const std::vector<std::string>& buttons) {
+    if (buttons.size() >= 2)
+        return CCTheming::uiDescriptionForTwoButtonDialogWithTitle(title, body, buttons[0], buttons[1]);
+    return CCTheming::uiDescriptionForOneButtonDialogWithTitle(title, body,
+                                                               buttons.empty() ? "OK" : buttons[0]);
+}
+
+}  // namespace quillet

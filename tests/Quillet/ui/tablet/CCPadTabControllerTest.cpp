@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/GeometryStrings.h"
+#include "tests/Quillet/ui/tablet/TabletFixture.h"
+
+namespace tablettest {
+namespace {
+
+using platform::CGPointMake;
+using platform::CGRectMake;
+using platform::NSStringFromCGRect;
+using quillet::CCPadTabController;
+using testsupport::RGBA;
+
+/// A rectangle to a hundredth of a point.
+std::string rounded(platform::CGRect rect) {
+    const auto r = [](float v) { return std::round(v * 100) / 100 + 0.0f; };
+    return NSStringFromCGRect(
+        CGRectMake(r(rect.origin.x), r(rect.origin.y), r(rect.size.width), r(rect.size.height)));
+}
+
+TEST_F(TabletTest, WithoutAPageTheHostIsTheBarAtTheOrientationsPlace) {
+    struct Case {
+        int orientation;
+        bool full;
+        std::string frame;
+    };
+    const std::vector<Case> cases{
+        {3, true, "{{142, 0}, {626, 92}}"}, {3, false, "{{415, 0}, {353, 92}}"},
+        {4, true, "{{0, 932}, {626, 92}}"}, {4, false, "{{0, 932}, {353, 92}}"},
+        {1, true, "{{0, 0}, {92, 626}}"},   {2, true, "{{676, 398}, {92, 626}}"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::to_string(test.orientation) + (test.full ? " full" : " basic"));
+        session().setCurrentDeviceOrientation(test.orientation);
+        session().loginHandler().setIsFirstUiActivationToday(false);
+        CCPadTabController& host = open(std::nullopt);
+        if (!test.full) host.activateBasicNavUiWithTab(false);
+        host.view()->setTransform(session().workaroundTransformForCurrentDeviceOrientation());
+        host.updateMainViewShouldIntercept(false, false);
+        EXPECT_EQ(rounded(host.view()->frame()), test.frame);
+        EXPECT_EQ(host.tapCatcher()->frame(), host.view()->bounds());
+        host.removeFromWindow();
+    }
+}
+
+TEST_F(TabletTest, TheFirstPageOpensInAPopoverPointingAtItsTabOverTheDarkenedGame) {
+    CCPadTabController& host = open();
+    ASSERT_EQ(host.popovers().count(), 1);
+    EXPECT_EQ(topPage(), std::string(kBase) + "profile.cuid");
+    platform::ui::PopoverController* popover = host.popovers().top();
+    EXPECT_EQ(popover->popoverArrowDirection(), platform::ui::PopoverArrowDirectionLeft);
+    // The tab is 92 wide at y 100 to 180: the anchor is 5 narrower.
+    EXPECT_EQ(NSStringFromCGRect(host.popovers().record(0).startRect), "{{0, 100}, {87, 80}}");
+    EXPECT_FLOAT_EQ(popover->frameView()->frame().origin.x, 87);
+    EXPECT_EQ(game_.popovers, std::vector<bool>{true});
+    EXPECT_TRUE(host.isBackButtonDisabled());
+    // The bar is red at the left edge; the game beside the popover shows through 30 % black.
+    EXPECT_EQ(shownAtScreen(CGPointMake(40, 50)), (RGBA{255, 0, 0, 255}));
+    EXPECT_EQ(shownAtScreen(CGPointMake(900, 700)).a, 76);
+}
+
+TEST_F(TabletTest, TabsFallBackToProfileThenSplashThenTheSelectedTab) {
+    CCPadTabController& host = open(std::nullopt);
+    // A tab the bar lacks opens on the profile tab.
+    host.pushView(serve("x.cuid").get(), std::string("nosuchtab"), 0, false);
+    EXPECT_EQ(host.leftBarView()->depressedButton(), "profiletab");
+    EXPECT_EQ(NSStringFromCGRect(host.popovers().record(0).startRect), "{{0, 100}, {87, 80}}");
+    host.clearAllPopoversAndTellClient(true);
+    // No tab and no selection: no item to point at.
+    host.pushView(serve("y.cuid").get(), std::nullopt, 0, false);
+    EXPECT_EQ(NSStringFromCGRect(host.popovers().record(0).startRect), "{{0, 0}, {1, 1}}");
+    host.clearAllPopoversAndTellClient(true);
+    // In basic navigation the splash tab takes every page.
+    host.activateBasicNavUiWithTab(false);
+    host.pushView(serve("z.cuid").get(), std::string("nosuchtab"), 0, false);
+    EXPECT_EQ(host.leftBarView()->depressedButton(), "splashtab");
+}
+
+TEST_F(TabletTest, TwoQuickPressesOfATabOpenOnePageAndTheBackBarShowsFromTheSecond) {
+    CCPadTabController& host = open();
+    tap(barPoint(40, 240));
+    tap(barPoint(40, 240));
+    run(0.5);
+    EXPECT_EQ(host.selectedTabId(), "leaderboardtab");
+    EXPECT_EQ(host.popovers().count(), 1);
+    EXPECT_EQ(host.urlHistoryCount(), 1);
+    EXPECT_EQ(topPage(), std::string(kBase) + "leaderboard.cuid");
+
+    // A second page replaces the first in the same popover, with the back bar.
+    platform::ui::PopoverController* popover = host.popovers().top();
+    host.pushView(serve("second.cuid").get(), std::nullopt, 1, false);
+    EXPECT_EQ(host.popovers().top(), popover);
+    EXPECT_EQ(host.urlHistoryCount(), 2);
+    // The page's back bar opens the first page again in that popover.
+    host.genericTableViewControllerGotBackNav();
+    run(0.5);
+    EXPECT_EQ(topPage(), std::string(kBase) + "leaderboard.cuid");
+    EXPECT_EQ(host.urlHistoryCount(), 1);
+    EXPECT_EQ(game_.deactivated, 0);
+}
+
+TEST_F(TabletTest, ATapOnTheBarAreaClosesThePopoverAndPressesTheTabInOneTap) {
+    CCPadTabController& host = open();
+    tap(barPoint(40, 340));
+    run(0.5);
+    EXPECT_EQ(host.selectedTabId(), "challengestab");
+    EXPECT_EQ(topPage(), std::string(kBase) + "challenges.cuid");
+    EXPECT_EQ(host.popovers().count(), 1);
+
+    // Away from the bar and the popover, everything closes and the host shrinks to the bar.
+    tap(inWindow(CGPointMake(960, 700)));
+    run(0.5);
+    EXPECT_TRUE(host.popovers().empty());
+    EXPECT_EQ(game_.popovers, (std::vector<bool>{true, false}));
+    EXPECT_EQ(rounded(host.view()->frame()), "{{142, 0}, {626, 92}}");
+}
+
+TEST_F(TabletTest, ThePushNoticeOpensTheChallengesPageOnlyWhenAnsweredOK) {
+    CCPadTabController& host = open(std::nullopt);
+    for (const auto& [button, opens] : std::vector<std::pair<int, bool>>{{0, false}, {1, true}}) {
+        host.displayIncomingPushNotice("A challenge", std::string(kBase) + "challenges.cuid", "ignored");
+        ASSERT_NE(host.pushNoticeAlert(), nullptr);
+        EXPECT_EQ(host.pushNoticeAlert()->buttonTitleAtIndex(button), button ? "OK" : "Cancel");
+        host.pushNoticeAlert()->delegate()->alertViewClickedButtonAtIndex(*host.pushNoticeAlert(), button);
+        EXPECT_EQ(host.popovers().count(), opens ? 1 : 0);
+        EXPECT_EQ(topPage(), opens ? std::string(kBase) + "challenges.cuid" : "");
+    }
+    EXPECT_EQ(host.leftBarView()->depressedButton(), "challengestab");
+}
+
+TEST_F(TabletTest, ATurnClosesThePageAndOpensItAgainATenthOfASecondLaterAtItsTab) {
+    CCPadTabController& host = open();
+    tap(barPoint(40, 240));
+    run(0.5);
+    int recreated = 0;
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, std::string(CCPadTabController::kPopoverRecreatedNotification), nullptr,
+        [&](const platform::Notification&) { ++recreated; });
+
+    host.willRotateToInterfaceOrientation(4, 0.3);
+    EXPECT_TRUE(host.popovers().empty());
+    session().setCurrentDeviceOrientation(4);
+    host.didRotateFromInterfaceOrientation(3);
+    EXPECT_EQ(host.view()->transform(), session().workaroundTransformForCurrentDeviceOrientation());
+    // Bar presses wait for the page.
+    tap(barPoint(40, 340));
+    run(0.09);
+    EXPECT_TRUE(host.popovers().empty());
+    run(0.02);
+    ASSERT_EQ(host.popovers().count(), 1);
+    EXPECT_EQ(topPage(), std::string(kBase) + "leaderboard.cuid");
+    EXPECT_EQ(NSStringFromCGRect(host.popovers().record(0).startRect), "{{0, 200}, {87, 80}}");
+    run(1);
+    EXPECT_EQ(recreated, 1);
+    EXPECT_EQ(host.urlHistoryCount(), 1);
+    platform::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+TEST_F(TabletTest, TheCloseButtonSlidesTheBarOutAndTheSlideReportsOnce) {
+    CCPadTabController& host = open();
+    int out = 0;
+    EXPECT_TRUE(host.animatePadBarOutOfView([&] { ++out; }));
+    run(1);
+    EXPECT_EQ(out, 1);
+    EXPECT_LT(host.leftBarView()->transform().tx, -91);
+
+    auto bare = platform::makeRef<CCPadTabController>(std::nullopt, std::nullopt, true);
+    EXPECT_FALSE(bare->animatePadBarOutOfView([&] { ++out; }));
+}
+
+}  // namespace
+}  // namespace tablettest

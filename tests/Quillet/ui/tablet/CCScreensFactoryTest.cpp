@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Quillet/core/session/CCSessionScreens.h"
+#include "Quillet/ui/dialogs/CCModalPopupController.h"
+#include "Quillet/ui/screens/CCPadTabHost.h"
+#include "Quillet/ui/screens/CCScreensFactory.h"
+#include "Quillet/ui/theme/CCTheming.h"
+#include "tests/Quillet/ui/tablet/TabletFixture.h"
+
+namespace tablettest {
+namespace {
+
+using platform::CGPointMake;
+using quillet::CCPadTabController;
+
+/// The session with the real screens plugged in, over the test theme, its service unreachable.
+class ScreensTest : public TabletTest {
+protected:
+    ScreensTest() {
+        quillet::CCPrivateSession::releaseSharedInstance();
+        quillet::CCPrivateSession::setServiceBaseURL("http://127.0.0.1:9/quillet/");
+        session().setCurrentDeviceOrientation(3);
+        session().setThemeStore(quillet::CCTheming::sharedInstance());
+        session().sessionActivatedWithAppID("app", &game_, 1.0, "tablet", "secret");
+        session().loginHandler().setIsFirstUiActivationToday(false);
+        screens_ = std::make_unique<quillet::CCSessionScreens>(session(), factory_, theme_);
+    }
+    ~ScreensTest() override {
+        screens_.reset();
+        session().setThemeStore(nullptr);
+        quillet::CCPrivateSession::setServiceBaseURL(quillet::CCPrivateSession::defaultServiceBaseURL());
+    }
+    /// The tablet host the session shows, or nullptr.
+    CCPadTabController* shownHost() {
+        for (const auto& view : ui_->subviews())
+            if (auto* controller = dynamic_cast<CCPadTabController*>(view->nextResponder()))
+                return controller;
+        return nullptr;
+    }
+
+    /// Views of the window besides the fixture's own.
+    int libraryViewCount() const {
+        int count = 0;
+        for (const auto& view : ui_->subviews()) count += view != hostView_ ? 1 : 0;
+        return count;
+    }
+    /// Popups anywhere under the view.
+    static void findPopups(platform::ui::View* view, std::vector<platform::ui::View*>& found) {
+        if (dynamic_cast<quillet::CCModalPopupView*>(view)) found.push_back(view);
+        for (const auto& child : view->subviews()) findPopups(child.get(), found);
+    }
+
+    quillet::CCScreensFactory factory_;
+    quillet::CCThemingInterfaceTheme theme_;
+    std::unique_ptr<quillet::CCSessionScreens> screens_;
+};
+
+TEST_F(ScreensTest, TheGameOpensTheInterfaceAndItsCloseButtonSlidesTheBarOutAndEmptiesTheWindow) {
+    session().interface().activateQuilletUIOnTabId(std::string("profiletab"));
+    run(0.5);
+    host_ = shownHost();
+    CCPadTabController* host = host_.get();
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->popovers().count(), 1);
+    EXPECT_EQ(game_.popovers, std::vector<bool>{true});
+    // The bar at the left, red.
+    EXPECT_EQ(shownAtScreen(CGPointMake(40, 50)), (testsupport::RGBA{255, 0, 0, 255}));
+
+    tap(barPoint(40, 590));
+    run(1);
+    EXPECT_EQ(game_.deactivated, 1);
+    EXPECT_EQ(game_.popovers, (std::vector<bool>{true, false}));
+    EXPECT_EQ(libraryViewCount(), 0);
+    EXPECT_FALSE(screens_->isQuilletUIActive());
+}
+
+TEST_F(ScreensTest, AFailedFirstPageClosesTheInterfaceALaterOneGoesBack) {
+    session().interface().activateQuilletUIOnTabId(std::string("profiletab"));
+    run(0.5);
+    host_ = shownHost();
+    ASSERT_NE(host_, nullptr);
+    // The first page shown: a failure goes back, and with nothing before it the popover closes.
+    host_->genericTableViewControllerFailedToLoadPage(host_->currentDisplayedGenericTableViewController());
+    run(0.5);
+    EXPECT_TRUE(host_->popovers().empty());
+    EXPECT_EQ(game_.deactivated, 0);
+    host_ = nullptr;
+    session().interface().deactivateQuilletUI();
+    run(1);
+    ASSERT_EQ(game_.deactivated, 1);
+
+    // A page that fails before any opened closes the interface, and nothing stays on the window.
+    session().interface().activateQuilletUIOnTabId(std::string("profiletab"));
+    host_ = shownHost();
+    ASSERT_NE(host_, nullptr);
+    host_->genericTableViewControllerFailedToLoadPage(nullptr);
+    host_ = nullptr;
+    run(1);
+    EXPECT_EQ(game_.deactivated, 2);
+    EXPECT_EQ(libraryViewCount(), 0);
+}
+
+TEST_F(ScreensTest, APhoneHostAndAPullTabAreRefusedWithALogLine) {
+    EXPECT_EQ(
+        factory_.openHost(quillet::CCInterfaceFactory::HostKind::Phone, std::nullopt, std::nullopt, true),
+        nullptr);
+    EXPECT_EQ(factory_.showPullTab({}, nullptr), nullptr);
+}
+
+TEST_F(ScreensTest, FivePopupsShowOneAtATimeEachAfterTheLastHasGone) {
+    useTheme("tablet", {{"popup.ctd", R"({"items":[
+            {"id":"background","type":"image","themesrc":"images/popup.png","x":0,"y":0,"w":300,"h":50}]})"},
+                        {"images/popup.png", solidPng(300, 50, 0, 255, 0)}});
+    for (int i = 0; i < 5; ++i) screens_->presentPopup("Popup " + std::to_string(i), "body");
+    std::vector<platform::Ref<platform::ui::View>> seen;
+    int mostAtOnce = 0;
+    for (int step = 0; step < 100; ++step) {
+        std::vector<platform::ui::View*> shown;
+        findPopups(ui_.get(), shown);
+        mostAtOnce = std::max(mostAtOnce, int(shown.size()));
+        for (platform::ui::View* popup : shown)
+            if (std::find(seen.begin(), seen.end(), popup) == seen.end()) seen.emplace_back(popup);
+        run(0.2);
+    }
+    EXPECT_EQ(mostAtOnce, 1);
+    EXPECT_EQ(seen.size(), 5u);
+    std::vector<platform::ui::View*> left;
+    findPopups(ui_.get(), left);
+    EXPECT_TRUE(left.empty());
+}
+
+}  // namespace
+}  // namespace tablettest

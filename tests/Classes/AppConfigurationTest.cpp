@@ -6,6 +6,7 @@
 #include "Classes/AppConfiguration.h"
 #include "platform/foundation/FileLocations.h"
 #include "tests/Classes/DeviceIdiom.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -86,7 +87,7 @@ TEST(AppConfiguration, AnUnreadableOrAbsentFileIsLogged) {
 
 TEST(AppConfiguration, TheBundleCarriesACompleteOne) {
     const std::string previous = platform::FileLocations::bundlePath();
-    platform::FileLocations::setBundlePath(VANTORALS_BUNDLE_DIR);
+    platform::FileLocations::setBundlePath(testsupport::bundleFolder());
     auto configuration = AppConfiguration::fromBundle();
     platform::FileLocations::setBundlePath(previous);
     ASSERT_TRUE(configuration);

@@ -14,6 +14,7 @@
 #include "platform/foundation/ManualClock.h"
 #include "platform/foundation/Preferences.h"
 #include "platform/foundation/RunLoop.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/TempFolder.h"
 
 namespace vantorals::test {
@@ -30,7 +31,7 @@ protected:
         platform::FileLocations::setPreferencesPath((state_.path() / "preferences.plist").string());
         platform::Preferences::resetStandard();
         for (const char* file : {"VantoralsConfiguration.plist", "GameInitLoadingImage.png", "Newland.ttf"}) {
-            std::filesystem::copy_file(std::filesystem::path(VANTORALS_BUNDLE_DIR) / file,
+            std::filesystem::copy_file(std::filesystem::path(testsupport::bundleFolder()) / file,
                                        bundle_.path() / file);
         }
         platform::RunLoop::main().setClock(clock_);

@@ -9,6 +9,7 @@
 #include "platform/foundation/AtomicFile.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/PngCodec.h"
+#include "tests/support/BuildPaths.h"
 
 namespace vantorals::test {
 
@@ -26,7 +27,7 @@ testsupport::Pixels readScreenshot(unsigned frameBuffer, int width, int height, 
     platform::Ref<platform::Image> image = platform::Image::imageWithBitmap(
         rows.data(), unsigned(width), unsigned(height), platform::BitmapLayout::PremultipliedRGBA);
     const std::filesystem::path folder =
-        std::filesystem::path(VANTORALS_BUNDLE_DIR).parent_path() / "screenshots";
+        std::filesystem::path(testsupport::bundleFolder()).parent_path() / "screenshots";
     std::filesystem::create_directories(folder);
     const std::vector<std::uint8_t> png = platform::encodePng(*image);
     platform::writeFileAtomically((folder / (name + ".png")).string(),

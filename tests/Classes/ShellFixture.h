@@ -9,6 +9,7 @@
 #include "libs/nimbrel2d/CCTransition.h"
 #include "platform/foundation/FileLocations.h"
 #include "tests/libs/nimbrel2d/DirectorFixture.h"
+#include "tests/support/BuildPaths.h"
 
 namespace vantorals::test {
 
@@ -36,7 +37,7 @@ protected:
     void SetUp() override {
         DirectorTest::SetUp();
         previousBundle_ = platform::FileLocations::bundlePath();
-        platform::FileLocations::setBundlePath(VANTORALS_BUNDLE_DIR);
+        platform::FileLocations::setBundlePath(testsupport::bundleFolder());
         ScreenGraphics::install(&graphics);
         ScreenRegistry::clear();
         open(1024, 768);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/foundation/PropertyList.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WaitUntil.h"
 
@@ -42,7 +43,7 @@ public:
         std::vector<char*> envp;
         for (std::string& variable : variables) envp.push_back(variable.data());
         envp.push_back(nullptr);
-        std::string program = VANTORALS_EXECUTABLE;
+        std::string program = testsupport::gameExecutable();
         std::vector<char*> argv{program.data()};
         for (std::string& argument : arguments) argv.push_back(argument.data());
         argv.push_back(nullptr);
@@ -165,7 +166,7 @@ std::vector<std::string> errorLines(const std::string& log) {
 TEST(VantoralsExecutable, ALaunchWithoutASocialServicePrintsNoErrorAndVerboseShowsTheChatter) {
     // The bundle as built (a service that cannot be reached), and one without the game's identity.
     testsupport::TempFolder unconfigured;
-    for (const auto& entry : std::filesystem::directory_iterator(VANTORALS_BUNDLE_DIR)) {
+    for (const auto& entry : std::filesystem::directory_iterator(testsupport::bundleFolder())) {
         if (entry.path().filename() != "VantoralsConfiguration.plist")
             std::filesystem::create_symlink(entry.path(), unconfigured.path() / entry.path().filename());
     }
@@ -174,9 +175,9 @@ TEST(VantoralsExecutable, ALaunchWithoutASocialServicePrintsNoErrorAndVerboseSho
         std::vector<std::string> arguments;
         bool chatter;
     } cases[] = {
-        {VANTORALS_BUNDLE_DIR, {}, false},
+        {testsupport::bundleFolder(), {}, false},
         {unconfigured.path().string(), {}, false},
-        {VANTORALS_BUNDLE_DIR, {"--verbose"}, true},
+        {testsupport::bundleFolder(), {"--verbose"}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bundle + (c.chatter ? " verbose" : ""));

@@ -12,6 +12,7 @@
 #include "tests/e2e/GameProcess.h"
 #include "tests/e2e/VirtualDisplay.h"
 #include "tests/e2e/WindowManager.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WaitUntil.h"
 
@@ -101,7 +102,7 @@ TEST_F(DesktopTest, AResizedWindowShowsTheWholeScreenAndTakesClicksAtTheirScaled
     ASSERT_TRUE(clickUntil(131, 107, "==== Intro is running")) << game.log();             // level 1
     // The story screen it opened, scaled whole into the window.
     const fs::path shot =
-        fs::path(VANTORALS_BUNDLE_DIR).parent_path() / "screenshots" / "letterboxed-800.png";
+        fs::path(testsupport::bundleFolder()).parent_path() / "screenshots" / "letterboxed-800.png";
     fs::create_directories(shot.parent_path());
     EXPECT_TRUE(display_.saveScreenshot(shot.string()));
 }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/BuildPaths.h"
 #include "tests/support/WaitUntil.h"
 
 namespace e2e {
@@ -33,16 +34,16 @@ GameProcess::GameProcess(const fs::path& folder, const GameLaunch& launch)
     // SDL's X11 back end leaves a block of the session bus library to the end of the process, and
     // the leak report would take longer than the game's own exit: leaks are the unit tests' to find.
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-    setenv("VANTORALS_BUNDLE", VANTORALS_BUNDLE_DIR, 1);
+    setenv("VANTORALS_BUNDLE", testsupport::bundleFolder(), 1);
     // A first run: saved state goes to the test's folder.
     setenv("HOME", folder.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
     setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
     for (const auto& [name, value] : launch.environment) setenv(name.c_str(), value.c_str(), 1);
-    std::vector<char*> argv{const_cast<char*>(VANTORALS_EXECUTABLE)};
+    std::vector<char*> argv{const_cast<char*>(testsupport::gameExecutable())};
     for (const std::string& argument : launch.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    execv(VANTORALS_EXECUTABLE, argv.data());
+    execv(testsupport::gameExecutable(), argv.data());
     _exit(127);
 }
 

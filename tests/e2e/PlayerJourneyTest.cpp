@@ -10,6 +10,7 @@
 
 #include "tests/e2e/GameProcess.h"
 #include "tests/e2e/VirtualDisplay.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/TempFolder.h"
 
 namespace e2e {
@@ -40,7 +41,8 @@ TEST(PlayerJourney, FromTheMainMenuToWinningRomesFirstLevel) {
     display.drag(400, 148, 600, 148);
     ASSERT_TRUE(game.waitFor("Level complete", 30s)) << game.log();
     EXPECT_TRUE(display.waitUntilStill(10s)) << "the complete panel does not come to rest";
-    const fs::path shot = fs::path(VANTORALS_BUNDLE_DIR).parent_path() / "screenshots" / "level-complete.png";
+    const fs::path shot =
+        fs::path(testsupport::bundleFolder()).parent_path() / "screenshots" / "level-complete.png";
     fs::create_directories(shot.parent_path());
     EXPECT_TRUE(display.saveScreenshot(shot.string()));
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ConfiguredPaths.h"
 #include "platform/foundation/Assert.h"
 #include "platform/foundation/AutoreleasePool.h"
 
@@ -55,7 +56,7 @@ private:
 
 // Read by the leak checker before main; LSAN_OPTIONS from the environment adds to it.
 extern "C" const char* __lsan_default_options() {
-    return "suppressions=" VANTORALS_TESTS_DIR "/lsan.supp:print_suppressions=0";
+    return "suppressions=" VANTORALS_SOURCE_DIR "/tests/lsan.supp:print_suppressions=0";
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -67,7 +68,9 @@ extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr
 
 #if defined(__SANITIZE_THREAD__)
 // Read by the race detector before main; TSAN_OPTIONS from the environment adds to it.
-extern "C" const char* __tsan_default_options() { return "suppressions=" VANTORALS_TESTS_DIR "/tsan.supp"; }
+extern "C" const char* __tsan_default_options() {
+    return "suppressions=" VANTORALS_SOURCE_DIR "/tests/tsan.supp";
+}
 #endif
 
 int main(int argc, char** argv) {

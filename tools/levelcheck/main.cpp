@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ConfiguredPaths.h"
 #include "platform/foundation/AutoreleasePool.h"
 #include "tools/levelcheck/HeadlessGame.h"
 #include "tools/levelcheck/LevelChecker.h"

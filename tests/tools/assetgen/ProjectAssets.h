@@ -4,13 +4,14 @@
 #include <set>
 #include <string>
 
+#include "tests/support/BuildPaths.h"
 #include "tools/assetgen/Manifest.h"
 
 namespace assettests {
 
 /// The project's own manifests and the bundle the build made from them.
-inline const std::filesystem::path kSourceDir = VANTORALS_SOURCE_DIR;
-inline const std::filesystem::path kBundleDir = VANTORALS_BUNDLE_DIR;
+inline const std::filesystem::path kSourceDir = testsupport::sourceFolder();
+inline const std::filesystem::path kBundleDir = testsupport::bundleFolder();
 
 inline const assetgen::Manifest& projectManifest() {
     static const auto manifest = assetgen::Manifest::load(kSourceDir / "assets");

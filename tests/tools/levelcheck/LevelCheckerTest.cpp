@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "tests/support/BuildPaths.h"
 #include "tools/levelcheck/HeadlessGame.h"
 #include "tools/levelcheck/LevelChecker.h"
 #include "tools/levelcheck/ShippedLevels.h"
@@ -18,7 +19,7 @@ const std::set<std::string> kNotYetRedesigned = {"Rome 8", "Rome 17", "Vikings 1
 
 class LevelCheckerTest : public testing::Test {
 protected:
-    HeadlessGame game{VANTORALS_BUNDLE_DIR};
+    HeadlessGame game{testsupport::bundleFolder()};
     LevelChecker checker{game};
 };
 

@@ -21,6 +21,7 @@
 #include "libs/nimbrel2d/Support/CCArray.h"
 #include "tests/Classes/DeviceIdiom.h"
 #include "tests/Classes/LevelSceneFixture.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScopedBundlePath.h"
 #include "tests/support/TempFolder.h"
@@ -652,7 +653,8 @@ TEST_F(LevelsParserTest, ImagesNamedForAnAnimationPlayItForever) {
 
 TEST_F(LevelsParserTest, AnimatedImagesLoadTheirSheetFirst) {
     for (const char* file : {"CandleFireAnimation.plist", "CandleFireAnimation.png"}) {
-        std::filesystem::copy_file(std::filesystem::path(VANTORALS_BUNDLE_DIR) / file, bundle_.path() / file);
+        std::filesystem::copy_file(std::filesystem::path(testsupport::bundleFolder()) / file,
+                                   bundle_.path() / file);
     }
     struct Case {
         std::string type;

@@ -24,6 +24,7 @@
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/Classes/GameAppFixture.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/FakeSocialServer.h"
 #include "tests/support/LogCapture.h"
 
@@ -43,7 +44,8 @@ public:
 
 /// The game's configuration as built into the bundle.
 AppConfiguration builtConfiguration() {
-    return *AppConfiguration::fromFile(std::string(VANTORALS_BUNDLE_DIR) + "/VantoralsConfiguration.plist");
+    return *AppConfiguration::fromFile(std::string(testsupport::bundleFolder()) +
+                                       "/VantoralsConfiguration.plist");
 }
 
 /// The game over the real library, whose session is pointed at the fake service with the game's
@@ -57,7 +59,7 @@ protected:
         quillet::CCPrivateSession::setServiceBaseURL(service_.baseURL());
         // The session unpacks the game's shipped theme into the documents folder.
         const std::string theme = configuration_.theme + ".quillettheme";
-        std::filesystem::copy_file(std::filesystem::path(VANTORALS_BUNDLE_DIR) / theme,
+        std::filesystem::copy_file(std::filesystem::path(testsupport::bundleFolder()) / theme,
                                    bundle_.path() / theme);
         service_.setChecksHeaders(true);
         service_.setChecksSignatures(true);

@@ -17,6 +17,7 @@
 #include "libs/nimbrel2d/Support/CCArray.h"
 #include "tests/Classes/LevelFixture.h"
 #include "tests/Classes/RecordingHost.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/ScopedBundlePath.h"
 
 using namespace vantorals;
@@ -50,7 +51,7 @@ protected:
         return false;
     }
 
-    testsupport::ScopedBundlePath bundle_{VANTORALS_BUNDLE_DIR};
+    testsupport::ScopedBundlePath bundle_{testsupport::bundleFolder()};
     test::RecordingHost host_;
 };
 

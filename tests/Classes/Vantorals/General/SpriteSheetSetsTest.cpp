@@ -12,6 +12,7 @@
 #include "libs/nimbrel2d/CCSpriteFrameCache.h"
 #include "libs/nimbrel2d/CCTextureCache.h"
 #include "platform/foundation/AutoreleasePool.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/GLFixture.h"
 #include "tests/support/ScopedBundlePath.h"
 
@@ -44,7 +45,7 @@ protected:
         return CCTextureCache::sharedTextureCache()->textureForKey(key) != nullptr;
     }
 
-    testsupport::ScopedBundlePath bundle_{VANTORALS_BUNDLE_DIR};
+    testsupport::ScopedBundlePath bundle_{testsupport::bundleFolder()};
     std::optional<platform::AutoreleasePool> pool_;
 };
 

@@ -24,6 +24,7 @@
 #include "tests/Classes/PanelFixture.h"
 #include "tests/Classes/RecordingSocialService.h"
 #include "tests/Classes/Vantorals/SpecialLevels/BonusLevels.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/TempFolder.h"
 
 using namespace vantorals;
@@ -36,7 +37,7 @@ protected:
         PanelTest::SetUp();
         GameLevel::setHost(&gameHost_);
         GameMechanics::setSocialService(&social_);
-        for (const auto& entry : std::filesystem::directory_iterator(VANTORALS_BUNDLE_DIR)) {
+        for (const auto& entry : std::filesystem::directory_iterator(testsupport::bundleFolder())) {
             if (entry.path().filename() != "Levels.xml")
                 std::filesystem::create_symlink(entry.path(), bundle_.path() / entry.path().filename());
         }

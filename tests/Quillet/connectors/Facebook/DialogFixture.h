@@ -13,6 +13,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/ScopedBundlePath.h"
 #include "tests/support/ScriptedWebView.h"
 
@@ -65,7 +66,7 @@ protected:
     void run(double seconds) { platform::RunLoop::main().runFor(seconds); }
 
     std::vector<std::string> opened;
-    ScopedBundlePath bundle_{VANTORALS_BUNDLE_DIR};
+    ScopedBundlePath bundle_{testsupport::bundleFolder()};
     std::shared_ptr<platform::ManualClock> clock_ = std::make_shared<platform::ManualClock>(100);
     platform::Ref<platform::ui::Window> window_ = platform::makeRef<platform::ui::Window>();
     platform::Ref<ScriptedWebView> webView_ = platform::makeRef<ScriptedWebView>();

@@ -1,5 +1,6 @@
 // The game's own theme, as the asset generator ships it in the bundle.
 #include "platform/foundation/PropertyList.h"
+#include "tests/support/BuildPaths.h"
 #include "tests/support/ThemeFixture.h"
 
 namespace {
@@ -8,12 +9,12 @@ using platform::Value;
 
 class ShippedThemeTest : public themetest::ThemeTest {
 protected:
-    testsupport::ScopedBundlePath shippedBundle_{VANTORALS_BUNDLE_DIR};
+    testsupport::ScopedBundlePath shippedBundle_{testsupport::bundleFolder()};
 };
 
 TEST_F(ShippedThemeTest, GamesThemeValidatesAndItsSkinsFindTheirImages) {
-    const auto configuration =
-        platform::PropertyList::readFile(VANTORALS_BUNDLE_DIR "/VantoralsConfiguration.plist");
+    const auto configuration = platform::PropertyList::readFile(std::string(testsupport::bundleFolder()) +
+                                                                "/VantoralsConfiguration.plist");
     ASSERT_TRUE(configuration);
     const std::string theme = (*configuration)["Theme"].asString();
     EXPECT_EQ(theming().setCurrentTheme(theme), theme);

@@ -17,6 +17,7 @@
 #include "platform/foundation/Preferences.h"
 #include "tests/Classes/Screenshot.h"
 #include "tests/audiosupport/SoundCapture.h"
+#include "tests/support/BuildPaths.h"
 
 namespace vantorals::test {
 
@@ -27,7 +28,7 @@ void ScreenTest::SetUpOn(const Device& device) {
     DirectorTest::SetUp();
     idiom_ = std::make_unique<ScopedIdiom>(device.idiom);
 
-    for (const auto& entry : fs::directory_iterator(VANTORALS_BUNDLE_DIR)) {
+    for (const auto& entry : fs::directory_iterator(testsupport::bundleFolder())) {
         if (entry.path().filename() != "Button.mp3") {
             fs::create_symlink(entry.path(), bundle_.path() / entry.path().filename());
         }

@@ -21,8 +21,8 @@
 #include "platform/ui/Overlay.h"
 #include "platform/ui/Window.h"
 #include "platform/web/WebKitView.h"
-#include "tests/e2e/VirtualDisplay.h"
 #include "tests/platform/ui/TurnedHost.h"
+#include "tests/platform/web/WebEngineTest.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/SystemEvents.h"
 #include "tests/support/TempFolder.h"
@@ -69,19 +69,7 @@ const char* const kSignInPage = R"(<!DOCTYPE html>
 <a id="link" href="/elsewhere">elsewhere</a>
 </body></html>)";
 
-testsupport::HttpReply page(std::string html) {
-    testsupport::HttpReply reply;
-    reply.headers = {{"Content-Type", "text/html"}};
-    reply.body = std::move(html);
-    return reply;
-}
-
-testsupport::HttpReply redirectTo(std::string location) {
-    testsupport::HttpReply reply;
-    reply.status = 302;
-    reply.headers = {{"Location", std::move(location)}};
-    return reply;
-}
+using testsupport::redirectTo;
 
 platform::net::URLRequest requestFor(const std::string& url) {
     return platform::net::URLRequest(*platform::net::URL::parse(url));
@@ -89,31 +77,11 @@ platform::net::URLRequest requestFor(const std::string& url) {
 
 /// A virtual X server for GTK, the loopback site and a web view in a toolkit window; the main run
 /// loop turns while the test waits.
-class WebKitViewTest : public testing::Test {
+class WebKitViewTest : public testsupport::WebEngineTest {
 protected:
-    static void SetUpTestSuite() {
-        display_ = new e2e::VirtualDisplay(1024, 768);
-        if (display_->ok()) {
-            setenv("DISPLAY", display_->name().c_str(), 1);
-            setenv("GDK_BACKEND", "x11", 1);
-        }
-    }
-    static void TearDownTestSuite() {
-        delete display_;
-        display_ = nullptr;
-    }
-
     void SetUp() override {
-#if defined(__SANITIZE_ADDRESS__)
-        // The sanitized build checks with UndefinedBehaviorSanitizer too: JavaScriptCore's own
-        // inline library code binds to our instrumented copy, whose type check then fails inside
-        // the engine and ends the process. CI runs these tests in a plain build as well.
-        GTEST_SKIP() << "the web engine cannot run under the undefined-behaviour checker";
-#endif
-        if (!display_->ok()) GTEST_SKIP() << "no virtual display: " << display_->why();
-        platform::FileLocations::setDocumentsPath(documents_.path().string());
-        ASSERT_TRUE(WebKitView::isAvailable());
-        site_.reply("/signin", page(kSignInPage));
+        if (const auto why = whyTheEngineCannotRun()) GTEST_SKIP() << *why;
+        site_.reply("/signin", testsupport::htmlPage(kSignInPage));
         window_->makeKeyAndVisible();
         view_ = platform::makeRef<WebKitView>(kFrame);
         view_->setDelegate(&delegate_);
@@ -130,8 +98,6 @@ protected:
     }
 
     static constexpr platform::CGRect kFrame = {{40, 60}, {320, 240}};
-    static inline e2e::VirtualDisplay* display_ = nullptr;
-    testsupport::TempFolder documents_;
     testsupport::LoopbackServer site_;
     RecordingDelegate delegate_;
     platform::Ref<platform::ui::Window> window_ = platform::makeRef<platform::ui::Window>();
@@ -326,7 +292,7 @@ TEST_F(WebKitViewTest, TheEnginesProcessKilledMidLoadFailsTheLoad) {
     std::shared_future<void> released = release.get_future().share();
     site_.route("/slow", [released](const testsupport::HttpRequest&) {
         released.wait_for(std::chrono::seconds(20));
-        return page("<title>late</title>");
+        return testsupport::htmlPage("<title>late</title>");
     });
     view_->loadRequest(requestFor(site_.url("/slow")));
     ASSERT_TRUE(testsupport::waitUntil([&] {

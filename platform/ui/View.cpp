@@ -51,9 +51,10 @@ void resizeAxis(float& origin, float& length, float oldExtent, float newExtent, 
 }
 
 /// The views that were asked for a handle, by handle; views are used on the main thread only.
+/// Never destroyed: a view that outlives the program's statics still takes itself out at its end.
 std::unordered_map<std::int64_t, View*>& viewsByHandle() {
-    static std::unordered_map<std::int64_t, View*> views;
-    return views;
+    static auto* views = new std::unordered_map<std::int64_t, View*>;
+    return *views;
 }
 
 }  // namespace

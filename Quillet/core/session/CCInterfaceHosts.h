@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Quillet/core/server/CCUIDescription.h"
+#include "Quillet/core/session/CCSessionFacebook.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Ref.h"
 #include "platform/foundation/Value.h"
@@ -34,6 +35,8 @@ public:
                                            const std::string& tabId) = 0;
     virtual void willRotateToInterfaceOrientation(int orientation, double duration) = 0;
     virtual void didRotateFromInterfaceOrientation(int orientation) = 0;
+    /// The host's side of the social network's page changes, or nullptr while it has none.
+    virtual CCFacebookDelegate* facebookDelegate() { return nullptr; }
 
 protected:
     ~CCInterfaceHost() override = default;
@@ -78,6 +81,8 @@ public:
     virtual void resetQuilletPullTabState() = 0;
     /// Refreshes its pages after the signed-in player changed.
     virtual void userSignedInChange() = 0;
+    /// Its side of the social network's page changes, or nullptr while it has none.
+    virtual CCFacebookDelegate* facebookDelegate() { return nullptr; }
 
 protected:
     ~CCPullTab() override = default;

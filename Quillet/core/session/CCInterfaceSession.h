@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Quillet/core/server/CCAbstractServerData.h"
+#include "Quillet/core/session/CCSessionFacebook.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/URL.h"
 
@@ -54,6 +55,10 @@ public:
 
     /// Posts the result of the last challenge, showing its page when `startUi`.
     virtual void postPendingChallengeResult(bool startUi) = 0;
+
+    /// The host that carries out the social network's page changes (nullptr: none).
+    virtual CCFacebookDelegate* facebookDelegate() = 0;
+    virtual void setFacebookDelegate(CCFacebookDelegate* delegate) = 0;
 
     // The game's delegate, when it listens.
     virtual void tellDelegateUiDeactivated() = 0;

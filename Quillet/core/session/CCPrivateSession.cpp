@@ -45,6 +45,11 @@ class NoPlayer : public CCLoginPlayer {
 public:
     void updatePlayerInfo() override {}
 };
+class NoFacebook : public CCSessionFacebook {
+public:
+    void facebookDisplayLoginDialogForMode(int, const std::optional<platform::Value::Dictionary>&) override {}
+    void facebookLogout(bool, bool) override {}
+};
 /// Nothing can be shown: an opening is refused, and the game hears the interface closed, since it
 /// silenced its music before asking.
 class NoInterface : public CCSessionInterface {
@@ -89,6 +94,7 @@ NoScores noScores;
 NoQueue noQueue;
 NoBuffer noBuffer;
 NoPlayer noPlayer;
+NoFacebook noFacebook;
 CCNoThemeStore noThemeStore;
 
 std::mutex sharedMutex;
@@ -147,6 +153,7 @@ CCPrivateSession::CCPrivateSession(std::string baseURL, platform::Ref<Reachabili
       offersBuffer_(&noBuffer),
       leaderboardBuffer_(&noBuffer),
       player_(&noPlayer),
+      facebook_(&noFacebook),
       interface_(&noInterface),
       scores_(&noScores) {}
 
@@ -321,6 +328,10 @@ void CCPrivateSession::setBuffers(CCBufferControl* achievements, CCBufferControl
 }
 
 void CCPrivateSession::setPlayer(CCLoginPlayer* player) { player_ = player ? player : &noPlayer; }
+
+void CCPrivateSession::setFacebook(CCSessionFacebook* facebook) {
+    facebook_ = facebook ? facebook : &noFacebook;
+}
 
 void CCPrivateSession::setInterface(CCSessionInterface* interface) {
     interface_ = interface ? interface : &noInterface;

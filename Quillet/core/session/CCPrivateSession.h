@@ -9,6 +9,7 @@
 #include "Quillet/core/queues/CCAsyncPostManager.h"
 #include "Quillet/core/server/CCAbstractServerData.h"
 #include "Quillet/core/session/CCRequestHeaders.h"
+#include "Quillet/core/session/CCSessionFacebook.h"
 #include "Quillet/core/session/CCSessionInterface.h"
 #include "Quillet/core/session/CCSignatures.h"
 #include "Quillet/core/session/CCThemeStore.h"
@@ -134,6 +135,13 @@ public:
     /// Without an interface entry every opening is refused, and the delegate hears it closed.
     void setInterface(CCSessionInterface* interface);
     CCSessionInterface& interface() const { return *interface_; }
+    /// The social network half; without one nothing signs in or out.
+    void setFacebook(CCSessionFacebook* facebook);
+    CCSessionFacebook& facebook() const { return *facebook_; }
+    /// The host that carries out the social network half's page changes (not retained), or
+    /// nullptr.
+    CCFacebookDelegate* facebookDelegate() const { return facebookDelegate_; }
+    void setFacebookDelegate(CCFacebookDelegate* delegate) { facebookDelegate_ = delegate; }
     /// Without buffers nothing is reported and no popup shows.
     void setScoreReporting(CCScoreReporting* scores);
     CCScoreReporting& scoreReporting() const { return *scores_; }
@@ -226,8 +234,9 @@ public:
     CCBufferControl& achievementBuffer() override { return *achievementBuffer_; }
     CCBufferControl& offersBuffer() override { return *offersBuffer_; }
     CCBufferControl& leaderboardBuffer() override { return *leaderboardBuffer_; }
-    /// No Facebook connection yet: nothing to sign out of.
-    void facebookLogout(bool, bool) override {}
+    void facebookLogout(bool refresh, bool clientOnly) override {
+        facebook_->facebookLogout(refresh, clientOnly);
+    }
     void requestHistoricLeaderboardAndAchievementData() override {
         scores_->requestHistoricLeaderboardAndAchievementData();
     }
@@ -268,6 +277,8 @@ private:
     CCBufferControl* offersBuffer_;
     CCBufferControl* leaderboardBuffer_;
     CCLoginPlayer* player_;
+    CCSessionFacebook* facebook_;
+    CCFacebookDelegate* facebookDelegate_ = nullptr;
     CCSessionInterface* interface_;
     CCScoreReporting* scores_;
     int dialogState_ = 0;

@@ -113,6 +113,11 @@ void CCPullTabEntry::userSignedInChange() {
     if (pullTab_) pullTab_->userSignedInChange();
 }
 
-void CCPullTabEntry::onPullTabViewControllerDeactivated() { releaseLater(pullTab_); }
+void CCPullTabEntry::onPullTabViewControllerDeactivated() {
+    if (pullTab_ && pullTab_->facebookDelegate() &&
+        session_.facebookDelegate() == pullTab_->facebookDelegate())
+        session_.setFacebookDelegate(nullptr);
+    releaseLater(pullTab_);
+}
 
 }  // namespace quillet

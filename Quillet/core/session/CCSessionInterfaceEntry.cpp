@@ -147,6 +147,7 @@ void CCSessionInterfaceEntry::activateMainUIOnTabId(const std::optional<std::str
                                                      : CCInterfaceFactory::HostKind::Phone;
         host_ = factory_.openHost(kind, tabId, urlString, loginRequired);
         if (!host_) return;
+        session_.setFacebookDelegate(host_->facebookDelegate());
         session_.startPostingBothQueues();
         return;
     }
@@ -186,6 +187,8 @@ void CCSessionInterfaceEntry::deactivateQuilletUI() {
 void CCSessionInterfaceEntry::deactivateQuilletUISecondStage() {
     closing_ = false;
     if (host_) {
+        if (host_->facebookDelegate() && session_.facebookDelegate() == host_->facebookDelegate())
+            session_.setFacebookDelegate(nullptr);
         host_->removeView();
         releaseLater(host_);
     }

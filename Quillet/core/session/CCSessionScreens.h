@@ -66,6 +66,10 @@ private:
     void clearFetchCacheForFreshStart() override;
     CCAbstractServerData* serverDataForURL(const platform::net::URL& url) override;
     void postPendingChallengeResult(bool startUi) override;
+    CCFacebookDelegate* facebookDelegate() override { return session_.facebookDelegate(); }
+    void setFacebookDelegate(CCFacebookDelegate* delegate) override {
+        session_.setFacebookDelegate(delegate);
+    }
     void tellDelegateUiDeactivated() override;
 
     CCPrivateSession& session_;

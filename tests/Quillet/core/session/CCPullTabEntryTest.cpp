@@ -130,6 +130,20 @@ TEST_F(CCPullTabEntryTest, OneTabAtATime) {
     EXPECT_EQ(leaderboard.leaderboardId, "LB_Rome");
 }
 
+TEST_F(CCPullTabEntryTest, AClosedTabNoLongerCarriesOutTheSocialNetworksPageChanges) {
+    IdleFacebookDelegate tabSide, hostSide;
+    for (CCFacebookDelegate* current :
+         {static_cast<CCFacebookDelegate*>(&tabSide), static_cast<CCFacebookDelegate*>(&hostSide)}) {
+        entry.activateOn("news", 1, false);
+        FakePullTab& tab = *factory.pullTabs.back();
+        tab.facebook = &tabSide;
+        session.facebook = current;
+        entry.deactivate(true);
+        tab.gone();
+        EXPECT_EQ(session.facebook, current == &tabSide ? nullptr : &hostSide);
+    }
+}
+
 TEST_F(CCPullTabEntryTest, CustomTabsFillCopiesOfTheSkins) {
     const Value themeSkin = theme.skins["pulltab/right/quillet_4tab_landscape"];
     entry.activateOnTabs({"findfriends", "switchuser", "leaderboards", "mystery", "news"},

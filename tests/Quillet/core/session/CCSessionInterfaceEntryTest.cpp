@@ -255,6 +255,20 @@ TEST_F(CCSessionInterfaceEntryTest, ClosingAlwaysCompletes) {
     }
 }
 
+TEST_F(CCSessionInterfaceEntryTest, TheOpenedHostCarriesOutTheSocialNetworksPageChangesUntilItCloses) {
+    IdleFacebookDelegate hostSide, otherSide;
+    factory.hostFacebookDelegate = &hostSide;
+    entry.activateQuilletUIOnTabId("profiletab");
+    EXPECT_EQ(session.facebook, &hostSide);
+    close();
+    EXPECT_EQ(session.facebook, nullptr);
+
+    entry.activateQuilletUIOnTabId("profiletab");
+    session.facebook = &otherSide;  // the pull tab took over
+    close();
+    EXPECT_EQ(session.facebook, &otherSide);
+}
+
 TEST_F(CCSessionInterfaceEntryTest, TheTopWindowDelegateIsReleasedOnlyWithSetting3) {
     for (const auto& [setting, releases] : {std::pair{Value("YES"), 1}, std::pair{Value("NO"), 0}}) {
         factory.topWindowDelegateReleases = 0;

@@ -49,6 +49,7 @@ Ref<CCInterfaceHost> RecordingFactory::openHost(HostKind kind, const std::option
     host->urlString = urlString;
     host->loginRequired = loginRequired;
     host->hasBar = kind == HostKind::Tablet && tabletHostsHaveBars;
+    host->facebook = hostFacebookDelegate;
     hosts.push_back(host);
     return host;
 }

@@ -51,6 +51,9 @@ public:
     CCAbstractServerData* serverDataForURL(const platform::net::URL& url) override;
     void postPendingChallengeResult(bool startUi) override;
     void tellDelegateUiDeactivated() override { calls.push_back("uiDeactivated"); }
+    CCFacebookDelegate* facebookDelegate() override { return facebook; }
+    void setFacebookDelegate(CCFacebookDelegate* delegate) override { facebook = delegate; }
+    CCFacebookDelegate* facebook = nullptr;
 
     /// How many calls were exactly `call`.
     int count(const std::string& call) const;
@@ -92,6 +95,17 @@ public:
     void didRotateFromInterfaceOrientation(int orientation) override {
         notices.push_back("did " + std::to_string(orientation));
     }
+    /// Its side of the social network's page changes, when the test gives it one.
+    CCFacebookDelegate* facebook = nullptr;
+    CCFacebookDelegate* facebookDelegate() override { return facebook; }
+};
+
+/// A social network side that takes no page changes: only who it is matters.
+class IdleFacebookDelegate : public CCFacebookDelegate {
+public:
+    void facebookSessionRequiredPageRefresh() override {}
+    void facebookSessionRequiredPageRefreshWithUrl(const std::string&) override {}
+    void facebookUserLogin(const std::string&) override {}
 };
 
 class FakeDialog : public CCSessionDialog {
@@ -122,6 +136,8 @@ public:
 
     void setTwoStageMode(bool mode) override { twoStage = mode; }
     void setLeaderboardId(const std::string& id) override { leaderboardId = id; }
+    CCFacebookDelegate* facebook = nullptr;
+    CCFacebookDelegate* facebookDelegate() override { return facebook; }
     void deactivateWithAnimation(bool animated) override;
     void resetQuilletPullTabState() override { calls.push_back("reset"); }
     void userSignedInChange() override { calls.push_back("userSignedInChange"); }
@@ -134,6 +150,8 @@ class RecordingFactory : public CCInterfaceFactory {
 public:
     /// Whether the tablet hosts it makes have a bar.
     bool tabletHostsHaveBars = true;
+    /// The social network side of the hosts it makes.
+    CCFacebookDelegate* hostFacebookDelegate = nullptr;
     std::vector<platform::Ref<FakeHost>> hosts;
     std::vector<platform::Ref<FakePopup>> popups;
     std::vector<platform::Ref<FakeDialog>> dialogs;

@@ -27,6 +27,8 @@ protected:
 
 /// Where the client goes and what it shows its dialogs in. Origins are scheme, host and port.
 struct CFacebookConfiguration {
+    /// The game's application id at the social network.
+    std::string appId = "117386648342";
     /// The Graph interface and its sign-in page.
     std::string graph = "https://graph.facebook.com";
     /// The REST interface.

@@ -27,8 +27,8 @@ public:
     virtual ~CCSessionFacebook() = default;
     /// Mode 1 signs in and tells the service of the user; mode 2 signs in, then offers to publish
     /// `info`'s "publishinfo". Ignored while a dialog of ours is open.
-    virtual void facebookDisplayLoginDialogForMode(int mode,
-                                                   const std::optional<platform::Value::Dictionary>& info) = 0;
+    virtual void facebookDisplayLoginDialogForMode(
+        int mode, const std::optional<platform::Value::Dictionary>& info) = 0;
     /// Signs out (of this device only when `clientOnly`); with `refresh` the host then shows the
     /// settings page signed out.
     virtual void facebookLogout(bool refresh, bool clientOnly) = 0;

@@ -3,13 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "DialogFixture.h"
+#include "FacebookFixture.h"
 #include "Quillet/connectors/Facebook/CCFacebook.h"
-#include "platform/foundation/FileLocations.h"
 #include "platform/net/HTTPCookieStorage.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackServer.h"
-#include "tests/support/TempFolder.h"
 #include "tests/support/WaitUntil.h"
 
 namespace quillet {
@@ -47,30 +45,10 @@ HTTPCookie cookie(std::string name, std::string domain, bool hostOnly, bool secu
     return made;
 }
 
-/// A client whose dialogs show in the scripted view, whose requests go to a loopback service and
-/// whose cookies live in a folder of the test's own.
-class CFacebookTest : public testsupport::DialogFixture {
+/// A client whose requests go to a loopback service.
+class CFacebookTest : public testsupport::FacebookFixture {
 protected:
-    CFacebookTest() {
-        previousDocuments_ = platform::FileLocations::documentsPath();
-        platform::FileLocations::setDocumentsPath(documents_.path().string());
-        HTTPCookieStorage::releaseSharedHTTPCookieStorage();
-        CFacebookConfiguration configuration;
-        configuration.graph = service_.origin();
-        configuration.rest = service_.origin();
-        configuration.web = "https://web.social.example";
-        configuration.login = "https://login.social.example";
-        configuration.makeWebView = [this] { return platform::Ref<platform::ui::WebView>(webView_.get()); };
-        configuration.deleteWebViewCookies = [this](const std::string& host) {
-            webCookiesDeleted.push_back(host);
-        };
-        CFacebook::setConfiguration(std::move(configuration));
-    }
-    ~CFacebookTest() override {
-        CFacebook::setConfiguration({});
-        HTTPCookieStorage::releaseSharedHTTPCookieStorage();
-        platform::FileLocations::setDocumentsPath(previousDocuments_);
-    }
+    CFacebookTest() { configure(service_.origin()); }
 
     /// Runs the main loop until the session heard `count` events in all.
     void waitForEvents(std::size_t count) {
@@ -84,14 +62,10 @@ protected:
         webView_->pageNavigates("cfbkit://success#access_token=T%2FK&expires_in=" +
                                 std::to_string(static_cast<int>(lifetime)));
     }
-    std::string lastLoaded() const { return webView_->loadedRequests.back().url().absoluteString(); }
 
-    testsupport::TempFolder documents_;
-    std::string previousDocuments_;
     testsupport::LoopbackServer service_;
     platform::Ref<CCFacebook> facebook_ = platform::makeRef<CCFacebook>();
     RecordingSession session_;
-    std::vector<std::string> webCookiesDeleted;
 };
 
 TEST_F(CFacebookTest, TheSessionIsValidOnlyWithATokenThatExpiresLater) {

@@ -23,7 +23,8 @@ std::string escaped(const std::string& text) {
 }
 
 HttpReply json(int status, std::string body) {
-    return HttpReply::withStatus(status, std::move(body)).header("Content-Type", "text/javascript; charset=UTF-8");
+    return HttpReply::withStatus(status, std::move(body))
+        .header("Content-Type", "text/javascript; charset=UTF-8");
 }
 
 }  // namespace
@@ -46,12 +47,13 @@ FakeFacebookService::FakeFacebookService() {
     // The page a browser is sent to for signing in: it signs in at once and sends the browser on
     // to the result URL, as the service does for a user who already granted the application.
     http_.route(kAuthorizePath, [](const HttpRequest& request) {
-        const std::string result = std::string("cfbkit://success#access_token=") + escaped(kToken) +
-                                   "&expires_in=3600";
+        const std::string result =
+            std::string("cfbkit://success#access_token=") + escaped(kToken) + "&expires_in=3600";
         if (request.query("redirect_uri") != "cfbkit%3A%2F%2Fsuccess")
             return HttpReply::withStatus(400, "unknown redirect_uri");
-        return HttpReply::withStatus(200, "<html><head><title>Sign in</title><script>window.location.href = '" +
-                                              result + "';</script></head><body>Signing in</body></html>")
+        return HttpReply::withStatus(
+                   200, "<html><head><title>Sign in</title><script>window.location.href = '" + result +
+                            "';</script></head><body>Signing in</body></html>")
             .header("Content-Type", "text/html; charset=UTF-8");
     });
 }
@@ -63,10 +65,14 @@ void FakeFacebookService::scriptMe(std::vector<std::string> bodies) {
 
 HttpReply FakeFacebookService::answerMe(const HttpRequest& request) {
     std::string why;
-    if (request.query("format") != "json") why = "format is not json";
-    else if (request.query("sdk") != "ios") why = "no client name";
-    else if (request.query("access_token") != escaped(kToken)) why = "bad token: " + request.query("access_token");
-    else if (request.header("User-Agent") != "FacebookConnect") why = "user agent " + request.header("User-Agent");
+    if (request.query("format") != "json")
+        why = "format is not json";
+    else if (request.query("sdk") != "ios")
+        why = "no client name";
+    else if (request.query("access_token") != escaped(kToken))
+        why = "bad token: " + request.query("access_token");
+    else if (request.header("User-Agent") != "FacebookConnect")
+        why = "user agent " + request.header("User-Agent");
     const std::lock_guard lock(mutex_);
     if (!why.empty()) {
         refusals_.push_back(why);

@@ -49,7 +49,9 @@ void CCPrivateSessionFacebook::fbDidLogin() {
 
 void CCPrivateSessionFacebook::fbDidNotLogin(bool) { endAsking(); }
 
-void CCPrivateSessionFacebook::facebookRequestUserInformation() { facebook_->requestWithGraphPath("me", this); }
+void CCPrivateSessionFacebook::facebookRequestUserInformation() {
+    facebook_->requestWithGraphPath("me", this);
+}
 
 // A reply that names no user leaves the sign-in without an end the player can see; the host
 // shows its page again, as after a failed request.
@@ -59,9 +61,9 @@ void CCPrivateSessionFacebook::requestDidLoad(CFBRequest&, const platform::Value
         refreshPage();
         return;
     }
-    const std::string url = session_.serviceBaseURL() + kSettingsPage + "?facebookID=" + id.asString() +
-                            "&facebookAccessToken=" +
-                            percentEscapedComponent(facebook_->accessToken().value_or(""));
+    const std::string url =
+        session_.serviceBaseURL() + kSettingsPage + "?facebookID=" + id.asString() +
+        "&facebookAccessToken=" + percentEscapedComponent(facebook_->accessToken().value_or(""));
     if (CCFacebookDelegate* host = session_.facebookDelegate()) host->facebookUserLogin(url);
 }
 
@@ -72,7 +74,8 @@ void CCPrivateSessionFacebook::facebookDisplayPublishDialog() {
     platform::Value::Dictionary params{{"api_key", CFacebook::configuration().appId},
                                        {"user_message_prompt", "Share on Facebook"},
                                        {"action_links", ""}};
-    const platform::Value* publishInfo = facebookRequestInfo_ ? facebookRequestInfo_->find("publishinfo") : nullptr;
+    const platform::Value* publishInfo =
+        facebookRequestInfo_ ? facebookRequestInfo_->find("publishinfo") : nullptr;
     if (publishInfo) {
         QLJSON writer;
         if (const auto attachment = writer.stringWithObject(*publishInfo, true, nullptr))
@@ -104,7 +107,8 @@ void CCPrivateSessionFacebook::facebookLogout(bool refresh, bool clientOnly) {
 void CCPrivateSessionFacebook::fbDidLogout() {
     if (!facebookDoLogoutRefresh_) return;
     if (CCFacebookDelegate* host = session_.facebookDelegate())
-        host->facebookSessionRequiredPageRefreshWithUrl(session_.serviceBaseURL() + kSettingsPage + "?logout=1");
+        host->facebookSessionRequiredPageRefreshWithUrl(session_.serviceBaseURL() + kSettingsPage +
+                                                        "?logout=1");
 }
 
 void CCPrivateSessionFacebook::storePermission(const char* value) {

@@ -1,5 +1,3 @@
-#include "Quillet/connectors/Facebook/CCPrivateSessionFacebook.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "FacebookFixture.h"
+#include "Quillet/connectors/Facebook/CCPrivateSessionFacebook.h"
 #include "Quillet/core/json/QLJSON.h"
 #include "Quillet/core/queues/CCFetchManager.h"
 #include "Quillet/core/session/CCPrivateSession.h"
@@ -63,8 +62,8 @@ protected:
     }
     /// The sign-in page sends the browser back with the service's token.
     void signInSucceeds() {
-        webView_->pageNavigates("cfbkit://success#access_token=" + percentEscapedComponent(FakeFacebookService::kToken) +
-                                "&expires_in=3600");
+        webView_->pageNavigates("cfbkit://success#access_token=" +
+                                percentEscapedComponent(FakeFacebookService::kToken) + "&expires_in=3600");
     }
     /// Runs the main loop until the host heard `count` page changes in all.
     void waitForHostCalls(std::size_t count) {
@@ -95,9 +94,10 @@ protected:
 TEST_F(CCPrivateSessionFacebookTest, SigningInTellsTheServiceOfTheUser) {
     facebook_->facebookDisplayLoginDialogForMode(1, std::nullopt);
     EXPECT_EQ(savedPermission(), "NO");
-    EXPECT_EQ(lastLoaded(), service_.origin() + "/oauth/authorize?client_id=123456789012&type=user_agent&"
-                                                "redirect_uri=cfbkit%3A%2F%2Fsuccess&display=touch&sdk=ios&"
-                                                "scope=publish_stream%2Coffline_access");
+    EXPECT_EQ(lastLoaded(), service_.origin() +
+                                "/oauth/authorize?client_id=123456789012&type=user_agent&"
+                                "redirect_uri=cfbkit%3A%2F%2Fsuccess&display=touch&sdk=ios&"
+                                "scope=publish_stream%2Coffline_access");
     facebook_->facebookDisplayLoginDialogForMode(1, std::nullopt);
     facebook_->facebookDisplayLoginDialogForMode(2, Value::Dictionary{});
     EXPECT_EQ(webView_->loadedRequests.size(), 1u) << "a second prompt while one is open is ignored";
@@ -123,10 +123,12 @@ TEST_F(CCPrivateSessionFacebookTest, ACancelledSignInRefreshesThePageOnce) {
 TEST_F(CCPrivateSessionFacebookTest, PublishingAfterSignInEndsEachWayAndTakesANewPrompt) {
     const std::string attachment = R"({"href":"https://game.example/rome","name":"Rome"})";
     const std::string publishPage =
-        std::string(kWebOrigin) + "/connect/uiserver.php?api_key=123456789012&user_message_prompt=Share%20on%20Facebook&"
-                                  "action_links=&attachment=" +
+        std::string(kWebOrigin) +
+        "/connect/uiserver.php?api_key=123456789012&user_message_prompt=Share%20on%20Facebook&"
+        "action_links=&attachment=" +
         percentEscapedComponent(attachment) +
-        "&display=touch&sdk=ios&method=stream.publish&next=cfbkit%3A%2F%2Fsuccess&cancel_url=cfbkit%3A%2F%2Fcancel&"
+        "&display=touch&sdk=ios&method=stream.publish&next=cfbkit%3A%2F%2Fsuccess&cancel_url=cfbkit%3A%2F%"
+        "2Fcancel&"
         "access_token=" +
         percentEscapedComponent(FakeFacebookService::kToken);
     const struct {
@@ -146,7 +148,8 @@ TEST_F(CCPrivateSessionFacebookTest, PublishingAfterSignInEndsEachWayAndTakesANe
                                                                   platform::net::kURLErrorCannotConnectToHost,
                                                                   "Could not connect")));
         QLJSON reader;
-        facebook_->facebookDisplayLoginDialogForMode(2, Value::Dictionary{{"publishinfo", *reader.objectWithString(attachment)}});
+        facebook_->facebookDisplayLoginDialogForMode(
+            2, Value::Dictionary{{"publishinfo", *reader.objectWithString(attachment)}});
         signInSucceeds();
         EXPECT_EQ(lastLoaded(), publishPage);
         if (c.end) c.end();
@@ -158,11 +161,16 @@ TEST_F(CCPrivateSessionFacebookTest, PublishingAfterSignInEndsEachWayAndTakesANe
 }
 
 TEST_F(CCPrivateSessionFacebookTest, RepliesThatNameNoUserAndFailuresRefreshThePage) {
-    const std::vector<std::string> bodies = {R"({"error":{"message":"x"}})", R"({"error_code":190,"error_msg":"x"})",
-                                             "false", "true", "[1]", "<html>oops</html>"};
+    const std::vector<std::string> bodies = {R"({"error":{"message":"x"}})",
+                                             R"({"error_code":190,"error_msg":"x"})",
+                                             "false",
+                                             "true",
+                                             "[1]",
+                                             "<html>oops</html>"};
     service_.scriptMe(bodies);
     for (std::size_t i = 0; i <= bodies.size(); ++i) {
-        if (i == bodies.size()) configure("http://127.0.0.1:" + std::to_string(testsupport::LoopbackServer::closedPort()));
+        if (i == bodies.size())
+            configure("http://127.0.0.1:" + std::to_string(testsupport::LoopbackServer::closedPort()));
         facebook_->facebookDisplayLoginDialogForMode(1, std::nullopt);
         signInSucceeds();
         waitForHostCalls(i + 1);
@@ -171,7 +179,8 @@ TEST_F(CCPrivateSessionFacebookTest, RepliesThatNameNoUserAndFailuresRefreshTheP
     EXPECT_EQ(host_.calls.size(), bodies.size() + 1);
 }
 
-TEST_F(CCPrivateSessionFacebookTest, SigningOutDeletesTheLoginCookiesAndEndsTheServiceSessionUnlessClientOnly) {
+TEST_F(CCPrivateSessionFacebookTest,
+       SigningOutDeletesTheLoginCookiesAndEndsTheServiceSessionUnlessClientOnly) {
     auto seedCookies = [] {
         HTTPCookie secure;
         secure.name = "xs";
@@ -186,7 +195,8 @@ TEST_F(CCPrivateSessionFacebookTest, SigningOutDeletesTheLoginCookiesAndEndsTheS
     };
     auto cookieNames = [] {
         std::string names;
-        for (const HTTPCookie& cookie : HTTPCookieStorage::sharedHTTPCookieStorage()->cookies()) names += cookie.name + " ";
+        for (const HTTPCookie& cookie : HTTPCookieStorage::sharedHTTPCookieStorage()->cookies())
+            names += cookie.name + " ";
         return names;
     };
 

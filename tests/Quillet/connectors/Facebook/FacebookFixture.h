@@ -39,7 +39,9 @@ protected:
         configuration.web = kWebOrigin;
         configuration.login = std::string("https://") + kLoginHost;
         configuration.makeWebView = [this] { return platform::Ref<platform::ui::WebView>(webView_.get()); };
-        configuration.deleteWebViewCookies = [this](const std::string& host) { webCookiesDeleted.push_back(host); };
+        configuration.deleteWebViewCookies = [this](const std::string& host) {
+            webCookiesDeleted.push_back(host);
+        };
         quillet::CFacebook::setConfiguration(std::move(configuration));
     }
     std::string lastLoaded() const { return webView_->loadedRequests.back().url().absoluteString(); }

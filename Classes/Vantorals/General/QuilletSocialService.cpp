@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "Quillet/core/session/CCPrivateSession.h"
 #include "Quillet/core/session/QuilletSession.h"
 #include "Quillet/ui/theme/CCTheming.h"
 
@@ -30,7 +29,7 @@ void QuilletSocialService::startSession(const std::string& appId, SocialDelegate
                                         const std::string& secretKey) {
     sessionDelegate_ = delegate;
     // The session activates only once the theme store has unpacked and validated the theme.
-    quillet::CCPrivateSession::sharedInstance()->setThemeStore(quillet::CCTheming::sharedInstance());
+    QuilletSession::setThemeStore(quillet::CCTheming::sharedInstance());
     QuilletSession::initWithAppID(appId, this, std::strtod(version.c_str(), nullptr), theme, secretKey);
 }
 

@@ -82,6 +82,10 @@ void QuilletSession::initWithAppID(const std::string& appId, QuilletSessionDeleg
     }
 }
 
+void QuilletSession::setThemeStore(CCThemeStore* store) {
+    if (CCPrivateSession* shared = session()) shared->setThemeStore(store);
+}
+
 void QuilletSession::lockToOrientation(int orientation) {
     logCall("lockToOrientation: [%d]", orientation);
     if (CCPrivateSession* shared = session()) shared->lockToOrientation(orientation);

@@ -12,6 +12,7 @@
 
 namespace quillet {
 
+class CCThemeStore;
 class QuilletPlayer;
 
 /// How a game uses the social library: static calls only, each forwarded to the shared session
@@ -29,6 +30,9 @@ public:
     /// Activates the session with the game's identity; `delegate` is not owned.
     static void initWithAppID(const std::string& appId, QuilletSessionDelegate* delegate, double version,
                               const std::string& theme, const std::string& secretKey);
+    /// Where the session takes its theme from (not owned; nullptr puts the empty one back). Set before
+    /// initWithAppID: the session activates once the store has unpacked and validated the theme.
+    static void setThemeStore(CCThemeStore* store);
     static void lockToOrientation(int orientation);
     static void lockToOrientationList(const std::vector<int>& orientations);
     static void closeQuilletSession();

@@ -47,14 +47,10 @@ FakeFacebookService::FakeFacebookService() {
     // The page a browser is sent to for signing in: it signs in at once and sends the browser on
     // to the result URL, as the service does for a user who already granted the application.
     http_.route(kAuthorizePath, [](const HttpRequest& request) {
-        const std::string result =
-            std::string("cfbkit://success#access_token=") + escaped(kToken) + "&expires_in=3600";
         if (request.query("redirect_uri") != "cfbkit%3A%2F%2Fsuccess")
             return HttpReply::withStatus(400, "unknown redirect_uri");
-        return HttpReply::withStatus(
-                   200, "<html><head><title>Sign in</title><script>window.location.href = '" + result +
-                            "';</script></head><body>Signing in</body></html>")
-            .header("Content-Type", "text/html; charset=UTF-8");
+        return HttpReply::redirect(
+            302, std::string("cfbkit://success#access_token=") + escaped(kToken) + "&expires_in=3600");
     });
 }
 

@@ -12,7 +12,7 @@ namespace testsupport {
 /// The social network's Graph and REST side on a loopback server. "/me" checks what a client sends
 /// (the reply format, the client's name, the token it issued, the client's user agent) and answers
 /// the user, or the bodies a test scripts; a refused check gets a Graph error and is kept in
-/// refusals(). REST methods and POSTs are written down. Its sign-in page sends the browser to the
+/// refusals(). REST methods and POSTs are written down. Its sign-in page redirects the browser to the
 /// result URL with the token.
 class FakeFacebookService {
 public:

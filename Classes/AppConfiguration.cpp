@@ -4,12 +4,28 @@
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/net/URL.h"
 
 namespace vantorals {
 
 namespace {
 constexpr const char* kFileName = "VantoralsConfiguration.plist";
+
+/// An http(s) URL ending in "/", to which page names are appended; anything else is logged and
+/// left out.
+std::optional<std::string> serviceBaseURLFrom(const platform::Value& value) {
+    if (value.isNull()) return std::nullopt;
+    const std::string text = value.isString() ? value.asString() : "";
+    const std::optional<platform::net::URL> url = platform::net::URL::parse(text);
+    const bool web = url && (url->scheme() == "http" || url->scheme() == "https") && !url->host().empty();
+    if (!web || text.back() != '/') {
+        platform::logMessage("Configuration: %s has a \"ServiceBaseURL\" that is no http(s) URL ending in /",
+                             kFileName);
+        return std::nullopt;
+    }
+    return text;
 }
+}  // namespace
 
 std::optional<AppConfiguration> AppConfiguration::fromBundle() {
     std::string path = platform::FileLocations::pathForResource(kFileName);
@@ -42,6 +58,7 @@ std::optional<AppConfiguration> AppConfiguration::fromFile(const std::string& pa
     take("GiftIDPhone", configuration.giftIdPhone);
     take("GiftIDTablet", configuration.giftIdTablet);
     if (!complete) return std::nullopt;
+    configuration.serviceBaseURL = serviceBaseURLFrom((*plist)["ServiceBaseURL"]);
     return configuration;
 }
 

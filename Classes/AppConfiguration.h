@@ -14,6 +14,9 @@ struct AppConfiguration {
     std::string theme;
     std::string giftIdPhone;
     std::string giftIdTablet;
+    /// The social service's base URL ("ServiceBaseURL", optional): a tester's or a player's own
+    /// service; nullopt keeps the library's.
+    std::optional<std::string> serviceBaseURL;
 
     /// The configuration from the bundle; nullopt, with each missing or empty value logged by its
     /// key, when the file is unreadable or incomplete.

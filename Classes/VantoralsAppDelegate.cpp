@@ -8,6 +8,7 @@
 #include "Classes/Vantorals/General/Scenes/GameInitLoading.h"
 #include "Classes/Vantorals/General/Scenes/SaveFailureNotice.h"
 #include "Classes/Vantorals/General/Scenes/ScreenRegistry.h"
+#include "Quillet/core/session/CCPrivateSession.h"
 #include "libs/nimbrel2d/CCSprite.h"
 #include "libs/nimbrel2d/CCTexture2D.h"
 #include "libs/nimbrel2d/CCTextureCache.h"
@@ -67,6 +68,9 @@ void VantoralsAppDelegate::applicationDidFinishLaunching(platform::Application*)
     // On a desktop the player sizes the window; the game keeps the screen's points.
     window_->makeResizable();
     window_->makeKeyAndVisible();
+    screensWindow_ = platform::makeRef<platform::ui::Window>();
+    screensWindow_->makeKeyAndVisible();
+    screensOverlay_ = std::make_unique<platform::ui::Overlay>(window_.get(), screensWindow_.get());
     nimbrel2d::CCTexture2D::setDefaultAlphaPixelFormat(nimbrel2d::kCCTexture2DPixelFormat_RGBA8888);
     removeStartupFlicker();
     startSocialSession();
@@ -98,6 +102,8 @@ void VantoralsAppDelegate::startSocialSession() {
         platform::logMessage("No social session: the game's configuration is incomplete");
         return;
     }
+    if (configuration_->serviceBaseURL)
+        quillet::CCPrivateSession::setServiceBaseURL(*configuration_->serviceBaseURL);
     social_.startSession(configuration_->appId, this, "1.0", configuration_->theme,
                          configuration_->secretKey);
     social_.lockToOrientationList({3, 4});
@@ -136,6 +142,8 @@ void VantoralsAppDelegate::applicationSignificantTimeChange(platform::Applicatio
 
 void VantoralsAppDelegate::applicationWillTerminate(platform::Application*) {
     platform::Preferences::standard().synchronize();
+    screensOverlay_.reset();
+    screensWindow_ = nullptr;
     if (window_) window_->setRootView(nullptr);
     viewController_ = nullptr;
     window_ = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "Classes/Vantorals/General/SocialService.h"
 #include "platform/app/ApplicationDelegate.h"
 #include "platform/foundation/Ref.h"
+#include "platform/ui/Overlay.h"
+#include "platform/ui/Window.h"
 
 namespace platform {
 class Error;
@@ -57,6 +60,7 @@ public:
     void setShowsFrameRate(bool show) { showsFrameRate_ = show; }
 
     platform::Window* window() const { return window_.get(); }
+    platform::ui::Window* screensWindow() const { return screensWindow_.get(); }
     RootViewController* viewController() const { return viewController_.get(); }
     /// The configuration read at launch; nullopt when it was missing (no social session then).
     const std::optional<AppConfiguration>& configuration() const { return configuration_; }
@@ -71,6 +75,9 @@ private:
     GameLevelHost levelHost_;
     platform::Ref<platform::Window> window_;
     platform::Ref<RootViewController> viewController_;
+    /// The social library's first window, drawn over the game's and touched before it.
+    platform::Ref<platform::ui::Window> screensWindow_;
+    std::unique_ptr<platform::ui::Overlay> screensOverlay_;
     std::optional<AppConfiguration> configuration_;
     bool pausedByResigning_ = false;
     bool showsFrameRate_ = false;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "Classes/AppConfiguration.h"
@@ -64,6 +65,34 @@ TEST(AppConfiguration, EachMissingValueIsLoggedByItsKey) {
         EXPECT_FALSE(AppConfiguration::fromFile(folder.writeText("c.plist", plist(c.file))));
         EXPECT_EQ(c.missing.size(), log.lines().size());
         for (const std::string& key : c.missing) EXPECT_TRUE(logged(log, key)) << key;
+    }
+}
+
+TEST(AppConfiguration, TheServiceBaseURLIsTakenOnlyAsAWebURLEndingInASlash) {
+    testsupport::TempFolder folder;
+    const struct {
+        const char* entry;
+        std::optional<std::string> expected;
+        bool logs;
+    } cases[] = {
+        {"", std::nullopt, false},
+        {"<key>ServiceBaseURL</key><string>http://127.0.0.1:8080/quillet/</string>",
+         "http://127.0.0.1:8080/quillet/", false},
+        {"<key>ServiceBaseURL</key><string>https://social.example/q/</string>", "https://social.example/q/",
+         false},
+        {"<key>ServiceBaseURL</key><string>http://127.0.0.1:8080/quillet</string>", std::nullopt, true},
+        {"<key>ServiceBaseURL</key><string>file:///etc/</string>", std::nullopt, true},
+        {"<key>ServiceBaseURL</key><string></string>", std::nullopt, true},
+        {"<key>ServiceBaseURL</key><integer>3</integer>", std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        testsupport::LogCapture log;
+        auto configuration =
+            AppConfiguration::fromFile(folder.writeText("c.plist", plist(kComplete + c.entry)));
+        ASSERT_TRUE(configuration);
+        EXPECT_EQ(configuration->serviceBaseURL, c.expected);
+        EXPECT_EQ(logged(log, "\"ServiceBaseURL\""), c.logs);
     }
 }
 

@@ -31,6 +31,19 @@ void QuilletSocialService::startSession(const std::string& appId, SocialDelegate
     // The session activates only once the theme store has unpacked and validated the theme.
     QuilletSession::setThemeStore(quillet::CCTheming::sharedInstance());
     QuilletSession::initWithAppID(appId, this, std::strtod(version.c_str(), nullptr), theme, secretKey);
+    if (screens_) return;
+    screensSession_ = platform::Ref<quillet::CCPrivateSession>(quillet::CCPrivateSession::sharedInstance());
+    screens_ = std::make_unique<quillet::CCSessionScreens>(*screensSession_, screensFactory_, screensTheme_);
+    interface_ = std::make_unique<QuilletSocialInterface>(*screens_);
+    SocialInterface::install(interface_.get());
+}
+
+QuilletSocialService::~QuilletSocialService() {
+    if (!interface_) return;
+    SocialInterface::install(nullptr);
+    interface_.reset();
+    screens_.reset();
+    screensSession_ = nullptr;
 }
 
 void QuilletSocialService::lockToOrientationList(const std::vector<int>& orientations) {
@@ -68,6 +81,7 @@ void QuilletSocialService::didFailToRegisterForRemoteNotificationsWithError(cons
 
 void QuilletSocialService::quilletUiDeactivated() {
     if (sessionDelegate_) sessionDelegate_->quilletUiDeactivated();
+    SocialInterface::reportClosed();
 }
 
 void QuilletSocialService::quilletPlayerInfoUpdatedWithSuccess(bool success, QuilletPlayer* player) {

@@ -1,8 +1,14 @@
 #pragma once
 
+#include <memory>
+
+#include "Classes/Vantorals/General/QuilletSocialInterface.h"
 #include "Classes/Vantorals/General/SocialService.h"
 #include "Quillet/core/player/QuilletPlayer.h"
+#include "Quillet/core/session/CCPrivateSession.h"
+#include "Quillet/core/session/CCSessionScreens.h"
 #include "Quillet/core/session/QuilletSessionDelegate.h"
+#include "Quillet/ui/screens/CCScreensFactory.h"
 
 namespace vantorals {
 
@@ -15,6 +21,8 @@ class QuilletSocialService : public SocialService,
                              private quillet::QuilletPlayerDelegate {
 public:
     QuilletSocialService() = default;
+    /// Puts the null interface back and unplugs the screens.
+    ~QuilletSocialService() override;
     QuilletSocialService(const QuilletSocialService&) = delete;
     QuilletSocialService& operator=(const QuilletSocialService&) = delete;
 
@@ -36,6 +44,13 @@ private:
     void quilletUiDeactivated() override;
     void quilletPlayerInfoUpdatedWithSuccess(bool success, quillet::QuilletPlayer* player) override;
 
+    quillet::CCScreensFactory screensFactory_;
+    quillet::CCThemingInterfaceTheme screensTheme_;
+    /// Made with the session: the game's screens shown by the session, and the game's way to them.
+    /// Held for the screens, which unplug themselves from it when they go.
+    platform::Ref<quillet::CCPrivateSession> screensSession_;
+    std::unique_ptr<quillet::CCSessionScreens> screens_;
+    std::unique_ptr<QuilletSocialInterface> interface_;
     SocialDelegate* sessionDelegate_ = nullptr;
     SocialDelegate* playerDelegate_ = nullptr;
 };

@@ -172,3 +172,29 @@ TEST_F(QuilletSocialServiceTest, AnUnusableAnswerEndsThePlayersUpdateWithNo) {
 }
 
 }  // namespace
+
+namespace vantorals {
+namespace {
+
+// The menu's calls reach the session, which opens its tablet host over the game and closes it.
+TEST_F(QuilletSocialServiceTest, TheGamesInterfaceCallsOpenAndCloseTheSessionsScreens) {
+    VantoralsAppDelegate delegate(social_);
+    launch(delegate);
+    SocialInterface& social = SocialInterface::shared();
+    ASSERT_EQ(dynamic_cast<NullSocialInterface*>(&social), nullptr);
+    int closed = 0;
+    SocialInterface::setClosedHandler([&] { ++closed; });
+    social.activateQuilletUIAtProfile();
+    EXPECT_TRUE(social.isQuilletUIActive());
+    EXPECT_FALSE(delegate.screensWindow()->subviews().empty());
+    social.deactivateQuilletUI();
+    EXPECT_TRUE(runUntil([&] { return closed > 0; }));
+    EXPECT_FALSE(social.isQuilletUIActive());
+    EXPECT_EQ(closed, 1);
+    runUntil([&] { return delegate.screensWindow()->subviews().empty(); });
+    EXPECT_TRUE(delegate.screensWindow()->subviews().empty());
+    SocialInterface::setClosedHandler(nullptr);
+}
+
+}  // namespace
+}  // namespace vantorals

@@ -8,7 +8,7 @@
 #include "Classes/Vantorals/General/Scenes/GameInitLoading.h"
 #include "Classes/Vantorals/General/Scenes/SaveFailureNotice.h"
 #include "Classes/Vantorals/General/Scenes/ScreenRegistry.h"
-#include "Quillet/core/session/CCPrivateSession.h"
+#include "Quillet/core/session/QuilletSession.h"
 #include "libs/nimbrel2d/CCSprite.h"
 #include "libs/nimbrel2d/CCTexture2D.h"
 #include "libs/nimbrel2d/CCTextureCache.h"
@@ -103,7 +103,7 @@ void VantoralsAppDelegate::startSocialSession() {
         return;
     }
     if (configuration_->serviceBaseURL)
-        quillet::CCPrivateSession::setServiceBaseURL(*configuration_->serviceBaseURL);
+        quillet::QuilletSession::setServiceBaseURL(*configuration_->serviceBaseURL);
     social_.startSession(configuration_->appId, this, "1.0", configuration_->theme,
                          configuration_->secretKey);
     social_.lockToOrientationList({3, 4});

@@ -32,9 +32,8 @@ void QuilletSocialService::startSession(const std::string& appId, SocialDelegate
     QuilletSession::setThemeStore(quillet::CCTheming::sharedInstance());
     QuilletSession::initWithAppID(appId, this, std::strtod(version.c_str(), nullptr), theme, secretKey);
     if (screens_) return;
-    screensSession_ = platform::Ref<quillet::CCPrivateSession>(quillet::CCPrivateSession::sharedInstance());
-    screens_ = std::make_unique<quillet::CCSessionScreens>(*screensSession_, screensFactory_, screensTheme_);
-    interface_ = std::make_unique<QuilletSocialInterface>(*screens_);
+    screens_ = std::make_unique<quillet::QuilletScreens>();
+    interface_ = std::make_unique<QuilletSocialInterface>(screens_->screens());
     SocialInterface::install(interface_.get());
 }
 
@@ -43,7 +42,6 @@ QuilletSocialService::~QuilletSocialService() {
     SocialInterface::install(nullptr);
     interface_.reset();
     screens_.reset();
-    screensSession_ = nullptr;
 }
 
 void QuilletSocialService::lockToOrientationList(const std::vector<int>& orientations) {

@@ -5,10 +5,8 @@
 #include "Classes/Vantorals/General/QuilletSocialInterface.h"
 #include "Classes/Vantorals/General/SocialService.h"
 #include "Quillet/core/player/QuilletPlayer.h"
-#include "Quillet/core/session/CCPrivateSession.h"
-#include "Quillet/core/session/CCSessionScreens.h"
 #include "Quillet/core/session/QuilletSessionDelegate.h"
-#include "Quillet/ui/screens/CCScreensFactory.h"
+#include "Quillet/ui/screens/QuilletScreens.h"
 
 namespace vantorals {
 
@@ -44,12 +42,8 @@ private:
     void quilletUiDeactivated() override;
     void quilletPlayerInfoUpdatedWithSuccess(bool success, quillet::QuilletPlayer* player) override;
 
-    quillet::CCScreensFactory screensFactory_;
-    quillet::CCThemingInterfaceTheme screensTheme_;
     /// Made with the session: the game's screens shown by the session, and the game's way to them.
-    /// Held for the screens, which unplug themselves from it when they go.
-    platform::Ref<quillet::CCPrivateSession> screensSession_;
-    std::unique_ptr<quillet::CCSessionScreens> screens_;
+    std::unique_ptr<quillet::QuilletScreens> screens_;
     std::unique_ptr<QuilletSocialInterface> interface_;
     SocialDelegate* sessionDelegate_ = nullptr;
     SocialDelegate* playerDelegate_ = nullptr;

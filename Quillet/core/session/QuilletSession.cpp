@@ -82,6 +82,8 @@ void QuilletSession::initWithAppID(const std::string& appId, QuilletSessionDeleg
     }
 }
 
+void QuilletSession::setServiceBaseURL(const std::string& base) { CCPrivateSession::setServiceBaseURL(base); }
+
 void QuilletSession::setThemeStore(CCThemeStore* store) {
     if (CCPrivateSession* shared = session()) shared->setThemeStore(store);
 }

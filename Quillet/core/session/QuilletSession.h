@@ -33,6 +33,9 @@ public:
     /// Where the session takes its theme from (not owned; nullptr puts the empty one back). Set before
     /// initWithAppID: the session activates once the store has unpacked and validated the theme.
     static void setThemeStore(CCThemeStore* store);
+    /// Where the service lives ("https://" + its host + "/quillet/" unless set): set before
+    /// initWithAppID, so a game's configuration can point it at another service.
+    static void setServiceBaseURL(const std::string& base);
     static void lockToOrientation(int orientation);
     static void lockToOrientationList(const std::vector<int>& orientations);
     static void closeQuilletSession();

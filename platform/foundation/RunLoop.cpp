@@ -27,6 +27,10 @@ RunLoop::RunLoop(std::shared_ptr<Clock> clock)
 }
 
 RunLoop::~RunLoop() {
+    {
+        std::lock_guard lock(reference_->mutex_);
+        reference_->loop_ = nullptr;
+    }
     if (wakeDescriptor_ >= 0) close(wakeDescriptor_);
     // Let go of every timer's callback now: callbacks that hold their own handle would keep it alive.
     for (const auto& [timer, mode] : timers_) {
@@ -51,15 +55,34 @@ RunLoop& RunLoop::current() {
     return threadLoop;
 }
 
-RunLoop::OpenSocket::OpenSocket(RunLoop& loop) : loop_(loop) {
-    std::lock_guard lock(loop_.mutex_);
-    ++loop_.openSockets_;
+void RunLoop::Reference::withLoop(const std::function<void(RunLoop&)>& use) {
+    // Held while the loop is used, so its destructor waits for the use to end.
+    std::lock_guard lock(mutex_);
+    if (loop_) use(*loop_);
+}
+
+bool RunLoop::Reference::perform(std::function<void()> task) {
+    bool posted = false;
+    withLoop([&](RunLoop& loop) {
+        loop.perform(std::move(task));
+        posted = true;
+    });
+    return posted;
+}
+
+RunLoop::OpenSocket::OpenSocket(std::shared_ptr<Reference> loop) : loop_(std::move(loop)) {
+    loop_->withLoop([](RunLoop& opened) {
+        std::lock_guard lock(opened.mutex_);
+        ++opened.openSockets_;
+    });
 }
 
 RunLoop::OpenSocket::~OpenSocket() {
-    std::lock_guard lock(loop_.mutex_);
-    --loop_.openSockets_;
-    loop_.notifyChange();
+    loop_->withLoop([](RunLoop& opened) {
+        std::lock_guard lock(opened.mutex_);
+        --opened.openSockets_;
+        opened.notifyChange();
+    });
 }
 
 void RunLoop::setClock(std::shared_ptr<Clock> clock) {

@@ -60,18 +60,37 @@ public:
     /// on its first call and kept until the thread ends.
     static RunLoop& current();
 
+    /// The way back to the loop for work running on other threads, which may outlive it (a
+    /// thread's loop ends with its thread): once the loop is gone, what is posted through it is
+    /// dropped.
+    class Reference {
+    public:
+        /// Posts the task as RunLoop::perform does; false, and the task dropped, once the loop is gone.
+        bool perform(std::function<void()> task);
+
+    private:
+        friend class RunLoop;
+        explicit Reference(RunLoop* loop) : loop_(loop) {}
+        /// Runs `use` on the loop while it cannot go away; nothing once it has gone.
+        void withLoop(const std::function<void(RunLoop&)>& use);
+
+        std::mutex mutex_;
+        RunLoop* loop_;  // guarded by mutex_; nullptr once the loop is destroyed
+    };
+    const std::shared_ptr<Reference>& reference() const { return reference_; }
+
     /// Held while a socket whose data the loop awaits is open (a transfer that will post its
     /// results here). While any is held, a wait lasts until work arrives or the last one is let go,
-    /// whatever the clock: a manual clock does not jump ahead meanwhile.
+    /// whatever the clock: a manual clock does not jump ahead meanwhile. It may outlive the loop.
     class OpenSocket {
     public:
-        explicit OpenSocket(RunLoop& loop);
+        explicit OpenSocket(std::shared_ptr<Reference> loop);
         ~OpenSocket();
         OpenSocket(const OpenSocket&) = delete;
         OpenSocket& operator=(const OpenSocket&) = delete;
 
     private:
-        RunLoop& loop_;
+        std::shared_ptr<Reference> loop_;
     };
 
     /// Replaces the clock (nullptr: the system clock). Timers keep their due times.
@@ -145,6 +164,7 @@ private:
     std::atomic<std::thread::id> thread_;
     int openSockets_ = 0;  // guarded by mutex_
     int wakeDescriptor_;   // readable while a change is to be noticed by a wait on descriptors
+    std::shared_ptr<Reference> reference_{new Reference(this)};
 };
 
 }  // namespace platform

@@ -100,12 +100,13 @@ std::string trimmed(const std::string& text) {
 }  // namespace
 
 /// The way back to the starting loop; cut when the connection is cancelled, so a transfer that
-/// is still winding down never touches a loop that may be gone.
+/// is still winding down reports nothing. The starting loop may end first (with its thread): what
+/// is posted to it then is dropped.
 struct URLConnection::Channel {
     std::mutex mutex;
-    RunLoop* loop;
+    std::shared_ptr<RunLoop::Reference> loop;
     std::optional<RunLoop::OpenSocket> socket;
-    explicit Channel(RunLoop& startingLoop) : loop(&startingLoop) { socket.emplace(startingLoop); }
+    explicit Channel(RunLoop& startingLoop) : loop(startingLoop.reference()) { socket.emplace(loop); }
 };
 
 /// One hop of the exchange (one request, before any redirect it answers with).
@@ -271,7 +272,7 @@ void URLConnection::cancel() {
     cancelled_ = true;
     delegate_ = nullptr;
     std::lock_guard lock(channel_->mutex);
-    channel_->loop = nullptr;
+    channel_->loop.reset();
     channel_->socket.reset();
 }
 

@@ -343,7 +343,7 @@ TEST(RunLoopThreads, AnOpenSocketHoldsAManualClockUntilItsDataArrives) {
     bool timerFired = false;
     loop.scheduleTimer(5, false, [&](Timer&) { timerFired = true; });
     std::atomic<bool> arrived = false;
-    auto socket = std::make_unique<RunLoop::OpenSocket>(loop);
+    auto socket = std::make_unique<RunLoop::OpenSocket>(loop.reference());
     std::thread transfer([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         loop.perform([&] { arrived = true; });
@@ -355,6 +355,21 @@ TEST(RunLoopThreads, AnOpenSocketHoldsAManualClockUntilItsDataArrives) {
     EXPECT_EQ(clock->now(), 10);
     loop.runFor(5);
     EXPECT_TRUE(timerFired);
+}
+
+TEST(RunLoopThreads, WorkOutlivingAThreadsLoopPostsIntoNothing) {
+    std::shared_ptr<RunLoop::Reference> reference;
+    std::unique_ptr<RunLoop::OpenSocket> socket;
+    std::thread([&] {
+        reference = RunLoop::current().reference();
+        socket = std::make_unique<RunLoop::OpenSocket>(reference);
+        EXPECT_TRUE(reference->perform([] {}));
+    }).join();
+    // The thread and its loop are gone; the transfer it started is still winding down.
+    bool ran = false;
+    EXPECT_FALSE(reference->perform([&] { ran = true; }));
+    socket.reset();
+    EXPECT_FALSE(ran);
 }
 
 /// Reads what arrives on a pipe, and asks the loop to wait on the pipe's reading end.

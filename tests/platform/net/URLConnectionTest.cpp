@@ -13,6 +13,7 @@
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestCertificateAuthority.h"
+#include "tests/support/WaitUntil.h"
 
 using namespace platform::net;
 using testsupport::HttpReply;
@@ -366,6 +367,18 @@ TEST_F(URLConnectionTest, ReportsArriveOnTheLoopOfTheStartingThread) {
     }).join();
     EXPECT_EQ(recorder.events, (std::vector<std::string>{"response", "data", "finish"}));
     EXPECT_EQ(recorder.reportThread, worker);
+}
+
+TEST_F(URLConnectionTest, AStartingThreadThatEndsFirstLeavesTheTransferToFinishUnheard) {
+    HttpReply slow = HttpReply::withStatus(200, "late");
+    slow.delaySeconds = 0.2;
+    server_.reply("/slow", slow);
+    Recorder recorder;
+    std::weak_ptr<URLConnection> transfer;
+    std::thread([&] { transfer = URLConnection::start(request(server_.url("/slow")), &recorder); }).join();
+    // The thread's loop is gone; the transfer's reports must go nowhere rather than into it.
+    EXPECT_TRUE(testsupport::waitUntil([&] { return transfer.expired(); }));
+    EXPECT_TRUE(recorder.events.empty());
 }
 
 TEST_F(URLConnectionTest, TLSServersAreVerifiedAgainstSystemAndConfiguredAuthorities) {

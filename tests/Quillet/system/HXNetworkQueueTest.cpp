@@ -190,7 +190,7 @@ TEST_F(HXNetworkQueueTest, AQueueGoneBeforeARequestsLastReportArrivesIsNotTold) 
     platform::RunLoop::main().runFor(0.1);
 }
 
-TEST_F(HXNetworkQueueTest, ACopyRunsItsOwnBatchWithEverySettingButTheHeadersSelector) {
+TEST_F(HXNetworkQueueTest, ACopyRunsItsOwnBatchWithEverySetting) {
     server_.reply("/one", HttpReply::withStatus(200, "1"));
     Share uploaded;
     queue_->setUploadProgressDelegate(&uploaded);
@@ -211,7 +211,7 @@ TEST_F(HXNetworkQueueTest, ACopyRunsItsOwnBatchWithEverySettingButTheHeadersSele
     EXPECT_EQ(0, queue_->requestsCount());
     copy->go();
     runBatch();
-    EXPECT_EQ((std::vector<std::string>{"finished /one", "queue finished"}), log_.events);
+    EXPECT_EQ((std::vector<std::string>{"headers", "finished /one", "queue finished"}), log_.events);
     EXPECT_EQ(1.0f, downloaded_.last);
 }
 

@@ -56,8 +56,7 @@ std::string quotedParameter(const std::string& text) {
 }
 
 platform::Error missingFileError(const std::string& path) {
-    return platform::Error(NetworkRequestErrorDomain, HXInternalErrorWhileBuildingRequestType,
-                           "No file exists at " + path);
+    return networkRequestError(HXInternalErrorWhileBuildingRequestType, "No file exists at " + path);
 }
 
 bool isRegularFile(const std::string& path) {

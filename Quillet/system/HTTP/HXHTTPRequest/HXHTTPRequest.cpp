@@ -2,17 +2,15 @@
 
 #include <strings.h>
 
-#include <chrono>
-#include <cmath>
 #include <exception>
-#include <fstream>
-#include <future>
 #include <limits>
-#include <thread>
 
 #include "Quillet/system/HTTP/HXHTTPRequest/HXBandwidthThrottle.h"
+#include "Quillet/system/HTTP/HXHTTPRequest/HXConnectionPool.h"
+#include "Quillet/system/HTTP/HXHTTPRequest/HXDownloadFileWriter.h"
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPResponseRules.h"
 #include "Quillet/system/HTTP/HXHTTPRequest/HXInputStream.h"
+#include "Quillet/system/HTTP/HXHTTPRequest/HXNetworkThread.h"
 #include "platform/foundation/Ref.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
@@ -26,20 +24,6 @@ using platform::Ref;
 using platform::RunLoop;
 using namespace platform::net;
 
-/// One connection of the pool, kept between requests to the same server while it may be reused.
-struct HXConnectionEntry {
-    int id = 0;
-    std::string host;
-    int port = 0;
-    std::string scheme;
-    int request = 0;       // the request using it, 0 while idle
-    double expires = NAN;  // when an idle entry may no longer be used (steady seconds)
-
-    bool serves(const URL& url) const {
-        return host == url.host() && port == url.port() && scheme == url.scheme();
-    }
-};
-
 namespace {
 
 constexpr double kStatusInterval = 0.25;
@@ -51,53 +35,7 @@ HXApplicationInfo applicationInfo;
 std::size_t inflateLimit = std::size_t{64} << 20;
 HXDownloadCache* defaultDownloadCache = nullptr;
 
-std::recursive_mutex connectionsLock;
-std::vector<std::shared_ptr<HXConnectionEntry>>* pool() {
-    static auto* entries = new std::vector<std::shared_ptr<HXConnectionEntry>>;
-    return entries;
-}
-int nextConnectionNumber = 0;
-int runningRequestCount = 0;  // read streams scheduled on a loop
-int nextRequestID = 0;
-
-double steadyNow() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-double secondsSince1970() {
-    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
-
-Error requestError(int code, const std::string& text, const Error* underlying = nullptr) {
-    return Error(NetworkRequestErrorDomain, code, text, underlying);
-}
-
 bool equalNames(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
-
-/// Closes and drops idle entries whose time is up (call with connectionsLock held).
-void expirePersistentConnections() {
-    const double now = steadyNow();
-    std::erase_if(*pool(), [now](const auto& entry) {
-        return entry->request == 0 && (std::isnan(entry->expires) || entry->expires <= now);
-    });
-}
-
-void removeFromPool(const std::shared_ptr<HXConnectionEntry>& entry) { std::erase(*pool(), entry); }
-
-/// The loop of the one network thread, started on first use and run for the life of the process.
-RunLoop& networkLoop() {
-    static RunLoop* const loop = [] {
-        auto made = std::make_shared<std::promise<RunLoop*>>();
-        std::future<RunLoop*> ready = made->get_future();
-        std::thread([made] {
-            RunLoop& own = RunLoop::current();
-            made->set_value(&own);
-            own.runFor(std::numeric_limits<double>::infinity());
-        }).detach();
-        return ready.get();
-    }();
-    return *loop;
-}
 
 }  // namespace
 
@@ -115,8 +53,7 @@ HXHTTPRequest::~HXHTTPRequest() {
     releaseRequestsWaitingForCredentials();
     destroyReadStream();
     discardTemporaryFiles();
-    std::lock_guard lock(connectionsLock);
-    if (connectionInfo_ && connectionInfo_->request == requestID_) removeFromPool(connectionInfo_);
+    HXConnectionPool::shared().dropIfUsedBy(connectionInfo_, requestID_);
 }
 
 HXHTTPRequest* HXHTTPRequest::requestWithURL(const std::string& url) {
@@ -210,10 +147,7 @@ std::string HXHTTPRequest::requestHeader(const std::string& name) const {
     return "";
 }
 
-int HXHTTPRequest::connectionID() const {
-    std::lock_guard lock(connectionsLock);
-    return connectionInfo_ ? connectionInfo_->id : 0;
-}
+int HXHTTPRequest::connectionID() const { return HXConnectionPool::shared().idOf(connectionInfo_); }
 
 // MARK: Results
 
@@ -250,7 +184,7 @@ void HXHTTPRequest::start() {
     inProgress_ = true;
     setExecuting(true);
     Ref<HXHTTPRequest> self(this);
-    networkLoop().perform([self] { self->main(); });
+    HXNetworkThread::loop().perform([self] { self->main(); });
 }
 
 void HXHTTPRequest::startSynchronous() {
@@ -295,7 +229,7 @@ void HXHTTPRequest::main() {
         applyAuthorizationHeader();
         startRequest();
     } catch (const std::exception& exception) {
-        failWithError(requestError(HXUnhandledExceptionError, exception.what()));
+        failWithError(networkRequestError(HXUnhandledExceptionError, exception.what()));
     }
 }
 
@@ -349,31 +283,14 @@ void HXHTTPRequest::applyCookieHeader() {
 }
 
 void HXHTTPRequest::takeConnectionEntry(bool& freshConnection) {
-    std::lock_guard lock(connectionsLock);
-    expirePersistentConnections();
-    if (requestID_ == 0) requestID_ = ++nextRequestID;
-    if (!settings_.shouldAttemptPersistentConnection) {
-        connectionInfo_.reset();
-        freshConnection = true;
-        return;
-    }
-    if (connectionInfo_ && (!connectionInfo_->serves(url_) || connectionInfo_->expires <= steadyNow())) {
-        removeFromPool(connectionInfo_);
-        connectionInfo_.reset();
-    }
-    if (!connectionInfo_)
-        for (const auto& entry : *pool())
-            if (entry->request == 0 && entry->serves(url_)) connectionInfo_ = entry;
-    if (!connectionInfo_) {
-        connectionInfo_ = std::make_shared<HXConnectionEntry>();
-        connectionInfo_->id = ++nextConnectionNumber;
-        connectionInfo_->host = url_.host();
-        connectionInfo_->port = url_.port();
-        connectionInfo_->scheme = url_.scheme();
-        pool()->push_back(connectionInfo_);
+    HXConnectionPool& pool = HXConnectionPool::shared();
+    if (requestID_ == 0) requestID_ = pool.newRequestID();
+    if (settings_.shouldAttemptPersistentConnection) {
+        pool.take(connectionInfo_, url_, requestID_, freshConnection);
+    } else {
+        pool.release(connectionInfo_, false, 0);
         freshConnection = true;
     }
-    connectionInfo_->request = requestID_;
 }
 
 void HXHTTPRequest::startRequest() {
@@ -409,13 +326,15 @@ void HXHTTPRequest::startRequest() {
             settings_.shouldCompressRequestBody ? compressedPostBody_ : settings_.postBody, this);
     if (postLength_ > 0 && !message.bodyStream) {
         // The body file went away after it was sized.
-        failWithError(requestError(HXInternalErrorWhileBuildingRequestType, "Unable to create read stream"));
+        failWithError(
+            networkRequestError(HXInternalErrorWhileBuildingRequestType, "Unable to create read stream"));
         return;
     }
     if (!settings_.PACurl.empty()) {
         // Proxy scripts need a script engine, and there is none.
-        failWithError(requestError(HXInternalErrorWhileBuildingRequestType,
-                                   "Unable to obtain information on proxy servers needed for request"));
+        failWithError(
+            networkRequestError(HXInternalErrorWhileBuildingRequestType,
+                                "Unable to obtain information on proxy servers needed for request"));
         return;
     }
     HTTPStreamSettings settings;
@@ -428,7 +347,8 @@ void HXHTTPRequest::startRequest() {
     destroyReadStream();
     readStream_ = HTTPStream::create(std::move(message), settings);
     if (!readStream_) {
-        failWithError(requestError(HXInternalErrorWhileBuildingRequestType, "Unable to create read stream"));
+        failWithError(
+            networkRequestError(HXInternalErrorWhileBuildingRequestType, "Unable to create read stream"));
         return;
     }
     streamLoop_ = &RunLoop::current();
@@ -441,7 +361,7 @@ void HXHTTPRequest::startRequest() {
         connectionCanBeReused_ = false;
         destroyReadStream();
         failWithError(
-            requestError(HXInternalErrorWhileBuildingRequestType, "Unable to start HTTP connection"));
+            networkRequestError(HXInternalErrorWhileBuildingRequestType, "Unable to start HTTP connection"));
         return;
     }
     resetProgress();
@@ -463,7 +383,7 @@ void HXHTTPRequest::updateStatus(platform::Timer& timer) {
                     startRequest();
                 } else {
                     cancelLoad();
-                    failWithError(requestError(HXRequestTimedOutErrorType, "The request timed out"));
+                    failWithError(networkRequestError(HXRequestTimedOutErrorType, "The request timed out"));
                     complete_ = true;
                 }
             } else {
@@ -501,8 +421,8 @@ void HXHTTPRequest::performRedirect() {
         return;
     }
     std::lock_guard lock(cancelledLock_);
-    failWithError(requestError(HXTooMuchRedirectionErrorType,
-                               "The request failed because it redirected too many times"));
+    failWithError(networkRequestError(HXTooMuchRedirectionErrorType,
+                                      "The request failed because it redirected too many times"));
     complete_ = true;
 }
 
@@ -518,7 +438,7 @@ bool HXHTTPRequest::retryUsingNewConnection() {
 void HXHTTPRequest::cancel() {
     std::lock_guard lock(cancelledLock_);
     if (isCancelled() || complete_) return;
-    failWithError(requestError(HXRequestCancelledErrorType, "The request was cancelled"));
+    failWithError(networkRequestError(HXRequestCancelledErrorType, "The request was cancelled"));
     complete_ = true;
     cancelLoad();
     Operation::cancel();
@@ -533,10 +453,7 @@ void HXHTTPRequest::cancelLoad() {
 
 void HXHTTPRequest::scheduleReadStream() {
     if (!readStream_ || readStreamIsScheduled_) return;
-    {
-        std::lock_guard lock(connectionsLock);
-        ++runningRequestCount;
-    }
+    HXConnectionPool::shared().readStreamScheduled();
     if (streamLoop_) lastActivityTime_ = streamLoop_->clock()->now();
     readStream_->setScheduled(true);
     readStreamIsScheduled_ = true;
@@ -544,18 +461,12 @@ void HXHTTPRequest::scheduleReadStream() {
 
 void HXHTTPRequest::unscheduleReadStream() {
     if (!readStream_ || !readStreamIsScheduled_) return;
-    {
-        std::lock_guard lock(connectionsLock);
-        --runningRequestCount;
-    }
+    HXConnectionPool::shared().readStreamUnscheduled();
     readStream_->setScheduled(false);
     readStreamIsScheduled_ = false;
 }
 
-bool HXHTTPRequest::isNetworkInUse() {
-    std::lock_guard lock(connectionsLock);
-    return runningRequestCount > 0;
-}
+bool HXHTTPRequest::isNetworkInUse() { return HXConnectionPool::shared().isNetworkInUse(); }
 
 void HXHTTPRequest::destroyReadStream() {
     if (!readStream_) return;
@@ -569,217 +480,8 @@ void HXHTTPRequest::destroyReadStream() {
 }
 
 void HXHTTPRequest::releaseConnectionEntry(bool keepForReuse) {
-    std::lock_guard lock(connectionsLock);
-    if (!connectionInfo_) return;
-    connectionInfo_->request = 0;
-    if (keepForReuse) {
-        connectionInfo_->expires = steadyNow() + settings_.persistentConnectionTimeoutSeconds;
-    } else {
-        removeFromPool(connectionInfo_);
-        connectionInfo_.reset();
-    }
-}
-
-// MARK: Responses
-
-template <class Handler>
-void HXHTTPRequest::handleNetworkEvent(Handler handler) {
-    Ref<HXHTTPRequest> self(this);
-    bool redirect = false;
-    bool authenticate = false;
-    {
-        std::lock_guard lock(cancelledLock_);
-        if (complete_ || isCancelled()) return;
-        handler();
-        performThrottling();
-        redirect = downloadComplete_ && needsRedirect_;
-        authenticate = downloadComplete_ && !error_ && authenticationNeeded_ != 0;
-    }
-    if (redirect)
-        performRedirect();
-    else if (authenticate)
-        attemptToApplyCredentialsAndResume();
-}
-
-void HXHTTPRequest::streamHeadComplete(HTTPStream&) {
-    handleNetworkEvent([this] { readResponseHeaders(); });
-}
-
-void HXHTTPRequest::streamBytesAvailable(HTTPStream&) {
-    handleNetworkEvent([this] {
-        if (!haveExaminedHeaders_) readResponseHeaders();
-        if (complete_ || !readStream_ || !readStream_->hasBytesAvailable()) return;
-        HXBandwidthThrottle& throttle = HXBandwidthThrottle::shared();
-        std::string bytes =
-            readStream_->read(throttle.maxDownloadReadLength(readBufferSizeForContentLength(contentLength_)));
-        totalBytesRead_ += bytes.size();
-        lastActivityTime_ = streamLoop_->clock()->now();
-        throttle.incrementBandwidthUsedInLastSecond(bytes.size());
-        if (writesToDownloadFile()) {
-            if (keepsResponseBody()) writeToDownloadFile(bytes);
-        } else if (settings_.delegate && settings_.delegate->receivesData()) {
-            reportData(std::move(bytes));
-        } else if (rawResponseData_.size() + bytes.size() > maximumInflatedSize()) {
-            cancelLoad();
-            failWithError(
-                requestError(HXConnectionFailureErrorType, "The response is larger than the " +
-                                                               std::to_string(maximumInflatedSize()) +
-                                                               " bytes a body may take in memory"));
-        } else {
-            rawResponseData_ += bytes;
-        }
-    });
-}
-
-void HXHTTPRequest::streamEnded(HTTPStream&) {
-    handleNetworkEvent([this] { handleStreamComplete(); });
-}
-
-void HXHTTPRequest::streamFailed(HTTPStream&, const HTTPStreamError& streamError) {
-    handleNetworkEvent([this, streamError] {
-        cancelLoad();
-        if (error_) return;
-        if (streamError.kind == HTTPStreamError::ConnectionLost && retryUsingNewConnection()) return;
-        std::string text = "A connection failure occurred";
-        if (streamError.kind == HTTPStreamError::Secure)
-            text += ": SSL problem (possibly a bad/expired/self-signed certificate)";
-        const Error underlying("HXHTTPStreamErrorDomain", streamError.kind, streamError.description);
-        failWithError(requestError(HXConnectionFailureErrorType, text, &underlying));
-    });
-}
-
-void HXHTTPRequest::readResponseHeaders() {
-    if (haveExaminedHeaders_ || !readStream_ || !readStream_->head().isComplete()) return;
-    haveExaminedHeaders_ = true;
-    const HTTPResponseHead& head = readStream_->head();
-    responseHeaders_ = head.fields();
-    responseStatusCode_ = head.statusCode();
-    responseStatusMessage_ = head.statusLine();
-    lastActivityTime_ = streamLoop_->clock()->now();
-    responseEncoding_ =
-        stringEncodingForContentType(head.value("Content-Type"), settings_.defaultResponseEncoding);
-    responseCookies_ = HTTPCookie::cookiesWithResponseHeaderFields(head.fields(), url_, secondsSince1970());
-    if (settings_.useCookiePersistence) {
-        HTTPCookieStorage::sharedHTTPCookieStorage()->setCookies(responseCookies_);
-        for (const HTTPCookie& received : responseCookies_) addSessionCookie(received);
-    }
-    if (settings_.downloadCache && settings_.cachePolicy == HXReloadIfDifferentCachePolicy &&
-        useDataFromCache())
-        return;
-    authenticationNeeded_ = head.statusCode() == 401 ? 1 : head.statusCode() == 407 ? 2 : 0;
-    storeBasicCredentialsThatWorked();
-
-    const int status = responseStatusCode_;
-    if (settings_.shouldRedirect && head.has("Location") &&
-        (status == 301 || status == 302 || status == 303 || status == 307))
-        if (const std::optional<URL> target = url_.resolve(head.value("Location")))
-            followRedirectHeaders(*target, status);
-    if (!needsRedirect_) readExpectedLength(head);
-    if (settings_.shouldAttemptPersistentConnection) {
-        const HXKeepAlive keepAlive = keepAliveForResponse(head);
-        connectionCanBeReused_ = keepAlive.reusable;
-        if (keepAlive.reusable && keepAlive.timeoutSeconds)
-            settings_.persistentConnectionTimeoutSeconds = *keepAlive.timeoutSeconds;
-    }
-    if (!connectionCanBeReused_) readStream_->forbidConnectionReuse();
-    reportToDelegate(&HXRequestSettings::didReceiveResponseHeadersSelector,
-                     &HXHTTPRequestDelegate::requestReceivedResponseHeaders);
-}
-
-void HXHTTPRequest::followRedirectHeaders(const URL& target, int status) {
-    const bool keepsMessage = status == 307 || (settings_.shouldUseRFC2616RedirectBehaviour && status != 303);
-    if (keepsMessage) {
-        // Cookies are chosen again for the new address; credentials stay with their own server.
-        removeRequestHeader("Cookie");
-        if (target.origin() != url_.origin()) removeRequestHeader("Authorization");
-    } else {
-        settings_.requestMethod = "GET";
-        settings_.postBody.clear();
-        compressedPostBody_.clear();
-        removePostDataFile();
-        settings_.postBodyFilePath.clear();
-        postLength_ = 0;
-        const std::string agent = requestHeader("User-Agent");
-        settings_.requestHeaders.clear();
-        if (!agent.empty()) addRequestHeader("User-Agent", agent);
-        haveBuiltRequestHeaders_ = false;
-    }
-    url_ = target;
-    needsRedirect_ = true;
-    settings_.requestCookies.clear();
-    if (keepsMessage) applyCookieHeader();
-}
-
-void HXHTTPRequest::handleStreamComplete() {
-    downloadComplete_ = true;
-    readResponseHeaders();
-    lastBytesSent_ = totalBytesSent_;
-    if (readStream_) totalBytesSent_ = readStream_->bytesWritten();
-    complete_ = true;
-    updateProgressIndicators();
-    releaseConnectionEntry(connectionCanBeReused_);
-    destroyReadStream();
-    if (needsRedirect_) return;
-    if (authenticationNeeded_ != 0) {
-        // Waiting for credentials is no silence to time out on.
-        if (statusTimer_) statusTimer_->invalidate();
-        statusTimer_.reset();
-        return;
-    }
-    std::optional<Error> failure = removePostDataFile();
-    if (!failure && writesToDownloadFile())
-        failure = finishDownload();
-    else if (!failure && isResponseCompressed() && !responseData())
-        failure =
-            requestError(HXFileManagementError, "Decompression of " + url_.absoluteString() + " failed");
-    if (failure) {
-        failWithError(*failure);
-        return;
-    }
-    if (settings_.downloadCache)
-        settings_.downloadCache->storeResponseForRequest(*this, settings_.secondsToCache);
-    reportToDelegate(&HXRequestSettings::didFinishSelector, &HXHTTPRequestDelegate::requestFinished);
-    markAsFinished();
-}
-
-bool HXHTTPRequest::useDataFromCache() {
-    const std::optional<HXDownloadCache::Headers> headers =
-        settings_.downloadCache->cachedHeadersForRequest(*this);
-    const std::optional<std::string> path =
-        settings_.downloadCache->pathToCachedResponseDataForRequest(*this);
-    if (!headers || !path) return false;
-    if (settings_.cachePolicy == HXReloadIfDifferentCachePolicy &&
-        !settings_.downloadCache->isCachedDataCurrentForRequest(*this)) {
-        settings_.downloadCache->removeCachedDataForRequest(*this);
-        return false;
-    }
-    std::string data;
-    if (!settings_.downloadDestinationPath.empty()) {
-        if (!deliverCachedFile(*path)) return false;
-    } else if (const std::optional<std::string> stored =
-                   settings_.downloadCache->cachedResponseDataForRequest(*this)) {
-        data = *stored;
-    } else {
-        return false;
-    }
-    // A fresh answer still on the wire is dropped with its connection.
-    releaseConnectionEntry(false);
-    destroyReadStream();
-    responseStatusCode_ = 200;
-    didUseCachedResponse_ = true;
-    responseHeaders_ = *headers;
-    rawResponseData_ = std::move(data);
-    contentLength_ = std::strtoull(responseHeader("Content-Length").c_str(), nullptr, 10);
-    totalBytesRead_ = contentLength_;
-    responseEncoding_ =
-        stringEncodingForContentType(responseHeader("Content-Type"), settings_.defaultResponseEncoding);
-    responseCookies_ =
-        HTTPCookie::cookiesWithResponseHeaderFields(responseHeaders_, url_, secondsSince1970());
-    complete_ = true;
-    downloadComplete_ = true;
-    reportToDelegate(&HXRequestSettings::didFinishSelector, &HXHTTPRequestDelegate::requestFinished);
-    markAsFinished();
-    return true;
+    HXConnectionPool::shared().release(connectionInfo_, keepForReuse,
+                                       settings_.persistentConnectionTimeoutSeconds);
 }
 
 void HXHTTPRequest::failWithError(const Error& error) {
@@ -800,6 +502,10 @@ void HXHTTPRequest::failWithError(const Error& error) {
     else
         reportToDelegate(&HXRequestSettings::didFailSelector, &HXHTTPRequestDelegate::requestFailed);
     markAsFinished();
+}
+
+Error networkRequestError(int code, const std::string& text, const Error* underlying) {
+    return Error(NetworkRequestErrorDomain, code, text, underlying);
 }
 
 void HXHTTPRequest::markAsFinished() {

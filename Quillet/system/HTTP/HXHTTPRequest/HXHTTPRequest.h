@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -30,8 +31,9 @@ class Timer;
 
 namespace quillet {
 
-/// One pooled connection (kept by the request's own code).
+/// One connection of the pool (HXConnectionPool.h).
 struct HXConnectionEntry;
+class HXDownloadFileWriter;
 struct HXHEADRequestOutcome;
 class HXInputStream;
 class HXNetworkQueue;
@@ -50,6 +52,10 @@ enum HXNetworkErrorType : int {
     HXTooMuchRedirectionErrorType = 9,
     HXUnhandledExceptionError = 10,
 };
+
+/// An error of the request's domain, with the failure that caused it when there is one.
+platform::Error networkRequestError(int code, const std::string& text,
+                                    const platform::Error* underlying = nullptr);
 
 /// The private loop mode a synchronous request runs its caller's loop in.
 inline constexpr const char* HXHTTPRequestRunLoopMode = "HXHTTPRequestRunLoopMode";
@@ -348,7 +354,7 @@ private:
     bool writesToDownloadFile() const;
     /// Whether this response's body is the one the request keeps (not a redirect's or a challenge's).
     bool keepsResponseBody() const;
-    void writeToDownloadFile(const std::string& bytes);
+    void writeToDownloadFile(std::string_view bytes);
     /// Opens the temporary file for this response: appended to when it carries the rest of what
     /// is there, written from its start otherwise.
     void openDownloadFile();
@@ -462,7 +468,7 @@ private:
     std::string compressedPostBody_;
     std::string compressedPostBodyFilePath_;
     std::uint64_t partialDownloadSize_ = 0;
-    std::unique_ptr<std::ofstream> fileDownloadOutputStream_;
+    std::unique_ptr<HXDownloadFileWriter> downloadFile_;
     std::uint64_t postLength_ = 0;
     std::vector<platform::net::HTTPCookie> responseCookies_;
     int retryCount_ = 0;

@@ -104,9 +104,9 @@ std::optional<SessionEntry> findProxyEntry(const Proxy& proxy) {
     return std::nullopt;
 }
 
-Error requestError(int code, const std::string& text) { return Error(NetworkRequestErrorDomain, code, text); }
-
-Error authenticationError() { return requestError(HXAuthenticationErrorType, "Authentication needed"); }
+Error authenticationError() {
+    return networkRequestError(HXAuthenticationErrorType, "Authentication needed");
+}
 
 std::shared_ptr<const HXCredentials> made(const std::string& user, const std::string& password) {
     return std::make_shared<const HXCredentials>(HXCredentials{user, password});
@@ -328,8 +328,8 @@ void HXHTTPRequest::attemptToApplyCredentialsAndResume() {
     HXAuthenticationState& state = authenticationState(target);
     if (!state.authentication && !makeAuthentication(target)) {
         cancelLoad();
-        failWithError(requestError(HXInternalErrorWhileApplyingCredentialsType,
-                                   "Failed to get authentication object from response headers"));
+        failWithError(networkRequestError(HXInternalErrorWhileApplyingCredentialsType,
+                                          "Failed to get authentication object from response headers"));
         return;
     }
     const std::string applyFailure =
@@ -360,7 +360,7 @@ void HXHTTPRequest::attemptToApplyCredentialsAndResume() {
         if (applyCredentials(target, state.credentials, state.own))
             startRequest();
         else
-            failWithError(requestError(HXInternalErrorWhileApplyingCredentialsType, applyFailure));
+            failWithError(networkRequestError(HXInternalErrorWhileApplyingCredentialsType, applyFailure));
         return;
     }
 
@@ -375,7 +375,7 @@ void HXHTTPRequest::attemptToApplyCredentialsAndResume() {
         if (applyCredentials(target, found, found == own))
             startRequest();
         else
-            failWithError(requestError(HXInternalErrorWhileApplyingCredentialsType, applyFailure));
+            failWithError(networkRequestError(HXInternalErrorWhileApplyingCredentialsType, applyFailure));
         return;
     }
     // Nobody to ask ends the request: it is never left waiting for nothing.

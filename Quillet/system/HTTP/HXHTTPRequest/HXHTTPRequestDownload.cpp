@@ -2,6 +2,7 @@
 // an earlier attempt left there when allowed, and moved (or inflated) into place at the end.
 #include <filesystem>
 
+#include "Quillet/system/HTTP/HXHTTPRequest/HXDownloadFileWriter.h"
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPRequest.h"
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPResponseRules.h"
 #include "Quillet/system/HTTP/HXHTTPRequest/HXTemporaryFiles.h"
@@ -38,9 +39,9 @@ bool HXHTTPRequest::writesToDownloadFile() const {
 
 bool HXHTTPRequest::keepsResponseBody() const { return !needsRedirect_ && authenticationNeeded_ == 0; }
 
-void HXHTTPRequest::writeToDownloadFile(const std::string& bytes) {
-    if (!fileDownloadOutputStream_) openDownloadFile();
-    fileDownloadOutputStream_->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+void HXHTTPRequest::writeToDownloadFile(std::string_view bytes) {
+    if (!downloadFile_) openDownloadFile();
+    downloadFile_->write(bytes);
 }
 
 void HXHTTPRequest::openDownloadFile() {
@@ -58,21 +59,19 @@ void HXHTTPRequest::openDownloadFile() {
             partialDownloadSize_ = 0;
         }
     }
-    fileDownloadOutputStream_ = std::make_unique<std::ofstream>(
-        settings_.temporaryFileDownloadPath, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
+    downloadFile_ = std::make_unique<HXDownloadFileWriter>(settings_.temporaryFileDownloadPath, append);
 }
 
 bool HXHTTPRequest::closeDownloadFile() {
-    if (!fileDownloadOutputStream_) return true;
-    fileDownloadOutputStream_->close();
-    const bool written = !fileDownloadOutputStream_->fail();
-    fileDownloadOutputStream_.reset();
+    if (!downloadFile_) return true;
+    const bool written = downloadFile_->close();
+    downloadFile_.reset();
     return written;
 }
 
 std::optional<platform::Error> HXHTTPRequest::finishDownload() {
     // An empty body still replaces what the destination held.
-    if (!fileDownloadOutputStream_) openDownloadFile();
+    if (!downloadFile_) openDownloadFile();
     const std::string temporary = settings_.temporaryFileDownloadPath;
     if (!closeDownloadFile()) {
         discardTemporaryDownloadFile();
@@ -89,9 +88,9 @@ std::optional<platform::Error> HXHTTPRequest::finishDownload() {
         settings_.temporaryFileDownloadPath.clear();
         if (result != 0) {
             fs::remove(source, ignored);
-            return platform::Error(NetworkRequestErrorDomain, HXFileManagementError,
-                                   "Decompression of " + temporary + " failed with code " +
-                                       std::to_string(static_cast<short>(result)));
+            return networkRequestError(HXFileManagementError, "Decompression of " + temporary +
+                                                                  " failed with code " +
+                                                                  std::to_string(static_cast<short>(result)));
         }
     }
     if (std::optional<platform::Error> failure =

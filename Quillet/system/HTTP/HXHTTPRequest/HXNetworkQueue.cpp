@@ -90,6 +90,7 @@ platform::Ref<HXNetworkQueue> HXNetworkQueue::copy() const {
     auto made = platform::Ref<HXNetworkQueue>::adopt(new HXNetworkQueue());
     made->delegate_ = delegate_;
     made->requestDidStartSelector_ = requestDidStartSelector_;
+    made->requestDidReceiveResponseHeadersSelector_ = requestDidReceiveResponseHeadersSelector_;
     made->requestDidFinishSelector_ = requestDidFinishSelector_;
     made->requestDidFailSelector_ = requestDidFailSelector_;
     made->queueDidFinishSelector_ = queueDidFinishSelector_;

@@ -50,8 +50,8 @@ public:
     void addOperation(platform::Operation* operation) override;
     /// Adds a HEAD request ahead of the rest (priority 10), measuring in bytes.
     void addHEADOperation(HXHTTPRequest* request);
-    /// A new queue with this one's delegate, selectors (but the response-headers one), progress
-    /// receivers, switches and a copy of its user info.
+    /// A new queue with this one's delegate, selectors, progress receivers, switches and a copy of
+    /// its user info.
     platform::Ref<HXNetworkQueue> copy() const;
 
     HXNetworkQueueDelegate* delegate() const { return delegate_; }

@@ -1,0 +1,227 @@
+// What comes back: the stream's events, the response head read (cookies, redirects, challenges,
+// keep-alive), the body kept in memory or written to the download file, and the answer from the cache.
+#include <strings.h>
+
+#include <chrono>
+
+#include "Quillet/system/HTTP/HXHTTPRequest/HXBandwidthThrottle.h"
+#include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPRequest.h"
+#include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPResponseRules.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/HTTPCookieStorage.h"
+
+namespace quillet {
+
+using platform::Error;
+using platform::Ref;
+using namespace platform::net;
+
+namespace {
+
+double secondsSince1970() {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+template <class Handler>
+void HXHTTPRequest::handleNetworkEvent(Handler handler) {
+    Ref<HXHTTPRequest> self(this);
+    bool redirect = false;
+    bool authenticate = false;
+    {
+        std::lock_guard lock(cancelledLock_);
+        if (complete_ || isCancelled()) return;
+        handler();
+        performThrottling();
+        redirect = downloadComplete_ && needsRedirect_;
+        authenticate = downloadComplete_ && !error_ && authenticationNeeded_ != 0;
+    }
+    if (redirect)
+        performRedirect();
+    else if (authenticate)
+        attemptToApplyCredentialsAndResume();
+}
+
+void HXHTTPRequest::streamHeadComplete(HTTPStream&) {
+    handleNetworkEvent([this] { readResponseHeaders(); });
+}
+
+void HXHTTPRequest::streamBytesAvailable(HTTPStream&) {
+    handleNetworkEvent([this] {
+        if (!haveExaminedHeaders_) readResponseHeaders();
+        if (complete_ || !readStream_ || !readStream_->hasBytesAvailable()) return;
+        HXBandwidthThrottle& throttle = HXBandwidthThrottle::shared();
+        std::string bytes =
+            readStream_->read(throttle.maxDownloadReadLength(readBufferSizeForContentLength(contentLength_)));
+        totalBytesRead_ += bytes.size();
+        lastActivityTime_ = streamLoop_->clock()->now();
+        throttle.incrementBandwidthUsedInLastSecond(bytes.size());
+        if (writesToDownloadFile()) {
+            if (keepsResponseBody()) writeToDownloadFile(bytes);
+        } else if (settings_.delegate && settings_.delegate->receivesData()) {
+            reportData(std::move(bytes));
+        } else if (rawResponseData_.size() + bytes.size() > maximumInflatedSize()) {
+            cancelLoad();
+            failWithError(
+                networkRequestError(HXConnectionFailureErrorType, "The response is larger than the " +
+                                                               std::to_string(maximumInflatedSize()) +
+                                                               " bytes a body may take in memory"));
+        } else {
+            rawResponseData_ += bytes;
+        }
+    });
+}
+
+void HXHTTPRequest::streamEnded(HTTPStream&) {
+    handleNetworkEvent([this] { handleStreamComplete(); });
+}
+
+void HXHTTPRequest::streamFailed(HTTPStream&, const HTTPStreamError& streamError) {
+    handleNetworkEvent([this, streamError] {
+        cancelLoad();
+        if (error_) return;
+        if (streamError.kind == HTTPStreamError::ConnectionLost && retryUsingNewConnection()) return;
+        std::string text = "A connection failure occurred";
+        if (streamError.kind == HTTPStreamError::Secure)
+            text += ": SSL problem (possibly a bad/expired/self-signed certificate)";
+        const Error underlying("HXHTTPStreamErrorDomain", streamError.kind, streamError.description);
+        failWithError(networkRequestError(HXConnectionFailureErrorType, text, &underlying));
+    });
+}
+
+void HXHTTPRequest::readResponseHeaders() {
+    if (haveExaminedHeaders_ || !readStream_ || !readStream_->head().isComplete()) return;
+    haveExaminedHeaders_ = true;
+    const HTTPResponseHead& head = readStream_->head();
+    responseHeaders_ = head.fields();
+    responseStatusCode_ = head.statusCode();
+    responseStatusMessage_ = head.statusLine();
+    lastActivityTime_ = streamLoop_->clock()->now();
+    responseEncoding_ =
+        stringEncodingForContentType(head.value("Content-Type"), settings_.defaultResponseEncoding);
+    responseCookies_ = HTTPCookie::cookiesWithResponseHeaderFields(head.fields(), url_, secondsSince1970());
+    if (settings_.useCookiePersistence) {
+        HTTPCookieStorage::sharedHTTPCookieStorage()->setCookies(responseCookies_);
+        for (const HTTPCookie& received : responseCookies_) addSessionCookie(received);
+    }
+    if (settings_.downloadCache && settings_.cachePolicy == HXReloadIfDifferentCachePolicy &&
+        useDataFromCache())
+        return;
+    authenticationNeeded_ = head.statusCode() == 401 ? 1 : head.statusCode() == 407 ? 2 : 0;
+    storeBasicCredentialsThatWorked();
+
+    const int status = responseStatusCode_;
+    if (settings_.shouldRedirect && head.has("Location") &&
+        (status == 301 || status == 302 || status == 303 || status == 307))
+        if (const std::optional<URL> target = url_.resolve(head.value("Location")))
+            followRedirectHeaders(*target, status);
+    if (!needsRedirect_) readExpectedLength(head);
+    if (settings_.shouldAttemptPersistentConnection) {
+        const HXKeepAlive keepAlive = keepAliveForResponse(head);
+        connectionCanBeReused_ = keepAlive.reusable;
+        if (keepAlive.reusable && keepAlive.timeoutSeconds)
+            settings_.persistentConnectionTimeoutSeconds = *keepAlive.timeoutSeconds;
+    }
+    if (!connectionCanBeReused_) readStream_->forbidConnectionReuse();
+    reportToDelegate(&HXRequestSettings::didReceiveResponseHeadersSelector,
+                     &HXHTTPRequestDelegate::requestReceivedResponseHeaders);
+}
+
+void HXHTTPRequest::followRedirectHeaders(const URL& target, int status) {
+    const bool keepsMessage = status == 307 || (settings_.shouldUseRFC2616RedirectBehaviour && status != 303);
+    if (keepsMessage) {
+        // Cookies are chosen again for the new address; credentials stay with their own server.
+        removeRequestHeader("Cookie");
+        if (target.origin() != url_.origin()) removeRequestHeader("Authorization");
+    } else {
+        settings_.requestMethod = "GET";
+        settings_.postBody.clear();
+        compressedPostBody_.clear();
+        removePostDataFile();
+        settings_.postBodyFilePath.clear();
+        postLength_ = 0;
+        const std::string agent = requestHeader("User-Agent");
+        settings_.requestHeaders.clear();
+        if (!agent.empty()) addRequestHeader("User-Agent", agent);
+        haveBuiltRequestHeaders_ = false;
+    }
+    url_ = target;
+    needsRedirect_ = true;
+    settings_.requestCookies.clear();
+    if (keepsMessage) applyCookieHeader();
+}
+
+void HXHTTPRequest::handleStreamComplete() {
+    downloadComplete_ = true;
+    readResponseHeaders();
+    lastBytesSent_ = totalBytesSent_;
+    if (readStream_) totalBytesSent_ = readStream_->bytesWritten();
+    complete_ = true;
+    updateProgressIndicators();
+    releaseConnectionEntry(connectionCanBeReused_);
+    destroyReadStream();
+    if (needsRedirect_) return;
+    if (authenticationNeeded_ != 0) {
+        // Waiting for credentials is no silence to time out on.
+        if (statusTimer_) statusTimer_->invalidate();
+        statusTimer_.reset();
+        return;
+    }
+    std::optional<Error> failure = removePostDataFile();
+    if (!failure && writesToDownloadFile())
+        failure = finishDownload();
+    else if (!failure && isResponseCompressed() && !responseData())
+        failure =
+            networkRequestError(HXFileManagementError, "Decompression of " + url_.absoluteString() + " failed");
+    if (failure) {
+        failWithError(*failure);
+        return;
+    }
+    if (settings_.downloadCache)
+        settings_.downloadCache->storeResponseForRequest(*this, settings_.secondsToCache);
+    reportToDelegate(&HXRequestSettings::didFinishSelector, &HXHTTPRequestDelegate::requestFinished);
+    markAsFinished();
+}
+
+bool HXHTTPRequest::useDataFromCache() {
+    const std::optional<HXDownloadCache::Headers> headers =
+        settings_.downloadCache->cachedHeadersForRequest(*this);
+    const std::optional<std::string> path =
+        settings_.downloadCache->pathToCachedResponseDataForRequest(*this);
+    if (!headers || !path) return false;
+    if (settings_.cachePolicy == HXReloadIfDifferentCachePolicy &&
+        !settings_.downloadCache->isCachedDataCurrentForRequest(*this)) {
+        settings_.downloadCache->removeCachedDataForRequest(*this);
+        return false;
+    }
+    std::string data;
+    if (!settings_.downloadDestinationPath.empty()) {
+        if (!deliverCachedFile(*path)) return false;
+    } else if (const std::optional<std::string> stored =
+                   settings_.downloadCache->cachedResponseDataForRequest(*this)) {
+        data = *stored;
+    } else {
+        return false;
+    }
+    // A fresh answer still on the wire is dropped with its connection.
+    releaseConnectionEntry(false);
+    destroyReadStream();
+    responseStatusCode_ = 200;
+    didUseCachedResponse_ = true;
+    responseHeaders_ = *headers;
+    rawResponseData_ = std::move(data);
+    contentLength_ = std::strtoull(responseHeader("Content-Length").c_str(), nullptr, 10);
+    totalBytesRead_ = contentLength_;
+    responseEncoding_ =
+        stringEncodingForContentType(responseHeader("Content-Type"), settings_.defaultResponseEncoding);
+    responseCookies_ =
+        HTTPCookie::cookiesWithResponseHeaderFields(responseHeaders_, url_, secondsSince1970());
+    complete_ = true;
+    downloadComplete_ = true;
+    reportToDelegate(&HXRequestSettings::didFinishSelector, &HXHTTPRequestDelegate::requestFinished);
+    markAsFinished();
+    return true;
+}
+
+}  // namespace quillet

@@ -160,6 +160,17 @@ TEST_F(HXAuthenticationDialogTest, AnotherServersRequestGetsItsOwnSheetAfterTheF
     EXPECT_EQ((std::vector<std::string>{"finished 200", "finished 200"}), outcomes());
 }
 
+TEST_F(HXAuthenticationDialogTest, AnEmptyUserNameTypedIsSent) {
+    protect(server_, "/a", "Basic realm=\"r\"", "Basic OnJpZ2h0");  // ":right"
+    start(server_.url("/a"));
+    HXAuthenticationDialog* sheet = nextSheet();
+    ASSERT_NE(nullptr, sheet);
+    logIn(*sheet, "", "right");
+    runUntilAllEnded();
+    EXPECT_EQ((std::vector<std::string>{"finished 200"}), outcomes());
+    EXPECT_EQ(1, sheetsShown_);
+}
+
 TEST_F(HXAuthenticationDialogTest, CancelFailsTheRequestAndTheSheetGoes) {
     protect(server_, "/a", "Basic realm=\"r\"", "Basic dXNlcjpyaWdodA==");
     start(server_.url("/a"));
@@ -203,7 +214,7 @@ TEST_F(HXAuthenticationDialogTest, AProxysRequestWaitsOutTheServersSheetThenGets
     ASSERT_EQ(1u, HXAuthenticationDialog::waitingRequestCount());
 
     logIn(*serverSheet, "user", "right");
-    EXPECT_EQ("", proxied->proxyUsername()) << "the server's answer is not the proxy's";
+    EXPECT_EQ(std::nullopt, proxied->proxyUsername()) << "the server's answer is not the proxy's";
     HXAuthenticationDialog* proxySheet = nextSheet();
     ASSERT_NE(nullptr, proxySheet);
     EXPECT_EQ(HXAuthenticationDialog::Proxy, proxySheet->type());

@@ -144,6 +144,33 @@ TEST_F(HXHTTPRequestAuthenticationTest, CredentialsInTheURLAreTriedBeforeTheRequ
     EXPECT_EQ("r", fetched->authenticationRealm());
 }
 
+TEST_F(HXHTTPRequestAuthenticationTest, AnEmptyUserNameOrPasswordIsSentWhileUnsetIsNone) {
+    protect("/p");
+    const struct {
+        std::optional<std::string> user, password;
+        std::string outcome;
+        std::vector<std::string> sent;
+    } cases[] = {
+        {"", "pw", "finished 200", {basic(":pw")}},
+        {"user", "", "finished 200", {basic("user:")}},
+        {"", "", "finished 200", {basic(":")}},
+        {std::nullopt, std::nullopt, "failed 3: Authentication needed", {""}},
+        {"user", std::nullopt, "failed 3: Authentication needed", {""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.user.value_or("(unset)") + ":" + c.password.value_or("(unset)"));
+        HXHTTPRequest::clearSession();
+        accept(c.user.value_or("") + ":" + c.password.value_or(""));
+        const std::size_t before = server_.requests().size();
+        Ref<HXHTTPRequest> fetched = request(server_.url("/p"));
+        if (c.user) fetched->setUsername(*c.user);
+        if (c.password) fetched->setPassword(*c.password);
+        EXPECT_EQ(c.outcome, run(*fetched));
+        const std::vector<std::string> sent = authorizationsSent();
+        EXPECT_EQ(c.sent, std::vector<std::string>(sent.begin() + static_cast<long>(before), sent.end()));
+    }
+}
+
 TEST_F(HXHTTPRequestAuthenticationTest, AWrongPasswordWithNobodyToAskFailsWithCodeThree) {
     protect("/p");
     Ref<HXHTTPRequest> fetched = request(server_.url("/p"));
@@ -277,7 +304,8 @@ TEST_F(HXHTTPRequestAuthenticationTest,
         return digest && digest->size() == 1 ? "D " + (*digest)[0].parameter("username") : field;
     };
     struct Fetch {
-        std::string path, user, password;
+        std::string path;
+        std::optional<std::string> user, password;  // unset: none given
         bool presentsFirst;
         std::string outcome;
         std::vector<std::string> sent;
@@ -303,18 +331,18 @@ TEST_F(HXHTTPRequestAuthenticationTest,
         {"two realms on one server",
          {{"/one", "alice", "a", true, "finished 200", {"B alice:a"}},
           {"/two", "bob", "b", false, "finished 200", {"-", "B bob:b"}},
-          {"/one", "", "", true, "finished 200", {"B alice:a"}},
-          {"/two", "", "", true, "finished 200", {"B bob:b"}}}},
+          {"/one", std::nullopt, std::nullopt, true, "finished 200", {"B alice:a"}},
+          {"/two", std::nullopt, std::nullopt, true, "finished 200", {"B bob:b"}}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         HXHTTPRequest::clearSession();
         for (const Fetch& fetch : c.fetches) {
-            SCOPED_TRACE(fetch.path + " as " + fetch.user);
+            SCOPED_TRACE(fetch.path + " as " + fetch.user.value_or("nobody"));
             const std::size_t before = server_.requests().size();
             Ref<HXHTTPRequest> fetched = request(server_.url(fetch.path));
-            fetched->setUsername(fetch.user);
-            fetched->setPassword(fetch.password);
+            if (fetch.user) fetched->setUsername(*fetch.user);
+            if (fetch.password) fetched->setPassword(*fetch.password);
             fetched->setShouldPresentCredentialsBeforeChallenge(fetch.presentsFirst);
             EXPECT_EQ(fetch.outcome, run(*fetched));
             std::vector<std::string> sent;

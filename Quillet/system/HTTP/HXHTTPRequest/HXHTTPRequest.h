@@ -143,7 +143,8 @@ public:
     std::vector<platform::net::HTTPCookie>& requestCookies() { return settings_.requestCookies; }
     void setUseCookiePersistence(bool use) { settings_.useCookiePersistence = use; }
     void setAllowCompressedResponse(bool allow) { settings_.allowCompressedResponse = allow; }
-    /// Credentials sent ahead as Basic authorization, to the request's first address only.
+    /// Credentials sent ahead as Basic authorization, to the request's first address only, once
+    /// both are set (an empty user name or password is one to send).
     void setUsername(std::string username) { settings_.username = std::move(username); }
     void setPassword(std::string password) { settings_.password = std::move(password); }
     double timeOutSeconds() const { return settings_.timeOutSeconds; }
@@ -232,13 +233,13 @@ public:
     bool didUseCachedResponse() const { return didUseCachedResponse_; }
 
     // Authentication (answered in HXHTTPRequestAuthentication.cpp).
-    const std::string& username() const { return settings_.username; }
-    const std::string& password() const { return settings_.password; }
+    const std::optional<std::string>& username() const { return settings_.username; }
+    const std::optional<std::string>& password() const { return settings_.password; }
     /// A proxy of the request's own, instead of the one the environment names.
     void setProxyHost(std::string host) { settings_.proxyHost = std::move(host); }
     void setProxyPort(int port) { settings_.proxyPort = port; }
-    const std::string& proxyUsername() const { return settings_.proxyUsername; }
-    const std::string& proxyPassword() const { return settings_.proxyPassword; }
+    const std::optional<std::string>& proxyUsername() const { return settings_.proxyUsername; }
+    const std::optional<std::string>& proxyPassword() const { return settings_.proxyPassword; }
     void setProxyUsername(std::string username) { settings_.proxyUsername = std::move(username); }
     void setProxyPassword(std::string password) { settings_.proxyPassword = std::move(password); }
     /// Credentials that worked are saved across runs (HXKeychain) and looked for there.

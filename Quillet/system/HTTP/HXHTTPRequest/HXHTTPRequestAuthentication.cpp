@@ -137,9 +137,9 @@ void HXHTTPRequest::applyAuthorizationHeader() {
     // Credentials given with the request are for its first address's server alone, and go before
     // any the session holds; as Basic only where the server is not known to ask for another scheme.
     const bool ownCredentials =
-        !settings_.username.empty() && !settings_.password.empty() && url_.origin() == credentialOrigin_;
+        settings_.username && settings_.password && url_.origin() == credentialOrigin_;
     if (ownCredentials && requestHeader("Authorization").empty() && !(session && session->scheme != "Basic"))
-        addRequestHeader("Authorization", basicAuthorization({settings_.username, settings_.password}));
+        addRequestHeader("Authorization", basicAuthorization({*settings_.username, *settings_.password}));
     if (!ownCredentials && session && requestHeader("Authorization").empty()) {
         if (!session->authentication)
             addRequestHeader("Authorization", basicAuthorization(*session->credentials));
@@ -161,13 +161,14 @@ void HXHTTPRequest::applyAuthorizationHeader() {
 }
 
 void HXHTTPRequest::storeBasicCredentialsThatWorked() {
-    if (authenticationNeeded_ != 0 || serverAuthentication_.authentication || settings_.username.empty() ||
-        settings_.password.empty() || !settings_.useSessionPersistence || url_.origin() != credentialOrigin_)
+    if (authenticationNeeded_ != 0 || serverAuthentication_.authentication || !settings_.username ||
+        !settings_.password || !settings_.useSessionPersistence || url_.origin() != credentialOrigin_)
         return;
     storeInSession(
-        false, {nullptr,
-                std::make_shared<const HXCredentials>(HXCredentials{settings_.username, settings_.password}),
-                url_, "", 0, "Basic", std::nullopt});
+        false,
+        {nullptr,
+         std::make_shared<const HXCredentials>(HXCredentials{*settings_.username, *settings_.password}), url_,
+         "", 0, "Basic", std::nullopt});
 }
 
 bool HXHTTPRequest::makeAuthentication(HXAuthenticationTarget target) {
@@ -227,12 +228,11 @@ bool HXHTTPRequest::applySessionCredentials(HXAuthenticationTarget target) {
 
 std::shared_ptr<const HXCredentials> HXHTTPRequest::ownCredentials(HXAuthenticationTarget target) const {
     if (target == HXAuthenticationTarget::Proxy)
-        return !settings_.proxyUsername.empty() && !settings_.proxyPassword.empty()
-                   ? made(settings_.proxyUsername, settings_.proxyPassword)
+        return settings_.proxyUsername && settings_.proxyPassword
+                   ? made(*settings_.proxyUsername, *settings_.proxyPassword)
                    : nullptr;
     if (!url_.user().empty() && !url_.password().empty()) return made(url_.user(), url_.password());
-    if (!settings_.username.empty() && !settings_.password.empty())
-        return made(settings_.username, settings_.password);
+    if (settings_.username && settings_.password) return made(*settings_.username, *settings_.password);
     return nullptr;
 }
 

@@ -65,8 +65,8 @@ void HXHTTPRequest::streamBytesAvailable(HTTPStream&) {
             cancelLoad();
             failWithError(
                 networkRequestError(HXConnectionFailureErrorType, "The response is larger than the " +
-                                                               std::to_string(maximumInflatedSize()) +
-                                                               " bytes a body may take in memory"));
+                                                                      std::to_string(maximumInflatedSize()) +
+                                                                      " bytes a body may take in memory"));
         } else {
             rawResponseData_ += bytes;
         }
@@ -172,8 +172,8 @@ void HXHTTPRequest::handleStreamComplete() {
     if (!failure && writesToDownloadFile())
         failure = finishDownload();
     else if (!failure && isResponseCompressed() && !responseData())
-        failure =
-            networkRequestError(HXFileManagementError, "Decompression of " + url_.absoluteString() + " failed");
+        failure = networkRequestError(HXFileManagementError,
+                                      "Decompression of " + url_.absoluteString() + " failed");
     if (failure) {
         failWithError(*failure);
         return;

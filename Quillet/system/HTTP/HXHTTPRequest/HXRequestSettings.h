@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,11 +50,11 @@ struct HXRequestSettings {
     std::string proxyHost;
     int proxyPort = 0;
 
-    // Credentials.
-    std::string username;
-    std::string password;
-    std::string proxyUsername;
-    std::string proxyPassword;
+    // Credentials: unset is none, while an empty user name or password is sent as it is.
+    std::optional<std::string> username;
+    std::optional<std::string> password;
+    std::optional<std::string> proxyUsername;
+    std::optional<std::string> proxyPassword;
     bool useKeychainPersistence = false;
     bool useSessionPersistence = true;
     bool shouldPresentAuthenticationDialog = false;

@@ -16,11 +16,12 @@ const std::vector<LevelSolution>& bonusSolutions() {
          {pressButton(0), pressButton(1), wait(0.5), cut(60, 540, 160, 540), cut(800, 540, 900, 540)}},
         // Blue drops through the open gap; then the bridge closes it for red to cross.
         {"Bonus", 4, {cut(430, 570, 530, 570), wait(2), pressButton(0), wait(0.5), cut(190, 575, 290, 575)}},
-        // Each button opens one trapdoor in each column.
+        // The lower trapdoors start open and each button opens an upper one as it shuts the other
+        // column's lower one: red drops, its button shuts the right column again, then blue drops.
         {"Bonus",
          5,
-         {cut(200, 575, 300, 575), cut(600, 575, 700, 575), wait(1), pressButton(0), wait(1),
-          pressButton(1)}},
+         {cut(200, 575, 300, 575), cut(600, 575, 700, 575), wait(1), pressButton(1), wait(1.5),
+          pressButton(1), wait(0.5), pressButton(0)}},
         // The first trapdoor is opened for red, then shut again so that blue rolls on to the second.
         {"Bonus",
          6,

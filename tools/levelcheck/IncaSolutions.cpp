@@ -9,8 +9,8 @@ const std::vector<LevelSolution>& incaSolutions() {
         // The red ball rests on the arrow: it drops once the bow has shot.
         {"Inca", 2, {cut(240, 540, 360, 540), wait(2), cut(700, 500, 780, 500)}},
         {"Inca", 3, {cut(640, 560, 760, 560), wait(1), cut(60, 560, 260, 560)}},
-        // The red ball falls once the log has rolled past the amphora to the left.
-        {"Inca", 4, {cut(220, 560, 340, 560), wait(2), cut(540, 560, 660, 560)}},
+        // The red ball falls while the rolling log is away: landing on it, it rides the log.
+        {"Inca", 4, {cut(220, 560, 340, 560), wait(1.2), cut(590, 560, 710, 560)}},
         {"Inca", 5, {cut(240, 560, 360, 560)}},
         {"Inca", 6, {cut(340, 600, 460, 600), wait(1), cut(480, 600, 600, 600)}},
         // Blue lands on the lift low and falls short; red lands on it high and clears the wall.
@@ -37,7 +37,7 @@ const std::vector<LevelSolution>& incaSolutions() {
          16,
          {cut(640, 580, 760, 580), wait(2), cut(760, 170, 820, 110), wait(1.5), cut(140, 560, 260, 560)}},
         // Cut while the big red ball swings over the detector, not out past it.
-        {"Inca", 17, {cut(780, 560, 900, 560), wait(2.5), cut(380, 600, 580, 600)}},
+        {"Inca", 17, {cut(780, 560, 900, 560), wait(2.3), cut(380, 600, 580, 600)}},
         // The balloon carries the red ball up the roof into its corner, where it settles over the amphora.
         {"Inca", 18, {cut(730, 560, 850, 560), cut(140, 80, 260, 80), wait(3), cut(380, 495, 600, 495)}},
         {"Inca", 19, {cut(440, 75, 500, 75), wait(2), cut(30, 560, 150, 560)}},

@@ -14,8 +14,9 @@ const std::vector<LevelSolution>& romeSolutions() {
         // The blue ball drops once the moving diamond passes under it.
         {"Rome", 6, {wait(1.5), cut(690, 560, 870, 560), cut(440, 520, 560, 520)}},
         {"Rome", 7, {cut(60, 540, 180, 540)}},
-        // The shuttling platform must be out of the ball's way.
-        {"Rome", 8, {wait(1.5), cut(360, 570, 480, 570)}},
+        // Dropped onto the passing shuttling platform, the ball is thrown out; once the platform is
+        // away, the moving diamond crosses its fall.
+        {"Rome", 8, {wait(4.1), cut(270, 565, 390, 565)}},
         // The trapdoor first, then the ball above it.
         {"Rome", 9, {cut(320, 500, 420, 500), wait(1.5), cut(470, 570, 580, 570)}},
         {"Rome", 10, {cut(140, 540, 260, 540), cut(280, 560, 400, 560)}},
@@ -28,8 +29,8 @@ const std::vector<LevelSolution>& romeSolutions() {
         {"Rome", 15, {cut(340, 300, 440, 300), cut(740, 570, 900, 570)}},
         // The lid, the red ball and the green one go together: the red ball takes the lid's diamond.
         {"Rome", 16, {cut(640, 500, 740, 500), cut(560, 590, 660, 590), cut(350, 540, 450, 540)}},
-        // Both balls pass while the shuttling platforms are away from their amphoras.
-        {"Rome", 17, {wait(1.5), cut(380, 560, 600, 560)}},
+        // Both balls pass while the slanted shuttling platforms are away; on them they roll off.
+        {"Rome", 17, {wait(3), cut(380, 560, 600, 560)}},
         // The grey ball hangs in the cannon's arc.
         {"Rome", 18, {cut(400, 580, 490, 580), cut(510, 560, 600, 560), cut(710, 560, 810, 560)}},
         // The grey ball hangs where the trampoline's bounce goes.

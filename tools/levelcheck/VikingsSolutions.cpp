@@ -19,7 +19,8 @@ const std::vector<LevelSolution>& vikingsSolutions() {
         // The red ball drops while the shuttling platform is away from the amphora.
         {"Vikings", 9, {cut(90, 540, 190, 540), wait(1.2), cut(440, 570, 540, 570)}},
         {"Vikings", 10, {cut(260, 80, 260, 30), cut(750, 540, 850, 540)}},
-        {"Vikings", 11, {cut(470, 500, 560, 500), cut(710, 560, 810, 560)}},
+        // The grey ball low in the blue amphora stays; blue drops as the circling diamond passes under it.
+        {"Vikings", 11, {cut(470, 500, 560, 500), wait(1.95), cut(750, 560, 850, 560)}},
         // The ball first lands on the catapult's arm, then the rope is cut.
         {"Vikings", 12, {cut(640, 540, 740, 540), wait(1.5), cut(730, 120, 770, 40)}},
         // The chain in the middle stays; the others go once the moving diamond is on its way.

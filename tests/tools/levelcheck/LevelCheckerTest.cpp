@@ -2,7 +2,6 @@
 // a move, and none past the first three of its civilization is won by every move at once.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 
 #include "tests/support/BuildPaths.h"
@@ -12,10 +11,6 @@
 
 namespace vantorals::levelcheck {
 namespace {
-
-/// Levels still won by every move at once, until their design pass: this list only shrinks.
-const std::set<std::string> kNotYetRedesigned = {"Rome 8", "Rome 17", "Vikings 11",
-                                                 "Inca 4", "Inca 17", "Bonus 5"};
 
 class LevelCheckerTest : public testing::Test {
 protected:
@@ -30,7 +25,7 @@ TEST_F(LevelCheckerTest, NoLevelIsWonWithoutAMoveOrByEveryMoveAtOnce) {
         const LevelReport report = checker.checkQuickly(level.civilization, level.position);
         ASSERT_TRUE(report.exists);
         EXPECT_EQ(0, report.noMove.wins) << "won without a move";
-        if (level.position > 3 && !kNotYetRedesigned.contains(name)) {
+        if (level.position > 3) {
             EXPECT_EQ(0, report.everyMoveAtOnce.wins) << "won by every move at once";
         }
     }

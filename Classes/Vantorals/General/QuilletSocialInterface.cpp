@@ -1,6 +1,5 @@
 #include "Classes/Vantorals/General/QuilletSocialInterface.h"
 
-#include "Quillet/core/session/CCSessionScreens.h"
 #include "Quillet/core/session/QuilletSession.h"
 
 namespace vantorals {
@@ -28,6 +27,6 @@ void QuilletSocialInterface::activateQuilletUIAtGifting() { QuilletSession::acti
 
 void QuilletSocialInterface::deactivateQuilletUI() { QuilletSession::deactivateQuilletUI(); }
 
-void QuilletSocialInterface::deactivateQuilletPullTab() { screens_.pullTab().deactivate(true); }
+void QuilletSocialInterface::deactivateQuilletPullTab() { QuilletSession::deactivateQuilletPullTab(); }
 
 }  // namespace vantorals

@@ -4,19 +4,13 @@
 
 #include "Classes/Vantorals/General/SocialInterface.h"
 
-namespace quillet {
-class CCSessionScreens;
-}
-
 namespace vantorals {
 
-/// The social library's interface over the running session: openings and closings go to the
-/// session, which shows them through its screens; `pullTab` reaches the screens' pull tab.
+/// The social library's interface over the running session: openings and closings, the pull tab's
+/// among them, go through the library's public calls to the session, which shows them through its
+/// screens.
 class QuilletSocialInterface : public SocialInterface {
 public:
-    /// `screens` is not owned and must outlive the interface.
-    explicit QuilletSocialInterface(quillet::CCSessionScreens& screens) : screens_(screens) {}
-
     void activateQuilletSetting(int setting, const std::string& value) override;
     void authenticateLocalPlayer(SignInHandler handler) override;
     bool isQuilletUIActive() const override;
@@ -25,9 +19,6 @@ public:
     void activateQuilletUIAtGifting() override;
     void deactivateQuilletUI() override;
     void deactivateQuilletPullTab() override;
-
-private:
-    quillet::CCSessionScreens& screens_;
 };
 
 }  // namespace vantorals

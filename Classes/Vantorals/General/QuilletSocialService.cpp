@@ -33,7 +33,7 @@ void QuilletSocialService::startSession(const std::string& appId, SocialDelegate
     QuilletSession::initWithAppID(appId, this, std::strtod(version.c_str(), nullptr), theme, secretKey);
     if (screens_) return;
     screens_ = std::make_unique<quillet::QuilletScreens>();
-    interface_ = std::make_unique<QuilletSocialInterface>(screens_->screens());
+    interface_ = std::make_unique<QuilletSocialInterface>();
     SocialInterface::install(interface_.get());
 }
 

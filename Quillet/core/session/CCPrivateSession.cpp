@@ -60,6 +60,11 @@ public:
     void activateQuilletUIAtLeaderboardWithId(const std::string&) override { refuse(); }
     void activateQuilletUIFromPendingUrl() override { refuse(); }
     void deactivateQuilletUI() override {}
+    void activateQuilletPullTabOn(const std::string&, int, bool) override {}
+    void activateQuilletPullTabOnLeaderboardWithId(const std::string&, int, bool) override {}
+    void activateQuilletPullTabOnTabs(const std::vector<std::string>&, const std::optional<std::string>&, int,
+                                      bool) override {}
+    void deactivateQuilletPullTab() override {}
     void resetQuilletPullTabState() override {}
     void pullTabUserSignedInChange() override {}
     void showSessionDialog(const std::string&, const std::string&, const std::vector<std::string>&) override {

@@ -25,6 +25,17 @@ public:
     /// Opens the main interface at the link the application was opened with.
     virtual void activateQuilletUIFromPendingUrl() = 0;
     virtual void deactivateQuilletUI() = 0;
+    /// Puts the pull tab on an edge (0 bottom, 1 right, 2 top, 3 left) on one of the library's tab
+    /// words; `closed` asks for a closed tab, else it opens at once. Nothing while one is shown.
+    virtual void activateQuilletPullTabOn(const std::string& tabWord, int edge, bool closed) = 0;
+    virtual void activateQuilletPullTabOnLeaderboardWithId(const std::string& leaderboardId, int edge,
+                                                           bool closed) = 0;
+    /// A pull tab of the game's own list of tabs.
+    virtual void activateQuilletPullTabOnTabs(const std::vector<std::string>& tabIds,
+                                              const std::optional<std::string>& leaderboardId, int edge,
+                                              bool closed) = 0;
+    /// The shown pull tab slides away and goes; nothing without one.
+    virtual void deactivateQuilletPullTab() = 0;
     virtual void resetQuilletPullTabState() = 0;
     /// The player signed in or out: a shown pull tab shows the change.
     virtual void pullTabUserSignedInChange() = 0;

@@ -35,6 +35,19 @@ public:
     void activateQuilletUIAtLeaderboardWithId(const std::string& leaderboardId) override;
     void activateQuilletUIFromPendingUrl() override { entry_.activateQuilletUIFromPendingUrl(); }
     void deactivateQuilletUI() override { entry_.deactivateQuilletUI(); }
+    void activateQuilletPullTabOn(const std::string& tabWord, int edge, bool closed) override {
+        pullTab_.activateOn(tabWord, edge, closed);
+    }
+    void activateQuilletPullTabOnLeaderboardWithId(const std::string& leaderboardId, int edge,
+                                                   bool closed) override {
+        pullTab_.activateOnLeaderboard(leaderboardId, edge, closed);
+    }
+    void activateQuilletPullTabOnTabs(const std::vector<std::string>& tabIds,
+                                      const std::optional<std::string>& leaderboardId, int edge,
+                                      bool closed) override {
+        pullTab_.activateOnTabs(tabIds, leaderboardId, edge, closed);
+    }
+    void deactivateQuilletPullTab() override { pullTab_.deactivate(true); }
     void resetQuilletPullTabState() override { pullTab_.resetState(); }
     void pullTabUserSignedInChange() override { pullTab_.userSignedInChange(); }
     void showSessionDialog(const std::string& title, const std::string& body,

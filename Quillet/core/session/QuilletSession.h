@@ -82,6 +82,61 @@ public:
     /// Logged whatever the public-call log says.
     static void activateQuilletUIFromPendingUrl();
 
+    // The pull tab: a tab at a screen edge over the game that slides out into the library's pages.
+    // Edges by number: 0 bottom, 1 right, 2 top, 3 left. `closed` asks for the tab to show closed;
+    // false opens it at once. One pull tab at a time: an opening while one is shown changes nothing.
+    static void activateQuilletPullTabUIFromScreenEdge(int edge, bool closed = true);
+    static void activateQuilletPullTabUIOnNewsFromScreenEdge(int edge, bool closed = true);
+    static void activateQuilletPullTabUIOnProfileFromScreenEdge(int edge, bool closed = true);
+    static void activateQuilletPullTabUIOnLeaderboardsFromScreenEdge(int edge, bool closed = true);
+    static void activateQuilletPullTabUIOnLeaderboardWithId(const std::string& leaderboardId, int edge,
+                                                            bool closed = true);
+    static void activateQuilletPullTabUIOnAchievementsFromScreenEdge(int edge, bool closed = true);
+    static void activateQuilletPullTabUIOnChallengesFromScreenEdge(int edge, bool closed = true);
+    static void activateQuilletPullTabUIOnGiftsFromScreenEdge(int edge, bool closed = true);
+    static void activateQuilletPullTabUIOnFindFriendsFromScreenEdge(int edge, bool closed = true);
+    /// Tabs by number: 1 news, 2 profile, 3 leaderboards, 4 achievements, 5 challenges, 6 gifting,
+    /// 7 virtualcurrencies; other numbers are skipped.
+    static void activateQuilletPullTabUIOn(const std::vector<int>& tabs, int edge, bool closed = true);
+
+    // Edges by name: "bottom", "right", "top" or "left" exactly; any other name is logged and ends
+    // the call.
+    static void activateQuilletPullTabFromScreenEdge(const std::string& edge, bool closed = true);
+    static void activateQuilletPullTabOnProfileFromScreenEdge(const std::string& edge, bool closed = true);
+    static void activateQuilletPullTabOnAchievementsFromScreenEdge(const std::string& edge,
+                                                                   bool closed = true);
+    static void activateQuilletPullTabOnNewsFromScreenEdge(const std::string& edge, bool closed = true);
+    static void activateQuilletPullTabOnLeaderboardsFromScreenEdge(const std::string& edge,
+                                                                   bool closed = true);
+    static void activateQuilletPullTabOnLeaderboardWithId(const std::string& leaderboardId,
+                                                          const std::string& edge, bool closed = true);
+    static void activateQuilletPullTabOnChallengesFromScreenEdge(const std::string& edge, bool closed = true);
+    static void activateQuilletPullTabOnFindFriendsFromScreenEdge(const std::string& edge,
+                                                                  bool closed = true);
+    // One-tab lists of the game's own.
+    static void activateQuilletPullTabOnSettingsFromScreenEdge(const std::string& edge, bool closed = true);
+    static void activateQuilletPullTabOnGiftsFromScreenEdge(const std::string& edge, bool closed = true);
+    static void activateQuilletPullTabOnVirtualGoodsFromScreenEdge(const std::string& edge,
+                                                                   bool closed = true);
+    static void activateQuilletPullTabOnVirtualCurrenciesFromScreenEdge(const std::string& edge,
+                                                                        bool closed = true);
+    static void activateQuilletPullTabOnGiftsAndMarketFromScreenEdge(const std::string& edge,
+                                                                     bool closed = true);
+    static void activateQuilletPullTabOnFriendsFromScreenEdge(const std::string& edge, bool closed = true);
+    static void activateQuilletPullTabOnSwitchUserFromScreenEdge(const std::string& edge, bool closed = true);
+    /// A pull tab of the game's own list of tab names; an empty list is logged and ends the call.
+    static void activateQuilletPullTabOn(const std::vector<std::string>& tabs, const std::string& edge,
+                                         bool closed = true);
+    /// Named apart from the call above: a text given as the leaderboard would otherwise be taken
+    /// for the edge, and the edge for the closed flag.
+    static void activateQuilletPullTabOnWithLeaderboardId(const std::vector<std::string>& tabs,
+                                                          const std::optional<std::string>& leaderboardId,
+                                                          const std::string& edge, bool closed = true);
+    /// The shown pull tab slides away in 0.15 s and goes; nothing visible without one.
+    static void deactivateQuilletPullTab();
+    /// The shown pull tab slides back to closed.
+    static void resetQuilletPullTabState();
+
     // Achievements and leaderboards. An empty achievement or leaderboard id is refused and logged.
     /// Whether the achievement's popup shows.
     static bool postAchievement(const std::string& achievementId, bool obtained,

@@ -143,5 +143,27 @@ TEST_F(CCSessionScreensTest, ASwitchedPlayerReachesTheShownPullTab) {
     EXPECT_EQ(std::ranges::count(factory_.pullTabs[0]->calls, std::string("userSignedInChange")), 1);
 }
 
+TEST_F(CCSessionScreensTest, ThePublicPullTabCallsShowResetAndCloseTheOneTab) {
+    for (const char* orientation : {"portrait", "landscape"})
+        theme_.skins[std::string("pulltab/left/achievements_") + orientation] = Value(Value::Dictionary{});
+    screens();
+    QuilletSession::deactivateQuilletPullTab();
+    EXPECT_TRUE(factory_.pullTabs.empty()) << "closing without a tab changes nothing";
+
+    QuilletSession::activateQuilletPullTabOnAchievementsFromScreenEdge("left", false);
+    ASSERT_EQ(factory_.pullTabs.size(), 1u);
+    FakePullTab& tab = *factory_.pullTabs[0];
+    EXPECT_EQ(tab.layout.edge, 3);
+    EXPECT_EQ(tab.layout.startState, 3);
+    QuilletSession::activateQuilletPullTabOnAchievementsFromScreenEdge("left");
+    EXPECT_EQ(factory_.pullTabs.size(), 1u) << "a second opening neither replaces nor changes the tab";
+
+    QuilletSession::resetQuilletPullTabState();
+    QuilletSession::deactivateQuilletPullTab();
+    EXPECT_EQ(tab.calls, (std::vector<std::string>{"reset", "deactivate animated"}));
+    tab.gone();
+    EXPECT_FALSE(screens().pullTab().isShown());
+}
+
 }  // namespace
 }  // namespace quillet::testing

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <thread>
 
 #include "Quillet/core/session/QuilletSession.h"
@@ -103,6 +104,111 @@ TEST_F(QuilletSessionTest, EveryOpeningGoesToItsTabAndPageWithItsUsageWord) {
             EXPECT_EQ(interface_.calls, Lines{c.opened});
         }
     }
+}
+
+TEST_F(QuilletSessionTest, EveryPullTabCallReachesTheSessionWithItsEdgeClosedFlagAndUsageWord) {
+    using Q = QuilletSession;
+    struct Case {
+        std::function<void()> call;
+        std::string request;
+        std::string usage;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {[] { Q::activateQuilletPullTabUIFromScreenEdge(1); }, "pull tab quillet edge 1 closed",
+         "PROFILE_PULLTAB", "--> activateQuilletPullTabUI [screenEdge 1][closed 1]"},
+        {[] { Q::activateQuilletPullTabUIOnNewsFromScreenEdge(0, false); }, "pull tab news edge 0 open",
+         "INBOX_PULLTAB", "--> activateQuilletPullTabUIOnNews [screenEdge 0][closed 0]"},
+        {[] { Q::activateQuilletPullTabUIOnProfileFromScreenEdge(2); }, "pull tab profile edge 2 closed",
+         "PROFILE_PULLTAB", "--> activateQuilletPullTabUIOnProfile [screenEdge 2][closed 1]"},
+        {[] { Q::activateQuilletPullTabUIOnLeaderboardsFromScreenEdge(3); },
+         "pull tab leaderboards edge 3 closed", "LEADERBOARDS_PULLTAB",
+         "--> activateQuilletPullTabUIOnLeaderboards [screenEdge 3][closed 1]"},
+        {[] { Q::activateQuilletPullTabUIOnLeaderboardWithId("LB_Rome", 1, false); },
+         "pull tab leaderboard LB_Rome edge 1 open", "LEADERBOARDS_PULLTAB",
+         "--> activateQuilletPullTabUIOnLeaderboardWithId LB_Rome [screenEdge 1][closed 0]"},
+        {[] { Q::activateQuilletPullTabUIOnAchievementsFromScreenEdge(0); },
+         "pull tab achievements edge 0 closed", "ACHIEVEMENTS_PULLTAB",
+         "--> activateQuilletPullTabUIOnAchievements [screenEdge 0][closed 1]"},
+        {[] { Q::activateQuilletPullTabUIOnChallengesFromScreenEdge(0); },
+         "pull tab challenges edge 0 closed", "CHALLENGES_PULLTAB",
+         "--> activateQuilletPullTabUIOnChallenges [screenEdge 0][closed 1]"},
+        {[] { Q::activateQuilletPullTabUIOnGiftsFromScreenEdge(1); }, "pull tab gifting edge 1 closed",
+         "GIFTING_PULLTAB", "--> activateQuilletPullTabUIOnGifts [screenEdge 1][closed 1]"},
+        {[] { Q::activateQuilletPullTabUIOnFindFriendsFromScreenEdge(1); },
+         "pull tab findfriends edge 1 closed", "FINDFRIENDS_PULLTAB",
+         "--> activateQuilletPullTabUIOnFindFriends [screenEdge 1][closed 1]"},
+        {[] { Q::activateQuilletPullTabUIOn({1}, 0); }, "pull tab tabs news board (none) edge 0 closed",
+         "INBOX_PULLTAB", "--> activateQuilletPullTabUIOn:<custom list>  [screenEdge 0][closed 1]"},
+        {[] {
+             Q::activateQuilletPullTabUIOn({8, 3, 7}, 2, false);
+         },
+         "pull tab tabs leaderboards,virtualcurrencies board (none) edge 2 open", "CUSTOM_2TABS_PULLTAB",
+         "--> activateQuilletPullTabUIOn:<custom list>  [screenEdge 2][closed 0]"},
+        // Named edges.
+        {[] { Q::activateQuilletPullTabFromScreenEdge("left"); }, "pull tab quillet edge 3 closed",
+         "PROFILE_PULLTAB", "--> activateQuilletPullTabUI [screenEdge 3][closed 1]"},
+        {[] { Q::activateQuilletPullTabOnNewsFromScreenEdge("top", false); }, "pull tab news edge 2 open",
+         "INBOX_PULLTAB", "--> activateQuilletPullTabUIOnNews [screenEdge 2][closed 0]"},
+        {[] { Q::activateQuilletPullTabOnFindFriendsFromScreenEdge("right"); },
+         "pull tab findfriends edge 1 closed", "FINDFRIENDS_PULLTAB",
+         "--> activateQuilletPullTabUIOnFindFriends [screenEdge 1][closed 1]"},
+        {[] { Q::activateQuilletPullTabOnLeaderboardWithId("LB_Inca", "bottom"); },
+         "pull tab leaderboard LB_Inca edge 0 closed", "LEADERBOARDS_PULLTAB",
+         "--> activateQuilletPullTabUIOnLeaderboardWithId LB_Inca [screenEdge 0][closed 1]"},
+        // The named gifts call is a one-tab list of the game's own; the numbered one the theme's tab.
+        {[] { Q::activateQuilletPullTabOnGiftsFromScreenEdge("bottom"); },
+         "pull tab tabs gifting board (none) edge 0 closed", "GIFTING_PULLTAB",
+         "--> activateQuilletPullTabUIOn:<custom list>  [leaderboardId (null)][screenEdge 0][closed 1]"},
+        {[] { Q::activateQuilletPullTabOnGiftsAndMarketFromScreenEdge("right"); },
+         "pull tab tabs giftsandmarket board (none) edge 1 closed", "GIFTING_AND_MARKET_PULLTAB",
+         "--> activateQuilletPullTabUIOn:<custom list>  [leaderboardId (null)][screenEdge 1][closed 1]"},
+        {[] { Q::activateQuilletPullTabOnSwitchUserFromScreenEdge("top", false); },
+         "pull tab tabs switchuser board (none) edge 2 open", "SWITCHUSER_PULLTAB",
+         "--> activateQuilletPullTabUIOn:<custom list>  [leaderboardId (null)][screenEdge 2][closed 0]"},
+        {[] {
+             Q::activateQuilletPullTabOn({"news", "profile"}, "left", false);
+         },
+         "pull tab tabs news,profile board (none) edge 3 open", "CUSTOM_2TABS_PULLTAB",
+         "--> activateQuilletPullTabUIOn:<custom list>  [leaderboardId (null)][screenEdge 3][closed 0]"},
+        {[] {
+             Q::activateQuilletPullTabOnWithLeaderboardId({"a", "b", "c", "d", "e"}, "LB_1", "bottom");
+         },
+         "pull tab tabs a,b,c,d,e board LB_1 edge 0 closed", "CUSTOM_4TABS_PULLTAB",
+         "--> activateQuilletPullTabUIOn:<custom list>  [leaderboardId LB_1][screenEdge 0][closed 1]"},
+        {Q::deactivateQuilletPullTab, "close pull tab", "DEACTIVATED_PULLTAB",
+         "--> deactivateQuilletPullTab"},
+        {Q::resetQuilletPullTabState, "reset pull tab", "RESET_PULLTAB", "--> resetQuilletPullTabState"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        interface_.calls.clear();
+        EXPECT_EQ(linesLoggedBy(c.call), Lines{c.logged});
+        EXPECT_EQ(takeUsageWord(), c.usage);
+        EXPECT_EQ(interface_.calls, Lines{c.request});
+    }
+}
+
+TEST_F(QuilletSessionTest, PullTabCallsWithABadEdgeOrNoTabsAreLoggedAndReachNothing) {
+    using Q = QuilletSession;
+    const std::string badEdge = "Quillet Error: Invalid screen edge requested for Quillet tab overlay";
+    const std::string noTabs = "--> activateQuilletPullTabOn:<custom list> with invalid tabs array";
+    const std::pair<std::function<void()>, std::string> cases[] = {
+        {[] { Q::activateQuilletPullTabFromScreenEdge("Bottom"); }, badEdge},
+        {[] { Q::activateQuilletPullTabOnProfileFromScreenEdge(""); }, badEdge},
+        {[] { Q::activateQuilletPullTabOnSettingsFromScreenEdge("middle"); }, badEdge},
+        {[] { Q::activateQuilletPullTabOn({}, "bottom"); }, noTabs},
+        {[] { Q::activateQuilletPullTabUIOn({}, 0); }, noTabs},
+        {[] {
+             Q::activateQuilletPullTabUIOn({8, 9}, 0);
+         },
+         noTabs},
+    };
+    for (const auto& [call, line] : cases) {
+        EXPECT_EQ(linesLoggedBy(call), Lines{line});
+        EXPECT_EQ(takeUsageWord(), "");
+    }
+    EXPECT_TRUE(interface_.calls.empty());
 }
 
 TEST_F(QuilletSessionTest, WithoutAnInterfaceEntryAnOpeningIsRefusedAndTheGameHearsItClosed) {

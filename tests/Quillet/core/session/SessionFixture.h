@@ -58,6 +58,21 @@ public:
     }
     void activateQuilletUIFromPendingUrl() override { calls.push_back("pending"); }
     void deactivateQuilletUI() override { calls.push_back("close"); }
+    void activateQuilletPullTabOn(const std::string& tabWord, int edge, bool closed) override {
+        calls.push_back(pullTabCall("pull tab " + tabWord, edge, closed));
+    }
+    void activateQuilletPullTabOnLeaderboardWithId(const std::string& id, int edge, bool closed) override {
+        calls.push_back(pullTabCall("pull tab leaderboard " + id, edge, closed));
+    }
+    void activateQuilletPullTabOnTabs(const std::vector<std::string>& tabIds,
+                                      const std::optional<std::string>& leaderboardId, int edge,
+                                      bool closed) override {
+        std::string list;
+        for (const std::string& id : tabIds) list += (list.empty() ? "" : ",") + id;
+        calls.push_back(pullTabCall("pull tab tabs " + list + " board " + leaderboardId.value_or("(none)"),
+                                    edge, closed));
+    }
+    void deactivateQuilletPullTab() override { calls.push_back("close pull tab"); }
     void resetQuilletPullTabState() override { calls.push_back("reset pull tab"); }
     void pullTabUserSignedInChange() override { calls.push_back("pull tab sign-in change"); }
     void showSessionDialog(const std::string& title, const std::string&,
@@ -77,6 +92,11 @@ public:
     }
     void didRotateFromInterfaceOrientation(int orientation) override {
         calls.push_back("did " + std::to_string(orientation));
+    }
+
+private:
+    static std::string pullTabCall(const std::string& what, int edge, bool closed) {
+        return what + " edge " + std::to_string(edge) + (closed ? " closed" : " open");
     }
 };
 

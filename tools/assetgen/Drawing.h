@@ -55,4 +55,40 @@ inline void verticalGradient(cairo_t* cr, double x, double y, double w, double h
     cairo_pattern_destroy(gradient);
 }
 
+/// Strokes the current path `width` wide in `c` over a dark edge `edge` wider, so a line reads on
+/// light and dark grounds alike.
+inline void edgedStroke(cairo_t* cr, const Colour& c, double width, double edge = 3, double dark = 0.55) {
+    source(cr, darker(c, dark));
+    cairo_set_line_width(cr, width + edge);
+    cairo_stroke_preserve(cr);
+    source(cr, c);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+}
+
+/// Where a numbered picture stands in its motion: 0..1 over the range.
+inline double phaseOf(const PictureRecipe& p) { return p.steps > 0 ? double(p.step) / p.steps : 0; }
+
+/// Fills the current path in `c` and outlines it.
+inline void fillAndEdge(cairo_t* cr, const Colour& c, double width) {
+    source(cr, c);
+    cairo_fill_preserve(cr);
+    outline(cr, c, width);
+}
+
+/// An ellipse as a sub-path of its own.
+inline void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+    cairo_restore(cr);
+}
+
+inline void line(cairo_t* cr, double x0, double y0, double x1, double y1) {
+    cairo_move_to(cr, x0, y0);
+    cairo_line_to(cr, x1, y1);
+}
+
 }  // namespace assetgen

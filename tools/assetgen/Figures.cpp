@@ -7,29 +7,6 @@
 namespace assetgen {
 namespace {
 
-/// Where a numbered picture stands in its motion: 0..1 over the range.
-double phaseOf(const PictureRecipe& p) { return p.steps > 0 ? double(p.step) / p.steps : 0; }
-
-void fillAndEdge(cairo_t* cr, const Colour& c, double width) {
-    source(cr, c);
-    cairo_fill_preserve(cr);
-    outline(cr, c, width);
-}
-
-void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy);
-    cairo_scale(cr, rx, ry);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-    cairo_restore(cr);
-}
-
-void line(cairo_t* cr, double x0, double y0, double x1, double y1) {
-    cairo_move_to(cr, x0, y0);
-    cairo_line_to(cr, x1, y1);
-}
-
 /// Two pairs of wings that fold and open over the steps, on a dark body.
 void butterfly(cairo_t* cr, const PictureRecipe& p) {
     const double w = p.width, h = p.height, cx = w / 2, cy = h / 2;

@@ -36,7 +36,12 @@ const std::map<std::string, Style, std::less<>> kStyles = {
     {"cannon", Style::Cannon},   {"trampoline", Style::Trampoline},
     {"balloon", Style::Balloon}, {"digits", Style::Digits},
     {"glow", Style::Glow},       {"fill", Style::Fill},
-    {"shade", Style::Shade},
+    {"shade", Style::Shade},     {"ring", Style::Ring},
+    {"clock", Style::Clock},     {"wheel", Style::Wheel},
+    {"oar", Style::Oar},         {"target", Style::Target},
+    {"statue", Style::Statue},   {"branches", Style::Branches},
+    {"volcano", Style::Volcano}, {"bow", Style::Bow},
+    {"shield", Style::Shield},   {"brick", Style::Brick},
 };
 
 const std::map<std::string, Scenery, std::less<>> kSceneries = {
@@ -53,6 +58,7 @@ const std::map<std::string, Scenery, std::less<>> kSceneries = {
     {"night-conquered", Scenery::NightConquered},
     {"panorama", Scenery::Panorama},
     {"ending", Scenery::Ending},
+    {"characters", Scenery::Characters},
 };
 
 const std::map<std::string, Mark, std::less<>> kMarks = {
@@ -195,15 +201,34 @@ PictureRecipe::Box box(const Line& line, const std::string& word, int width, int
     return b;
 }
 
-/// NAME WIDTHxHEIGHT STYLE COLOUR ["LABEL"] [turned] [box=X,Y,WxH], a range name giving one picture per
-/// number; a scene names its scenery where the others name a colour, and carries no label; a ball's or a
-/// vessel's label names its mark.
+/// "hole=X,Y,R": a round window of radius R centred on (X, Y); it must lie inside the picture.
+PictureRecipe::Hole hole(const Line& line, const std::string& word, int width, int height) {
+    const auto comma = word.find(',', 5), second = word.find(',', comma + 1);
+    if (comma == std::string::npos || second == std::string::npos)
+        line.fail("bad hole \"" + word + "\" (want hole=X,Y,R)");
+    PictureRecipe::Hole h;
+    h.x = number<int>(line, std::string_view(word).substr(5, comma - 5), "hole");
+    h.y = number<int>(line, std::string_view(word).substr(comma + 1, second - comma - 1), "hole");
+    h.radius = number<int>(line, std::string_view(word).substr(second + 1), "hole");
+    if (h.radius <= 0 || h.x - h.radius < 0 || h.y - h.radius < 0 || h.x + h.radius > width ||
+        h.y + h.radius > height)
+        line.fail("hole outside the picture: " + word);
+    return h;
+}
+
+/// NAME WIDTHxHEIGHT STYLE COLOUR ["LABEL"] [turned] [round] [box=X,Y,WxH] [hole=X,Y,R], a range name giving
+/// one picture per number; a scene names its scenery where the others name a colour, and carries no label; a
+/// ball's or a vessel's label names its mark.
 std::vector<PictureRecipe> pictures(const Line& line) {
     PictureRecipe picture;
     std::tie(picture.width, picture.height) = size(line, line.word(1, "size"));
     for (std::size_t i = 5; i < line.words.size(); ++i) {
         if (line.words[i] == "turned") {
             picture.turned = true;
+        } else if (line.words[i] == "round") {
+            picture.round = true;
+        } else if (line.words[i].starts_with("hole=")) {
+            picture.hole = hole(line, line.words[i], picture.width, picture.height);
         } else if (line.words[i].starts_with("box=")) {
             picture.box = box(line, line.words[i], picture.width, picture.height);
         } else {

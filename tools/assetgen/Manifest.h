@@ -38,6 +38,18 @@ enum class Style {
     Cannon,
     Trampoline,
     Balloon,
+    // Props: each drawn as what it is (Props.h).
+    Ring,
+    Clock,
+    Wheel,
+    Oar,
+    Target,
+    Statue,
+    Branches,
+    Volcano,
+    Bow,
+    Shield,
+    Brick,
     Arrow,       // an arrow pointing right
     Chain,       // a strip of chain links, repeating along its width
     Rope,        // a twisted rope strip
@@ -66,6 +78,7 @@ enum class Scenery {
     NightConquered,
     Panorama,  // the ending's first, wide picture: the three civilizations side by side
     Ending,
+    Characters,  // the menu's cast: the balls with their marks beside their amphoras, on a clear ground
 };
 
 /// The mark a ball and its amphora carry, so colours are told apart by shape too.
@@ -86,6 +99,13 @@ struct PictureRecipe {
     int steps = 0;
     /// Drawn a quarter turn clockwise, for a picture the game shows turned back (the launch image).
     bool turned = false;
+    /// Drawn only inside the circle that fills the picture, for a picture seen through a round frame.
+    bool round = false;
+    /// A round window cleared out of the picture after it is drawn (zero radius: none), for a mask
+    /// the game lays over what should show only through that window.
+    struct Hole {
+        int x = 0, y = 0, radius = 0;
+    } hole;
     /// Where in the picture a panel or a text is drawn (pixels from the top-left corner); the rest
     /// stays clear. Empty (zero width): the whole picture.
     struct Box {

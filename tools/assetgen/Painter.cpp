@@ -7,6 +7,7 @@
 
 #include "tools/assetgen/Drawing.h"
 #include "tools/assetgen/Figures.h"
+#include "tools/assetgen/Props.h"
 #include "tools/assetgen/Scenery.h"
 
 namespace assetgen {
@@ -39,12 +40,22 @@ void markPath(cairo_t* cr, Mark mark, double cx, double cy, double r) {
     }
 }
 
-/// The mark in white with a dark edge, so it reads on every colour and to every eye.
-void ink(cairo_t* cr, Mark mark, double cx, double cy, double r, const Colour& c) {
+/// The round face of a ball, or the square plaque of an amphora, centred on (cx, cy).
+void faceOutline(cairo_t* cr, bool square, double cx, double cy, double r) {
+    if (square) {
+        roundedRect(cr, cx - r, cy - r, 2 * r, 2 * r, r * 0.3);
+    } else {
+        cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+    }
+}
+
+/// The mark in white with a dark edge, so it reads on every colour and to every eye; kept within
+/// the face it is drawn on.
+void ink(cairo_t* cr, Mark mark, bool square, double cx, double cy, double r, const Colour& c) {
     if (mark == Mark::Plain) return;
     cairo_save(cr);
     cairo_new_path(cr);
-    cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+    faceOutline(cr, square, cx, cy, r);
     cairo_clip(cr);
     markPath(cr, mark, cx, cy, r);
     source(cr, {1, 1, 1}, 0.92);
@@ -66,7 +77,7 @@ void ball(cairo_t* cr, const PictureRecipe& p) {
     cairo_set_source(cr, shade);
     cairo_fill(cr);
     cairo_pattern_destroy(shade);
-    ink(cr, p.mark, cx, cy, r - 1, p.colour);
+    ink(cr, p.mark, false, cx, cy, r - 1, p.colour);
     cairo_arc(cr, cx, cy, r - std::max(1.0, r / 10) / 2 - 0.5, 0, 2 * kPi);
     source(cr, darker(p.colour, 0.7));
     cairo_set_line_width(cr, std::max(1.5, r / 10));
@@ -77,7 +88,7 @@ void ball(cairo_t* cr, const PictureRecipe& p) {
 }
 
 /// An amphora seen from the front, open at the top and drawn as walls, so a ball inside shows; a
-/// medallion on its belly repeats its ball's mark.
+/// square plaque on its belly repeats its ball's mark (square, so it is never taken for a ball).
 void vessel(cairo_t* cr, const PictureRecipe& p) {
     const double w = p.width, h = p.height, wall = std::max(3.0, w / 14);
     cairo_move_to(cr, w * 0.22, wall);
@@ -88,12 +99,7 @@ void vessel(cairo_t* cr, const PictureRecipe& p) {
     source(cr, p.colour, 0.25);
     cairo_fill_preserve(cr);
     // A dark edge under the coloured wall keeps the silhouette on light and dark grounds alike.
-    source(cr, darker(p.colour, 0.6));
-    cairo_set_line_width(cr, wall + 3);
-    cairo_stroke_preserve(cr);
-    source(cr, p.colour);
-    cairo_set_line_width(cr, wall);
-    cairo_stroke(cr);
+    edgedStroke(cr, p.colour, wall, 3, 0.6);
     // Handles at the shoulders and the lip make the shape read as pottery.
     cairo_set_line_width(cr, wall * 0.7);
     source(cr, darker(p.colour, 0.3));
@@ -104,14 +110,14 @@ void vessel(cairo_t* cr, const PictureRecipe& p) {
     cairo_rectangle(cr, w * 0.14, 0, w * 0.2, wall * 1.3);
     cairo_rectangle(cr, w * 0.66, 0, w * 0.2, wall * 1.3);
     cairo_fill(cr);
-    const double r = std::min(w, h) * 0.13, cx = w / 2, cy = h * 0.78;
-    cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+    const double r = std::min(w, h) * 0.12, cx = w / 2, cy = h * 0.8;
+    faceOutline(cr, true, cx, cy, r);
     source(cr, p.colour);
     cairo_fill_preserve(cr);
     source(cr, darker(p.colour, 0.6));
     cairo_set_line_width(cr, std::max(1.0, r / 6));
     cairo_stroke(cr);
-    ink(cr, p.mark, cx, cy, r, p.colour);
+    ink(cr, p.mark, true, cx, cy, r, p.colour);
 }
 
 void block(cairo_t* cr, const PictureRecipe& p) {
@@ -391,6 +397,25 @@ void Painter::paint(cairo_t* cr, const PictureRecipe& picture) const {
         cairo_restore(cr);
         return;
     }
+    if (picture.round || picture.hole.radius > 0) {
+        PictureRecipe whole = picture;
+        whole.round = false;
+        whole.hole = {};
+        cairo_save(cr);
+        if (picture.round) {
+            cairo_arc(cr, picture.width / 2.0, picture.height / 2.0,
+                      std::min(picture.width, picture.height) / 2.0, 0, 2 * kPi);
+            cairo_clip(cr);
+        }
+        paint(cr, whole);
+        if (picture.hole.radius > 0) {
+            cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+            cairo_arc(cr, picture.hole.x, picture.hole.y, picture.hole.radius, 0, 2 * kPi);
+            cairo_fill(cr);
+        }
+        cairo_restore(cr);
+        return;
+    }
     cairo_save(cr);
     switch (picture.style) {
         case Style::Ball:
@@ -440,6 +465,19 @@ void Painter::paint(cairo_t* cr, const PictureRecipe& picture) const {
             break;
         case Style::Scene:
             paintScenery(cr, picture, *this);
+            break;
+        case Style::Ring:
+        case Style::Clock:
+        case Style::Wheel:
+        case Style::Oar:
+        case Style::Target:
+        case Style::Statue:
+        case Style::Branches:
+        case Style::Volcano:
+        case Style::Bow:
+        case Style::Shield:
+        case Style::Brick:
+            paintProp(cr, picture);
             break;
         default:
             paintFigure(cr, picture);

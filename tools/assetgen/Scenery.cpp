@@ -455,12 +455,15 @@ void map(cairo_t* cr, const Area& a, Random& random) {
 
 const Colour kBallColours[] = {
     {0.86, 0.16, 0.14}, {0.18, 0.66, 0.22}, {0.16, 0.38, 0.86}, {0.97, 0.80, 0.12}};
+/// Each colour's mark, as the balls of the levels carry them.
+const Mark kBallMarks[] = {Mark::Dot, Mark::Ring, Mark::Stripe, Mark::Cross};
 
 void piece(const Painter& painter, cairo_t* cr, Style style, const Colour& colour, double x, double y,
-           int width, int height) {
+           int width, int height, Mark mark = Mark::Plain) {
     PictureRecipe recipe;
     recipe.style = style;
     recipe.colour = colour;
+    recipe.mark = mark;
     recipe.width = width;
     recipe.height = height;
     cairo_save(cr);
@@ -469,9 +472,9 @@ void piece(const Painter& painter, cairo_t* cr, Style style, const Colour& colou
     cairo_restore(cr);
 }
 
-void glowingBall(const Painter& painter, cairo_t* cr, const Colour& c, double x, double y, double r) {
-    disc(cr, x, y, r * 1.8, lighter(c, 0.5), 0.25);
-    piece(painter, cr, Style::Ball, c, x, y, int(2 * r), int(2 * r));
+void glowingBall(const Painter& painter, cairo_t* cr, int colour, double x, double y, double r) {
+    disc(cr, x, y, r * 1.8, lighter(kBallColours[colour], 0.5), 0.25);
+    piece(painter, cr, Style::Ball, kBallColours[colour], x, y, int(2 * r), int(2 * r), kBallMarks[colour]);
 }
 
 /// The three slides of the opening: the balls shine over Rome, fall scattered, and the amphoras
@@ -481,7 +484,7 @@ void intro(const Painter& painter, cairo_t* cr, const Area& a, Random& random, i
     for (int i = 0; i < 4; ++i) {
         const double x = a.w * (0.3 + 0.13 * i);
         if (step <= 1) {
-            glowingBall(painter, cr, kBallColours[i], x, a.h * (0.25 + 0.06 * (i % 2)), a.h * 0.05);
+            glowingBall(painter, cr, i, x, a.h * (0.25 + 0.06 * (i % 2)), a.h * 0.05);
         } else if (step == 2) {
             const double y = a.h * (0.3 + 0.12 * i);
             cairo_move_to(cr, x - a.w * 0.05, y - a.h * 0.15);
@@ -489,11 +492,11 @@ void intro(const Painter& painter, cairo_t* cr, const Area& a, Random& random, i
             source(cr, lighter(kBallColours[i], 0.5), 0.6);
             cairo_set_line_width(cr, a.h * 0.03);
             cairo_stroke(cr);
-            glowingBall(painter, cr, kBallColours[i], x, y, a.h * 0.045);
+            glowingBall(painter, cr, i, x, y, a.h * 0.045);
         } else {
-            piece(painter, cr, Style::Vessel, kBallColours[i], x, a.h * 0.8, int(a.h * 0.16),
-                  int(a.h * 0.14));
-            glowingBall(painter, cr, kBallColours[i], x, a.h * 0.45, a.h * 0.04);
+            piece(painter, cr, Style::Vessel, kBallColours[i], x, a.h * 0.8, int(a.h * 0.16), int(a.h * 0.14),
+                  kBallMarks[i]);
+            glowingBall(painter, cr, i, x, a.h * 0.45, a.h * 0.04);
         }
     }
 }
@@ -581,9 +584,38 @@ void ending(const Painter& painter, cairo_t* cr, const Area& a, Random& random) 
     fireworks(cr, a, random, 5);
     for (int i = 0; i < 4; ++i) {
         const double x = a.w * (0.25 + 0.17 * i);
-        piece(painter, cr, Style::Vessel, kBallColours[i], x, a.h * 0.84, int(a.h * 0.16), int(a.h * 0.14));
-        piece(painter, cr, Style::Ball, kBallColours[i], x, a.h * 0.8, int(a.h * 0.07), int(a.h * 0.07));
+        piece(painter, cr, Style::Vessel, kBallColours[i], x, a.h * 0.84, int(a.h * 0.16), int(a.h * 0.14),
+              kBallMarks[i]);
+        piece(painter, cr, Style::Ball, kBallColours[i], x, a.h * 0.8, int(a.h * 0.07), int(a.h * 0.07),
+              kBallMarks[i]);
     }
+}
+
+/// The menu's cast on a stone ledge, the rest of the picture clear: two amphoras, one with its ball
+/// inside and one waiting for the ball falling towards it, and two balls resting beside them.
+void characters(const Painter& painter, cairo_t* cr, const Area& a) {
+    const Colour stone{0.62, 0.56, 0.48};
+    roundedRect(cr, a.w * 0.02, a.h * 0.8, a.w * 0.96, a.h * 0.18, a.h * 0.04);
+    fillAndEdge(cr, stone, 2);
+    const int vesselWidth = int(a.h * 0.5), vesselHeight = int(a.h * 0.44), ball = int(a.h * 0.17);
+    const double floor = a.h * 0.8;
+    piece(painter, cr, Style::Vessel, kBallColours[0], a.w * 0.2, floor - vesselHeight / 2.0, vesselWidth,
+          vesselHeight, kBallMarks[0]);
+    piece(painter, cr, Style::Vessel, kBallColours[2], a.w * 0.62, floor - vesselHeight / 2.0, vesselWidth,
+          vesselHeight, kBallMarks[2]);
+    piece(painter, cr, Style::Ball, kBallColours[2], a.w * 0.62, floor - ball * 0.75, ball, ball,
+          kBallMarks[2]);
+    // The falling ball's trail, then the ball.
+    cairo_move_to(cr, a.w * 0.2, a.h * 0.02);
+    cairo_line_to(cr, a.w * 0.2, a.h * 0.2);
+    source(cr, lighter(kBallColours[0], 0.5), 0.6);
+    cairo_set_line_width(cr, ball * 0.5);
+    cairo_stroke(cr);
+    piece(painter, cr, Style::Ball, kBallColours[0], a.w * 0.2, a.h * 0.24, ball, ball, kBallMarks[0]);
+    piece(painter, cr, Style::Ball, kBallColours[1], a.w * 0.4, floor - ball / 2.0, ball, ball,
+          kBallMarks[1]);
+    piece(painter, cr, Style::Ball, kBallColours[3], a.w * 0.84, floor - ball / 2.0, ball, ball,
+          kBallMarks[3]);
 }
 
 }  // namespace
@@ -620,7 +652,7 @@ void paintScenery(cairo_t* cr, const PictureRecipe& picture, const Painter& pain
         case Scenery::RomeConquered:
             rome(cr, a, random);
             laurel(cr, a.w / 2, a.h * 0.42, a.h * 0.2, {0.45, 0.55, 0.22});
-            glowingBall(painter, cr, kBallColours[0], a.w / 2, a.h * 0.42, a.h * 0.07);
+            glowingBall(painter, cr, 0, a.w / 2, a.h * 0.42, a.h * 0.07);
             break;
         case Scenery::VikingsConquered:
             vikings(cr, a, random);
@@ -635,6 +667,9 @@ void paintScenery(cairo_t* cr, const PictureRecipe& picture, const Painter& pain
             break;
         case Scenery::Ending:
             ending(painter, cr, a, random);
+            break;
+        case Scenery::Characters:
+            characters(painter, cr, a);
             break;
     }
 }

@@ -54,11 +54,13 @@ std::string sceneriesAndFigures() {
     std::string lines = "Marked.png 32x32 ball red \"ring\"\nVessel.png 64x56 vessel blue \"cross\"\n";
     for (const char* scenery :
          {"rome", "vikings", "inca", "night", "menu", "map", "credits", "intro", "rome-conquered",
-          "vikings-conquered", "night-conquered", "panorama", "ending"}) {
+          "vikings-conquered", "night-conquered", "panorama", "ending", "characters"}) {
         lines += std::string(scenery) + "{1..2}.png 96x64 scene " + scenery + "\n";
     }
-    for (const char* figure : {"butterfly", "lantern", "spider", "ant", "leaf", "flag", "torch", "flame",
-                               "rocket", "sun", "water", "cannon", "trampoline", "balloon"}) {
+    for (const char* figure :
+         {"butterfly", "lantern", "spider",   "ant",        "leaf",    "flag",   "torch", "flame", "rocket",
+          "sun",       "water",   "cannon",   "trampoline", "balloon", "ring",   "clock", "wheel", "oar",
+          "target",    "statue",  "branches", "volcano",    "bow",     "shield", "brick"}) {
         lines += std::string(figure) + "{1..2}.png 48x40 " + figure + " green\n";
     }
     return lines;
@@ -74,7 +76,8 @@ protected:
         assets_.writeText(
             "images.txt",
             "Back.jpg 64x48 background rome \"Rome 1\"\nDrop.png 16x16 glow cyan\n"
-            "Upright.png 64x48 background rome\nTurned.png 48x64 background rome \"\" turned\n" +
+            "Upright.png 64x48 background rome\nTurned.png 48x64 background rome \"\" turned\n"
+            "Round.png 64x48 fill red \"\" round\nHoled.png 64x48 fill red \"\" hole=20,24,10\n" +
                 sceneriesAndFigures());
         assets_.writeText("particles.txt", "Fountain.plist fountain cyan Drop.png\n");
         assets_.writeText("sounds.txt", "Cut1.mp3 noise 0.2 3000\nLoop.mp3 tune 2 262\n");
@@ -215,6 +218,30 @@ TEST_F(BundleWriterTest, TurnedPictureIsTheUprightOneAQuarterTurnClockwise) {
         }
     }
     EXPECT_LE(worst, 8);
+}
+
+/// A round picture keeps to its circle; a holed one is clear inside its window and drawn around it.
+TEST_F(BundleWriterTest, RoundPictureAndHoledPictureAreClearWhereTheirShapeSays) {
+    const auto bundle = write("bundle");
+    const auto round = platform::decodePng(bytes(bundle / "Round.png"));
+    const auto holed = platform::decodePng(bytes(bundle / "Holed.png"));
+    ASSERT_TRUE(round && holed);
+    const auto alpha = [](const platform::ImageRaster& raster, unsigned x, unsigned y) {
+        return raster.rgba[(y * raster.width + x) * 4 + 3];
+    };
+    struct Case {
+        const platform::ImageRaster& raster;
+        unsigned x, y;
+        bool opaque;
+    };
+    const Case cases[] = {{*round, 32, 24, true}, {*round, 2, 2, false},   {*round, 62, 46, false},
+                          {*round, 12, 24, true}, {*holed, 20, 24, false}, {*holed, 26, 24, false},
+                          {*holed, 2, 2, true},   {*holed, 40, 24, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << (&c.raster == &*round ? "round " : "holed ") << c.x << ", " << c.y);
+        EXPECT_EQ(alpha(c.raster, c.x, c.y), c.opaque ? 255 : 0);
+    }
 }
 
 TEST_F(BundleWriterTest, SameManifestsGiveTheSameBytes) {

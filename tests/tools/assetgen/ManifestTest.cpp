@@ -32,7 +32,7 @@ TEST(Manifest, ReadsEveryKindOfLine) {
             "\"Two "
             "words|lines\"\n",
             "Back.jpg 1024x768 background rome \"Rome 1\" box=4,8,100x60\nRome{2..3}.jpg 1024x784 scene "
-            "vikings\n",
+            "vikings \"\" round hole=500,300,40\n",
             "Fountain.plist fountain cyan Back.jpg\n",
             "Cut1.mp3 noise 0.2 3000\n",
             "Levels.xml Levels.xml\nFont.ttf /usr/share/fonts/x.ttf\n",
@@ -62,6 +62,11 @@ TEST(Manifest, ReadsEveryKindOfLine) {
     EXPECT_EQ(manifest.images[2].style, assetgen::Style::Scene);
     EXPECT_EQ(manifest.images[2].scenery, assetgen::Scenery::Vikings);
     EXPECT_EQ(manifest.images[2].step, 3);
+    EXPECT_FALSE(manifest.images[0].round);
+    EXPECT_TRUE(manifest.images[2].round);
+    EXPECT_EQ(manifest.images[2].hole.x, 500);
+    EXPECT_EQ(manifest.images[2].hole.y, 300);
+    EXPECT_EQ(manifest.images[2].hole.radius, 40);
     EXPECT_EQ(manifest.sounds[0].kind, assetgen::SoundKind::Noise);
     EXPECT_DOUBLE_EQ(manifest.sounds[0].seconds, 0.2);
     EXPECT_EQ(manifest.copies[0].source, folder.path() / "Levels.xml");
@@ -118,6 +123,10 @@ TEST(Manifest, MalformedLinesNameTheirFileAndLine) {
         {{"", "Back.jpg 40x40 fill red \"\" box=30,0,20x20\n"},
          "images.txt:1: box outside the picture: box=30,0,20x20"},
         {{"", "Back.jpg 40x40 fill red \"\" box=3\n"}, "images.txt:1: bad box \"box=3\" (want box=X,Y,WxH)"},
+        {{"", "Back.jpg 40x40 fill red \"\" hole=30,20,12\n"},
+         "images.txt:1: hole outside the picture: hole=30,20,12"},
+        {{"", "Back.jpg 40x40 fill red \"\" hole=20,20\n"},
+         "images.txt:1: bad hole \"hole=20,20\" (want hole=X,Y,R)"},
         {{"", "Back.jpg 4x4 scene rome \"Rome 1\"\n"}, "images.txt:1: a scene carries no words: \"Rome 1\""},
         {{"", "", "F.plist fountain cyan Drop.png\n"},
          "particles.txt: F.plist uses Drop.png, which no manifest lists"},

@@ -1,0 +1,284 @@
+#include "tools/assetgen/Props.h"
+
+#include <cmath>
+
+#include "tools/assetgen/Drawing.h"
+
+namespace assetgen {
+namespace {
+
+/// A ring of the picture's colour with studs around it and nothing in its middle, so whatever lies
+/// under its centre shows; it turns in the game, so it looks the same at every angle.
+void ring(cairo_t* cr, const PictureRecipe& p) {
+    const double cx = p.width / 2.0, cy = p.height / 2.0, outer = std::min(cx, cy) - 2;
+    const double band = outer * 0.09, mid = outer - band / 2 - 2;
+    cairo_arc(cr, cx, cy, mid, 0, 2 * kPi);
+    edgedStroke(cr, p.colour, band, 4);
+    const int studs = 16;
+    for (int i = 0; i < studs; ++i) {
+        const double angle = 2 * kPi * i / studs;
+        const double x = cx + std::cos(angle) * mid, y = cy + std::sin(angle) * mid;
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        cairo_rotate(cr, angle + kPi / 4);
+        cairo_rectangle(cr, -band * 0.45, -band * 0.45, band * 0.9, band * 0.9);
+        cairo_restore(cr);
+        fillAndEdge(cr, lighter(p.colour, 0.45), 1.5);
+    }
+}
+
+/// A clock face with its hours marked and its hands at ten past ten.
+void clock(cairo_t* cr, const PictureRecipe& p) {
+    const double cx = p.width / 2.0, cy = p.height / 2.0, r = std::min(cx, cy) - 2;
+    cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+    fillAndEdge(cr, p.colour, std::max(2.0, r / 8));
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    source(cr, darker(p.colour, 0.7));
+    cairo_set_line_width(cr, std::max(1.0, r / 14));
+    for (int hour = 0; hour < 12; hour += 3) {
+        const double angle = 2 * kPi * hour / 12;
+        line(cr, cx + std::cos(angle) * r * 0.7, cy + std::sin(angle) * r * 0.7,
+             cx + std::cos(angle) * r * 0.85, cy + std::sin(angle) * r * 0.85);
+    }
+    cairo_stroke(cr);
+    cairo_set_line_width(cr, std::max(1.5, r / 8));
+    line(cr, cx, cy, cx - r * 0.45, cy - r * 0.25);
+    line(cr, cx, cy, cx + r * 0.5, cy - r * 0.42);
+    cairo_stroke(cr);
+}
+
+/// A wooden cart wheel: rim, hub and spokes, open between them; it rolls over the steps.
+void wheel(cairo_t* cr, const PictureRecipe& p) {
+    const double cx = p.width / 2.0, cy = p.height / 2.0, r = std::min(cx, cy) - 2;
+    const double rim = std::max(2.0, r * 0.14);
+    cairo_set_line_width(cr, rim * 0.45);
+    source(cr, darker(p.colour, 0.3));
+    for (int spoke = 0; spoke < 8; ++spoke) {
+        const double angle = 2 * kPi * (spoke / 8.0 + phaseOf(p));
+        line(cr, cx, cy, cx + std::cos(angle) * (r - rim), cy + std::sin(angle) * (r - rim));
+    }
+    cairo_stroke(cr);
+    cairo_arc(cr, cx, cy, r - rim / 2, 0, 2 * kPi);
+    edgedStroke(cr, p.colour, rim, 2, 0.6);
+    cairo_arc(cr, cx, cy, r * 0.16, 0, 2 * kPi);
+    fillAndEdge(cr, darker(p.colour, 0.2), 1.5);
+}
+
+/// An oar pulled through the water: the shaft swings about the rowlock at its upper end.
+void oar(cairo_t* cr, const PictureRecipe& p) {
+    const double w = p.width, h = p.height;
+    cairo_save(cr);
+    cairo_translate(cr, w * 0.18, h * 0.2);
+    cairo_rotate(cr, 0.45 + 0.35 * std::sin(phaseOf(p) * 2 * kPi));
+    const double length = std::hypot(w, h) * 0.72;
+    roundedRect(cr, 0, -h * 0.035, length * 0.75, h * 0.07, h * 0.03);
+    fillAndEdge(cr, p.colour, 1.5);
+    cairo_move_to(cr, length * 0.72, -h * 0.04);
+    cairo_curve_to(cr, length * 0.8, -h * 0.1, length, -h * 0.1, length, 0);
+    cairo_curve_to(cr, length, h * 0.1, length * 0.8, h * 0.1, length * 0.72, h * 0.04);
+    cairo_close_path(cr);
+    fillAndEdge(cr, lighter(p.colour, 0.15), 1.5);
+    cairo_restore(cr);
+    cairo_arc(cr, w * 0.18, h * 0.2, h * 0.06, 0, 2 * kPi);
+    fillAndEdge(cr, {0.45, 0.45, 0.48}, 1.5);
+}
+
+/// Cross-hairs: four ticks and a thin ring round an empty middle, pulsing over the steps; only lines,
+/// so it is never taken for a ball.
+void target(cairo_t* cr, const PictureRecipe& p) {
+    const double cx = p.width / 2.0, cy = p.height / 2.0;
+    const double r = (std::min(cx, cy) - 4) * (0.85 + 0.15 * std::sin(phaseOf(p) * 2 * kPi));
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (const bool edge : {true, false}) {
+        cairo_arc(cr, cx, cy, r * 0.6, 0, 2 * kPi);
+        for (int i = 0; i < 4; ++i) {
+            const double angle = kPi / 2 * i;
+            line(cr, cx + std::cos(angle) * r * 0.35, cy + std::sin(angle) * r * 0.35,
+                 cx + std::cos(angle) * r, cy + std::sin(angle) * r);
+        }
+        source(cr, edge ? darker(p.colour, 0.6) : p.colour);
+        cairo_set_line_width(cr, std::max(2.0, r / 10) + (edge ? 3 : 0));
+        cairo_stroke(cr);
+    }
+}
+
+/// A standing statue on a pedestal: head, draped body and a raised arm, in stone.
+void statue(cairo_t* cr, const PictureRecipe& p) {
+    const double w = p.width, h = p.height, cx = w / 2;
+    cairo_rectangle(cr, w * 0.08, h * 0.84, w * 0.84, h * 0.16);
+    fillAndEdge(cr, darker(p.colour, 0.1), 1.5);
+    cairo_move_to(cr, cx - w * 0.3, h * 0.84);
+    cairo_curve_to(cr, cx - w * 0.34, h * 0.6, cx - w * 0.26, h * 0.3, cx - w * 0.16, h * 0.2);
+    cairo_line_to(cr, cx + w * 0.16, h * 0.2);
+    cairo_curve_to(cr, cx + w * 0.26, h * 0.3, cx + w * 0.3, h * 0.6, cx + w * 0.3, h * 0.84);
+    cairo_close_path(cr);
+    fillAndEdge(cr, p.colour, 1.5);
+    source(cr, darker(p.colour, 0.25));
+    cairo_set_line_width(cr, 1);
+    for (const double fold : {-0.12, 0.0, 0.12})
+        line(cr, cx + w * fold, h * 0.35, cx + w * fold * 1.4, h * 0.82);
+    cairo_stroke(cr);
+    ellipse(cr, cx, h * 0.12, w * 0.14, h * 0.07);
+    fillAndEdge(cr, p.colour, 1.5);
+    cairo_move_to(cr, cx + w * 0.14, h * 0.24);
+    cairo_line_to(cr, cx + w * 0.36, h * 0.04);
+    edgedStroke(cr, p.colour, w * 0.12, 2);
+}
+
+/// Boughs growing in from the left edge, forking, with leaves along them.
+void branches(cairo_t* cr, const PictureRecipe& p) {
+    const double w = p.width, h = p.height;
+    const Colour bark{0.42, 0.28, 0.16};
+    struct Bough {
+        double x0, y0, x1, y1, thickness;
+    };
+    const Bough boughs[] = {{0, 0.55, 0.95, 0.35, 0.09},
+                            {0.35, 0.47, 0.7, 0.12, 0.05},
+                            {0.5, 0.44, 0.85, 0.7, 0.045},
+                            {0.15, 0.52, 0.4, 0.85, 0.05}};
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (const bool edge : {true, false}) {
+        for (const Bough& b : boughs) {
+            cairo_move_to(cr, w * b.x0, h * b.y0);
+            cairo_curve_to(cr, w * (b.x0 + b.x1) / 2, h * b.y0, w * (b.x0 + b.x1) / 2, h * b.y1, w * b.x1,
+                           h * b.y1);
+            source(cr, edge ? darker(bark, 0.5) : bark);
+            cairo_set_line_width(cr, h * b.thickness + (edge ? 3 : 0));
+            cairo_stroke(cr);
+        }
+    }
+    for (const Bough& b : boughs) {
+        for (int i = 2; i <= 4; ++i) {
+            const double t = i / 4.0, x = w * (b.x0 + (b.x1 - b.x0) * t), y = h * (b.y0 + (b.y1 - b.y0) * t);
+            ellipse(cr, x, y - h * 0.05, w * 0.035, h * 0.06);
+            ellipse(cr, x + w * 0.03, y + h * 0.04, w * 0.035, h * 0.06);
+        }
+    }
+    fillAndEdge(cr, p.colour, 1.5);
+}
+
+/// A cone of rock with a glowing crater and lava running down its flanks.
+void volcano(cairo_t* cr, const PictureRecipe& p) {
+    const double w = p.width, h = p.height;
+    cairo_move_to(cr, 0, h);
+    cairo_curve_to(cr, w * 0.2, h * 0.75, w * 0.35, h * 0.3, w * 0.4, h * 0.18);
+    cairo_line_to(cr, w * 0.6, h * 0.18);
+    cairo_curve_to(cr, w * 0.65, h * 0.3, w * 0.8, h * 0.75, w, h);
+    cairo_close_path(cr);
+    fillAndEdge(cr, p.colour, 2.5);
+    cairo_move_to(cr, w * 0.42, h * 0.19);
+    cairo_curve_to(cr, w * 0.44, h * 0.4, w * 0.36, h * 0.5, w * 0.32, h * 0.7);
+    cairo_line_to(cr, w * 0.38, h * 0.7);
+    cairo_curve_to(cr, w * 0.45, h * 0.5, w * 0.5, h * 0.35, w * 0.55, h * 0.19);
+    cairo_close_path(cr);
+    source(cr, {0.95, 0.45, 0.12});
+    cairo_fill(cr);
+    ellipse(cr, w * 0.5, h * 0.18, w * 0.1, h * 0.03);
+    source(cr, {1.0, 0.75, 0.25});
+    cairo_fill(cr);
+}
+
+/// A bow seen from the side, its string drawn back and let go over the steps.
+void bow(cairo_t* cr, const PictureRecipe& p) {
+    const double w = p.width, h = p.height;
+    const double pull = w * 0.3 * std::sin(phaseOf(p) * kPi);
+    cairo_move_to(cr, w * 0.55, h * 0.06);
+    cairo_curve_to(cr, w * 0.95, h * 0.3, w * 0.95, h * 0.7, w * 0.55, h * 0.94);
+    edgedStroke(cr, p.colour, w * 0.09);
+    cairo_move_to(cr, w * 0.55, h * 0.06);
+    cairo_line_to(cr, w * 0.5 - pull, h * 0.5);
+    cairo_line_to(cr, w * 0.55, h * 0.94);
+    source(cr, {0.9, 0.88, 0.8});
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+}
+
+/// A light that sweeps across the picture over the steps, for the highlights on a shield or brick.
+void sweepingLight(cairo_t* cr, double w, double h, double phase) {
+    const double x = -w * 0.3 + w * 1.6 * phase;
+    cairo_move_to(cr, x, 0);
+    cairo_line_to(cr, x + w * 0.2, 0);
+    cairo_line_to(cr, x - w * 0.2, h);
+    cairo_line_to(cr, x - w * 0.4, h);
+    cairo_close_path(cr);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.55);
+    cairo_fill(cr);
+}
+
+/// A pointed shield with a boss and a cross, a light sweeping across it.
+void shield(cairo_t* cr, const PictureRecipe& p) {
+    const double w = p.width, h = p.height;
+    cairo_move_to(cr, w * 0.12, h * 0.1);
+    cairo_line_to(cr, w * 0.88, h * 0.1);
+    cairo_curve_to(cr, w * 0.88, h * 0.55, w * 0.7, h * 0.8, w * 0.5, h * 0.95);
+    cairo_curve_to(cr, w * 0.3, h * 0.8, w * 0.12, h * 0.55, w * 0.12, h * 0.1);
+    cairo_close_path(cr);
+    cairo_path_t* outline = cairo_copy_path(cr);
+    fillAndEdge(cr, p.colour, 2);
+    cairo_save(cr);
+    cairo_append_path(cr, outline);
+    cairo_path_destroy(outline);
+    cairo_clip(cr);
+    cairo_rectangle(cr, w * 0.44, 0, w * 0.12, h);
+    cairo_rectangle(cr, 0, h * 0.36, w, h * 0.12);
+    source(cr, darker(p.colour, 0.35));
+    cairo_fill(cr);
+    sweepingLight(cr, w, h, phaseOf(p));
+    cairo_restore(cr);
+}
+
+/// A brick with its mortar edge, a light sweeping across it.
+void brick(cairo_t* cr, const PictureRecipe& p) {
+    const double w = p.width, h = p.height;
+    cairo_rectangle(cr, w * 0.06, h * 0.3, w * 0.88, h * 0.4);
+    fillAndEdge(cr, p.colour, 2);
+    cairo_save(cr);
+    cairo_rectangle(cr, w * 0.06, h * 0.3, w * 0.88, h * 0.4);
+    cairo_clip(cr);
+    sweepingLight(cr, w, h, phaseOf(p));
+    cairo_restore(cr);
+}
+
+}  // namespace
+
+void paintProp(cairo_t* cr, const PictureRecipe& picture) {
+    switch (picture.style) {
+        case Style::Ring:
+            ring(cr, picture);
+            break;
+        case Style::Clock:
+            clock(cr, picture);
+            break;
+        case Style::Wheel:
+            wheel(cr, picture);
+            break;
+        case Style::Oar:
+            oar(cr, picture);
+            break;
+        case Style::Target:
+            target(cr, picture);
+            break;
+        case Style::Statue:
+            statue(cr, picture);
+            break;
+        case Style::Branches:
+            branches(cr, picture);
+            break;
+        case Style::Volcano:
+            volcano(cr, picture);
+            break;
+        case Style::Bow:
+            bow(cr, picture);
+            break;
+        case Style::Shield:
+            shield(cr, picture);
+            break;
+        case Style::Brick:
+            brick(cr, picture);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace assetgen

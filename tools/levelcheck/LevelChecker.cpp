@@ -4,6 +4,7 @@
 #include <map>
 #include <sstream>
 #include <tuple>
+#include <utility>
 
 #include "platform/foundation/AutoreleasePool.h"
 #include "tools/levelcheck/HeadlessGame.h"
@@ -22,6 +23,14 @@ void TryTally::add(const PlayOutcome& outcome) {
 }
 
 bool LevelReport::tooEasy() const { return noMove.wins > 0 || (everyMoveAtOnce.wins > 0 && position > 3); }
+
+bool LevelReport::needsAChainKept() const {
+    return everyMoveAtOnce.wins == 0 && solution.won && solutionKeepsAChain;
+}
+
+bool LevelReport::needsTiming() const {
+    return timingMatters || (everyMoveAtOnce.wins == 0 && solution.won && !solutionKeepsAChain);
+}
 
 LevelReport LevelChecker::survey(const std::string& civilization, int position) {
     platform::AutoreleasePool pool;
@@ -68,8 +77,7 @@ LevelReport LevelChecker::check(const std::string& civilization, int position) {
     checkSingles(report);
     checkPairs(report);
     if (const LevelSolution* solution = recordedSolution(civilization, position)) {
-        report.hasSolution = true;
-        report.solution = playSolution(*solution);
+        playSolution(report, *solution);
     }
     return report;
 }
@@ -109,10 +117,11 @@ void LevelChecker::checkPairs(LevelReport& report) {
     }
 }
 
-PlayOutcome LevelChecker::playSolution(const LevelSolution& solution) {
+void LevelChecker::playSolution(LevelReport& report, const LevelSolution& solution) {
     platform::AutoreleasePool pool;
     GameLevel* level = game_.start(solution.civilization, solution.position);
-    if (!level) return {};
+    if (!level) return;
+    report.hasSolution = true;
     LevelControls controls(*level);
     for (const LevelMove& move : solution.moves) {
         if (game_.outcome().isOver()) break;
@@ -131,7 +140,9 @@ PlayOutcome LevelChecker::playSolution(const LevelSolution& solution) {
         }
     }
     game_.runFor(kQuietSeconds);
-    return game_.outcome();
+    report.solution = game_.outcome();
+    // A won level stays as it ended; a restart would have replaced it.
+    report.solutionKeepsAChain = report.solution.won && controls.chainsLeft() > 0;
 }
 
 namespace {
@@ -156,9 +167,9 @@ std::string puzzle(const LevelReport& report) {
         if (!kinds.empty()) kinds += ",";
         kinds += kind;
     };
-    add(report.everyMoveAtOnce.wins == 0, "keep");
+    add(report.needsAChainKept(), "keep");
     add(report.orderMatters, "order");
-    add(report.timingMatters, "timed");
+    add(report.needsTiming(), "timed");
     return kinds.empty() ? "-" : kinds;
 }
 
@@ -190,6 +201,34 @@ void LevelChecker::printTableRow(std::ostream& out, const LevelReport& report) {
         << tally(report.singleMoves) << " | " << verdict(report.everyMoveAtOnce) << " | "
         << tally(report.orderedPairs) << " | " << puzzle(report) << " | " << solution(report) << " |"
         << (report.tooEasy() ? " TOO EASY" : "") << "\n";
+}
+
+void LevelChecker::printSummary(std::ostream& out, const std::vector<LevelReport>& reports) {
+    struct Counts {
+        int levels = 0, wonBySingleMoves = 0, secondTen = 0, puzzlesInSecondTen = 0;
+    };
+    std::vector<std::pair<std::string, Counts>> civilizations;
+    for (const LevelReport& report : reports) {
+        if (!report.exists) continue;
+        if (civilizations.empty() || civilizations.back().first != report.civilization) {
+            civilizations.push_back({report.civilization, {}});
+        }
+        Counts& counts = civilizations.back().second;
+        ++counts.levels;
+        if (report.singleMoves.wins > 0) ++counts.wonBySingleMoves;
+        if (report.position > 10) {
+            ++counts.secondTen;
+            if (report.isPuzzle()) ++counts.puzzlesInSecondTen;
+        }
+    }
+    for (const auto& [civilization, counts] : civilizations) {
+        out << civilization << ": won by a single move " << counts.wonBySingleMoves << "/" << counts.levels;
+        if (counts.secondTen > 0) {
+            out << ", puzzles among levels 11-" << 10 + counts.secondTen << " " << counts.puzzlesInSecondTen
+                << "/" << counts.secondTen;
+        }
+        out << "\n";
+    }
 }
 
 }  // namespace vantorals::levelcheck

@@ -38,11 +38,17 @@ struct LevelReport {
     bool hasSolution = false;
     /// The recorded solution played from the level's start.
     PlayOutcome solution;
+    /// The recorded solution's win left a chain uncut.
+    bool solutionKeepsAChain = false;
 
     /// Won with no move, or by every move at once outside the first three of its civilization.
     bool tooEasy() const;
+    /// Its recorded solution wins with a chain left uncut where cutting every one at once does not.
+    bool needsAChainKept() const;
+    /// Some pair shows an order, or every move is needed but not all at once: when counts.
+    bool needsTiming() const;
     /// Winning needs a chain left uncut, an order or a timed cut.
-    bool isPuzzle() const { return everyMoveAtOnce.wins == 0 || orderMatters || timingMatters; }
+    bool isPuzzle() const { return needsAChainKept() || orderMatters || needsTiming(); }
 };
 
 /// Plays a level through the headless game in every way of a small set: no move; each single move
@@ -62,11 +68,10 @@ public:
     LevelReport check(const std::string& civilization, int position);
     /// Only the tries CI needs: no move and every move at once.
     LevelReport checkQuickly(const std::string& civilization, int position);
-    /// The recorded solution from the level's start, then left alone until the level is won.
-    PlayOutcome playSolution(const LevelSolution& solution);
-
     static void printTableHeader(std::ostream& out);
     static void printTableRow(std::ostream& out, const LevelReport& report);
+    /// Per civilization: the levels won by some single move, and the puzzles among its second ten.
+    static void printSummary(std::ostream& out, const std::vector<LevelReport>& reports);
 
 private:
     /// The level's actions at the times given, in order, each with its delay after the one before.
@@ -79,6 +84,8 @@ private:
     LevelReport survey(const std::string& civilization, int position);
     void checkSingles(LevelReport& report);
     void checkPairs(LevelReport& report);
+    /// The recorded solution from the level's start, then left alone until the level is won.
+    void playSolution(LevelReport& report, const LevelSolution& solution);
 
     HeadlessGame& game_;
 };

@@ -2,6 +2,7 @@
 
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "Classes/Vantorals/GameObjects/Diamond.h"
@@ -61,6 +62,11 @@ bool LevelControls::isInWorld(const b2Joint* joint) const {
         if (alive == joint) return true;
     }
     return false;
+}
+
+int LevelControls::chainsLeft() const {
+    return int(std::count_if(chains_.begin(), chains_.end(),
+                             [this](const b2Joint* chain) { return isInWorld(chain); }));
 }
 
 void LevelControls::perform(const LevelAction& action) {

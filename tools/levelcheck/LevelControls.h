@@ -40,6 +40,8 @@ public:
     void swipe(platform::CGPoint from, platform::CGPoint to);
     /// Presses the button of that index, in the order the level lists them; false without one.
     bool press(int button);
+    /// How many of the level's chains are still uncut.
+    int chainsLeft() const;
     /// How many diamonds the level holds.
     int diamonds() const { return diamonds_; }
 

@@ -1,6 +1,7 @@
 // levelcheck [--quick] [--bundle FOLDER] [CIVILIZATION [POSITION]]: plays the shipped levels headless
 // through the game's own level host and prints, as a table, what each kind of try did to each level
-// (wins W, restarts R). --quick plays only with no move and with every move at once. Exits 1 when a
+// (wins W, restarts R), then how many levels of each civilization a single move wins and how many of
+// its second ten are puzzles. --quick plays only with no move and with every move at once. Exits 1 when a
 // level is won with no move, won by every move at once outside the first three of its civilization,
 // or not won (or not of all its diamonds) by its recorded solution.
 #include <stdlib.h>
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
     LevelChecker checker(game);
     LevelChecker::printTableHeader(std::cout);
     bool failed = false;
+    std::vector<LevelReport> reports;
     for (const ShippedLevel& level : shippedLevels()) {
         if (!selection.empty() && level.civilization != selection[0]) continue;
         if (selection.size() == 2 && std::to_string(level.position) != selection[1]) continue;
@@ -68,6 +70,8 @@ int main(int argc, char** argv) {
         LevelChecker::printTableRow(std::cout, report);
         std::cout.flush();
         failed = failed || fails(report, quick);
+        reports.push_back(report);
     }
+    if (!quick) LevelChecker::printSummary(std::cout, reports);
     return failed ? 1 : 0;
 }

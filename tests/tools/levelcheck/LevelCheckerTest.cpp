@@ -45,5 +45,24 @@ TEST_F(LevelCheckerTest, ReportsTheWinsAndDiamondsOfAFirstLevel) {
     EXPECT_FALSE(report.tooEasy());
 }
 
+TEST_F(LevelCheckerTest, TellsALevelThatNeedsAChainKeptFromOneThatNeedsATimedCut) {
+    struct Case {
+        int position;
+        bool keep;
+        bool timed;
+    };
+    // Rome 7 drops its ball only with the grey ball's chain left whole; Rome 8's lone chain must
+    // be cut while the shuttling platform is away.
+    for (const Case& level : {Case{7, true, false}, Case{8, false, true}}) {
+        SCOPED_TRACE("Rome " + std::to_string(level.position));
+        const LevelReport report = checker.check("Rome", level.position);
+        EXPECT_EQ(0, report.everyMoveAtOnce.wins);
+        EXPECT_TRUE(report.solution.won);
+        EXPECT_EQ(level.keep, report.needsAChainKept());
+        EXPECT_EQ(level.timed, report.needsTiming());
+        EXPECT_TRUE(report.isPuzzle());
+    }
+}
+
 }  // namespace
 }  // namespace vantorals::levelcheck

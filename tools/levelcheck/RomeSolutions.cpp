@@ -10,7 +10,9 @@ const std::vector<LevelSolution>& romeSolutions() {
         {"Rome", 2, {cut(640, 545, 760, 545), wait(1.5), cut(200, 545, 320, 545)}},
         {"Rome", 3, {cut(180, 545, 300, 545), cut(540, 560, 780, 560)}},
         {"Rome", 4, {cut(640, 565, 760, 565), wait(1.5), cut(320, 480, 440, 480)}},
-        {"Rome", 5, {cut(540, 515, 660, 515), cut(760, 530, 880, 530)}},
+        // Red first: it glances off the hanging blue ball onto the ramp. Dropped after blue, it
+        // would follow it into the blue amphora; blue goes once its swing has settled.
+        {"Rome", 5, {cut(740, 600, 800, 600), wait(1.3), cut(780, 500, 880, 500)}},
         // The blue ball drops once the moving diamond passes under it.
         {"Rome", 6, {wait(1.5), cut(690, 560, 870, 560), cut(440, 520, 560, 520)}},
         {"Rome", 7, {cut(60, 540, 180, 540)}},

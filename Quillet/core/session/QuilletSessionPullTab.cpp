@@ -36,7 +36,8 @@ void handOver(const std::string& usage, const std::function<void(CCSessionInterf
 /// An opening on one of the library's tab words from a numbered edge.
 void openOnWord(const char* call, const char* tabWord, const char* usage, int edge, bool closed) {
     logCall("%s [screenEdge %d][closed %d]", call, edge, closed);
-    handOver(usage, [&](CCSessionInterface& screens) { screens.activateQuilletPullTabOn(tabWord, edge, closed); });
+    handOver(usage,
+             [&](CCSessionInterface& screens) { screens.activateQuilletPullTabOn(tabWord, edge, closed); });
 }
 
 /// "bottom" 0, "right" 1, "top" 2, "left" 3, compared exactly; any other name is logged.
@@ -52,7 +53,8 @@ std::optional<int> edgeFromName(const std::string& name) {
 /// "<FIRST TAB>_PULLTAB" for one tab ("news" is the inbox), "CUSTOM_<n>TABS_PULLTAB" for 2 to 4
 /// or more.
 std::string usageWordForTabs(const std::vector<std::string>& tabs) {
-    if (tabs.size() >= 2) return platform::format("CUSTOM_%zuTABS_PULLTAB", std::min<std::size_t>(tabs.size(), 4));
+    if (tabs.size() >= 2)
+        return platform::format("CUSTOM_%zuTABS_PULLTAB", std::min<std::size_t>(tabs.size(), 4));
     std::string word = tabs.front() == "news"             ? "INBOX"
                        : tabs.front() == "giftsandmarket" ? "GIFTING_AND_MARKET"
                                                           : tabs.front();
@@ -62,8 +64,8 @@ std::string usageWordForTabs(const std::vector<std::string>& tabs) {
 
 void logInvalidTabs() { logCall("activateQuilletPullTabOn:<custom list> with invalid tabs array"); }
 
-void openOnTabs(const std::vector<std::string>& tabs, const std::optional<std::string>& leaderboardId, int edge,
-                bool closed) {
+void openOnTabs(const std::vector<std::string>& tabs, const std::optional<std::string>& leaderboardId,
+                int edge, bool closed) {
     handOver(usageWordForTabs(tabs), [&](CCSessionInterface& screens) {
         screens.activateQuilletPullTabOnTabs(tabs, leaderboardId, edge, closed);
     });
@@ -86,20 +88,22 @@ void QuilletSession::activateQuilletPullTabUIOnProfileFromScreenEdge(int edge, b
 }
 
 void QuilletSession::activateQuilletPullTabUIOnLeaderboardsFromScreenEdge(int edge, bool closed) {
-    openOnWord("activateQuilletPullTabUIOnLeaderboards", "leaderboards", "LEADERBOARDS_PULLTAB", edge, closed);
+    openOnWord("activateQuilletPullTabUIOnLeaderboards", "leaderboards", "LEADERBOARDS_PULLTAB", edge,
+               closed);
 }
 
 void QuilletSession::activateQuilletPullTabUIOnLeaderboardWithId(const std::string& leaderboardId, int edge,
                                                                  bool closed) {
-    logCall("activateQuilletPullTabUIOnLeaderboardWithId %s [screenEdge %d][closed %d]", leaderboardId.c_str(),
-            edge, closed);
+    logCall("activateQuilletPullTabUIOnLeaderboardWithId %s [screenEdge %d][closed %d]",
+            leaderboardId.c_str(), edge, closed);
     handOver("LEADERBOARDS_PULLTAB", [&](CCSessionInterface& screens) {
         screens.activateQuilletPullTabOnLeaderboardWithId(leaderboardId, edge, closed);
     });
 }
 
 void QuilletSession::activateQuilletPullTabUIOnAchievementsFromScreenEdge(int edge, bool closed) {
-    openOnWord("activateQuilletPullTabUIOnAchievements", "achievements", "ACHIEVEMENTS_PULLTAB", edge, closed);
+    openOnWord("activateQuilletPullTabUIOnAchievements", "achievements", "ACHIEVEMENTS_PULLTAB", edge,
+               closed);
 }
 
 void QuilletSession::activateQuilletPullTabUIOnChallengesFromScreenEdge(int edge, bool closed) {
@@ -147,7 +151,8 @@ void QuilletSession::activateQuilletPullTabOnProfileFromScreenEdge(const std::st
     onNamedEdge(edge, closed, activateQuilletPullTabUIOnProfileFromScreenEdge);
 }
 
-void QuilletSession::activateQuilletPullTabOnAchievementsFromScreenEdge(const std::string& edge, bool closed) {
+void QuilletSession::activateQuilletPullTabOnAchievementsFromScreenEdge(const std::string& edge,
+                                                                        bool closed) {
     onNamedEdge(edge, closed, activateQuilletPullTabUIOnAchievementsFromScreenEdge);
 }
 
@@ -155,7 +160,8 @@ void QuilletSession::activateQuilletPullTabOnNewsFromScreenEdge(const std::strin
     onNamedEdge(edge, closed, activateQuilletPullTabUIOnNewsFromScreenEdge);
 }
 
-void QuilletSession::activateQuilletPullTabOnLeaderboardsFromScreenEdge(const std::string& edge, bool closed) {
+void QuilletSession::activateQuilletPullTabOnLeaderboardsFromScreenEdge(const std::string& edge,
+                                                                        bool closed) {
     onNamedEdge(edge, closed, activateQuilletPullTabUIOnLeaderboardsFromScreenEdge);
 }
 
@@ -181,7 +187,8 @@ void QuilletSession::activateQuilletPullTabOnGiftsFromScreenEdge(const std::stri
     activateQuilletPullTabOn({"gifting"}, edge, closed);
 }
 
-void QuilletSession::activateQuilletPullTabOnVirtualGoodsFromScreenEdge(const std::string& edge, bool closed) {
+void QuilletSession::activateQuilletPullTabOnVirtualGoodsFromScreenEdge(const std::string& edge,
+                                                                        bool closed) {
     activateQuilletPullTabOn({"virtualgoods"}, edge, closed);
 }
 
@@ -190,7 +197,8 @@ void QuilletSession::activateQuilletPullTabOnVirtualCurrenciesFromScreenEdge(con
     activateQuilletPullTabOn({"virtualcurrencies"}, edge, closed);
 }
 
-void QuilletSession::activateQuilletPullTabOnGiftsAndMarketFromScreenEdge(const std::string& edge, bool closed) {
+void QuilletSession::activateQuilletPullTabOnGiftsAndMarketFromScreenEdge(const std::string& edge,
+                                                                          bool closed) {
     activateQuilletPullTabOn({"giftsandmarket"}, edge, closed);
 }
 
@@ -207,9 +215,9 @@ void QuilletSession::activateQuilletPullTabOn(const std::vector<std::string>& ta
     activateQuilletPullTabOnWithLeaderboardId(tabs, std::nullopt, edge, closed);
 }
 
-void QuilletSession::activateQuilletPullTabOnWithLeaderboardId(const std::vector<std::string>& tabs,
-                                                               const std::optional<std::string>& leaderboardId,
-                                                               const std::string& edgeName, bool closed) {
+void QuilletSession::activateQuilletPullTabOnWithLeaderboardId(
+    const std::vector<std::string>& tabs, const std::optional<std::string>& leaderboardId,
+    const std::string& edgeName, bool closed) {
     if (tabs.empty()) {
         logInvalidTabs();
         return;

@@ -113,9 +113,10 @@ void SendfileServer::serve(int socket) {
             if (!sendAll(socket, "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n", false)) return;
             continue;
         }
-        const bool sent = sendAll(socket, "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
-                                          "Content-Length: " +
-                                              std::to_string(status.st_size) + "\r\n\r\n",
+        const bool sent = sendAll(socket,
+                                  "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                                  "Content-Length: " +
+                                      std::to_string(status.st_size) + "\r\n\r\n",
                                   true) &&
                           sendFile(socket, descriptor, status.st_size);
         ::close(descriptor);

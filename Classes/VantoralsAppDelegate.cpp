@@ -9,6 +9,7 @@
 #include "Classes/Vantorals/General/Scenes/SaveFailureNotice.h"
 #include "Classes/Vantorals/General/Scenes/ScreenRegistry.h"
 #include "Quillet/core/session/QuilletSession.h"
+#include "libs/NimbrelSound/SimpleAudioEngine.h"
 #include "libs/nimbrel2d/CCSprite.h"
 #include "libs/nimbrel2d/CCTexture2D.h"
 #include "libs/nimbrel2d/CCTextureCache.h"
@@ -19,6 +20,7 @@
 #include "platform/app/Window.h"
 #include "platform/foundation/Assert.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/LogLevel.h"
 #include "platform/foundation/Preferences.h"
 #include "platform/foundation/Value.h"
 
@@ -167,6 +169,8 @@ void VantoralsAppDelegate::applicationDidFailToRegisterForRemoteNotifications(pl
 
 void VantoralsAppDelegate::quilletUiDeactivated() {
     if (GameMechanics::isMusicOn()) GameMechanics::updateMusicVolume();
+    platform::logAt(platform::LogLevel::Debug, "Social screens closed: music volume %.1f",
+                    nimbrelsound::SimpleAudioEngine::sharedEngine()->backgroundMusicVolume());
 }
 
 void VantoralsAppDelegate::quilletPlayerInfoUpdated(bool success, const platform::Value* gifts) {

@@ -9,9 +9,8 @@
 #include "Quillet/ui/theme/CCTheming.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Ref.h"
-#include "platform/graphics/Image.h"
-#include "platform/graphics/PngCodec.h"
 #include "tests/support/ScopedBundlePath.h"
+#include "tests/support/SolidPng.h"
 #include "tests/support/TempFolder.h"
 #include "tools/assetgen/ZipWriter.h"
 
@@ -51,22 +50,9 @@ protected:
         writeTheme(theme, more);
         ASSERT_EQ(theming().setCurrentTheme(theme), theme);
     }
-    /// A PNG of one straight-alpha colour.
     static std::string solidPng(unsigned width, unsigned height, std::uint8_t red, std::uint8_t green,
                                 std::uint8_t blue, std::uint8_t alpha = 255) {
-        platform::ImageRaster raster;
-        raster.allocate(width, height);
-        raster.alphaInfo =
-            alpha == 255 ? platform::ImageAlphaInfo::NoneSkipLast : platform::ImageAlphaInfo::Last;
-        for (std::size_t i = 0; i < raster.byteCount(); i += 4) {
-            raster.rgba[i] = red;
-            raster.rgba[i + 1] = green;
-            raster.rgba[i + 2] = blue;
-            raster.rgba[i + 3] = alpha;
-        }
-        auto image = platform::Ref<platform::Image>(platform::Image::imageWithRaster(std::move(raster)));
-        const std::vector<std::uint8_t> png = platform::encodePng(*image);
-        return {png.begin(), png.end()};
+        return testsupport::solidPng(width, height, red, green, blue, alpha);
     }
     static quillet::CCTheming& theming() { return *quillet::CCTheming::sharedInstance(); }
     std::string themeFolder(const std::string& theme) const {

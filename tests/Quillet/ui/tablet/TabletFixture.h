@@ -6,32 +6,9 @@
 #include "Quillet/ui/tablet/CCPadTabController.h"
 #include "platform/app/Device.h"
 #include "tests/Quillet/ui/tablet/PopoverFixture.h"
+#include "tests/support/SocialScreens.h"
 
 namespace tablettest {
-
-/// The test theme's bars: the full bar of 92 x 626 points with three tabs, a back and a close
-/// button, and the basic bar of 92 x 353 with the splash tab; both red.
-inline themetest::Entries tabletTheme(const std::string& redBar) {
-    return {
-        {"padnav_left.ctd", R"({"items":[
-            {"id":"background","type":"image","themesrc":"images/bar.png","x":0,"y":0,"w":92,"h":626},
-            {"id":"profiletab","type":"tab","href":"profile.cuid","x":0,"y":100,"w":92,"h":80},
-            {"id":"leaderboardtab","type":"tab","href":"leaderboard.cuid","x":0,"y":200,"w":92,"h":80},
-            {"id":"challengestab","type":"tab","href":"challenges.cuid","x":0,"y":300,"w":92,"h":80},
-            {"id":"backbutton","type":"button","x":0,"y":0,"w":92,"h":60},
-            {"id":"closebutton","type":"button","x":0,"y":560,"w":92,"h":60}]})"},
-        {"padnav_basic_left.ctd", R"({"items":[
-            {"id":"background","type":"image","themesrc":"images/bar.png","x":0,"y":0,"w":92,"h":353},
-            {"id":"splashtab","type":"tab","href":"splash.cuid","x":0,"y":100,"w":92,"h":80},
-            {"id":"backbutton","type":"button","x":0,"y":0,"w":92,"h":60},
-            {"id":"closebutton","type":"button","x":0,"y":280,"w":92,"h":60}]})"},
-        {"progress_indicator_big.ctd",
-         R"({"items":[{"id":"background","type":"image","x":0,"y":0,"w":320,"h":60}]})"},
-        {"progress_indicator_big_noback.ctd",
-         R"({"items":[{"id":"background","type":"image","x":0,"y":0,"w":320,"h":30}]})"},
-        {"images/bar.png", redBar},
-    };
-}
 
 /// Hears what the session tells the game.
 class GameDelegate : public quillet::QuilletSessionDelegate {
@@ -48,7 +25,7 @@ protected:
     static constexpr const char* kBase = "http://service.test/quillet/";
 
     TabletTest() {
-        useTheme("tablet", tabletTheme(solidPng(92, 626, 255, 0, 0)));
+        useTheme("tablet", testsupport::tabletBarFiles(solidPng(92, 626, 255, 0, 0)));
         platform::DeviceProfile profile = platform::Device::current();
         profile.systemVersion = "5.0";
         previousProfile_ = platform::Device::setCurrent(profile);

@@ -67,9 +67,11 @@ protected:
     /// Waits until every sample holds on one reading of the screen; on failure the screen is kept
     /// as "<name>.png" in the build's screenshots folder and what the service was asked is listed.
     void expectScreen(const std::string& name, const std::vector<Sample>& samples) {
-        const bool held = testsupport::waitUntil([&] { return holds(display_.screenPixels(), samples); }, 20s);
+        const bool held =
+            testsupport::waitUntil([&] { return holds(display_.screenPixels(), samples); }, 20s);
         if (held) return;
-        const fs::path shot = fs::path(testsupport::bundleFolder()).parent_path() / "screenshots" / (name + ".png");
+        const fs::path shot =
+            fs::path(testsupport::bundleFolder()).parent_path() / "screenshots" / (name + ".png");
         fs::create_directories(shot.parent_path());
         display_.saveScreenshot(shot.string());
         std::string asked;
@@ -105,8 +107,8 @@ private:
 // the middle of its tab.
 TEST_F(SocialScreensTest, TheSocialButtonOpensTheTabletScreensWhichATapClosesWithTheMusicBack) {
     if (!display_.ok()) GTEST_SKIP() << "no X server to play on: " << display_.why();
-    testsupport::ThemeFiles theme = testsupport::tabletBarFiles(
-        testsupport::solidPng(92, 626, std::uint8_t(kBar.red), std::uint8_t(kBar.green), std::uint8_t(kBar.blue)));
+    testsupport::ThemeFiles theme = testsupport::tabletBarFiles(testsupport::solidPng(
+        92, 626, std::uint8_t(kBar.red), std::uint8_t(kBar.green), std::uint8_t(kBar.blue)));
     const testsupport::ThemeFiles pages = testsupport::screenPageSkins();
     theme.insert(theme.end(), pages.begin(), pages.end());
     testsupport::serveScreenPages(service_);

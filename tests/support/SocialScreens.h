@@ -56,7 +56,8 @@ inline ThemeFiles screenPageSkins() {
 /// Serves `files` under "/theme/" of the service's server; answers the theme's name for the
 /// session, its URL.
 inline std::string serveTheme(FakeSocialServer& server, const ThemeFiles& files) {
-    for (const auto& [name, bytes] : files) server.http().reply("/theme/" + name, HttpReply::withStatus(200, bytes));
+    for (const auto& [name, bytes] : files)
+        server.http().reply("/theme/" + name, HttpReply::withStatus(200, bytes));
     return server.http().url("/theme");
 }
 

@@ -22,6 +22,7 @@ public:
                                    const std::string& tabId) override;
     void willRotateToInterfaceOrientation(int orientation, double duration) override;
     void didRotateFromInterfaceOrientation(int orientation) override;
+    CCFacebookDelegate* facebookDelegate() override { return controller_.get(); }
 
 protected:
     ~CCPadTabHost() override = default;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Quillet/core/session/CCSessionFacebook.h"
 #include "Quillet/ui/dialogs/CCBlockUIViewController.h"
 #include "Quillet/ui/dialogs/CCRedirectViewController.h"
 #include "Quillet/ui/dialogs/CCSMSViewController.h"
@@ -25,6 +26,7 @@ namespace quillet {
 /// the screen with a darkened tap catcher behind the bar and the popovers; otherwise it shrinks to
 /// the bar, so touches beside it reach the game. Main thread only.
 class CCPadTabController : public CCNavControllerBase,
+                           public CCFacebookDelegate,
                            private CCSkinnedViewDelegate,
                            private platform::ui::PopoverControllerDelegate,
                            private platform::ui::AlertViewDelegate,
@@ -124,6 +126,10 @@ public:
     void initiateFacebookLogin() override;
     void initiateFacebookLogout() override;
     void initiateFacebookPublish(const platform::Value::Dictionary& info) override;
+    // After the social network's sign-in or sign-out, pages open afresh in the top popover.
+    void facebookSessionRequiredPageRefresh() override;
+    void facebookSessionRequiredPageRefreshWithUrl(const std::string& url) override;
+    void facebookUserLogin(const std::string& url) override;
     void initiateTwitterLogin() override;
     void initiateTwitterLogout(const std::string& rest) override;
     void initiateTwitterProcessPin(const std::optional<std::string>& pin) override;

@@ -30,6 +30,18 @@ const Value::Dictionary* answerFor(const std::string& url) {
     return data && data->_mainDataDictionary ? &*data->_mainDataDictionary : nullptr;
 }
 
+/// A new description of the page at `url`, or nullptr (logged) when it is no URL.
+Ref<CCUIDescription> freshPage(const std::string& urlString) {
+    const std::optional<platform::net::URL> url = platform::net::URL::parse(urlString);
+    if (!url) {
+        platform::logMessage("Quillet Error: the page \"%s\" is not a URL", urlString.c_str());
+        return nullptr;
+    }
+    auto page = Ref<CCUIDescription>::adopt(new CCUIDescription);
+    page->initWithURL(url, 10, 0);
+    return page;
+}
+
 }  // namespace
 
 void CCPadTabController::displayIncomingPushNotice(const std::string& alert, const std::string& urlString,
@@ -67,14 +79,36 @@ void CCPadTabController::initiateImagePickerWithType(unsigned type, const std::s
 }
 
 void CCPadTabController::initiateFacebookLogin() {
-    platform::logMessage("Quillet: no social network sign-in on this host yet");
+    if (CCPrivateSession* session = CCPrivateSession::sharedInstance())
+        session->facebook().facebookDisplayLoginDialogForMode(1, std::nullopt);
 }
 void CCPadTabController::initiateFacebookLogout() {
     if (CCPrivateSession* session = CCPrivateSession::sharedInstance()) session->facebookLogout(true, false);
 }
-void CCPadTabController::initiateFacebookPublish(const Value::Dictionary&) {
-    platform::logMessage("Quillet: no social network publishing on this host yet");
+void CCPadTabController::initiateFacebookPublish(const Value::Dictionary& info) {
+    if (CCPrivateSession* session = CCPrivateSession::sharedInstance())
+        session->facebook().facebookDisplayLoginDialogForMode(2, info);
 }
+
+void CCPadTabController::facebookSessionRequiredPageRefresh() {
+    if (CCUIDescription* shown = currentDisplayedUiDescription(); shown && shown->_url)
+        facebookSessionRequiredPageRefreshWithUrl(shown->_url->absoluteString());
+}
+
+void CCPadTabController::facebookSessionRequiredPageRefreshWithUrl(const std::string& url) {
+    const Ref<CCUIDescription> page = freshPage(url);
+    if (!page) return;
+    CCNavSession::current().clearUrlFromCache(*page->_url);
+    pushView(page.get(), std::nullopt, 0, true);
+}
+
+void CCPadTabController::facebookUserLogin(const std::string& url) {
+    const Ref<CCUIDescription> page = freshPage(url);
+    if (!page) return;
+    CCNavSession::current().fetchQueue().queueServerData(page.get(), 10, 0);
+    pushView(page.get(), std::nullopt, 0, true);
+}
+
 void CCPadTabController::initiateTwitterLogin() {
     platform::logMessage("Quillet: no Twitter connection here");
 }

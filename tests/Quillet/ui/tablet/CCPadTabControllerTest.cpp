@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -118,6 +119,55 @@ TEST_F(TabletTest, ATapOnTheBarAreaClosesThePopoverAndPressesTheTabInOneTap) {
     EXPECT_TRUE(host.popovers().empty());
     EXPECT_EQ(game_.popovers, (std::vector<bool>{true, false}));
     EXPECT_EQ(rounded(host.view()->frame()), "{{142, 0}, {626, 92}}");
+}
+
+/// The session's social network half, recording the prompts the host starts.
+class RecordingFacebook : public quillet::CCSessionFacebook {
+public:
+    void facebookDisplayLoginDialogForMode(int mode,
+                                           const std::optional<platform::Value::Dictionary>& info) override {
+        prompts.emplace_back(mode, info ? platform::Value(*info) : platform::Value());
+    }
+    void facebookLogout(bool refresh, bool clientOnly) override { logouts.emplace_back(refresh, clientOnly); }
+    std::vector<std::pair<int, platform::Value>> prompts;
+    std::vector<std::pair<bool, bool>> logouts;
+};
+
+TEST_F(TabletTest, TheSocialNetworkLinksReachTheSessionAndItsPageChangesOpenInTheTopPopover) {
+    RecordingFacebook facebook;
+    session().setFacebook(&facebook);
+    CCPadTabController& host = open();
+    host.initiateFacebookLogin();
+    const platform::Value::Dictionary publish{{"publishinfo", platform::Value("{}")}};
+    host.initiateFacebookPublish(publish);
+    host.initiateFacebookLogout();
+    ASSERT_EQ(facebook.prompts.size(), 2u);
+    EXPECT_EQ(facebook.prompts[0].first, 1);
+    EXPECT_TRUE(facebook.prompts[0].second.isNull());
+    EXPECT_EQ(facebook.prompts[1].first, 2);
+    EXPECT_EQ(facebook.prompts[1].second, platform::Value(publish));
+    EXPECT_EQ(facebook.logouts, (std::vector<std::pair<bool, bool>>{{true, false}}));
+    session().setFacebook(nullptr);
+
+    // The signed-in user's settings page is fetched and shown in place of the profile.
+    const std::string settings = std::string(kBase) + "facebook_settings.cuid?facebookID=1000";
+    navSession_.fetch.queued.clear();
+    host.facebookUserLogin(settings);
+    run(0.5);
+    ASSERT_EQ(host.popovers().count(), 1);
+    EXPECT_EQ(topPage(), settings);
+    ASSERT_FALSE(navSession_.fetch.queued.empty());
+    EXPECT_EQ(navSession_.fetch.queued.front().url, settings);
+    // A refresh drops the shown page's cached copy and shows it again.
+    navSession_.calls.clear();
+    host.facebookSessionRequiredPageRefresh();
+    run(0.5);
+    EXPECT_EQ(host.popovers().count(), 1);
+    EXPECT_EQ(topPage(), settings);
+    EXPECT_EQ(std::count(navSession_.calls.begin(), navSession_.calls.end(), "drop " + settings), 1);
+    // No URL: nothing changes.
+    host.facebookSessionRequiredPageRefreshWithUrl("");
+    EXPECT_EQ(topPage(), settings);
 }
 
 TEST_F(TabletTest, ThePushNoticeOpensTheChallengesPageOnlyWhenAnsweredOK) {

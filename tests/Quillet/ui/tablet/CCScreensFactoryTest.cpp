@@ -68,6 +68,8 @@ TEST_F(ScreensTest, TheGameOpensTheInterfaceAndItsCloseButtonSlidesTheBarOutAndE
     ASSERT_NE(host, nullptr);
     EXPECT_EQ(host->popovers().count(), 1);
     EXPECT_EQ(game_.popovers, std::vector<bool>{true});
+    // The social network's page changes go to the host while it shows.
+    EXPECT_EQ(session().facebookDelegate(), static_cast<quillet::CCFacebookDelegate*>(host));
     // The bar at the left, red.
     EXPECT_EQ(shownAtScreen(CGPointMake(40, 50)), (testsupport::RGBA{255, 0, 0, 255}));
 
@@ -77,6 +79,46 @@ TEST_F(ScreensTest, TheGameOpensTheInterfaceAndItsCloseButtonSlidesTheBarOutAndE
     EXPECT_EQ(game_.popovers, (std::vector<bool>{true, false}));
     EXPECT_EQ(libraryViewCount(), 0);
     EXPECT_FALSE(screens_->isQuilletUIActive());
+    EXPECT_EQ(session().facebookDelegate(), nullptr);
+}
+
+TEST_F(ScreensTest, TheBackButtonClosesTheBasicBarsInterfaceAndOnlyThePopoversOfTheFullBar) {
+    // A finger on the bar while popovers show closes them and presses the button in one tap; on the
+    // basic bar, back with no popover left closes the interface; on the full bar it has nothing
+    // left to go back to.
+    struct Case {
+        const char* what;
+        bool basic;
+        int popovers;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"basic bar, no popover", true, 0, true},
+        {"basic bar, its page", true, 1, true},
+        {"full bar, no popover", false, 0, false},
+        {"full bar, a page", false, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        session().loginHandler().setIsFirstUiActivationToday(false);
+        session().interface().activateQuilletUIOnTabId(std::string("profiletab"));
+        run(0.5);
+        host_ = shownHost();
+        ASSERT_NE(host_, nullptr);
+        if (c.basic) host_->activateBasicNavUiWithTab(c.popovers > 0);
+        if (!c.basic && c.popovers == 0) host_->clearAllPopoversAndTellClient(true);
+        run(0.5);
+        ASSERT_EQ(host_->popovers().count(), c.popovers);
+        const int before = game_.deactivated;
+        tap(barPoint(40, 30));
+        run(1);
+        EXPECT_TRUE(host_->popovers().empty());
+        EXPECT_EQ(game_.deactivated - before, c.closes ? 1 : 0);
+        EXPECT_EQ(libraryViewCount(), c.closes ? 0 : 1);
+        host_ = nullptr;
+        if (!c.closes) session().interface().deactivateQuilletUI();
+        run(1);
+    }
 }
 
 TEST_F(ScreensTest, AFailedFirstPageClosesTheInterfaceALaterOneGoesBack) {

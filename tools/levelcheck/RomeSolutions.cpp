@@ -13,8 +13,9 @@ const std::vector<LevelSolution>& romeSolutions() {
         // Red first: it glances off the hanging blue ball onto the ramp. Dropped after blue, it
         // would follow it into the blue amphora; blue goes once its swing has settled.
         {"Rome", 5, {cut(740, 600, 800, 600), wait(1.3), cut(780, 500, 880, 500)}},
-        // The blue ball drops once the moving diamond passes under it.
-        {"Rome", 6, {wait(1.5), cut(690, 560, 870, 560), cut(440, 520, 560, 520)}},
+        // The blue ball's amphora is off to the left: cut from its right chain, it swings on the left
+        // one and is let go on its way left, through the moving diamond.
+        {"Rome", 6, {cut(440, 515, 560, 515), cut(800, 515, 870, 515), wait(0.4), cut(640, 570, 760, 570)}},
         {"Rome", 7, {cut(60, 540, 180, 540)}},
         // Dropped onto the passing shuttling platform, the ball is thrown out; once the platform is
         // away, the moving diamond crosses its fall.

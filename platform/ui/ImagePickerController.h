@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/Image.h"
 #include "platform/ui/ViewController.h"
 
 namespace platform::ui {
@@ -9,9 +10,17 @@ class ImagePickerController;
 /// Where a picker takes pictures from.
 enum class ImagePickerSourceType { PhotoLibrary = 0, Camera = 1, SavedPhotosAlbum = 2 };
 
+/// What the player picked: the picture as edited in the picker, and as it was.
+struct PickedMedia {
+    Ref<Image> editedImage;
+    Ref<Image> originalImage;
+};
+
 class ImagePickerControllerDelegate {
 public:
     virtual void imagePickerControllerDidCancel(ImagePickerController& picker) = 0;
+    /// Never called here (nothing can be picked), but the screens that start a picker handle it.
+    virtual void imagePickerControllerDidFinishPickingMedia(ImagePickerController&, const PickedMedia&) {}
 
 protected:
     ~ImagePickerControllerDelegate() = default;

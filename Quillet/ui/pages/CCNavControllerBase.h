@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -86,10 +87,58 @@ public:
     // Asked both by the pages and by the purchase; each host says what they do.
     void clearTopTableSelection() override = 0;
     void blockUserInput(bool block) override = 0;
+    // The purchase's own needs, the same on every host.
+    void displayOneButtonDialog(const std::string& title, const std::string& body,
+                                const std::string& button) override;
+    void pushViewInPlaceOfLastPage(CCUIDescription* page,
+                                   std::function<void(bool answered)> answered) override;
+
+    /// The page for a URL: what the fetch manager holds, else a new description (priority 10).
+    static platform::Ref<CCUIDescription> pageForUrl(const std::string& urlString);
+    /// The text-message composer's result for a message that went.
+    static constexpr int kMessageSent = 1;
 
 protected:
     CCNavControllerBase();
     ~CCNavControllerBase() override;
+
+    /// Carries out the answer to a command URL the host waits for (a challenge start confirmed, an
+    /// affiliate redirect, a message to compose); true when the answer is used up.
+    bool handleCommandAnswer(const std::string& url);
+    // The opening of a main host and its modes.
+    /// The service's base URL, which the pages' names follow.
+    static std::string serviceBaseUrl();
+    static void logTabActivated(const std::string& tabId);
+    /// Whether an opening shows the basic bar: the day's first opening with the network up (after
+    /// which it is the first no longer). Otherwise it shows the global bar.
+    static bool opensWithBasicNavigation();
+    /// The first page of an opening: with the basic bar its launch URL, else the splash page (its
+    /// banner requested); with the global bar the global launch URL, else the basic one, else
+    /// `defaultUrl`'s. The launch URL taken is used up.
+    std::optional<std::string> firstPageUrl(bool basic, std::optional<std::string>& mainLaunch,
+                                            std::optional<std::string>& basicLaunch,
+                                            const std::function<std::optional<std::string>()>& defaultUrl);
+    /// Signing out: the fetch manager forgets everything and pauses.
+    static void stopFetchingForSignOut();
+    /// After signing out: the next opening counts as the day's first, and fetching starts again
+    /// 0.1 s later (even when the host is gone by then).
+    static void restartFetchingAfterSignOut();
+    static constexpr double kFetchRestartDelay = 0.1;
+    /// Forgets every page's form values.
+    void emptyFormModelHeap() { _formModelHeap.clear(); }
+    /// Closes the interface on a later turn: the session lets go of the host, which may be
+    /// running the call.
+    static void deactivateInterfaceLater();
+    /// Fetches the bar's own description ("globalnav.cuid") into `bar` first (priority 1, unless
+    /// it is held and fixed), then refreshes it (priority 400).
+    static void loadBarDescription(platform::Ref<CCUIDescription>& bar);
+    /// A fetch result: a command URL's answer is carried out; when it is the bar's own description
+    /// arriving (`bar`, status 1), answers the description the fetch manager now holds.
+    CCUIDescription* arrivedBarDescription(const platform::Notification& notification, CCUIDescription* bar);
+    /// The post that reports a finished text message to the page on top (or to the address its
+    /// "createsms" answer names), or nullptr without a page. The player's contacts go with it only
+    /// when the message was sent.
+    platform::Ref<CCUIDescription> messageResultPage(int result, const std::vector<std::string>& recipients);
 
 private:
     /// The host that takes links of a sender that is no page's: the one whose view holds it, else

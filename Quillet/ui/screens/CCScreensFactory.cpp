@@ -4,6 +4,7 @@
 #include "Quillet/ui/dialogs/CCModalViewController.h"
 #include "Quillet/ui/dialogs/CCScreenContext.h"
 #include "Quillet/ui/dialogs/CCWorkaroundController.h"
+#include "Quillet/ui/screens/CCGlobalNavHost.h"
 #include "Quillet/ui/screens/CCPadTabHost.h"
 #include "Quillet/ui/theme/CCTheming.h"
 #include "platform/foundation/Log.h"
@@ -17,14 +18,11 @@ Ref<CCInterfaceHost> CCScreensFactory::openHost(HostKind kind, const std::option
                                                 const std::optional<std::string>& urlString,
                                                 bool loginRequired) {
     platform::ui::Window* window = screen::topApplicationWindow();
-    if (kind == HostKind::Phone) {
-        platform::logMessage("Quillet Error: the phone's interface is not available yet");
-        return nullptr;
-    }
     if (!window) {
         platform::logMessage("Quillet Error: no window to show the interface in");
         return nullptr;
     }
+    if (kind == HostKind::Phone) return CCGlobalNavHost::open(*window, tabId, urlString, loginRequired);
     auto controller = platform::makeRef<CCPadTabController>(tabId, urlString, loginRequired);
     window->makeKeyAndVisible();
     controller->view();

@@ -4,9 +4,9 @@
 
 namespace quillet {
 
-/// Makes the library's real screens over the application's first window: the tablet host, the
-/// session's dialogs and popups. The phone's host and the pull tab are not built yet: asked for,
-/// it logs and makes nothing.
+/// Makes the library's real screens over the application's first window: the phone's and the
+/// tablet's hosts, the session's dialogs and popups. The pull tab is not built yet: asked for, it
+/// logs and makes nothing.
 class CCScreensFactory : public CCInterfaceFactory {
 public:
     platform::Ref<CCInterfaceHost> openHost(HostKind kind, const std::optional<std::string>& tabId,

@@ -1,11 +1,8 @@
 #include "Quillet/ui/tablet/CCPadTabController.h"
 
 #include "Quillet/core/session/CCPrivateSession.h"
-#include "Quillet/core/store/CCDataStore.h"
-#include "Quillet/core/store/CCLoginHandler.h"
 #include "Quillet/ui/pages/CCNavSession.h"
 #include "Quillet/ui/theme/CCTheming.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Window.h"
 
@@ -29,12 +26,6 @@ constexpr const char* kProgressSkinNoBack = "progress_indicator_big_noback";
 constexpr float kFirstAnchorNarrowing = 5;
 constexpr float kLaterAnchorNarrowing = 270;
 
-std::string baseUrl() { return CCNavSession::current().serviceBaseURL(); }
-
-void logTabActivated(const std::string& tabId) {
-    if (CCDataStore* store = CCDataStore::sharedInstance()) store->logUsageDataForTabActivated(tabId);
-}
-
 }  // namespace
 
 CCPadTabController::CCPadTabController(std::optional<std::string> defaultTabId,
@@ -49,8 +40,6 @@ CCPadTabController::CCPadTabController(std::optional<std::string> defaultTabId,
 CCPadTabController::~CCPadTabController() {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     if (_pushNoticeAlert) _pushNoticeAlert->setDelegate(nullptr);
-    _redirectViewController = nullptr;
-    _blockUiViewController = nullptr;
     removeFromWindow();
     for (const auto& page : _pages) page->willDealloc();
 }
@@ -58,18 +47,6 @@ CCPadTabController::~CCPadTabController() {
 void CCPadTabController::removeFromWindow() {
     if (isViewLoaded()) view()->removeFromSuperview();
     clearAllPopoversAndTellClient(true);
-}
-
-Ref<CCUIDescription> CCPadTabController::pageForUrl(const std::string& urlString) {
-    const std::optional<platform::net::URL> url = platform::net::URL::parse(urlString);
-    if (url) {
-        if (auto* held =
-                dynamic_cast<CCUIDescription*>(CCNavSession::current().fetchQueue().serverDataForURL(*url)))
-            return Ref<CCUIDescription>(held);
-    }
-    auto page = Ref<CCUIDescription>::adopt(new CCUIDescription);
-    page->initWithURL(url, 10, 0);
-    return page;
 }
 
 void CCPadTabController::observeFetches(const std::optional<std::string>& name) {
@@ -95,30 +72,13 @@ void CCPadTabController::loadView() {
                        ? std::optional(_currentUIDescription->_url->absoluteString())
                        : std::nullopt);
 
-    std::optional<std::string> firstUrl;
-    CCPrivateSession* session = CCPrivateSession::sharedInstance();
-    if (session && session->loginHandler().isFirstUiActivationToday() &&
-        CCNavSession::current().reachabilityStatus() != 0) {
-        session->loginHandler().setIsFirstUiActivationToday(false);
-        useNavBar(kBasicLeftSkin);
-        if (_launchUrlStringBasicNav) {
-            firstUrl = std::exchange(_launchUrlStringBasicNav, std::nullopt);
-        } else {
-            firstUrl = baseUrl() + "splash.cuid";
-            requestSplashScreenBanner();
-        }
-    } else {
-        _uiHasBeenActivated = true;
-        useNavBar(kFullLeftSkin);
-        CCNavSession::current().attemptToPrefetchTabs();
-        if (_launchUrlStringMainNav)
-            firstUrl = std::exchange(_launchUrlStringMainNav, std::nullopt);
-        else if (_launchUrlStringBasicNav)
-            firstUrl = std::exchange(_launchUrlStringBasicNav, std::nullopt);
-        else
-            firstUrl = defaultTabUrlString();
-        loadUiDescription();
-    }
+    const bool basic = opensWithBasicNavigation();
+    _uiHasBeenActivated = !basic;
+    useNavBar(basic ? kBasicLeftSkin : kFullLeftSkin);
+    if (!basic) CCNavSession::current().attemptToPrefetchTabs();
+    const std::optional<std::string> firstUrl = firstPageUrl(
+        basic, _launchUrlStringMainNav, _launchUrlStringBasicNav, [this] { return defaultTabUrlString(); });
+    if (!basic) loadUiDescription();
     if (firstUrl) {
         observeFetches(*firstUrl);
         if (_defaultTabId) _pendingUIDescription = pageForUrl(*firstUrl);
@@ -240,7 +200,7 @@ std::optional<std::string> CCPadTabController::tabUrlForTabId(const std::string&
     const Value* item = skinItemForId(tabId, _currentPadTabPosition == 1);
     const Value* href = item && item->isDictionary() ? item->asDictionary().find("href") : nullptr;
     if (!href || !href->isString()) return std::nullopt;
-    return baseUrl() + href->asString();
+    return serviceBaseUrl() + href->asString();
 }
 
 std::string CCPadTabController::tabUrlStringForTabId(const std::string& tabId) {
@@ -292,32 +252,18 @@ void CCPadTabController::activateGlobalNavUiAsGuest(bool, const std::string& tab
 
 void CCPadTabController::activateBasicNavUiWithTab(bool withTab) {
     clearAllPopoversAndTellClient(withTab);
-    CCNavSession::current().clearDataWithCompleteClean(true);
-    CCNavSession::current().stopFetching();
+    stopFetchingForSignOut();
     useNavBar(kBasicLeftSkin);
     if (withTab) {
-        const Ref<CCUIDescription> page = pageForUrl(baseUrl() + "logout");
+        const Ref<CCUIDescription> page = pageForUrl(serviceBaseUrl() + "logout");
         pushView(page.get(), std::string(kSplashTab), navAnimation::kNoStackPush, false);
     }
     _uiHasBeenActivated = false;
-    if (CCPrivateSession* session = CCPrivateSession::sharedInstance())
-        session->loginHandler().setIsFirstUiActivationToday(true);
+    restartFetchingAfterSignOut();
     setBackButtonDisabled(false, false);
-    platform::RunLoop::main().scheduleTimer(kFetchRestartDelay, false, _lifeline.guard([](platform::Timer&) {
-        CCNavSession::current().startFetching();
-    }));
 }
 
-void CCPadTabController::loadUiDescription() {
-    CCFetchQueue& fetch = CCNavSession::current().fetchQueue();
-    if (_currentUIDescription) {
-        fetch.queueServerData(_currentUIDescription.get(), 400, 0);
-        return;
-    }
-    _currentUIDescription = pageForUrl(baseUrl() + kBarPage);
-    if (_currentUIDescription->dataAvailable() && !_currentUIDescription->isCacheControlMutable()) return;
-    fetch.queueServerData(_currentUIDescription.get(), 1, 0);
-}
+void CCPadTabController::loadUiDescription() { loadBarDescription(_currentUIDescription); }
 
 // Pages.
 
@@ -475,7 +421,7 @@ CGPoint CCPadTabController::getCurrentRowOffset() const {
 
 void CCPadTabController::genericTableViewControllerFailedToLoadPage(CCGenericTableViewController*) {
     if (_isFirstPageOfSession) {
-        deactivateInterface();
+        deactivateInterfaceLater();
         return;
     }
     popViewWithAnimation(navAnimation::kNoStackPush);
@@ -491,13 +437,6 @@ void CCPadTabController::genericTableViewControllerLoadedPage(CCGenericTableView
     }
 }
 
-void CCPadTabController::deactivateInterface() {
-    platform::RunLoop::main().perform([] {
-        if (CCPrivateSession* session = CCPrivateSession::sharedInstance())
-            session->interface().deactivateQuilletUI();
-    });
-}
-
 // The bar's buttons.
 
 void CCPadTabController::skinnedViewButtonPressed(CCSkinnedView& bar, const std::string& itemId,
@@ -511,16 +450,16 @@ void CCPadTabController::skinnedViewButtonPressed(CCSkinnedView& bar, const std:
         bar.setDepressedButton(itemId);
         _selectedTabId = itemId;
         clearAllPopoversAndTellClient(false);
-        for (const auto& [url, form] : std::map(formModelHeap())) removeUrlStringFromFormModel(url);
+        emptyFormModelHeap();
         openTabPageLater(themeUrl.value_or(""));
         logTabActivated(itemId);
     } else if (itemId == kBackButton) {
         if (_popoverInfoStack.count() <= 1 && !_uiHasBeenActivated)
-            deactivateInterface();
+            deactivateInterfaceLater();
         else
             popViewWithAnimation(navAnimation::kNoStackPush);
     } else if (itemId == kCloseButton) {
-        deactivateInterface();
+        deactivateInterfaceLater();
     } else {
         updateMainViewShouldIntercept(false, false);
     }
@@ -530,7 +469,7 @@ void CCPadTabController::openTabPageLater(const std::string& href) {
     // Busy from the press on: a second press before the page opens is ignored.
     _backgroundThreadRunning = true;
     platform::RunLoop::main().perform(_lifeline.guard([this, href] {
-        pushView(pageForUrl(baseUrl() + href).get(), std::nullopt, navAnimation::kNoStackPush, false);
+        pushView(pageForUrl(serviceBaseUrl() + href).get(), std::nullopt, navAnimation::kNoStackPush, false);
         _backgroundThreadRunning = false;
     }));
 }

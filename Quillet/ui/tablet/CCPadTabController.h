@@ -6,9 +6,7 @@
 #include <vector>
 
 #include "Quillet/core/session/CCSessionFacebook.h"
-#include "Quillet/ui/dialogs/CCBlockUIViewController.h"
-#include "Quillet/ui/dialogs/CCRedirectViewController.h"
-#include "Quillet/ui/dialogs/CCSMSViewController.h"
+#include "Quillet/ui/dialogs/CCHostOverlays.h"
 #include "Quillet/ui/dialogs/CCScreenContext.h"
 #include "Quillet/ui/pages/CCEventButton.h"
 #include "Quillet/ui/pages/CCGenericTableViewController.h"
@@ -48,7 +46,6 @@ public:
     static constexpr float kFullBarX2 = 676, kFullBarY2 = 398;
     /// The delay before a page closed for a turn of the screen opens again.
     static constexpr double kReopenDelay = 0.1;
-    static constexpr double kFetchRestartDelay = 0.1;
 
     /// Full navigation when `loginRequired` (the URL then opens first), else basic.
     CCPadTabController(std::optional<std::string> defaultTabId, std::optional<std::string> urlString,
@@ -92,8 +89,6 @@ public:
     CCUIDescription* currentDisplayedUiDescription() override;
     void clearTopTableSelection() override;
     platform::CGPoint getCurrentRowOffset() const;
-    /// The page for a URL: what the fetch manager holds, else a new description.
-    static platform::Ref<CCUIDescription> pageForUrl(const std::string& urlString);
 
     // Modes.
     void activateGlobalNavUiAsGuest(bool guest, const std::string& tabId,
@@ -136,17 +131,13 @@ public:
     void initiateSendSMSMessage(const std::optional<std::string>& text,
                                 const std::vector<std::string>& recipients) override;
     void initiateAffiliateRedirect(const platform::net::URL& url) override;
-    CCRedirectViewController* redirectViewController() const { return _redirectViewController.get(); }
+    CCRedirectViewController* redirectViewController() const { return _overlays.redirect(); }
     void blockUserInput(bool block) override;
-    CCBlockUIViewController* blockUiViewController() const { return _blockUiViewController.get(); }
+    CCBlockUIViewController* blockUiViewController() const { return _overlays.blocker(); }
     platform::Ref<CCSessionDialog> showPageDialog(CCUIDescription* description,
                                                   platform::ui::View* parentView,
                                                   CCSessionDialogDelegate* delegate) override;
     std::string tabUrlStringForTabId(const std::string& tabId) override;
-    void displayOneButtonDialog(const std::string& title, const std::string& body,
-                                const std::string& button) override;
-    void pushViewInPlaceOfLastPage(CCUIDescription* page,
-                                   std::function<void(bool answered)> answered) override;
     void fetchUpdateNotification(const platform::Notification& notification);
 
 protected:
@@ -164,9 +155,6 @@ private:
     void alertViewClickedButtonAtIndex(platform::ui::AlertView& alert, int index) override;
     void imagePickerControllerDidCancel(platform::ui::ImagePickerController&) override { clearLastPopover(); }
     void SMSCompletedWithResult(int result) override;
-    void affiliateRedirectComplete();
-    /// Runs a command URL's answer; true when the answer is used up.
-    bool handleCommandAnswer(const std::string& url);
 
     void tapCatcherTouched();
     void rearrangePopovers(bool force, bool leaveGap);
@@ -180,14 +168,11 @@ private:
     platform::Ref<CCGenericTableViewController> makePage(CCUIDescription* page, CCFormModel formModel);
     void forgetPagesNoLongerShown();
     void observeFetches(const std::optional<std::string>& name);
-    static void deactivateInterface();
 
     platform::Ref<CCSkinnedView> _leftBarView;
     platform::Ref<CCSkinnedView> _outgoingBarView;
     platform::Value _leftBarSkin;
-    platform::Ref<CCRedirectViewController> _redirectViewController;
-    platform::Ref<CCBlockUIViewController> _blockUiViewController;
-    platform::Ref<CCSMSViewController> _smsViewController;
+    CCHostOverlays _overlays;
     platform::Ref<CCUIDescription> _currentUIDescription;
     platform::Ref<CCUIDescription> _pendingUIDescription;
     platform::Ref<CCEventButton> _bigButton = platform::makeRef<CCEventButton>();

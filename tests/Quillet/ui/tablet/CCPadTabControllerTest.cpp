@@ -1,28 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <vector>
 
 #include "platform/foundation/GeometryStrings.h"
 #include "tests/Quillet/ui/tablet/TabletFixture.h"
+#include "tests/support/RoundedGeometry.h"
 
 namespace tablettest {
 namespace {
 
 using platform::CGPointMake;
-using platform::CGRectMake;
 using platform::NSStringFromCGRect;
 using quillet::CCPadTabController;
 using testsupport::RGBA;
-
-/// A rectangle to a hundredth of a point.
-std::string rounded(platform::CGRect rect) {
-    const auto r = [](float v) { return std::round(v * 100) / 100 + 0.0f; };
-    return NSStringFromCGRect(
-        CGRectMake(r(rect.origin.x), r(rect.origin.y), r(rect.size.width), r(rect.size.height)));
-}
+using testsupport::roundedRect;
 
 TEST_F(TabletTest, WithoutAPageTheHostIsTheBarAtTheOrientationsPlace) {
     struct Case {
@@ -43,7 +36,7 @@ TEST_F(TabletTest, WithoutAPageTheHostIsTheBarAtTheOrientationsPlace) {
         if (!test.full) host.activateBasicNavUiWithTab(false);
         host.view()->setTransform(session().workaroundTransformForCurrentDeviceOrientation());
         host.updateMainViewShouldIntercept(false, false);
-        EXPECT_EQ(rounded(host.view()->frame()), test.frame);
+        EXPECT_EQ(roundedRect(host.view()->frame()), test.frame);
         EXPECT_EQ(host.tapCatcher()->frame(), host.view()->bounds());
         host.removeFromWindow();
     }
@@ -118,7 +111,7 @@ TEST_F(TabletTest, ATapOnTheBarAreaClosesThePopoverAndPressesTheTabInOneTap) {
     run(0.5);
     EXPECT_TRUE(host.popovers().empty());
     EXPECT_EQ(game_.popovers, (std::vector<bool>{true, false}));
-    EXPECT_EQ(rounded(host.view()->frame()), "{{142, 0}, {626, 92}}");
+    EXPECT_EQ(roundedRect(host.view()->frame()), "{{142, 0}, {626, 92}}");
 }
 
 /// The session's social network half, recording the prompts the host starts.

@@ -147,12 +147,7 @@ TEST_F(ScreensTest, AFailedFirstPageClosesTheInterfaceALaterOneGoesBack) {
     EXPECT_EQ(libraryViewCount(), 0);
 }
 
-TEST_F(ScreensTest, APhoneHostAndAPullTabAreRefusedWithALogLine) {
-    EXPECT_EQ(
-        factory_.openHost(quillet::CCInterfaceFactory::HostKind::Phone, std::nullopt, std::nullopt, true),
-        nullptr);
-    EXPECT_EQ(factory_.showPullTab({}, nullptr), nullptr);
-}
+TEST_F(ScreensTest, APullTabIsRefusedWithALogLine) { EXPECT_EQ(factory_.showPullTab({}, nullptr), nullptr); }
 
 TEST_F(ScreensTest, FivePopupsShowOneAtATimeEachAfterTheLastHasGone) {
     useTheme("tablet", {{"popup.ctd", R"({"items":[

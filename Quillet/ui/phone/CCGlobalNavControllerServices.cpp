@@ -1,0 +1,197 @@
+#include "Quillet/core/session/CCPrivateSession.h"
+#include "Quillet/ui/pages/CCNavSession.h"
+#include "Quillet/ui/phone/CCGlobalNavController.h"
+#include "Quillet/ui/theme/CCTheming.h"
+#include "platform/app/Application.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Window.h"
+
+// What the phone host does beside showing pages: the keyboard and the turns of the screen, the
+// picture upload, the text message, the redirect, the push notice and the social networks.
+
+namespace quillet {
+
+using platform::Ref;
+using platform::Value;
+
+// The keyboard and the screen's turns.
+
+void CCGlobalNavController::keyboardWillAppear(const platform::Notification& notification) {
+    _keyboardIsOut = true;
+    if (!_primaryViewController) return;
+    _primaryViewController->view()->setFrame(pageFrame(isLandscape(), true));
+    const Value& row = notification.userInfo["row"];
+    const Value& section = notification.userInfo["section"];
+    if (row.isNumber() && section.isNumber())
+        _primaryViewController->tableView()->scrollToRowAtIndexPath(
+            {section.intValue(), row.intValue()}, platform::ui::TableViewScrollPosition::None, true);
+}
+
+void CCGlobalNavController::keyboardWillDisappear() {
+    _keyboardIsOut = false;
+    if (_primaryViewController) _primaryViewController->view()->setFrame(pageFrame(isLandscape(), false));
+}
+
+void CCGlobalNavController::didRotateFromInterfaceOrientation(int fromOrientation) {
+    const platform::CGPoint offset = getCurrentRowOffset();
+    platform::ui::View* host = view();
+    host->setTransform(screen::orientationTransform());
+    CCPrivateSession* session = CCPrivateSession::sharedInstance();
+    const bool landscape = session && screen::isLandscape(session->currentInterfaceOrientation());
+    host->setBounds(landscape ? platform::CGRectMake(0, 0, 480, 320) : platform::CGRectMake(0, 0, 320, 480));
+    host->setFrame({platform::CGPointZero, host->frame().size});
+    forEachBar([&](CCSkinnedView& bar) { bar.setHidden((&bar == _landscapeNavBarView.get()) != landscape); });
+    (landscape ? _landscapeNavBarView : _portraitNavBarView)->setNeedsDisplay();
+    if (_primaryViewController) {
+        _primaryViewController->view()->setFrame(pageFrame(landscape, _keyboardIsOut));
+        _primaryViewController->tableView()->setContentOffset(offset);
+        _primaryViewController->view()->setNeedsDisplay();
+    }
+    host->setNeedsDisplay();
+    CCNavControllerBase::didRotateFromInterfaceOrientation(fromOrientation);
+}
+
+// The picture upload.
+
+void CCGlobalNavController::initiateImagePickerWithType(unsigned type, const std::string& urlString,
+                                                        platform::CGRect, platform::ui::View*) {
+    _pendingUrlString = urlString;
+    _pendingImagePickerType = type;
+    clearUnderlay();
+    _imagePickerUnderlay = platform::makeRef<CCImagePickerUnderlay>();
+    if (platform::ui::Window* window = screen::topApplicationWindow())
+        window->addSubview(_imagePickerUnderlay->view());
+    _imagePickerUnderlay->view()->setFrame(platform::CGRectMake(0, 0, 320, 480));
+    platform::RunLoop::main().perform(_lifeline.guard([this] {
+        if (_imagePickerUnderlay)
+            _imagePickerUnderlay->initiateImagePickerWithType(
+                platform::ui::ImagePickerSourceType(_pendingImagePickerType), this);
+    }));
+}
+
+void CCGlobalNavController::imagePickerControllerDidFinishPickingMedia(
+    platform::ui::ImagePickerController&, const platform::ui::PickedMedia& media) {
+    platform::ui::Image* image = media.editedImage ? media.editedImage.get() : media.originalImage.get();
+    if (image) doImagePickerWithImage(image);
+    pickerClosed();
+}
+
+void CCGlobalNavController::pickerClosed() {
+    if (_imagePickerUnderlay) {
+        // Closed once: a picker that would still report a cancel tells no one.
+        if (auto* picker = dynamic_cast<platform::ui::ImagePickerController*>(
+                _imagePickerUnderlay->modalViewController()))
+            picker->setDelegate(nullptr);
+        _imagePickerUnderlay->dismissModalViewControllerAnimated(true);
+    }
+    platform::RunLoop::main().scheduleTimer(
+        kUnderlayClearDelay, false, _lifeline.guard([this](platform::Timer&) {
+            clearUnderlay();
+            clearTopTableSelection();
+            CCPrivateSession* session = CCPrivateSession::sharedInstance();
+            if (session && isLandscape())
+                platform::Application::sharedApplication().setStatusBarOrientation(
+                    session->currentDeviceOrientation(), false);
+        }));
+}
+
+void CCGlobalNavController::clearUnderlay() {
+    const Ref<CCImagePickerUnderlay> underlay = std::exchange(_imagePickerUnderlay, nullptr);
+    if (underlay && underlay->isViewLoaded()) screen::removeFromSuperview(underlay->view());
+}
+
+void CCGlobalNavController::doImagePickerWithImage(platform::ui::Image* image) {
+    const Ref<platform::ui::Image> square = makeSquareImageFromImage(image);
+    const Ref<platform::ui::Image> small = makeResizedImage({kPictureSide, kPictureSide}, square.get());
+    if (!small) return;
+    const std::vector<std::uint8_t> jpeg = small->jpegRepresentation(kPictureQuality);
+    if (jpeg.empty()) return;
+    auto page = Ref<CCUIDescription>::adopt(new CCUIDescription);
+    page->initWithURL(platform::net::URL::parse(_pendingUrlString.value_or("")), 10, 0);
+    page->_postData = std::string(jpeg.begin(), jpeg.end());
+    CCNavSession::current().queueServerDataForPost(page.get());
+    pushView(page.get(), std::nullopt, kNone, true);
+}
+
+// The text message and the redirect.
+
+void CCGlobalNavController::initiateSendSMSMessage(const std::optional<std::string>& text,
+                                                   const std::vector<std::string>& recipients) {
+    _overlays.startComposer(this, text, recipients);
+}
+
+void CCGlobalNavController::SMSCompletedWithResult(int result) {
+    const Ref<CCSMSViewController> composer = _overlays.takeComposer();
+    if (!composer || !_primaryViewController) return;
+    if (const Ref<CCUIDescription> page = messageResultPage(result, composer->smsRecipients()))
+        pushView(page.get(), std::nullopt, kNone, true);
+}
+
+void CCGlobalNavController::initiateAffiliateRedirect(const platform::net::URL& url) {
+    _overlays.startRedirect(url, _lifeline.guard([this] {
+        if (_overlays.endRedirect()) clearTopTableSelection();
+    }));
+}
+
+void CCGlobalNavController::blockUserInput(bool block) { _overlays.blockUserInput(block); }
+
+// Dialogs.
+
+void CCGlobalNavController::displayIncomingPushNotice(const std::string& alert, const std::string& urlString,
+                                                      const std::string& tabId) {
+    _pendingTabId = tabId;
+    _pendingUrlString = urlString;
+    if (_modalViewController) {
+        _modalViewController->setDelegate(nullptr);
+        _modalViewController->removeView();
+    }
+    _modalViewController = CCModalViewController::dialogWithUIDescription(
+        CCTheming::uiDescriptionForTwoButtonDialogWithTitle("Incoming Notification", alert, "OK", "Cancel")
+            .get(),
+        view(), false, false, false);
+    if (_modalViewController) _modalViewController->setDelegate(this);
+}
+
+void CCGlobalNavController::dialogButtonPressed(CCSessionDialog* dialog, const std::string& buttonId) {
+    if (!dialog || dialog != _modalViewController.get()) return;
+    const std::optional<std::string> url = std::exchange(_pendingUrlString, std::nullopt);
+    const std::optional<std::string> tab = std::exchange(_pendingTabId, std::nullopt);
+    _modalViewController->removeView();
+    releaseLater(_modalViewController);
+    if (buttonId == "button1" && url) pushView(pageForUrl(*url).get(), tab, kUpFromBar, false);
+}
+
+Ref<CCSessionDialog> CCGlobalNavController::showPageDialog(CCUIDescription* description,
+                                                           platform::ui::View* parentView,
+                                                           CCSessionDialogDelegate* delegate) {
+    Ref<CCModalViewController> dialog =
+        CCModalViewController::dialogWithUIDescription(description, parentView, false, false, false);
+    if (dialog) dialog->setDelegate(delegate);
+    return dialog;
+}
+
+// The social networks: handed over to the session.
+
+void CCGlobalNavController::initiateFacebookLogin() {
+    if (CCPrivateSession* session = CCPrivateSession::sharedInstance())
+        session->facebook().facebookDisplayLoginDialogForMode(1, std::nullopt);
+}
+void CCGlobalNavController::initiateFacebookPublish(const Value::Dictionary& info) {
+    if (CCPrivateSession* session = CCPrivateSession::sharedInstance())
+        session->facebook().facebookDisplayLoginDialogForMode(2, info);
+}
+void CCGlobalNavController::initiateFacebookLogout() {
+    if (CCPrivateSession* session = CCPrivateSession::sharedInstance()) session->facebookLogout(true, false);
+}
+void CCGlobalNavController::initiateTwitterLogin() {
+    platform::logMessage("Quillet: no Twitter connection here");
+}
+void CCGlobalNavController::initiateTwitterLogout(const std::string&) {
+    platform::logMessage("Quillet: no Twitter connection here");
+}
+void CCGlobalNavController::initiateTwitterProcessPin(const std::optional<std::string>&) {
+    platform::logMessage("Quillet: no Twitter connection here");
+}
+
+}  // namespace quillet

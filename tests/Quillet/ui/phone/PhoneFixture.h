@@ -13,9 +13,11 @@
 #include "platform/foundation/GeometryStrings.h"
 #include "platform/foundation/ManualClock.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/TouchRouter.h"
 #include "platform/ui/Window.h"
 #include "tests/support/RecordingNavHost.h"
 #include "tests/support/ThemeFixture.h"
+#include "tests/support/Touches.h"
 
 namespace phonetest {
 
@@ -143,13 +145,21 @@ protected:
         return host_->portraitNavBarView()->isHidden() ? *host_->landscapeNavBarView()
                                                        : *host_->portraitNavBarView();
     }
-    /// A press on the bar on screen, at a point of its own.
-    void press(platform::CGPoint onBar) { bar().touchAtPoint(onBar); }
+    /// A finger's tap on the bar on screen, at a point of its own: routed from the screen through
+    /// the window's views (and the host's turn) as a finger is.
+    void press(platform::CGPoint onBar) {
+        const platform::CGPoint onScreen = platform::CGPointApplyAffineTransform(
+            bar().convertPointToView(onBar, nullptr), window_->screen().windowToScreen());
+        const platform::TouchSet finger = testsupport::touchesAt({onScreen});
+        router_.deliver(platform::TouchPhase::Began, finger, 0);
+        router_.deliver(platform::TouchPhase::Ended, finger, 0);
+    }
     void run(double seconds) { platform::RunLoop::main().runFor(seconds); }
 
     std::shared_ptr<platform::ManualClock> clock_ = std::make_shared<platform::ManualClock>(100);
     platform::Ref<platform::ui::Window> window_ =
         platform::makeRef<platform::ui::Window>(platform::CGRectMake(0, 0, 320, 480));
+    platform::ui::TouchRouter router_{window_.get()};
     testsupport::RecordingNavSession navSession_;
     GameDelegate game_;
     platform::Ref<quillet::CCGlobalNavController> host_;

@@ -73,6 +73,18 @@ bool GameProcess::waitFor(const std::string& text, std::chrono::milliseconds lim
     return found || log().find(text) != std::string::npos;
 }
 
+bool GameProcess::waitForNext(const std::string& text, std::chrono::milliseconds limit) {
+    std::size_t at = std::string::npos;
+    const auto find = [&] {
+        at = log().find(text, readUpTo_);
+        return at != std::string::npos;
+    };
+    testsupport::waitUntil([&] { return find() || !isRunning(); }, limit);
+    if (at == std::string::npos && !find()) return false;
+    readUpTo_ = at + text.size();
+    return true;
+}
+
 std::string GameProcess::log() const {
     std::ifstream in(log_);
     std::stringstream text;

@@ -30,6 +30,9 @@ public:
 
     /// Waits until the output holds the text; false when it does not within `limit` or the game ended.
     bool waitFor(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(60));
+    /// Waits until the output holds the text after where the last such wait found its own; false
+    /// when it does not within `limit` or the game ended. For screens the game comes back to.
+    bool waitForNext(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(60));
     /// The output so far.
     std::string log() const;
     /// The exit status once the game ended within `limit`; nullopt when it is still running (or was
@@ -44,6 +47,7 @@ private:
     std::filesystem::path log_;
     pid_t pid_ = -1;
     std::optional<int> status_;
+    std::size_t readUpTo_ = 0;  // where waitForNext looks from
 };
 
 }  // namespace e2e

@@ -20,28 +20,53 @@ const std::map<std::string, Colour, std::less<>> kNamedColours = {
 };
 
 const std::map<std::string, Style, std::less<>> kStyles = {
-    {"ball", Style::Ball},       {"vessel", Style::Vessel},
-    {"block", Style::Block},     {"gem", Style::Gem},
-    {"button", Style::Button},   {"pressed", Style::Pressed},
-    {"panel", Style::Panel},     {"text", Style::Text},
-    {"anim", Style::Anim},       {"arrow", Style::Arrow},
-    {"chain", Style::Chain},     {"rope", Style::Rope},
-    {"metal", Style::Metal},     {"background", Style::Background},
-    {"scene", Style::Scene},     {"butterfly", Style::Butterfly},
-    {"lantern", Style::Lantern}, {"spider", Style::Spider},
-    {"ant", Style::Ant},         {"leaf", Style::Leaf},
-    {"flag", Style::Flag},       {"torch", Style::Torch},
-    {"flame", Style::Flame},     {"rocket", Style::Rocket},
-    {"sun", Style::Sun},         {"water", Style::Water},
-    {"cannon", Style::Cannon},   {"trampoline", Style::Trampoline},
-    {"balloon", Style::Balloon}, {"digits", Style::Digits},
-    {"glow", Style::Glow},       {"fill", Style::Fill},
-    {"shade", Style::Shade},     {"ring", Style::Ring},
-    {"clock", Style::Clock},     {"wheel", Style::Wheel},
-    {"oar", Style::Oar},         {"target", Style::Target},
-    {"statue", Style::Statue},   {"branches", Style::Branches},
-    {"volcano", Style::Volcano}, {"bow", Style::Bow},
-    {"shield", Style::Shield},   {"brick", Style::Brick},
+    {"ball", Style::Ball},
+    {"vessel", Style::Vessel},
+    {"block", Style::Block},
+    {"gem", Style::Gem},
+    {"button", Style::Button},
+    {"pressed", Style::Pressed},
+    {"panel", Style::Panel},
+    {"text", Style::Text},
+    {"anim", Style::Anim},
+    {"arrow", Style::Arrow},
+    {"chain", Style::Chain},
+    {"rope", Style::Rope},
+    {"metal", Style::Metal},
+    {"background", Style::Background},
+    {"scene", Style::Scene},
+    {"butterfly", Style::Butterfly},
+    {"lantern", Style::Lantern},
+    {"spider", Style::Spider},
+    {"ant", Style::Ant},
+    {"leaf", Style::Leaf},
+    {"flag", Style::Flag},
+    {"torch", Style::Torch},
+    {"flame", Style::Flame},
+    {"rocket", Style::Rocket},
+    {"sun", Style::Sun},
+    {"water", Style::Water},
+    {"cannon", Style::Cannon},
+    {"trampoline", Style::Trampoline},
+    {"balloon", Style::Balloon},
+    {"digits", Style::Digits},
+    {"glow", Style::Glow},
+    {"fill", Style::Fill},
+    {"shade", Style::Shade},
+    {"ring", Style::Ring},
+    {"clock", Style::Clock},
+    {"wheel", Style::Wheel},
+    {"oar", Style::Oar},
+    {"target", Style::Target},
+    {"statue", Style::Statue},
+    {"branches", Style::Branches},
+    {"volcano", Style::Volcano},
+    {"bow", Style::Bow},
+    {"shield", Style::Shield},
+    {"brick", Style::Brick},
+    {"padlock", Style::Padlock},
+    {"room", Style::Room},
+    {"locked-room", Style::LockedRoom},
 };
 
 const std::map<std::string, Scenery, std::less<>> kSceneries = {
@@ -187,17 +212,19 @@ std::string numberedLabel(std::string label, int n) {
     return label;
 }
 
-/// "box=X,Y,WxH": the part of the picture a panel or a text is drawn in; it must lie inside it.
+/// "KEY=X,Y,WxH" ("box", "words"): a part of the picture, which it must lie inside.
 PictureRecipe::Box box(const Line& line, const std::string& word, int width, int height) {
-    const auto comma = word.find(',', 4), second = word.find(',', comma + 1);
+    const auto equals = word.find('=');
+    const std::string key = word.substr(0, equals);
+    const auto comma = word.find(',', equals), second = word.find(',', comma + 1);
     if (comma == std::string::npos || second == std::string::npos)
-        line.fail("bad box \"" + word + "\" (want box=X,Y,WxH)");
+        line.fail("bad " + key + " \"" + word + "\" (want " + key + "=X,Y,WxH)");
     PictureRecipe::Box b;
-    b.x = number<int>(line, std::string_view(word).substr(4, comma - 4), "box");
-    b.y = number<int>(line, std::string_view(word).substr(comma + 1, second - comma - 1), "box");
+    b.x = number<int>(line, std::string_view(word).substr(equals + 1, comma - equals - 1), key.c_str());
+    b.y = number<int>(line, std::string_view(word).substr(comma + 1, second - comma - 1), key.c_str());
     std::tie(b.width, b.height) = size(line, word.substr(second + 1));
     if (b.x < 0 || b.y < 0 || b.x + b.width > width || b.y + b.height > height)
-        line.fail("box outside the picture: " + word);
+        line.fail(key + " outside the picture: " + word);
     return b;
 }
 
@@ -216,9 +243,9 @@ PictureRecipe::Hole hole(const Line& line, const std::string& word, int width, i
     return h;
 }
 
-/// NAME WIDTHxHEIGHT STYLE COLOUR ["LABEL"] [turned] [round] [box=X,Y,WxH] [hole=X,Y,R], a range name giving
-/// one picture per number; a scene names its scenery where the others name a colour, and carries no label; a
-/// ball's or a vessel's label names its mark.
+/// NAME WIDTHxHEIGHT STYLE COLOUR ["LABEL"] [turned] [round] [box=X,Y,WxH] [words=X,Y,WxH] [hole=X,Y,R], a
+/// range name giving one picture per number; a scene names its scenery where the others name a colour, and
+/// carries no label; a ball's or a vessel's label names its mark.
 std::vector<PictureRecipe> pictures(const Line& line) {
     PictureRecipe picture;
     std::tie(picture.width, picture.height) = size(line, line.word(1, "size"));
@@ -231,6 +258,8 @@ std::vector<PictureRecipe> pictures(const Line& line) {
             picture.hole = hole(line, line.words[i], picture.width, picture.height);
         } else if (line.words[i].starts_with("box=")) {
             picture.box = box(line, line.words[i], picture.width, picture.height);
+        } else if (line.words[i].starts_with("words=")) {
+            picture.words = box(line, line.words[i], picture.width, picture.height);
         } else {
             line.fail("too many words");
         }
@@ -240,6 +269,8 @@ std::vector<PictureRecipe> pictures(const Line& line) {
     if (picture.style == Style::Scene) {
         picture.scenery = lookup(kSceneries, line, 3, "scenery");
         if (!label.empty()) line.fail("a scene carries no words: \"" + label + "\"");
+    } else if (picture.style == Style::Room || picture.style == Style::LockedRoom) {
+        picture.scenery = lookup(kSceneries, line, 3, "scenery");
     } else {
         picture.colour = colour(line, 3);
     }

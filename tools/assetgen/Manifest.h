@@ -50,12 +50,15 @@ enum class Style {
     Bow,
     Shield,
     Brick,
+    Padlock,     // a rounded plate with a padlock: a closed level's button
     Arrow,       // an arrow pointing right
     Chain,       // a strip of chain links, repeating along its width
     Rope,        // a twisted rope strip
     Metal,       // a strip of flat metal links
     Background,  // a title screen: sky, hills, and the label as the game's name
     Scene,       // generated scenery (see Scenery), never carrying words
+    Room,        // a scenery in a framed window with its label as a caption: a room's picture on the map
+    LockedRoom,  // the same, greyed and locked
     Digits,      // the frame-rate readout's tiles: ". / 0 1 ... 9", one per 16-pixel column
     Glow,        // a soft round spot, for particle textures
     Fill,        // the colour, flat and opaque
@@ -111,6 +114,9 @@ struct PictureRecipe {
     struct Box {
         int x = 0, y = 0, width = 0, height = 0;
     } box;
+    /// Where a panel writes its label (pixels from the top-left corner), for a panel whose other
+    /// parts the game's own texts and buttons fill. Empty: the panel's usual place.
+    Box words;
 };
 
 struct SheetRecipe {

@@ -193,12 +193,46 @@ void panel(const Painter& painter, cairo_t* cr, const PictureRecipe& p) {
     source(cr, {0.93, 0.78, 0.35});
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
-    // A small panel is its words; a large one carries them as a title over the space the game fills.
-    if (p.height < 200) {
+    // A small panel is its words; a large one carries them as a title over the space the game fills,
+    // unless the manifest says where they go.
+    if (p.words.width > 0) {
+        const PictureRecipe::Box& b = p.words;
+        painter.label(cr, p.label, b.x + b.width / 2.0, b.y + b.height / 2.0, b.width, b.height);
+    } else if (p.height < 200) {
         painter.label(cr, p.label, p.width / 2.0, p.height / 2.0, p.width * 0.85, p.height * 0.7);
     } else {
         painter.label(cr, p.label, p.width / 2.0, 44, p.width * 0.85, 64);
     }
+}
+
+/// A room on the map: its civilization's scenery in a rounded window under a caption band; a
+/// closed room's is greyed under a padlock, clear of the price the map writes below its middle.
+void room(const Painter& painter, cairo_t* cr, const PictureRecipe& p) {
+    const bool locked = p.style == Style::LockedRoom;
+    const double w = p.width, h = p.height, r = std::min(w, h) / 10.0;
+    cairo_save(cr);
+    roundedRect(cr, 4, 4, w - 8, h - 8, r);
+    cairo_clip(cr);
+    PictureRecipe land = p;
+    land.style = Style::Scene;
+    paintScenery(cr, land, painter);
+    if (locked) {
+        cairo_rectangle(cr, 0, 0, w, h);
+        cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
+        cairo_set_operator(cr, CAIRO_OPERATOR_HSL_SATURATION);
+        cairo_fill(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_set_source_rgba(cr, 0.15, 0.15, 0.15, 0.35);
+        cairo_paint(cr);
+    }
+    cairo_rectangle(cr, 0, 0, w, h * 0.22);
+    cairo_set_source_rgba(cr, 0.1, 0.08, 0.06, 0.45);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    roundedRect(cr, 4, 4, w - 8, h - 8, r);
+    edgedStroke(cr, locked ? Colour{0.6, 0.6, 0.6} : Colour{0.93, 0.78, 0.35}, 5);
+    painter.label(cr, p.label, w / 2, h * 0.12, w * 0.8, h * 0.16);
+    if (locked) padlock(cr, w / 2, h * 0.42, h * 0.3);
 }
 
 /// A rounded badge with a marker that orbits by one step per frame, so a running animation visibly
@@ -466,6 +500,10 @@ void Painter::paint(cairo_t* cr, const PictureRecipe& picture) const {
         case Style::Scene:
             paintScenery(cr, picture, *this);
             break;
+        case Style::Room:
+        case Style::LockedRoom:
+            room(*this, cr, picture);
+            break;
         case Style::Ring:
         case Style::Clock:
         case Style::Wheel:
@@ -477,6 +515,7 @@ void Painter::paint(cairo_t* cr, const PictureRecipe& picture) const {
         case Style::Bow:
         case Style::Shield:
         case Style::Brick:
+        case Style::Padlock:
             paintProp(cr, picture);
             break;
         default:

@@ -239,7 +239,29 @@ void brick(cairo_t* cr, const PictureRecipe& p) {
     cairo_restore(cr);
 }
 
+/// A rounded plate of the picture's colour with a padlock on it: a closed level's button.
+void lockedPlate(cairo_t* cr, const PictureRecipe& p) {
+    roundedRect(cr, 1, 1, p.width - 2, p.height - 2, std::min(p.width, p.height) / 4.0);
+    fillAndEdge(cr, p.colour, 2);
+    padlock(cr, p.width / 2.0, p.height / 2.0, std::min(p.width, p.height) * 0.5);
+}
+
 }  // namespace
+
+void padlock(cairo_t* cr, double cx, double cy, double size) {
+    const Colour metal{0.78, 0.62, 0.25};
+    cairo_arc(cr, cx, cy - size * 0.12, size * 0.26, kPi, 2 * kPi);
+    cairo_line_to(cr, cx + size * 0.26, cy + size * 0.05);
+    cairo_move_to(cr, cx - size * 0.26, cy + size * 0.05);
+    cairo_line_to(cr, cx - size * 0.26, cy - size * 0.12);
+    edgedStroke(cr, {0.6, 0.6, 0.64}, size * 0.1, 3, 0.7);
+    roundedRect(cr, cx - size * 0.4, cy, size * 0.8, size * 0.55, size * 0.08);
+    fillAndEdge(cr, metal, std::max(1.5, size / 30));
+    cairo_arc(cr, cx, cy + size * 0.22, size * 0.07, 0, 2 * kPi);
+    cairo_rectangle(cr, cx - size * 0.03, cy + size * 0.22, size * 0.06, size * 0.18);
+    source(cr, darker(metal, 0.7));
+    cairo_fill(cr);
+}
 
 void paintProp(cairo_t* cr, const PictureRecipe& picture) {
     switch (picture.style) {
@@ -275,6 +297,9 @@ void paintProp(cairo_t* cr, const PictureRecipe& picture) {
             break;
         case Style::Brick:
             brick(cr, picture);
+            break;
+        case Style::Padlock:
+            lockedPlate(cr, picture);
             break;
         default:
             break;

@@ -49,18 +49,21 @@ std::vector<std::uint8_t> bytes(const fs::path& file) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-/// Two steps of every scenery and figure, small, and a marked ball and amphora.
+/// Two steps of every scenery and figure, small, a marked ball and amphora, and an open and a
+/// closed room.
 std::string sceneriesAndFigures() {
-    std::string lines = "Marked.png 32x32 ball red \"ring\"\nVessel.png 64x56 vessel blue \"cross\"\n";
+    std::string lines =
+        "Marked.png 32x32 ball red \"ring\"\nVessel.png 64x56 vessel blue \"cross\"\n"
+        "Room.png 96x80 room rome \"Rome\"\nClosed.png 96x80 locked-room inca \"Inca\"\n";
     for (const char* scenery :
          {"rome", "vikings", "inca", "night", "menu", "map", "credits", "intro", "rome-conquered",
           "vikings-conquered", "night-conquered", "panorama", "ending", "characters"}) {
         lines += std::string(scenery) + "{1..2}.png 96x64 scene " + scenery + "\n";
     }
     for (const char* figure :
-         {"butterfly", "lantern", "spider",   "ant",        "leaf",    "flag",   "torch", "flame", "rocket",
-          "sun",       "water",   "cannon",   "trampoline", "balloon", "ring",   "clock", "wheel", "oar",
-          "target",    "statue",  "branches", "volcano",    "bow",     "shield", "brick"}) {
+         {"butterfly", "lantern", "spider",   "ant",        "leaf",    "flag",   "torch", "flame",  "rocket",
+          "sun",       "water",   "cannon",   "trampoline", "balloon", "ring",   "clock", "wheel",  "oar",
+          "target",    "statue",  "branches", "volcano",    "bow",     "shield", "brick", "padlock"}) {
         lines += std::string(figure) + "{1..2}.png 48x40 " + figure + " green\n";
     }
     return lines;
@@ -73,12 +76,12 @@ protected:
         assets_.writeText("sheets.txt",
                           "sheet Sheet\nBall.png 43x43 ball red\nPlay.png 120x60 button green \"Play\"\n"
                           "Step{1..3}.png 32x32 anim blue\n");
-        assets_.writeText(
-            "images.txt",
-            "Back.jpg 64x48 background rome \"Rome 1\"\nDrop.png 16x16 glow cyan\n"
-            "Upright.png 64x48 background rome\nTurned.png 48x64 background rome \"\" turned\n"
-            "Round.png 64x48 fill red \"\" round\nHoled.png 64x48 fill red \"\" hole=20,24,10\n" +
-                sceneriesAndFigures());
+        assets_.writeText("images.txt",
+                          "Back.jpg 64x48 background rome \"Rome 1\"\nDrop.png 16x16 glow cyan\n"
+                          "Upright.png 64x48 background rome\nTurned.png 48x64 background rome \"\" turned\n"
+                          "Round.png 64x48 fill red \"\" round\nHoled.png 64x48 fill red \"\" hole=20,24,10\n"
+                          "Worded.png 200x200 panel black \"OOOO\" words=100,150,100x50\n" +
+                              sceneriesAndFigures());
         assets_.writeText("particles.txt", "Fountain.plist fountain cyan Drop.png\n");
         assets_.writeText("sounds.txt", "Cut1.mp3 noise 0.2 3000\nLoop.mp3 tune 2 262\n");
         assets_.writeText("files.txt", std::string("Newland.ttf ") + kFont + "\nLevels.xml Levels.xml\n");
@@ -218,6 +221,26 @@ TEST_F(BundleWriterTest, TurnedPictureIsTheUprightOneAQuarterTurnClockwise) {
         }
     }
     EXPECT_LE(worst, 8);
+}
+
+/// A panel writes its words in the part the manifest names: white letters there, none in its
+/// title's usual place.
+TEST_F(BundleWriterTest, PanelWritesItsWordsWhereTheManifestSays) {
+    const auto bundle = write("bundle");
+    const auto panel = platform::decodePng(bytes(bundle / "Worded.png"));
+    ASSERT_TRUE(panel);
+    const auto whiteIn = [&](unsigned x0, unsigned y0, unsigned x1, unsigned y1) {
+        int white = 0;
+        for (unsigned y = y0; y < y1; ++y) {
+            for (unsigned x = x0; x < x1; ++x) {
+                const auto* p = &panel->rgba[(y * panel->width + x) * 4];
+                white += p[0] > 240 && p[1] > 240 && p[2] > 240;
+            }
+        }
+        return white;
+    };
+    EXPECT_GT(whiteIn(100, 150, 200, 200), 50);
+    EXPECT_EQ(whiteIn(0, 0, 200, 150), 0);
 }
 
 /// A round picture keeps to its circle; a holed one is clear inside its window and drawn around it.

@@ -32,7 +32,8 @@ TEST(Manifest, ReadsEveryKindOfLine) {
             "\"Two "
             "words|lines\"\n",
             "Back.jpg 1024x768 background rome \"Rome 1\" box=4,8,100x60\nRome{2..3}.jpg 1024x784 scene "
-            "vikings \"\" round hole=500,300,40\n",
+            "vikings \"\" round hole=500,300,40\nOffer.png 300x200 panel bonus \"Offer\" "
+            "words=10,50,280x60\n",
             "Fountain.plist fountain cyan Back.jpg\n",
             "Cut1.mp3 noise 0.2 3000\n",
             "Levels.xml Levels.xml\nFont.ttf /usr/share/fonts/x.ttf\n",
@@ -54,7 +55,9 @@ TEST(Manifest, ReadsEveryKindOfLine) {
     EXPECT_DOUBLE_EQ(title.colour.g, 128 / 255.0);
     EXPECT_DOUBLE_EQ(title.colour.b, 0.0);
     EXPECT_EQ(title.label, "Two words|lines");
-    ASSERT_EQ(manifest.images.size(), 3u);
+    ASSERT_EQ(manifest.images.size(), 4u);
+    EXPECT_EQ(manifest.images[3].words.y, 50);
+    EXPECT_EQ(manifest.images[3].words.width, 280);
     EXPECT_EQ(manifest.images[0].box.x, 4);
     EXPECT_EQ(manifest.images[0].box.y, 8);
     EXPECT_EQ(manifest.images[0].box.width, 100);
@@ -73,7 +76,7 @@ TEST(Manifest, ReadsEveryKindOfLine) {
     EXPECT_EQ(manifest.copies[1].source, "/usr/share/fonts/x.ttf");
     EXPECT_EQ(manifest.fileNames(),
               (std::vector<std::string>{"Game.plist", "Game.png", "Back.jpg", "Rome2.jpg", "Rome3.jpg",
-                                        "Fountain.plist", "Cut1.mp3", "Levels.xml", "Font.ttf",
+                                        "Offer.png", "Fountain.plist", "Cut1.mp3", "Levels.xml", "Font.ttf",
                                         "blue.quillettheme"}));
     ASSERT_EQ(manifest.themes.size(), 1u);
     EXPECT_EQ(manifest.themes[0].skins, folder.path() / "skins/blue");
@@ -123,6 +126,8 @@ TEST(Manifest, MalformedLinesNameTheirFileAndLine) {
         {{"", "Back.jpg 40x40 fill red \"\" box=30,0,20x20\n"},
          "images.txt:1: box outside the picture: box=30,0,20x20"},
         {{"", "Back.jpg 40x40 fill red \"\" box=3\n"}, "images.txt:1: bad box \"box=3\" (want box=X,Y,WxH)"},
+        {{"", "Back.jpg 40x40 panel red \"Hi\" words=0,30,40x20\n"},
+         "images.txt:1: words outside the picture: words=0,30,40x20"},
         {{"", "Back.jpg 40x40 fill red \"\" hole=30,20,12\n"},
          "images.txt:1: hole outside the picture: hole=30,20,12"},
         {{"", "Back.jpg 40x40 fill red \"\" hole=20,20\n"},

@@ -175,18 +175,20 @@ std::string CCGlobalNavController::tabOnBar(const std::string& tabId) const {
     return kProfileTab;
 }
 
-std::string CCGlobalNavController::tabUrlStringForTabId(const std::string& tabId) {
+std::optional<std::string> CCGlobalNavController::tabUrlForTabId(const std::string& tabId) const {
     // The portrait skin answers for both bars.
     const Value* item = CCSkinnedView::skinItemForId(tabId, _portraitSkin);
     const Value* href = item && item->isDictionary() ? item->asDictionary().find("href") : nullptr;
-    if (!href || !href->isString()) return "";
+    if (!href || !href->isString()) return std::nullopt;
     return serviceBaseUrl() + href->asString();
 }
 
+std::string CCGlobalNavController::tabUrlStringForTabId(const std::string& tabId) {
+    return tabUrlForTabId(tabId).value_or("");
+}
+
 std::optional<std::string> CCGlobalNavController::defaultTabUrlString() const {
-    if (!_defaultTabId) return std::nullopt;
-    std::string url = const_cast<CCGlobalNavController*>(this)->tabUrlStringForTabId(*_defaultTabId);
-    return url.empty() ? std::nullopt : std::optional(std::move(url));
+    return _defaultTabId ? tabUrlForTabId(*_defaultTabId) : std::nullopt;
 }
 
 void CCGlobalNavController::skinnedViewButtonPressed(CCSkinnedView& bar, const std::string& itemId,

@@ -64,6 +64,8 @@ public:
     CCSkinnedView* landscapeNavBarView() const { return _landscapeNavBarView.get(); }
     void setBackButtonDisabled(bool disabled, bool lazy);
     bool isBackButtonDisabled() const { return _backButtonDisabled; }
+    /// nullopt when the tab's item has no "href".
+    std::optional<std::string> tabUrlForTabId(const std::string& tabId) const;
     std::string tabUrlStringForTabId(const std::string& tabId) override;
     std::optional<std::string> defaultTabUrlString() const;
     bool isGlobalNavigation() const { return _uiHasBeenActivated; }

@@ -17,6 +17,10 @@ namespace platform::web {
 
 namespace {
 
+WebKitCookieManager* cookieManager() {
+    return webkit_web_context_get_cookie_manager(webkit_web_context_get_default());
+}
+
 /// GTK, the engine's shared context and the run loop's look-in on GLib, kept while views live.
 class Engine {
 public:
@@ -42,9 +46,8 @@ private:
             return;
         }
         const std::string cookies = FileLocations::documentsPath() + "/WebCookies.sqlite";
-        webkit_cookie_manager_set_persistent_storage(
-            webkit_web_context_get_cookie_manager(webkit_web_context_get_default()), cookies.c_str(),
-            WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+        webkit_cookie_manager_set_persistent_storage(cookieManager(), cookies.c_str(),
+                                                     WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
     }
 
     bool started_ = false;
@@ -91,6 +94,46 @@ void evaluated(GObject* page, GAsyncResult* result, gpointer data) {
     }
     if (value) g_object_unref(value);
     (*evaluation)->done = true;
+}
+
+/// Runs the engine's work until `done` answers true or ten seconds have passed.
+template <typename Done>
+void runEngineUntil(Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
+    }
+}
+
+/// A deletion of a host's cookies: listed once the engine gave every cookie, done once each of
+/// the host's is deleted too.
+struct CookieDeletion {
+    std::string host;
+    bool listed = false;
+    int deleting = 0;
+};
+
+void cookieDeleted(GObject* manager, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<std::shared_ptr<CookieDeletion>> deletion(
+        static_cast<std::shared_ptr<CookieDeletion>*>(data));
+    webkit_cookie_manager_delete_cookie_finish(WEBKIT_COOKIE_MANAGER(manager), result, nullptr);
+    --(*deletion)->deleting;
+}
+
+void cookiesListed(GObject* manager, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<std::shared_ptr<CookieDeletion>> deletion(
+        static_cast<std::shared_ptr<CookieDeletion>*>(data));
+    GList* cookies =
+        webkit_cookie_manager_get_all_cookies_finish(WEBKIT_COOKIE_MANAGER(manager), result, nullptr);
+    for (GList* item = cookies; item; item = item->next) {
+        auto* cookie = static_cast<SoupCookie*>(item->data);
+        if (!soup_cookie_domain_matches(cookie, (*deletion)->host.c_str())) continue;
+        ++(*deletion)->deleting;
+        webkit_cookie_manager_delete_cookie(WEBKIT_COOKIE_MANAGER(manager), cookie, nullptr, cookieDeleted,
+                                            new std::shared_ptr<CookieDeletion>(*deletion));
+    }
+    g_list_free_full(cookies, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
+    (*deletion)->listed = true;
 }
 
 }  // namespace
@@ -156,6 +199,14 @@ struct WebKitView::Signals {
 
 bool WebKitView::isAvailable() { return Engine::shared().started(); }
 
+void WebKitView::deleteCookiesForHost(const std::string& host) {
+    if (!isAvailable()) return;
+    auto deletion = std::make_shared<CookieDeletion>(CookieDeletion{.host = host});
+    webkit_cookie_manager_get_all_cookies(cookieManager(), nullptr, cookiesListed,
+                                          new std::shared_ptr<CookieDeletion>(deletion));
+    runEngineUntil([&] { return deletion->listed && deletion->deleting == 0; });
+}
+
 WebKitView::WebKitView(CGRect frame)
     : WebView(frame), window_(gtk_offscreen_window_new()), page_(WEBKIT_WEB_VIEW(webkit_web_view_new())) {
     Engine::shared().viewMade();
@@ -202,10 +253,7 @@ std::string WebKitView::stringByEvaluatingJavaScript(const std::string& script) 
     auto evaluation = std::make_shared<Evaluation>();
     webkit_web_view_evaluate_javascript(page_, script.c_str(), gssize(script.size()), nullptr, nullptr,
                                         nullptr, evaluated, new std::shared_ptr<Evaluation>(evaluation));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!evaluation->done && std::chrono::steady_clock::now() < deadline) {
-        if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
-    }
+    runEngineUntil([&] { return evaluation->done; });
     return evaluation->value;
 }
 

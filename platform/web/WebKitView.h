@@ -27,6 +27,11 @@ public:
     /// Whether the engine can start: GTK needs a display. Without one the reason is logged once.
     static bool isAvailable();
 
+    /// Deletes every cookie the engine keeps that it would send to `host`: secure ones and those
+    /// set for a parent domain too. Waits, running the engine's work, until they are gone (ten
+    /// seconds at most). Does nothing when the engine cannot start.
+    static void deleteCookiesForHost(const std::string& host);
+
     /// Needs isAvailable().
     explicit WebKitView(CGRect frame = CGRectZero);
     ~WebKitView() override;

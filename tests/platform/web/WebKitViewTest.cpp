@@ -287,6 +287,31 @@ std::vector<pid_t> webProcesses() {
     return found;
 }
 
+TEST_F(WebKitViewTest, DeletingAHostsCookiesLeavesOtherHostsCookies) {
+    // The same server as "127.0.0.1" and as "localhost": two hosts to the engine.
+    const std::string other = "http://localhost:" + std::to_string(site_.port());
+    site_.reply("/set", testsupport::htmlPage("<p>set</p>")
+                            .header("Set-Cookie", "root=1; Path=/")
+                            .header("Set-Cookie", "deep=2; Path=/deep"));
+    site_.reply("/other", testsupport::htmlPage("<p>other</p>").header("Set-Cookie", "kept=3; Path=/"));
+    for (const std::string& page : {site_.url("/set"), other + "/other"}) {
+        delegate_.events.clear();
+        view_->loadRequest(requestFor(page));
+        ASSERT_TRUE(loadEnded());
+    }
+    const auto cookiesSentTo = [&](const std::string& url) {
+        delegate_.events.clear();
+        view_->loadRequest(requestFor(url));
+        EXPECT_TRUE(loadEnded());
+        return site_.requests().back().header("Cookie");
+    };
+    ASSERT_EQ(cookiesSentTo(site_.url("/deep/page")), "deep=2; root=1");
+
+    WebKitView::deleteCookiesForHost("127.0.0.1");
+    EXPECT_EQ(cookiesSentTo(site_.url("/deep/page")), "");
+    EXPECT_EQ(cookiesSentTo(other + "/page"), "kept=3");
+}
+
 TEST_F(WebKitViewTest, TheEnginesProcessKilledMidLoadFailsTheLoad) {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Quillet/connectors/Facebook/CCFacebook.h"
+#include "Quillet/connectors/FacebookOnWebKit/CFacebookOnWebKit.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Window.h"
 #include "platform/web/WebKitView.h"
@@ -37,8 +38,9 @@ protected:
         CFacebookConfiguration configuration;
         configuration.graph = service_.origin();
         configuration.rest = service_.origin();
-        configuration.makeWebView = [] { return platform::makeRef<platform::web::WebKitView>(); };
+        configuration.login = service_.origin();
         CFacebook::setConfiguration(std::move(configuration));
+        ASSERT_TRUE(useWebKitForDialogs());
         window_->makeKeyAndVisible();
     }
     void TearDown() override { CFacebook::setConfiguration({}); }
@@ -66,6 +68,29 @@ TEST_F(CFacebookOnWebKitTest, SignsInAtTheServicesPageAndAsksForTheUserWithItsTo
     facebook->requestWithGraphPath("me", &recorder_);
     waitFor(std::string("user ") + FakeFacebookService::kUserId);
     EXPECT_TRUE(service_.refusals().empty());
+}
+
+TEST_F(CFacebookOnWebKitTest, SigningOutDeletesTheEnginesCookiesOfTheSignInHost) {
+    // A page of the sign-in host leaves a cookie in the engine's store.
+    service_.http().reply("/cookie",
+                          testsupport::htmlPage("<p>cookie</p>").header("Set-Cookie", "s=1; Path=/"));
+    const auto cookieSentTo = [&](const std::string& path) {
+        const platform::Ref<platform::web::WebKitView> page = platform::makeRef<platform::web::WebKitView>();
+        window_->addSubview(page);
+        page->loadRequest(platform::net::URLRequest(*platform::net::URL::parse(service_.http().url(path))));
+        EXPECT_TRUE(testsupport::waitUntil([&] {
+            platform::RunLoop::main().runFor(0.01);
+            const auto requests = service_.http().requests();
+            return !requests.empty() && requests.back().path() == path;
+        }));
+        return service_.http().requests().back().header("Cookie");
+    };
+    cookieSentTo("/cookie");
+    ASSERT_EQ(cookieSentTo("/seen"), "s=1");
+
+    auto facebook = platform::makeRef<CCFacebook>();
+    facebook->logout(&recorder_, true);
+    EXPECT_EQ(cookieSentTo("/after"), "");
 }
 
 }  // namespace

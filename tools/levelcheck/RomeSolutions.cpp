@@ -36,8 +36,8 @@ const std::vector<LevelSolution>& romeSolutions() {
         {"Rome", 17, {wait(3), cut(380, 560, 600, 560)}},
         // The grey ball hangs in the cannon's arc.
         {"Rome", 18, {cut(400, 580, 490, 580), cut(510, 560, 600, 560), cut(710, 560, 810, 560)}},
-        // The grey ball hangs where the trampoline's bounce goes.
-        {"Rome", 19, {cut(300, 500, 400, 500), wait(1), cut(780, 540, 900, 540), cut(70, 580, 170, 580)}},
+        // The grey ball swings through the trampoline's bounce: green drops so as to pass behind it.
+        {"Rome", 19, {cut(70, 580, 170, 580), wait(2), cut(780, 540, 900, 540)}},
         // The grey ball hangs in the crossbow's flight; the trapdoor opens before the ball above it drops.
         {"Rome",
          20,

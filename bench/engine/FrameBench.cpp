@@ -1,8 +1,8 @@
-// An empty frame of the director (tick, clear, present) beside reading the 1024x768 framebuffer back
-// once, which is the least a frame that is read back and shown costs.
+// An empty frame of the director beside a plain program's empty frame on the same 1024x768 view.
+// Ours: the scheduler's tick, the clear of colour and depth, the director's state set up and torn
+// down around the (empty) scene, and the headless present, which only flushes. Baseline: the same
+// clear and flush called directly. Both sides then wait for GL to finish the frame.
 #include <GLES/gl.h>
-
-#include <vector>
 
 #include "bench/engine/EngineStage.h"
 #include "bench/support/Pairs.h"
@@ -18,20 +18,19 @@ void emptyFrames(benchmark::State& state, const char* colorFormat) {
     }
 }
 
-void bareReadBack(benchmark::State& state, const char* colorFormat) {
+void bareClears(benchmark::State& state, const char* colorFormat) {
     EngineStage stage(colorFormat);
-    std::vector<std::uint8_t> pixels(std::size_t{EngineStage::kWidth} * EngineStage::kHeight * 4);
     for (auto _ : state) {
-        glReadPixels(0, 0, EngineStage::kWidth, EngineStage::kHeight, GL_RGBA, GL_UNSIGNED_BYTE,
-                     pixels.data());
-        benchmark::DoNotOptimize(pixels.data());
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glFlush();
+        glFinish();
     }
 }
 
 void registerFrame(const char* name, const char* colorFormat) {
     benchsupport::registerPair(
         name, [=](benchmark::State& state) { emptyFrames(state, colorFormat); },
-        [=](benchmark::State& state) { bareReadBack(state, colorFormat); }, {});
+        [=](benchmark::State& state) { bareClears(state, colorFormat); }, {});
 }
 
 const bool registered = [] {

@@ -1,5 +1,7 @@
 // Per-frame dispatch: the scheduler's update entries and timers, and the action manager stepping
-// moves and sequences, beside a loop calling the same work through a virtual method.
+// moves and sequences. Each is paired twice: with a loop doing the same work on the same nodes through
+// a virtual call (what the engine's objects need at least), and with the plain-array limit, the same
+// arithmetic on a vector of plain values, no objects and no calls.
 #include <vector>
 
 #include "bench/support/Pairs.h"
@@ -44,6 +46,15 @@ void virtualLoop(benchmark::State& state) {
     const auto tickers = makeTickers(state.range(0));
     for (auto _ : state) {
         for (const auto& ticker : tickers) ticker->update(kFrame);
+    }
+}
+
+// The limit of a per-frame update: each target's elapsed time, a float in one array, advanced.
+void plainArrayTicks(benchmark::State& state) {
+    std::vector<ccTime> elapsed(std::size_t(state.range(0)), 0);
+    for (auto _ : state) {
+        for (ccTime& time : elapsed) time += kFrame;
+        benchmark::ClobberMemory();
     }
 }
 
@@ -115,6 +126,26 @@ void plainActions(benchmark::State& state) {
     }
 }
 
+// The limit of a move: its time advanced and the position it sets written into one array.
+struct ArrayMove {
+    CGPoint start;
+    CGPoint delta;
+    ccTime elapsed = 0;
+    CGPoint position;
+};
+
+void plainArrayMoves(benchmark::State& state) {
+    std::vector<ArrayMove> moves(std::size_t(state.range(0)), ArrayMove{{0, 0}, {100, 50}, 0, {0, 0}});
+    for (auto _ : state) {
+        for (ArrayMove& move : moves) {
+            move.elapsed += kFrame;
+            const float t = move.elapsed / kForever;
+            move.position = CGPointMake(move.start.x + move.delta.x * t, move.start.y + move.delta.y * t);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
 template <class MakeAction>
 void managedActions(benchmark::State& state, MakeAction makeAction) {
     SchedulerScope scope;
@@ -143,6 +174,9 @@ const bool registered = [] {
     benchsupport::registerPair("Scheduler.timers", schedulerTimers, virtualLoop);
     benchsupport::registerPair("Actions.move", moves, plainActions<PlainMove>);
     benchsupport::registerPair("Actions.sequence", sequences, plainActions<PlainSequence>);
+    benchsupport::registerPair("Scheduler.updates.vsPlainArray", schedulerUpdates, plainArrayTicks);
+    benchsupport::registerPair("Scheduler.timers.vsPlainArray", schedulerTimers, plainArrayTicks);
+    benchsupport::registerPair("Actions.move.vsPlainArray", moves, plainArrayMoves);
     return true;
 }();
 

@@ -127,7 +127,7 @@ void rawSteps(benchmark::State& state) {
     BouncingLevel level(state.range(0));
     b2World* world = level.level().world();
     for (auto _ : state) {
-        world->Step(1 / 55.0f, 10, 10);
+        world->Step(GameLevel::kPhysicsStep, GameLevel::kPhysicsIterations, GameLevel::kPhysicsIterations);
         world->ClearForces();
     }
 }

@@ -18,4 +18,8 @@ using Case = std::function<void(benchmark::State&)>;
 /// each side grows per 10x of size.
 void registerPair(const std::string& name, Case ours, Case baseline, const std::vector<long>& sizes = kSizes);
 
+/// A pair of one size whose cases time each iteration themselves (state.SetIterationTime), so that
+/// what an iteration sets up is left out, and run a fixed number of iterations per repetition.
+void registerTimedPair(const std::string& name, Case ours, Case baseline, long iterations);
+
 }  // namespace benchsupport

@@ -45,6 +45,15 @@ void registerPair(const std::string& name, Case ours, Case baseline, const std::
     }
 }
 
+void registerTimedPair(const std::string& name, Case ours, Case baseline, long iterations) {
+    for (auto& [side, body] : {std::pair{"ours", ours}, std::pair{"baseline", baseline}}) {
+        benchmark::RegisterBenchmark((name + "/" + side).c_str(), body)
+            ->Unit(benchmark::kMicrosecond)
+            ->UseManualTime()
+            ->Iterations(iterations);
+    }
+}
+
 void RatioReport::ReportRuns(const std::vector<Run>& runs) {
     std::vector<Run> shown;
     for (const Run& run : runs) {

@@ -30,8 +30,6 @@ namespace vantorals {
 
 namespace {
 
-constexpr float kStep = 1.0f / 55;
-constexpr int kIterations = 10;
 constexpr float kTabletLayerOffset = 50;
 constexpr int kTrailZ = 199, kPanelZ = 200, kOverlayZ = 300;
 constexpr float kFade = 0.3f;
@@ -142,7 +140,7 @@ GameLevel::~GameLevel() {
 }
 
 void GameLevel::updateBox2DWorld(nimbrel2d::ccTime) {
-    world_->world()->Step(kStep, kIterations, kIterations);
+    world_->world()->Step(kPhysicsStep, kPhysicsIterations, kPhysicsIterations);
     if (contactListener_) contactListener_->applyDeferredChanges();
     world_->world()->ClearForces();
     moveBodySprites();

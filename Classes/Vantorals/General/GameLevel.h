@@ -27,6 +27,10 @@ class LevelHost;
 class GameLevel : public nimbrel2d::CCLayer {
 public:
     PF_FACTORY(GameLevel, node);
+    /// Each frame steps the world by this much, whatever time passed, with these solver iterations.
+    static constexpr float kPhysicsStep = 1.0f / 55;
+    static constexpr int kPhysicsIterations = 10;
+
     GameLevel();
     /// A new scene holding one new level.
     static nimbrel2d::CCScene* scene();

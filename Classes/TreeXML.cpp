@@ -77,8 +77,9 @@ bool TreeXML::initWithXMLString(std::string_view text) {
 }
 
 bool TreeXML::initWithBytes(const std::uint8_t* bytes, std::size_t length) {
-    bytes_.assign(length + 1, '\0');
-    if (length > 0) std::memcpy(bytes_.data(), bytes, length);
+    bytes_.reserve(length + 1);
+    bytes_.assign(bytes, bytes + length);
+    bytes_.push_back('\0');
     TreeXMLParser(*this, bytes_.data(), length).decodeBytes();
     return true;
 }

@@ -1,5 +1,6 @@
 #include "Classes/TreeXMLParser.h"
 
+#include <array>
 #include <cstring>
 
 namespace vantorals {
@@ -11,10 +12,24 @@ constexpr std::string_view kCommentClose = "-->";
 constexpr std::string_view kCDataOpen = "<![CDATA[";
 constexpr std::string_view kCDataClose = "]]>";
 
-bool isSpaceByte(char c) {
+constexpr bool isSpaceByte(char c) {
     // The C locale's space class; bytes of 128 and above are never white space.
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
+
+// The bytes that end a run inside a tag's attributes, by class.
+enum ByteClass : unsigned char { kSpace = 1, kEquals = 2 };
+
+constexpr std::array<unsigned char, 256> kByteClasses = [] {
+    std::array<unsigned char, 256> classes{};
+    for (int c = 0; c < 256; ++c) {
+        if (isSpaceByte(char(c))) classes[c] |= kSpace;
+    }
+    classes['='] |= kEquals;
+    return classes;
+}();
+
+bool inClass(char c, unsigned char classes) { return kByteClasses[static_cast<unsigned char>(c)] & classes; }
 
 }  // namespace
 
@@ -25,6 +40,13 @@ std::size_t TreeXMLParser::find(char c, std::size_t from) const {
     if (from >= length_) return npos;
     const void* found = std::memchr(bytes_ + from, c, length_ - from);
     return found ? static_cast<const char*>(found) - bytes_ : npos;
+}
+
+std::size_t TreeXMLParser::findEither(char first, char second, std::size_t from) const {
+    const std::size_t found = find(second, from);
+    const std::size_t bound = found == npos ? length_ : found;
+    const void* earlier = from < bound ? std::memchr(bytes_ + from, first, bound - from) : nullptr;
+    return earlier ? static_cast<const char*>(earlier) - bytes_ : found;
 }
 
 std::size_t TreeXMLParser::find(std::string_view text, std::size_t from) const {
@@ -87,9 +109,8 @@ std::size_t TreeXMLParser::unwrapTextCData(std::size_t at) {
 std::size_t TreeXMLParser::tagEnd(std::size_t at) const {
     std::size_t from = at + 1;
     while (from < length_) {
-        std::size_t end = from;
-        while (end < length_ && bytes_[end] != '<' && bytes_[end] != '>') ++end;
-        if (end == length_) return npos;
+        const std::size_t end = findEither('<', '>', from);
+        if (end == npos) return npos;
         if (!startsWith(end, kCDataOpen)) return end;
         std::size_t close = find(kCDataClose, end + kCDataOpen.size());
         if (close == npos) return npos;
@@ -167,64 +188,77 @@ void TreeXMLParser::readAttributes(TreeXMLElement* element, std::size_t from, st
     char quote = '\0';
     bool sawEquals = false;
     bool valueHasCData = false;  // most values have none: only those are rewritten
-    for (std::size_t i = from; i < to; ++i) {
-        const char c = bytes_[i];
+    // A local copy: the bytes written below could otherwise be the member itself to the compiler.
+    char* const bytes = bytes_;
+    // Each turn passes over the bytes that leave the mode as it is, then takes the one that changes it.
+    std::size_t i = from;
+    while (i < to) {
         switch (mode) {
             case Mode::NameStart:
-                if (!isSpaceByte(c)) {
-                    name = bytes_ + i;
-                    mode = Mode::NameEnd;
-                }
+                while (i < to && inClass(bytes[i], kSpace)) ++i;
+                if (i == to) break;
+                name = bytes + i++;
+                mode = Mode::NameEnd;
                 break;
             case Mode::NameEnd:
-                if (isSpaceByte(c) || c == '=') {
-                    sawEquals = c == '=';
-                    bytes_[i] = '\0';
-                    mode = Mode::ValueStart;
-                }
+                while (i < to && !inClass(bytes[i], kSpace | kEquals)) ++i;
+                if (i == to) break;
+                sawEquals = bytes[i] == '=';
+                bytes[i++] = '\0';
+                mode = Mode::ValueStart;
                 break;
-            case Mode::ValueStart:
-                if (isSpaceByte(c)) break;
-                if (c == '=' && !sawEquals) {
+            case Mode::ValueStart: {
+                const char c = bytes[i];
+                if (isSpaceByte(c)) {
+                    // stays
+                } else if (c == '=' && !sawEquals) {
                     sawEquals = true;
                 } else if (!sawEquals) {
-                    name = bytes_ + i;
+                    name = bytes + i;
                     mode = Mode::NameEnd;
                 } else if (c == '"' || c == '\'') {
                     quote = c;
-                    value = bytes_ + i + 1;
+                    value = bytes + i + 1;
                     valueHasCData = false;
                     mode = Mode::QuotedValue;
                 } else {
-                    value = bytes_ + i;
+                    value = bytes + i;
                     mode = Mode::UnquotedValue;
                 }
+                ++i;
                 break;
+            }
             case Mode::QuotedValue:
-                if (c == '<' && startsWith(i, kCDataOpen)) {
-                    valueHasCData = true;
-                    mode = Mode::InCData;
-                } else if (c == quote) {
-                    bytes_[i] = '\0';
+                while (i < to && bytes[i] != quote && bytes[i] != '<') ++i;
+                if (i == to) break;
+                if (bytes[i] == quote) {
+                    bytes[i] = '\0';
                     if (valueHasCData) removeCDataMarkers(value);
                     addAttribute(element, last, name, value);
                     mode = Mode::NameStart;
+                } else if (startsWith(i, kCDataOpen)) {
+                    valueHasCData = true;
+                    mode = Mode::InCData;
                 }
+                ++i;
                 break;
             case Mode::InCData:
-                if (c == ']' && startsWith(i, kCDataClose)) mode = Mode::QuotedValue;
+                while (i < to && bytes[i] != ']') ++i;
+                if (i == to) break;
+                if (startsWith(i, kCDataClose)) mode = Mode::QuotedValue;
+                ++i;
                 break;
             case Mode::UnquotedValue:
-                if (isSpaceByte(c)) {
-                    bytes_[i] = '\0';
-                    addAttribute(element, last, name, value);
-                    mode = Mode::NameStart;
-                }
+                while (i < to && !inClass(bytes[i], kSpace)) ++i;
+                if (i == to) break;
+                bytes[i++] = '\0';
+                addAttribute(element, last, name, value);
+                mode = Mode::NameStart;
                 break;
         }
     }
     if (mode == Mode::UnquotedValue) {
-        bytes_[to] = '\0';
+        bytes[to] = '\0';
         addAttribute(element, last, name, value);
     }
 }

@@ -20,6 +20,8 @@ private:
 
     std::size_t find(char c, std::size_t from) const;
     std::size_t find(std::string_view text, std::size_t from) const;
+    /// The first of either byte from `from` on.
+    std::size_t findEither(char first, char second, std::size_t from) const;
     bool startsWith(std::size_t at, std::string_view text) const;
     bool isSpace(std::size_t at) const;
 

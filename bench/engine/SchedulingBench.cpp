@@ -41,11 +41,16 @@ std::vector<Ref<Ticker>> makeTickers(long count) {
     return tickers;
 }
 
-// The plain side: the same objects, called through a virtual method.
+// The plain side: the same objects, each called through its virtual update, which the compiler may
+// not resolve at build time (the scheduler cannot either).
 void virtualLoop(benchmark::State& state) {
     const auto tickers = makeTickers(state.range(0));
+    std::vector<CCNode*> nodes(tickers.begin(), tickers.end());
     for (auto _ : state) {
-        for (const auto& ticker : tickers) ticker->update(kFrame);
+        for (CCNode* node : nodes) {
+            benchmark::DoNotOptimize(node);
+            node->update(kFrame);
+        }
     }
 }
 

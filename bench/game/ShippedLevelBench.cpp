@@ -40,13 +40,16 @@ struct ShippedLevel {
     int position;
 };
 
-constexpr ShippedLevel kLevels[] = {{"Rome1", "Rome", 1}, {"Rome14", "Rome", 14}, {"Vikings20", "Vikings", 20}};
+constexpr ShippedLevel kLevels[] = {
+    {"Rome1", "Rome", 1}, {"Rome14", "Rome", 14}, {"Vikings20", "Vikings", 20}};
 
 enum class Moment { Awake, AtRest, AfterCut };
 
 /// The log silenced for as long as it lives.
 struct SilentLog {
-    SilentLog() { platform::setLogSink([](const std::string&) {}); }
+    SilentLog() {
+        platform::setLogSink([](const std::string&) {});
+    }
     ~SilentLog() { platform::setLogSink({}); }
 };
 
@@ -115,8 +118,10 @@ void drawnFrames(benchmark::State& state, const ShippedLevel& shipped) {
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
-    state.counters["draws/frame"] = benchmark::Counter(double(drawn.draws), benchmark::Counter::kAvgIterations);
-    state.counters["binds/frame"] = benchmark::Counter(double(drawn.binds), benchmark::Counter::kAvgIterations);
+    state.counters["draws/frame"] =
+        benchmark::Counter(double(drawn.draws), benchmark::Counter::kAvgIterations);
+    state.counters["binds/frame"] =
+        benchmark::Counter(double(drawn.binds), benchmark::Counter::kAvgIterations);
 }
 
 const bool registered = [] {
@@ -127,7 +132,8 @@ const bool registered = [] {
             benchsupport::registerTimedPair(
                 std::string("GameLevel.step.") + shipped.name + "." + name,
                 [&shipped, moment](benchmark::State& state) { levelSteps(state, shipped, moment); },
-                [&shipped, moment](benchmark::State& state) { box2DSteps(state, shipped, moment); }, kIterations);
+                [&shipped, moment](benchmark::State& state) { box2DSteps(state, shipped, moment); },
+                kIterations);
         }
         benchmark::RegisterBenchmark((std::string("GameLevel.frameDrawn/") + shipped.name).c_str(),
                                      [&shipped](benchmark::State& state) { drawnFrames(state, shipped); })

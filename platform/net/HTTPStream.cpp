@@ -236,15 +236,13 @@ void HTTPStream::close() {
     transfers_->remove(this);
 }
 
-std::string HTTPStream::read(std::size_t maximum) {
-    const std::size_t count = std::min(maximum, buffer_.size() - bufferStart_);
-    std::string bytes = buffer_.substr(bufferStart_, count);
-    bufferStart_ += count;
+void HTTPStream::consume(std::size_t count) {
+    bufferStart_ += std::min(count, buffer_.size() - bufferStart_);
     if (bufferStart_ == buffer_.size()) {
+        // Emptied, the buffer keeps its storage for what curl hands over next.
         buffer_.clear();
         bufferStart_ = 0;
     }
-    return bytes;
 }
 
 std::uint64_t HTTPStream::bytesWritten() const {
@@ -264,8 +262,12 @@ std::size_t HTTPStream::onHeader(char* data, std::size_t size, std::size_t count
 }
 
 std::size_t HTTPStream::onBody(char* data, std::size_t size, std::size_t count, void* self) {
-    static_cast<HTTPStream*>(self)->buffer_.append(data, size * count);
-    return size * count;
+    auto* stream = static_cast<HTTPStream*>(self);
+    const std::string_view bytes(data, size * count);
+    const bool offered =
+        stream->open_ && stream->scheduled_ && stream->headDelivered_ && !stream->hasBytesAvailable();
+    if (!offered || !stream->client_->streamOffersBytes(*stream, bytes)) stream->buffer_.append(bytes);
+    return bytes.size();
 }
 
 std::size_t HTTPStream::onBodyRead(char* buffer, std::size_t size, std::size_t count, void* self) {

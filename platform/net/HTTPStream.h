@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -56,6 +57,11 @@ public:
     virtual void streamHeadComplete(HTTPStream& stream) = 0;
     /// Body bytes wait in the stream; called again while some remain after a read.
     virtual void streamBytesAvailable(HTTPStream& stream) = 0;
+    /// Offers body bytes straight from curl's buffer, once the head was delivered and while nothing
+    /// waits in the stream, so a client may take them without a copy in between; answers whether
+    /// it took them (bytes it leaves wait in the stream as usual). Called inside curl's pass: the
+    /// client must not touch the stream here.
+    virtual bool streamOffersBytes(HTTPStream&, std::string_view) { return false; }
     virtual void streamEnded(HTTPStream& stream) = 0;
     virtual void streamFailed(HTTPStream& stream, const HTTPStreamError& error) = 0;
 };
@@ -78,9 +84,12 @@ public:
     bool isOpen() const { return open_; }
 
     const HTTPResponseHead& head() const { return head_; }
-    bool hasBytesAvailable() const { return !buffer_.empty(); }
-    /// Takes at most `maximum` body bytes.
-    std::string read(std::size_t maximum);
+    bool hasBytesAvailable() const { return bufferStart_ < buffer_.size(); }
+    /// The body bytes that arrived and are not consumed yet, read in place: valid until `consume`
+    /// or the next pass of the loop.
+    std::string_view bytesAvailable() const { return std::string_view(buffer_).substr(bufferStart_); }
+    /// Marks the first `count` available bytes as read.
+    void consume(std::size_t count);
     /// Body bytes of the request sent so far.
     std::uint64_t bytesWritten() const;
     /// Asks that the connection be closed, not kept, once the exchange ends.

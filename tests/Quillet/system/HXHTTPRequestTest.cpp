@@ -413,6 +413,22 @@ TEST_F(HXHTTPRequestTest, AChunkedBodyEndsAfterItsTrailerFields) {
     EXPECT_EQ(200, request->responseStatusCode());
 }
 
+TEST_F(HXHTTPRequestTest, ABodyOfManyNetworkReadsArrivesWholeAndInOrder) {
+    // Taken partly from the stream's buffer and partly straight as it arrives: no byte lost,
+    // doubled or moved.
+    std::string body(3 << 20, '\0');
+    for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>((i * 7 + i / 4093) & 0xff);
+    server_.reply("/plain", HttpReply::withStatus(200, body));
+    server_.reply("/chunked", HttpReply::withStatus(200, body).inChunks());
+    for (const char* path : {"/plain", "/chunked"}) {
+        Recorder recorder;
+        HXHTTPRequest* request = runOn(server_.url(path), recorder);
+        EXPECT_EQ("finished", recorder.outcome()) << path;
+        EXPECT_TRUE(request->rawResponseData() == body) << path;
+        EXPECT_EQ(body.size(), request->totalBytesRead()) << path;
+    }
+}
+
 TEST_F(HXHTTPRequestTest, ABodyKeptInMemoryFailsOnceItPassesTheLimit) {
     const std::string body(50000, 'l');
     server_.reply("/plain", HttpReply::withStatus(200, body));

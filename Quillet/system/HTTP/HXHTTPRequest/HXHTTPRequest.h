@@ -384,6 +384,10 @@ private:
     // Responses.
     void streamHeadComplete(platform::net::HTTPStream& stream) override;
     void streamBytesAvailable(platform::net::HTTPStream& stream) override;
+    bool streamOffersBytes(platform::net::HTTPStream& stream, std::string_view bytes) override;
+    /// Counts body bytes and puts them where the body goes (memory, the delegate or the download
+    /// file); false, taking nothing, when memory would hold more than a body may take.
+    bool takeResponseBytes(std::string_view bytes);
     void streamEnded(platform::net::HTTPStream& stream) override;
     void streamFailed(platform::net::HTTPStream& stream,
                       const platform::net::HTTPStreamError& error) override;

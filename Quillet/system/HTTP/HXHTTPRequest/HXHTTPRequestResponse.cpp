@@ -1,8 +1,9 @@
 // What comes back: the stream's events, the response head read (cookies, redirects, challenges,
 // keep-alive), the body kept in memory or written to the download file, and the answer from the cache.
-#include <strings.h>
-
+#include <algorithm>
 #include <chrono>
+#include <memory>
+#include <string_view>
 
 #include "Quillet/system/HTTP/HXHTTPRequest/HXBandwidthThrottle.h"
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPRequest.h"
@@ -51,26 +52,47 @@ void HXHTTPRequest::streamBytesAvailable(HTTPStream&) {
     handleNetworkEvent([this] {
         if (!haveExaminedHeaders_) readResponseHeaders();
         if (complete_ || !readStream_ || !readStream_->hasBytesAvailable()) return;
-        HXBandwidthThrottle& throttle = HXBandwidthThrottle::shared();
-        std::string bytes =
-            readStream_->read(throttle.maxDownloadReadLength(readBufferSizeForContentLength(contentLength_)));
-        totalBytesRead_ += bytes.size();
-        lastActivityTime_ = streamLoop_->clock()->now();
-        throttle.incrementBandwidthUsedInLastSecond(bytes.size());
-        if (writesToDownloadFile()) {
-            if (keepsResponseBody()) writeToDownloadFile(bytes);
-        } else if (settings_.delegate && settings_.delegate->receivesData()) {
-            reportData(std::move(bytes));
-        } else if (rawResponseData_.size() + bytes.size() > maximumInflatedSize()) {
+        // Read in place; the stream is kept for the call, since a failure below lets it go.
+        const std::shared_ptr<HTTPStream> stream = readStream_;
+        const std::string_view bytes =
+            stream->bytesAvailable().substr(0, HXBandwidthThrottle::shared().maxDownloadReadLength(
+                                                   readBufferSizeForContentLength(contentLength_)));
+        if (!takeResponseBytes(bytes)) {
             cancelLoad();
             failWithError(
                 networkRequestError(HXConnectionFailureErrorType, "The response is larger than the " +
                                                                       std::to_string(maximumInflatedSize()) +
                                                                       " bytes a body may take in memory"));
-        } else {
-            rawResponseData_ += bytes;
         }
+        stream->consume(bytes.size());
     });
+}
+
+bool HXHTTPRequest::streamOffersBytes(HTTPStream&, std::string_view bytes) {
+    std::lock_guard lock(cancelledLock_);
+    // Only a body kept in memory is taken here: a download file is written in the stream's larger
+    // pieces (fewer writes), a throttled request reads in measured pieces, and one that must fail
+    // does so from the stream's event.
+    if (complete_ || isCancelled() || !haveExaminedHeaders_ || writesToDownloadFile() ||
+        HXBandwidthThrottle::shared().maxDownloadReadLength(bytes.size()) < bytes.size())
+        return false;
+    return takeResponseBytes(bytes);
+}
+
+bool HXHTTPRequest::takeResponseBytes(std::string_view bytes) {
+    const bool inMemory =
+        !writesToDownloadFile() && !(settings_.delegate && settings_.delegate->receivesData());
+    if (inMemory && rawResponseData_.size() + bytes.size() > maximumInflatedSize()) return false;
+    totalBytesRead_ += bytes.size();
+    lastActivityTime_ = streamLoop_->clock()->now();
+    HXBandwidthThrottle::shared().incrementBandwidthUsedInLastSecond(bytes.size());
+    if (inMemory)
+        rawResponseData_.append(bytes);
+    else if (!writesToDownloadFile())
+        reportData(std::string(bytes));
+    else if (keepsResponseBody())
+        writeToDownloadFile(bytes);
+    return true;
 }
 
 void HXHTTPRequest::streamEnded(HTTPStream&) {
@@ -124,6 +146,10 @@ void HXHTTPRequest::readResponseHeaders() {
             settings_.persistentConnectionTimeoutSeconds = *keepAlive.timeoutSeconds;
     }
     if (!connectionCanBeReused_) readStream_->forbidConnectionReuse();
+    if (contentLength_ > 0 && keepsResponseBody() && !writesToDownloadFile() &&
+        !(settings_.delegate && settings_.delegate->receivesData()))
+        // The body is taken into one allocation, never grown by copying what came before.
+        rawResponseData_.reserve(std::min<std::uint64_t>(contentLength_, maximumInflatedSize()));
     reportToDelegate(&HXRequestSettings::didReceiveResponseHeadersSelector,
                      &HXHTTPRequestDelegate::requestReceivedResponseHeaders);
 }

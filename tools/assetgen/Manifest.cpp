@@ -98,7 +98,9 @@ const std::map<std::string, ParticlePreset, std::less<>> kPresets = {
 
 const std::map<std::string, SoundKind, std::less<>> kSoundKinds = {
     {"blip", SoundKind::Blip},   {"rise", SoundKind::Rise},   {"fall", SoundKind::Fall},
-    {"noise", SoundKind::Noise}, {"chime", SoundKind::Chime}, {"tune", SoundKind::Tune},
+    {"noise", SoundKind::Noise}, {"chime", SoundKind::Chime}, {"fanfare", SoundKind::Fanfare},
+    {"tune", SoundKind::Tune},   {"march", SoundKind::March}, {"reel", SoundKind::Reel},
+    {"pipes", SoundKind::Pipes},
 };
 
 /// One manifest line split into words; a word in double quotes may hold blanks.

@@ -133,7 +133,9 @@ struct ParticleRecipe {
     std::string texture;  // a loose image of the bundle
 };
 
-enum class SoundKind { Blip, Rise, Fall, Noise, Chime, Tune };
+/// Effects (blip, rise, fall, noise, chime, fanfare) and music loops, each loop a tune of its own
+/// (tune for the menus, march, reel, pipes).
+enum class SoundKind { Blip, Rise, Fall, Noise, Chime, Fanfare, Tune, March, Reel, Pipes };
 
 struct SoundRecipe {
     std::string name;

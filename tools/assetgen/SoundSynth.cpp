@@ -63,25 +63,80 @@ std::vector<float> chime(const SoundRecipe& s) {
     return samples;
 }
 
-/// A pentatonic melody over a bass note, a quarter second a note; the key note sets the mood of
-/// each screen's music.
-std::vector<float> tune(const SoundRecipe& s) {
-    static const int kSteps[] = {0, 4, 7, 9, 12, 9, 7, 4, 2, 7, 11, 7, 0, 4, 2, 0};
+/// A loop's tune: sixteen steps of melody in semitones over the key note, the note's length, the
+/// bass's steps (one every four notes) and the voice's overtones, so each screen sounds its own.
+struct Melody {
+    int steps[16];
+    double note;      // seconds
+    int bass[4];      // semitones under the key note, one a bar
+    double overtone;  // strength of the second harmonic: 0 a pure flute, 0.5 a reed
+    double vibrato;   // depth in semitones
+};
+
+// The menus: a bright pentatonic line. Rome: a march in major with a reedy voice. The Vikings: a
+// minor reel in quick notes over a drone. The Inca: a pentatonic minor pipe with vibrato.
+constexpr Melody kMenuTune{
+    {0, 4, 7, 9, 12, 9, 7, 4, 2, 7, 11, 7, 0, 4, 2, 0}, 0.25, {-12, -7, -12, -7}, 0.15, 0};
+constexpr Melody kMarch{{0, 0, 4, 7, 5, 4, 2, 0, 7, 7, 9, 7, 5, 4, 2, 0}, 0.25, {-12, -5, -7, -12}, 0.5, 0};
+constexpr Melody kReel{
+    {0, 3, 7, 3, 5, 7, 10, 7, 8, 7, 5, 3, 2, 3, 5, 0}, 0.125, {-12, -12, -12, -12}, 0.3, 0};
+constexpr Melody kPipes{
+    {0, 3, 5, 7, 10, 7, 5, 3, 0, 3, 5, 3, 0, -2, -5, 0}, 0.375, {-12, -9, -7, -12}, 0.05, 0.25};
+
+const Melody& melodyOf(SoundKind kind) {
+    switch (kind) {
+        case SoundKind::March:
+            return kMarch;
+        case SoundKind::Reel:
+            return kReel;
+        case SoundKind::Pipes:
+            return kPipes;
+        default:
+            return kMenuTune;
+    }
+}
+
+/// A melody over a bass line, repeated to fill the length; every note fades in and out at its
+/// edges, so the loop's end meets its start without a click.
+std::vector<float> tune(const SoundRecipe& s, const Melody& m) {
     static const double kSemitone = std::pow(2.0, 1.0 / 12);
-    const double note = 0.25;
-    const int notes = std::max(1, int(s.seconds / note));
-    const auto perNote = std::size_t(note * kSampleRate);
+    const int notes = std::max(1, int(s.seconds / m.note));
+    const auto perNote = std::size_t(m.note * kSampleRate);
     std::vector<float> samples(perNote * notes);
     for (int n = 0; n < notes; ++n) {
-        const double melody = s.pitch * std::pow(kSemitone, kSteps[n % 16]);
-        const double bass = s.pitch / 2 * (n / 4 % 2 ? std::pow(kSemitone, 5) : 1);
+        const double melody = s.pitch * std::pow(kSemitone, m.steps[n % 16]);
+        const double bass = s.pitch * std::pow(kSemitone, m.bass[n / 4 % 4]);
+        double phase = 0;
         for (std::size_t i = 0; i < perNote; ++i) {
             const double t = double(i) / kSampleRate;
-            const double fade = std::min(1.0, std::min(t, note - t) / 0.01);
-            const double voice =
-                0.35 * std::sin(kTwoPi * melody * t) * std::exp(-3 * t) + 0.2 * std::sin(kTwoPi * bass * t);
-            samples[n * perNote + i] = float(fade * voice);
+            const double fade = std::min(1.0, std::min(t, m.note - t) / 0.01);
+            const double bend = std::pow(kSemitone, m.vibrato * std::sin(kTwoPi * 5.5 * t));
+            phase += kTwoPi * melody * bend / kSampleRate;
+            const double voice = (std::sin(phase) + m.overtone * std::sin(2 * phase)) / (1 + m.overtone);
+            const double decay = std::exp(-1.2 * t / m.note);
+            samples[n * perNote + i] =
+                float(fade * (0.35 * voice * decay + 0.2 * std::sin(kTwoPi * bass * t)));
         }
+    }
+    return samples;
+}
+
+/// A rising arpeggio (key note, third, fifth, octave) ending on a held octave: a win.
+std::vector<float> fanfare(const SoundRecipe& s) {
+    static const int kSteps[] = {0, 4, 7, 12};
+    const auto count = std::size_t(s.seconds * kSampleRate);
+    std::vector<float> samples(count);
+    const double step = s.seconds / 6;  // three short notes, then the last held for half the length
+    for (std::size_t i = 0; i < count; ++i) {
+        const double t = double(i) / kSampleRate;
+        const int note = std::min(3, int(t / step));
+        const double start = note * step, length = note < 3 ? step : s.seconds - start;
+        const double frequency = s.pitch * std::pow(2.0, kSteps[note] / 12.0);
+        const double local = t - start;
+        const double voice =
+            std::sin(kTwoPi * frequency * local) + 0.3 * std::sin(kTwoPi * 2 * frequency * local);
+        samples[i] =
+            float(0.45 * envelope(local, length * 1.5) * std::min(1.0, (length - local) / 0.01) * voice);
     }
     return samples;
 }
@@ -100,8 +155,13 @@ std::vector<float> synthesise(const SoundRecipe& sound) {
             return noise(sound);
         case SoundKind::Chime:
             return chime(sound);
+        case SoundKind::Fanfare:
+            return fanfare(sound);
         case SoundKind::Tune:
-            return tune(sound);
+        case SoundKind::March:
+        case SoundKind::Reel:
+        case SoundKind::Pipes:
+            return tune(sound, melodyOf(sound.kind));
     }
     return {};
 }

@@ -82,6 +82,79 @@ TEST(BundleContent, EveryLooseFileIsThereAndReadable) {
     }
 }
 
+/// A bundle sound decoded through the game's own audio reader (mono, 16 bits).
+std::vector<std::int16_t> decoded(const std::string& name) {
+    const auto file = platform::AudioFile::open(kBundleDir / name);
+    if (!file) return {};
+    std::vector<std::int16_t> samples(std::size_t(file->lengthInFrames()) * file->format().channels);
+    file->readFrames16(samples.data(), file->lengthInFrames());
+    return samples;
+}
+
+/// What an ear tells a sound by, roughly: its length, and how high it sounds in each quarter of it
+/// (sign changes a second, where it is not near silence).
+struct Hearing {
+    double seconds;
+    double pitch[4];
+};
+
+Hearing hear(const std::vector<std::int16_t>& samples, double rate) {
+    Hearing heard{samples.size() / rate, {}};
+    const std::size_t quarter = samples.size() / 4;
+    for (int q = 0; q < 4; ++q) {
+        int crossings = 0;
+        for (std::size_t i = q * quarter + 1; i < (q + 1) * quarter; ++i) {
+            const int a = samples[i - 1], b = samples[i];
+            crossings += (a < 0) != (b < 0) && std::abs(a) + std::abs(b) > 200;
+        }
+        heard.pitch[q] = crossings / (quarter / rate);
+    }
+    return heard;
+}
+
+bool apart(double a, double b) { return std::max(a, b) >= 1.25 * std::min(a, b); }
+
+/// Each event a player must tell from the others sounds different: longer or shorter by a quarter,
+/// or a quarter higher or lower somewhere along it.
+TEST(BundleContent, EventSoundsAreToldApart) {
+    const char* const events[] = {"Cut1.mp3",     "BallInAmphora1.mp3", "Mistake.mp3",
+                                  "Diamond1.mp3", "LevelCompleted.mp3", "Button.mp3"};
+    std::vector<Hearing> heard;
+    for (const char* event : events) {
+        const auto samples = decoded(event);
+        ASSERT_FALSE(samples.empty()) << event;
+        heard.push_back(hear(samples, 44100));
+    }
+    for (std::size_t a = 0; a < heard.size(); ++a) {
+        for (std::size_t b = a + 1; b < heard.size(); ++b) {
+            bool differ = apart(heard[a].seconds, heard[b].seconds);
+            for (int q = 0; q < 4; ++q) differ = differ || apart(heard[a].pitch[q], heard[b].pitch[q]);
+            EXPECT_TRUE(differ) << events[a] << " sounds like " << events[b];
+        }
+    }
+}
+
+/// A music loop's end meets its start: both near silence, so the loop plays on without a click, and
+/// it lasts the seconds its manifest line gives, to within a note.
+TEST(BundleContent, MusicLoopsAreSeamless) {
+    int loops = 0;
+    for (const auto& sound : projectManifest().sounds) {
+        using assetgen::SoundKind;
+        if (sound.kind != SoundKind::Tune && sound.kind != SoundKind::March &&
+            sound.kind != SoundKind::Reel && sound.kind != SoundKind::Pipes)
+            continue;
+        SCOPED_TRACE(sound.name);
+        ++loops;
+        const auto samples = decoded(sound.name);
+        ASSERT_GT(samples.size(), 44100u);
+        EXPECT_NEAR(samples.size() / 44100.0, sound.seconds, 0.4);
+        EXPECT_LT(std::abs(int(samples.front())), 700);
+        EXPECT_LT(std::abs(int(samples.back())), 700);
+        EXPECT_LT(std::abs(int(samples.back()) - int(samples.front())), 700);
+    }
+    EXPECT_GE(loops, 5);
+}
+
 /// Words on a backdrop run behind the chains and balls: only the title screens, which show the
 /// game's name, write on a picture that fills the screen.
 TEST(BundleContent, FullScreenPicturesAreScenesWithoutWordsButTheTitleScreens) {

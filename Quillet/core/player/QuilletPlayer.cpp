@@ -43,6 +43,12 @@ bool saysAccepted(const Value& terms) {
     return terms.isString() && terms.asString().find("true") != std::string::npos;
 }
 
+/// A text member of the document's main data, or nullopt.
+std::optional<std::string> textIn(const CCPlayerData& document, const char* key) {
+    const Value* value = document._mainDataDictionary->find(key);
+    return value && value->isString() ? std::optional(value->asString()) : std::nullopt;
+}
+
 }  // namespace
 
 QuilletPlayer* QuilletPlayer::sharedInstance() { return shared.get(); }
@@ -169,6 +175,9 @@ void QuilletPlayer::applyDocument(CCPlayerData* document) {
     const unsigned badge = countOf(document->badge());
     if (badge != 0 && !(noBadge.isString() && noBadge.asString() == "YES"))
         platform::Application::sharedApplication().setApplicationIconBadgeNumber(badge);
+    if (session)
+        session->twitter().twitterSyncClientTokenWithServerToken(textIn(*document, "twitterid"),
+                                                                 textIn(*document, "twittertoken"));
     const Value& terms = (*document->_mainDataDictionary)["termsAccepted"];
     if (terms.isNull() || !session) return;
     if (saysAccepted(terms))

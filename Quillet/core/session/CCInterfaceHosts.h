@@ -7,6 +7,7 @@
 
 #include "Quillet/core/server/CCUIDescription.h"
 #include "Quillet/core/session/CCSessionFacebook.h"
+#include "Quillet/core/session/CCSessionTwitter.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Ref.h"
 #include "platform/foundation/Value.h"
@@ -37,6 +38,8 @@ public:
     virtual void didRotateFromInterfaceOrientation(int orientation) = 0;
     /// The host's side of the social network's page changes, or nullptr while it has none.
     virtual CCFacebookDelegate* facebookDelegate() { return nullptr; }
+    /// The host's side of Twitter's page changes, or nullptr while it has none.
+    virtual CCTwitterDelegate* twitterDelegate() { return nullptr; }
 
 protected:
     ~CCInterfaceHost() override = default;
@@ -83,6 +86,9 @@ public:
     virtual void userSignedInChange() = 0;
     /// Its side of the social network's page changes, or nullptr while it has none.
     virtual CCFacebookDelegate* facebookDelegate() { return nullptr; }
+    /// Its side of Twitter's page changes, or nullptr while it has none (it takes the session's
+    /// Twitter delegate itself when it starts a sign-in or sign-out).
+    virtual CCTwitterDelegate* twitterDelegate() { return nullptr; }
 
 protected:
     ~CCPullTab() override = default;

@@ -5,6 +5,7 @@
 
 #include "Quillet/core/server/CCAbstractServerData.h"
 #include "Quillet/core/session/CCSessionFacebook.h"
+#include "Quillet/core/session/CCSessionTwitter.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/URL.h"
 
@@ -59,9 +60,22 @@ public:
     /// The host that carries out the social network's page changes (nullptr: none).
     virtual CCFacebookDelegate* facebookDelegate() = 0;
     virtual void setFacebookDelegate(CCFacebookDelegate* delegate) = 0;
+    /// The host that carries out Twitter's page changes (nullptr: none).
+    virtual CCTwitterDelegate* twitterDelegate() = 0;
+    virtual void setTwitterDelegate(CCTwitterDelegate* delegate) = 0;
 
     // The game's delegate, when it listens.
     virtual void tellDelegateUiDeactivated() = 0;
 };
+
+/// A screen that goes takes the session's page-change delegates along, when they are still its own
+/// (another screen may have taken them over).
+template <class Screen>
+void releaseSocialDelegates(CCInterfaceSession& session, Screen& screen) {
+    if (screen.facebookDelegate() && session.facebookDelegate() == screen.facebookDelegate())
+        session.setFacebookDelegate(nullptr);
+    if (screen.twitterDelegate() && session.twitterDelegate() == screen.twitterDelegate())
+        session.setTwitterDelegate(nullptr);
+}
 
 }  // namespace quillet

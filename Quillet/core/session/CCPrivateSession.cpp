@@ -50,6 +50,14 @@ public:
     void facebookDisplayLoginDialogForMode(int, const std::optional<platform::Value::Dictionary>&) override {}
     void facebookLogout(bool, bool) override {}
 };
+class NoTwitter : public CCSessionTwitter {
+public:
+    void twitterLogin() override {}
+    void twitterLogout(bool, bool) override {}
+    void twitterProcessManualPinEntry(const std::optional<std::string>&) override {}
+    void twitterSyncClientTokenWithServerToken(const std::optional<std::string>&,
+                                               const std::optional<std::string>&) override {}
+};
 /// Nothing can be shown: an opening is refused, and the game hears the interface closed, since it
 /// silenced its music before asking.
 class NoInterface : public CCSessionInterface {
@@ -100,11 +108,13 @@ NoQueue noQueue;
 NoBuffer noBuffer;
 NoPlayer noPlayer;
 NoFacebook noFacebook;
+NoTwitter noTwitter;
 CCNoThemeStore noThemeStore;
 
 std::mutex sharedMutex;
 platform::Ref<CCPrivateSession> shared;
 std::string configuredBaseURL = CCPrivateSession::defaultServiceBaseURL();
+CCPrivateSession::TwitterMaker configuredTwitterMaker;
 
 }  // namespace
 
@@ -115,6 +125,11 @@ std::string CCPrivateSession::defaultServiceBaseURL() {
 void CCPrivateSession::setServiceBaseURL(const std::string& base) {
     std::lock_guard lock(sharedMutex);
     configuredBaseURL = base;
+}
+
+void CCPrivateSession::setTwitterMaker(TwitterMaker maker) {
+    std::lock_guard lock(sharedMutex);
+    configuredTwitterMaker = std::move(maker);
 }
 
 CCPrivateSession* CCPrivateSession::sharedInstance() {
@@ -173,6 +188,7 @@ void CCPrivateSession::init() {
     clockSessionMinutes(0);
     everyMinuteTimer_ = platform::RunLoop::main().scheduleTimer(
         kMinuteSeconds, true, [this](platform::Timer&) { everyMinuteMethod(); });
+    twitterInitialise(configuredTwitterMaker);
 }
 
 CCPrivateSession::~CCPrivateSession() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
@@ -333,6 +349,16 @@ void CCPrivateSession::setBuffers(CCBufferControl* achievements, CCBufferControl
 }
 
 void CCPrivateSession::setPlayer(CCLoginPlayer* player) { player_ = player ? player : &noPlayer; }
+
+void CCPrivateSession::twitterInitialise(const TwitterMaker& maker) {
+    if (maker) setTwitter(maker(*this));
+}
+
+void CCPrivateSession::setTwitter(std::unique_ptr<CCSessionTwitter> twitter) {
+    twitter_ = std::move(twitter);
+}
+
+CCSessionTwitter& CCPrivateSession::twitter() const { return twitter_ ? *twitter_ : noTwitter; }
 
 void CCPrivateSession::setFacebook(CCSessionFacebook* facebook) {
     facebook_ = facebook ? facebook : &noFacebook;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "Quillet/core/session/CCRequestHeaders.h"
 #include "Quillet/core/session/CCSessionFacebook.h"
 #include "Quillet/core/session/CCSessionInterface.h"
+#include "Quillet/core/session/CCSessionTwitter.h"
 #include "Quillet/core/session/CCSignatures.h"
 #include "Quillet/core/session/CCThemeStore.h"
 #include "Quillet/core/session/CCWorkaroundSettings.h"
@@ -64,6 +66,10 @@ public:
     /// made (tests point it at a loopback server).
     static void setServiceBaseURL(const std::string& base);
     static std::string defaultServiceBaseURL();
+    /// Makes the session's Twitter half when a session is made; set before then. Without one the
+    /// session has none.
+    using TwitterMaker = std::function<std::unique_ptr<CCSessionTwitter>(CCPrivateSession& session)>;
+    static void setTwitterMaker(TwitterMaker maker);
 
     // Creation and activation.
     /// Called once by the game at launch. A failed validation is logged and leaves the session
@@ -142,6 +148,12 @@ public:
     /// nullptr.
     CCFacebookDelegate* facebookDelegate() const { return facebookDelegate_; }
     void setFacebookDelegate(CCFacebookDelegate* delegate) { facebookDelegate_ = delegate; }
+    /// The Twitter half, owned by the session; nullptr puts the empty one back.
+    void setTwitter(std::unique_ptr<CCSessionTwitter> twitter);
+    CCSessionTwitter& twitter() const;
+    /// The host that carries out the Twitter half's page changes (not retained), or nullptr.
+    CCTwitterDelegate* twitterDelegate() const { return twitterDelegate_; }
+    void setTwitterDelegate(CCTwitterDelegate* delegate) { twitterDelegate_ = delegate; }
     /// Without buffers nothing is reported and no popup shows.
     void setScoreReporting(CCScoreReporting* scores);
     CCScoreReporting& scoreReporting() const { return *scores_; }
@@ -249,6 +261,8 @@ private:
     CCPrivateSession(std::string baseURL, platform::Ref<Reachability> reachability);
     /// The creation steps after the reachability object was made.
     void init();
+    /// Makes the Twitter half with the maker set, if any.
+    void twitterInitialise(const TwitterMaker& maker);
     void fetchUpdateNotification(const platform::Notification& notification);
     /// The plugged-in player's update.
     void updatePlayerInfo() override { player_->updatePlayerInfo(); }
@@ -279,6 +293,8 @@ private:
     CCLoginPlayer* player_;
     CCSessionFacebook* facebook_;
     CCFacebookDelegate* facebookDelegate_ = nullptr;
+    std::unique_ptr<CCSessionTwitter> twitter_;
+    CCTwitterDelegate* twitterDelegate_ = nullptr;
     CCSessionInterface* interface_;
     CCScoreReporting* scores_;
     int dialogState_ = 0;

@@ -114,9 +114,7 @@ void CCPullTabEntry::userSignedInChange() {
 }
 
 void CCPullTabEntry::onPullTabViewControllerDeactivated() {
-    if (pullTab_ && pullTab_->facebookDelegate() &&
-        session_.facebookDelegate() == pullTab_->facebookDelegate())
-        session_.setFacebookDelegate(nullptr);
+    if (pullTab_) releaseSocialDelegates(session_, *pullTab_);
     releaseLater(pullTab_);
 }
 

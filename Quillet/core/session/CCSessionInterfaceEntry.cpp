@@ -148,6 +148,7 @@ void CCSessionInterfaceEntry::activateMainUIOnTabId(const std::optional<std::str
         host_ = factory_.openHost(kind, tabId, urlString, loginRequired);
         if (!host_) return;
         session_.setFacebookDelegate(host_->facebookDelegate());
+        session_.setTwitterDelegate(host_->twitterDelegate());
         session_.startPostingBothQueues();
         return;
     }
@@ -187,8 +188,7 @@ void CCSessionInterfaceEntry::deactivateQuilletUI() {
 void CCSessionInterfaceEntry::deactivateQuilletUISecondStage() {
     closing_ = false;
     if (host_) {
-        if (host_->facebookDelegate() && session_.facebookDelegate() == host_->facebookDelegate())
-            session_.setFacebookDelegate(nullptr);
+        releaseSocialDelegates(session_, *host_);
         host_->removeView();
         releaseLater(host_);
     }

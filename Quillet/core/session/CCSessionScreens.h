@@ -83,6 +83,8 @@ private:
     void setFacebookDelegate(CCFacebookDelegate* delegate) override {
         session_.setFacebookDelegate(delegate);
     }
+    CCTwitterDelegate* twitterDelegate() override { return session_.twitterDelegate(); }
+    void setTwitterDelegate(CCTwitterDelegate* delegate) override { session_.setTwitterDelegate(delegate); }
     void tellDelegateUiDeactivated() override;
 
     CCPrivateSession& session_;

@@ -23,6 +23,7 @@ public:
     void willRotateToInterfaceOrientation(int orientation, double duration) override;
     void didRotateFromInterfaceOrientation(int orientation) override;
     CCFacebookDelegate* facebookDelegate() override { return controller_.get(); }
+    CCTwitterDelegate* twitterDelegate() override { return controller_.get(); }
 
 protected:
     ~CCPadTabHost() override = default;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Quillet/core/session/CCSessionFacebook.h"
+#include "Quillet/core/session/CCSessionTwitter.h"
 #include "Quillet/ui/dialogs/CCHostOverlays.h"
 #include "Quillet/ui/dialogs/CCScreenContext.h"
 #include "Quillet/ui/pages/CCEventButton.h"
@@ -25,6 +26,7 @@ namespace quillet {
 /// the bar, so touches beside it reach the game. Main thread only.
 class CCPadTabController : public CCNavControllerBase,
                            public CCFacebookDelegate,
+                           public CCTwitterDelegate,
                            private CCSkinnedViewDelegate,
                            private platform::ui::PopoverControllerDelegate,
                            private platform::ui::AlertViewDelegate,
@@ -128,6 +130,13 @@ public:
     void initiateTwitterLogin() override;
     void initiateTwitterLogout(const std::string& rest) override;
     void initiateTwitterProcessPin(const std::optional<std::string>& pin) override;
+
+    // Twitter's page changes: each page shows afresh in place of the one shown.
+    /// The service's Twitter settings page.
+    void twitterSessionRequiredPageRefresh() override;
+    void twitterSessionRequiredPageRefreshWithUrl(const std::string& url) override;
+    /// Fetches the page first, since it tells the service of the new link.
+    void twitterUserLogin(const std::string& url) override;
     void initiateSendSMSMessage(const std::optional<std::string>& text,
                                 const std::vector<std::string>& recipients) override;
     void initiateAffiliateRedirect(const platform::net::URL& url) override;
@@ -149,6 +158,11 @@ private:
                                   const std::optional<std::string>& themeUrl) override;
     void openTabPageLater(const std::string& href);
     void barSlideEnded();
+    // The social networks' page changes: a page of the service in the top popover, in place of the
+    // shown one; afresh (its cached copy dropped), or once asked for (a page that tells the
+    // service something).
+    void showPageAfresh(const std::string& url);
+    void showPageOnceAskedFor(const std::string& url);
     // The popovers' and the alerts' calls.
     bool popoverControllerShouldDismissPopover(platform::ui::PopoverController&) override { return false; }
     void popoverControllerDidDismissPopover(platform::ui::PopoverController& popover) override;

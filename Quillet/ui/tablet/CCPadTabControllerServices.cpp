@@ -79,27 +79,23 @@ void CCPadTabController::facebookSessionRequiredPageRefresh() {
 }
 
 void CCPadTabController::facebookSessionRequiredPageRefreshWithUrl(const std::string& url) {
+    showPageAfresh(url);
+}
+
+void CCPadTabController::facebookUserLogin(const std::string& url) { showPageOnceAskedFor(url); }
+
+void CCPadTabController::showPageAfresh(const std::string& url) {
     const Ref<CCUIDescription> page = freshPage(url);
     if (!page) return;
     CCNavSession::current().clearUrlFromCache(*page->_url);
     pushView(page.get(), std::nullopt, 0, true);
 }
 
-void CCPadTabController::facebookUserLogin(const std::string& url) {
+void CCPadTabController::showPageOnceAskedFor(const std::string& url) {
     const Ref<CCUIDescription> page = freshPage(url);
     if (!page) return;
     CCNavSession::current().fetchQueue().queueServerData(page.get(), 10, 0);
     pushView(page.get(), std::nullopt, 0, true);
-}
-
-void CCPadTabController::initiateTwitterLogin() {
-    platform::logMessage("Quillet: no Twitter connection here");
-}
-void CCPadTabController::initiateTwitterLogout(const std::string&) {
-    platform::logMessage("Quillet: no Twitter connection here");
-}
-void CCPadTabController::initiateTwitterProcessPin(const std::optional<std::string>&) {
-    platform::logMessage("Quillet: no Twitter connection here");
 }
 
 void CCPadTabController::initiateSendSMSMessage(const std::optional<std::string>& text,

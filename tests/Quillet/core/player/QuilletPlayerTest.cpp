@@ -218,6 +218,35 @@ TEST_F(QuilletPlayerTest, TheDocumentSaysWhetherTheTermsWereAccepted) {
     }
 }
 
+/// The session's Twitter half as far as the player reaches it: what it was handed.
+class RecordingTwitter : public CCSessionTwitter {
+public:
+    explicit RecordingTwitter(Lines& synced) : synced_(synced) {}
+    void twitterLogin() override {}
+    void twitterLogout(bool, bool) override {}
+    void twitterProcessManualPinEntry(const std::optional<std::string>&) override {}
+    void twitterSyncClientTokenWithServerToken(const std::optional<std::string>& token,
+                                               const std::optional<std::string>& secret) override {
+        synced_.push_back(token.value_or("(none)") + " " + secret.value_or("(none)"));
+    }
+
+private:
+    Lines& synced_;
+};
+
+TEST_F(QuilletPlayerTest, TheDocumentsTwitterTokensGoToTheSessionsTwitterHalf) {
+    Lines synced;
+    CCPrivateSession::sharedInstance()->setTwitter(std::make_unique<RecordingTwitter>(synced));
+    service_.setPlayerData(R"({"twitterid":"42-tok","twittertoken":"s3cret"})");
+    player().updatePlayerInfo();
+    awaitUpdate();
+    service_.setPlayerData(R"({"twitterid":7})");
+    player().updatePlayerInfo();
+    awaitUpdate();
+    EXPECT_EQ(synced, (Lines{"42-tok s3cret", "(none) (none)"}));
+    CCPrivateSession::sharedInstance()->setTwitter(nullptr);
+}
+
 TEST_F(QuilletPlayerTest, GoodsAndBalancesArePostedAndTheAnswerBecomesTheDocument) {
     holdDocument();
     recorder_.heard.clear();

@@ -132,15 +132,19 @@ TEST_F(CCPullTabEntryTest, OneTabAtATime) {
 
 TEST_F(CCPullTabEntryTest, AClosedTabNoLongerCarriesOutTheSocialNetworksPageChanges) {
     IdleFacebookDelegate tabSide, hostSide;
-    for (CCFacebookDelegate* current :
-         {static_cast<CCFacebookDelegate*>(&tabSide), static_cast<CCFacebookDelegate*>(&hostSide)}) {
+    IdleTwitterDelegate tabTwitterSide, hostTwitterSide;
+    for (const bool tabHasThem : {true, false}) {
+        SCOPED_TRACE(tabHasThem ? "the tab's own" : "the host's");
         entry.activateOn("news", 1, false);
         FakePullTab& tab = *factory.pullTabs.back();
         tab.facebook = &tabSide;
-        session.facebook = current;
+        tab.twitter = &tabTwitterSide;
+        session.facebook = tabHasThem ? &tabSide : &hostSide;
+        session.twitter = tabHasThem ? &tabTwitterSide : &hostTwitterSide;
         entry.deactivate(true);
         tab.gone();
-        EXPECT_EQ(session.facebook, current == &tabSide ? nullptr : &hostSide);
+        EXPECT_EQ(session.facebook, tabHasThem ? nullptr : &hostSide);
+        EXPECT_EQ(session.twitter, tabHasThem ? nullptr : &hostTwitterSide);
     }
 }
 

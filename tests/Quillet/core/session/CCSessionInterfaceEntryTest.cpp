@@ -257,16 +257,22 @@ TEST_F(CCSessionInterfaceEntryTest, ClosingAlwaysCompletes) {
 
 TEST_F(CCSessionInterfaceEntryTest, TheOpenedHostCarriesOutTheSocialNetworksPageChangesUntilItCloses) {
     IdleFacebookDelegate hostSide, otherSide;
+    IdleTwitterDelegate hostTwitterSide, otherTwitterSide;
     factory.hostFacebookDelegate = &hostSide;
+    factory.hostTwitterDelegate = &hostTwitterSide;
     entry.activateQuilletUIOnTabId("profiletab");
     EXPECT_EQ(session.facebook, &hostSide);
+    EXPECT_EQ(session.twitter, &hostTwitterSide);
     close();
     EXPECT_EQ(session.facebook, nullptr);
+    EXPECT_EQ(session.twitter, nullptr);
 
     entry.activateQuilletUIOnTabId("profiletab");
     session.facebook = &otherSide;  // the pull tab took over
+    session.twitter = &otherTwitterSide;
     close();
     EXPECT_EQ(session.facebook, &otherSide);
+    EXPECT_EQ(session.twitter, &otherTwitterSide);
 }
 
 TEST_F(CCSessionInterfaceEntryTest, TheTopWindowDelegateIsReleasedOnlyWithSetting3) {

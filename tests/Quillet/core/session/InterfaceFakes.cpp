@@ -50,6 +50,7 @@ Ref<CCInterfaceHost> RecordingFactory::openHost(HostKind kind, const std::option
     host->loginRequired = loginRequired;
     host->hasBar = kind == HostKind::Tablet && tabletHostsHaveBars;
     host->facebook = hostFacebookDelegate;
+    host->twitter = hostTwitterDelegate;
     hosts.push_back(host);
     return host;
 }

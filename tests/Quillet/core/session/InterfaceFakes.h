@@ -54,6 +54,9 @@ public:
     CCFacebookDelegate* facebookDelegate() override { return facebook; }
     void setFacebookDelegate(CCFacebookDelegate* delegate) override { facebook = delegate; }
     CCFacebookDelegate* facebook = nullptr;
+    CCTwitterDelegate* twitterDelegate() override { return twitter; }
+    void setTwitterDelegate(CCTwitterDelegate* delegate) override { twitter = delegate; }
+    CCTwitterDelegate* twitter = nullptr;
 
     /// How many calls were exactly `call`.
     int count(const std::string& call) const;
@@ -95,9 +98,11 @@ public:
     void didRotateFromInterfaceOrientation(int orientation) override {
         notices.push_back("did " + std::to_string(orientation));
     }
-    /// Its side of the social network's page changes, when the test gives it one.
+    /// Its side of the social networks' page changes, when the test gives it one.
     CCFacebookDelegate* facebook = nullptr;
     CCFacebookDelegate* facebookDelegate() override { return facebook; }
+    CCTwitterDelegate* twitter = nullptr;
+    CCTwitterDelegate* twitterDelegate() override { return twitter; }
 };
 
 /// A social network side that takes no page changes: only who it is matters.
@@ -106,6 +111,12 @@ public:
     void facebookSessionRequiredPageRefresh() override {}
     void facebookSessionRequiredPageRefreshWithUrl(const std::string&) override {}
     void facebookUserLogin(const std::string&) override {}
+};
+class IdleTwitterDelegate : public CCTwitterDelegate {
+public:
+    void twitterSessionRequiredPageRefresh() override {}
+    void twitterSessionRequiredPageRefreshWithUrl(const std::string&) override {}
+    void twitterUserLogin(const std::string&) override {}
 };
 
 class FakeDialog : public CCSessionDialog {
@@ -138,6 +149,8 @@ public:
     void setLeaderboardId(const std::string& id) override { leaderboardId = id; }
     CCFacebookDelegate* facebook = nullptr;
     CCFacebookDelegate* facebookDelegate() override { return facebook; }
+    CCTwitterDelegate* twitter = nullptr;
+    CCTwitterDelegate* twitterDelegate() override { return twitter; }
     void deactivateWithAnimation(bool animated) override;
     void resetQuilletPullTabState() override { calls.push_back("reset"); }
     void userSignedInChange() override { calls.push_back("userSignedInChange"); }
@@ -152,6 +165,7 @@ public:
     bool tabletHostsHaveBars = true;
     /// The social network side of the hosts it makes.
     CCFacebookDelegate* hostFacebookDelegate = nullptr;
+    CCTwitterDelegate* hostTwitterDelegate = nullptr;
     std::vector<platform::Ref<FakeHost>> hosts;
     std::vector<platform::Ref<FakePopup>> popups;
     std::vector<platform::Ref<FakeDialog>> dialogs;

@@ -2,7 +2,8 @@
 
 namespace testsupport {
 
-FakeMicroblogService::FakeMicroblogService(FakeOAuthProvider::Consumer consumer) : oauth_(std::move(consumer)) {
+FakeMicroblogService::FakeMicroblogService(FakeOAuthProvider::Consumer consumer)
+    : oauth_(std::move(consumer)) {
     oauth_.http().route(kAuthorizePath, [this](const HttpRequest& request) {
         {
             std::lock_guard lock(mutex_);
@@ -26,7 +27,8 @@ std::string FakeMicroblogService::pageText(bool showsPin) {
 
 std::string FakeMicroblogService::authorizePage() const {
     std::lock_guard lock(mutex_);
-    const std::string help = showsPin_ ? "" : std::string("<a id=\"help\" href=\"") + kHelpLink + "\">Help</a>";
+    const std::string help =
+        showsPin_ ? "" : std::string("<a id=\"help\" href=\"") + kHelpLink + "\">Help</a>";
     return "<!DOCTYPE html><html><head><title>Authorize</title></head><body><p>" + pageText(showsPin_) +
            "</p>" + help + "</body></html>";
 }

@@ -11,11 +11,6 @@ CCPrivateSessionTwitter::CCPrivateSessionTwitter(CCPrivateSession& session)
 
 CCPrivateSessionTwitter::~CCPrivateSessionTwitter() { twitter_->setSessionDelegate(nullptr); }
 
-void CCPrivateSessionTwitter::startWithEverySession() {
-    CCPrivateSession::setTwitterMaker(
-        [](CCPrivateSession& session) { return std::make_unique<CCPrivateSessionTwitter>(session); });
-}
-
 void CCPrivateSessionTwitter::twitterLogin() { twitter_->authorizeWithDelegate(this); }
 
 void CCPrivateSessionTwitter::twitterProcessManualPinEntry(const std::optional<std::string>& pin) {
@@ -48,7 +43,8 @@ void CCPrivateSessionTwitter::twitterDidNotLogin(bool) {
 void CCPrivateSessionTwitter::twitterDidLogout() {
     if (!twitterDoLogoutRefresh_) return;
     if (CCTwitterDelegate* host = session_.twitterDelegate())
-        host->twitterSessionRequiredPageRefreshWithUrl(session_.serviceBaseURL() + kSettingsPage + "?logout=1");
+        host->twitterSessionRequiredPageRefreshWithUrl(session_.serviceBaseURL() + kSettingsPage +
+                                                       "?logout=1");
 }
 
 void CCPrivateSessionTwitter::twitterRequestPin() {

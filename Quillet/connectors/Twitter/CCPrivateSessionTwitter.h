@@ -27,9 +27,6 @@ public:
     CCPrivateSessionTwitter(const CCPrivateSessionTwitter&) = delete;
     CCPrivateSessionTwitter& operator=(const CCPrivateSessionTwitter&) = delete;
 
-    /// Every session made from now on gets a Twitter half.
-    static void startWithEverySession();
-
     void twitterLogin() override;
     void twitterLogout(bool refresh, bool clientOnly) override;
     void twitterProcessManualPinEntry(const std::optional<std::string>& pin) override;

@@ -20,7 +20,8 @@ void Twitter::authorizeWithDelegate(TwitterSessionDelegate* delegate) {
     if (dialogController_) destroyDialog();
     sessionDelegate_ = delegate;
     ++signIn_;
-    dialogController_ = platform::makeRef<TwitterDialogController>(static_cast<TwitterViewControllerDelegate*>(this));
+    dialogController_ =
+        platform::makeRef<TwitterDialogController>(static_cast<TwitterViewControllerDelegate*>(this));
     oauth_->setDelegate(dialogController_.get());
     oauth_->asynchronousRequestTwitterToken();
 }

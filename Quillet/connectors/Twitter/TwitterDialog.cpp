@@ -62,7 +62,8 @@ void TwitterDialog::cancel() {
 
 void TwitterDialog::attachCloseButton() {
     closeButton_ = platform::makeRef<ui::Button>();
-    if (const platform::Ref<platform::Image> picture = CCTheming::sharedInstance()->getImageFromPath(kCloseImage))
+    if (const platform::Ref<platform::Image> picture =
+            CCTheming::sharedInstance()->getImageFromPath(kCloseImage))
         closeButton_->setImage(ui::Image::imageWithCGImage(picture.get()), ui::ControlStateNormal);
     closeButton_->setTitleColor(platform::Color{1, 1, 1, 1}, ui::ControlStateNormal);
     closeButton_->setTitleColor(platform::Color{1, 1, 1, 1}, ui::ControlStateHighlighted);

@@ -21,7 +21,8 @@ class TwitterDialog : public platform::ui::View {
 public:
     /// Shows `url` in `webView` (retained); `delegate` (not retained) hears the page's navigation,
     /// from the first, and the close button.
-    TwitterDialog(platform::ui::WebView* webView, const platform::net::URL& url, TwitterDialogDelegate* delegate);
+    TwitterDialog(platform::ui::WebView* webView, const platform::net::URL& url,
+                  TwitterDialogDelegate* delegate);
 
     /// nullptr: nobody hears the dialog any more.
     void setDelegate(TwitterDialogDelegate* delegate);

@@ -69,8 +69,8 @@ void TwitterDialogController::loadView() {
     layer->setUserInteractionEnabled(true);
     activityIndicator_ = platform::makeRef<ui::ActivityIndicatorView>(ui::ActivityIndicatorStyle::White);
     activityIndicator_->setFrame(platform::CGRectMake(0, 0, kSpinnerSize, kSpinnerSize));
-    activityIndicator_->setCenter(platform::CGPointMake(layer->bounds().size.width / 2,
-                                                        layer->bounds().size.height / 2));
+    activityIndicator_->setCenter(
+        platform::CGPointMake(layer->bounds().size.width / 2, layer->bounds().size.height / 2));
     layer->addSubview(activityIndicator_.get());
     activityIndicator_->startAnimating();
     setView(layer.get());
@@ -88,11 +88,14 @@ void TwitterDialogController::removeActivityIndicator() {
     activityIndicator_ = nullptr;
 }
 
-void TwitterDialogController::createWebViewWithUrl(const platform::net::URL& url) {
+bool TwitterDialogController::createWebViewWithUrl(const platform::net::URL& url) {
+    const auto& makeWebView = twitterConfiguration().makeWebView;
+    const platform::Ref<ui::WebView> page = makeWebView ? makeWebView() : nullptr;
+    if (!page) return false;
     removeActivityIndicator();
-    platform::Ref<ui::WebView> page = twitterConfiguration().makeWebView();
     twitterWebView_ = platform::makeRef<TwitterDialog>(page.get(), url, this);
     view()->addSubview(twitterWebView_.get());
+    return true;
 }
 
 void TwitterDialogController::closeDialog() {
@@ -166,11 +169,11 @@ void TwitterDialogController::webViewDidFailLoad(ui::WebView&, const platform::E
 void TwitterDialogController::requestTwitterTokenDidSucceed(OAuth* client) {
     const std::optional<platform::net::URL> url = platform::net::URL::parse(
         authorizePrefix() + "?oauth_token=" + percentEscapedComponent(client ? client->oauth_token() : ""));
-    if (!url) {
+    // Without a page to show, the sign-in cannot go on.
+    if (!url || !createWebViewWithUrl(*url)) {
         requestTwitterTokenDidFail(client);
         return;
     }
-    createWebViewWithUrl(*url);
     if (delegate_) delegate_->twitterRequestTokenDidSucceed(*this);
 }
 

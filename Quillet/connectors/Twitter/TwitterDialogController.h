@@ -45,8 +45,9 @@ public:
     void loadView() override;
     bool shouldAutorotateToInterfaceOrientation(int) override { return true; }
 
-    /// Replaces the spinner with the dialog showing `url`.
-    void createWebViewWithUrl(const platform::net::URL& url);
+    /// Replaces the spinner with the dialog showing `url`; false, with nothing changed, when no web
+    /// view can be made here.
+    bool createWebViewWithUrl(const platform::net::URL& url);
     /// Takes the spinner, the dialog and the dimmed layer off the screen.
     void closeDialog();
     /// A PIN the user typed: sent as it is; an empty one ends the sign-in as failed.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Quillet/connectors/Twitter/QuilletTwitter.h"
 #include "TwitterFixture.h"
 
 namespace testsupport {
@@ -26,8 +27,9 @@ protected:
     bool navigate(const std::string& url) {
         const std::optional<platform::net::URL> parsed = platform::net::URL::parse(url);
         EXPECT_TRUE(parsed) << url;
-        return parsed && webView_->delegate()->webViewShouldStartLoad(*webView_, platform::net::URLRequest(*parsed),
-                                                                      ui::WebViewNavigationType::LinkClicked);
+        return parsed &&
+               webView_->delegate()->webViewShouldStartLoad(*webView_, platform::net::URLRequest(*parsed),
+                                                            ui::WebViewNavigationType::LinkClicked);
     }
     /// A client signed in through the page's PIN; the provider counts its tokens on.
     void signIn() {
@@ -141,8 +143,9 @@ TEST_F(TwitterClientTest, LogoutForgetsTheTokensWithoutTheNetworkAndRefreshesOnl
         signIn();
         const std::size_t requests = service_.oauth().http().requests().size();
         sessionTwitter().twitterLogout(refresh, false);
-        EXPECT_EQ(host_.calls,
-                  refresh ? Calls{std::string("refresh ") + kBase + "twitter_settings.cuid?logout=1"} : Calls{});
+        EXPECT_EQ(host_.calls, refresh
+                                   ? Calls{std::string("refresh ") + kBase + "twitter_settings.cuid?logout=1"}
+                                   : Calls{});
         EXPECT_FALSE(client().isLoggedIn());
         EXPECT_EQ(savedToken(), " signed out");
         EXPECT_EQ(service_.oauth().http().requests().size(), requests);
@@ -153,7 +156,7 @@ TEST_F(TwitterClientTest, EverySessionMadeGetsATwitterHalfSignedInAsSavedAndKeep
     signIn();
     session_->setTwitter(nullptr);
     quillet::CCPrivateSession::releaseSharedInstance();
-    CCPrivateSessionTwitter::startWithEverySession();
+    quillet::QuilletTwitter::startWithEverySession(quillet::twitterConfiguration().makeWebView);
     session_ = quillet::CCPrivateSession::sharedInstance();
     quillet::CCPrivateSession::setTwitterMaker(nullptr);
     auto* twitter = dynamic_cast<CCPrivateSessionTwitter*>(&session_->twitter());

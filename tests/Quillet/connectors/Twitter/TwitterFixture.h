@@ -65,7 +65,8 @@ protected:
     /// The authorize page of the request token the provider issues as its `n`th, as the scripted
     /// view shows it.
     std::string authorizeURL(int n = 1) const {
-        return service_.origin() + FakeMicroblogService::kAuthorizePath + "?oauth_token=rT" + std::to_string(n);
+        return service_.origin() + FakeMicroblogService::kAuthorizePath + "?oauth_token=rT" +
+               std::to_string(n);
     }
     static ScriptedWebView::Page authorizePage(bool showsPin, const std::string& forms = "0") {
         ScriptedWebView::Page page;
@@ -100,8 +101,8 @@ protected:
     }
 
     TempFolder folder_;
-    FakeMicroblogService service_{{quillet::twitterConfiguration().consumerKey,
-                                   quillet::twitterConfiguration().consumerSecret}};
+    FakeMicroblogService service_{
+        {quillet::twitterConfiguration().consumerKey, quillet::twitterConfiguration().consumerSecret}};
     RecordingTwitterHost host_;
     quillet::CCPrivateSession* session_ = nullptr;
 

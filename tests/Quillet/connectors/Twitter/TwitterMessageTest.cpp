@@ -27,22 +27,38 @@ TEST(TwitterMessageTest, FitsTheMessageLinkHashtagAndTagsWhileThereIsRoom) {
         {"127 letters: 138 in all", letters(127), "", {}, letters(127) + " #Ostrevink"},
         {"128 letters: as they are", letters(128), "", {}, letters(128)},
         {"141 letters: cut to 137 and dots", letters(141), "", {}, letters(137) + "..."},
-        {"130 letters and a link: cut before the link", letters(130), url20, {},
+        {"130 letters and a link: cut before the link",
+         letters(130),
+         url20,
+         {},
          letters(116) + "... " + url20},
         {"a link of 140: nothing", letters(10), url140, {}, std::nullopt},
-        {"100 letters, a link and one tag: all, the tags after two blanks", letters(100), url20, {"a"},
+        {"100 letters, a link and one tag: all, the tags after two blanks",
+         letters(100),
+         url20,
+         {"a"},
          letters(100) + " " + url20 + " #Ostrevink  #a"},
-        {"no room for the tags: dropped, the hashtag kept", letters(120), "", {"alpha", "beta"},
+        {"no room for the tags: dropped, the hashtag kept",
+         letters(120),
+         "",
+         {"alpha", "beta"},
          letters(120) + " #Ostrevink"},
-        {"no room for the tags beside a link", letters(100), url20, {"a", "bbbbbbbb"},
+        {"no room for the tags beside a link",
+         letters(100),
+         url20,
+         {"a", "bbbbbbbb"},
          letters(100) + " " + url20 + " #Ostrevink"},
         {"no room for the hashtag beside a link", letters(115), url20, {"a"}, letters(115) + " " + url20},
         {"tags in order", "hi", "", {"one", "two"}, "hi #Ostrevink  #one #two"},
-        {"emoji count two units each", [] {
+        {"emoji count two units each",
+         [] {
              std::string text;
              for (int i = 0; i < 64; ++i) text += kGrin;
              return text;
-         }(), "", {}, [] {
+         }(),
+         "",
+         {},
+         [] {
              std::string text;
              for (int i = 0; i < 64; ++i) text += kGrin;
              return text;

@@ -20,10 +20,16 @@ TEST(TwitterPinTest, TakesTheFirstRunOfSevenDigitsThatSomethingFollows) {
         {"three, eight, then seven digits", "a 123 b 12345678 c 7654321x", "7654321"},
         {"the first of two PINs", "0000001 and 0000002 ", "0000001"},
         {"six digits are no PIN", "PIN 123456.", std::nullopt},
-        {"right after a two-byte letter", "Caf\xC3\xA9" "1234567 ok", "1234567"},
+        {"right after a two-byte letter",
+         "Caf\xC3\xA9"
+         "1234567 ok",
+         "1234567"},
         {"right before a four-byte emoji", "PIN:7654321\xF0\x9F\x98\x80", "7654321"},
         {"digits of another script do not count", "\xD9\xA1\xD9\xA2 1234567\n", "1234567"},
-        {"a multi-byte character splits a run", "1234\xC3\xA9" "567.", std::nullopt},
+        {"a multi-byte character splits a run",
+         "1234\xC3\xA9"
+         "567.",
+         std::nullopt},
         {"empty text", "", std::nullopt},
     };
     for (const auto& c : cases) {
@@ -37,12 +43,24 @@ TEST(TwitterPinTest, ValidationReadsSevenCharactersAsSignedIntegers) {
         std::optional<std::string> pin;
         bool valid;
     } cases[] = {
-        {"1234567", true},        {"0000000", true},  {"123456", false},   {"12345678", false},
-        {"123a567", false},       {std::nullopt, false}, {"", false},
+        {"1234567", true},
+        {"0000000", true},
+        {"123456", false},
+        {"12345678", false},
+        {"123a567", false},
+        {std::nullopt, false},
+        {"", false},
         // Kept as a scanner of integers reads them: signs pass.
-        {"+123456", true},        {"-123456", true},  {"1-2-3-4", true},   {"1+-2345", false},
-        {"123456+", false},       {" 123456", false}, {"12 4567", false},
-        {"\xC3\xA9" "12345", false},
+        {"+123456", true},
+        {"-123456", true},
+        {"1-2-3-4", true},
+        {"1+-2345", false},
+        {"123456+", false},
+        {" 123456", false},
+        {"12 4567", false},
+        {"\xC3\xA9"
+         "12345",
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pin.value_or("(none)"));

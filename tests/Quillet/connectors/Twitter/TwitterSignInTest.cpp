@@ -64,7 +64,8 @@ TEST_F(TwitterSignInTest, APageWithoutAPinAsksForThePinPageAndTheTypedPinSignsIn
 }
 
 TEST_F(TwitterSignInTest, AnEmptyTypedPinEndsTheSignInAsFailed) {
-    for (const std::optional<std::string>& pin : {std::optional<std::string>(""), std::optional<std::string>()}) {
+    for (const std::optional<std::string>& pin :
+         {std::optional<std::string>(""), std::optional<std::string>()}) {
         host_.calls.clear();
         webView_->script(authorizeURL(pin ? 1 : 2), authorizePage(false));
         sessionTwitter().twitterLogin();
@@ -88,31 +89,39 @@ TEST_F(TwitterSignInTest, EveryFailureRefreshesTheHostsPageOnceAndSavesNothing) 
     } cases[] = {
         {"the request token refused", 0,
          [this](int) {
-             service_.oauth().scriptReplies(FakeOAuthProvider::kRequestTokenPath,
-                                              {HttpReply::withStatus(401, "oauth_token=x&oauth_token_secret=y")});
+             service_.oauth().scriptReplies(
+                 FakeOAuthProvider::kRequestTokenPath,
+                 {HttpReply::withStatus(401, "oauth_token=x&oauth_token_secret=y")});
          },
          nullptr},
         {"the access token failing", 1,
          [this](int token) {
-             service_.oauth().scriptReplies(FakeOAuthProvider::kAccessTokenPath,
-                                              {HttpReply::withStatus(500, "oauth_token=bad&oauth_token_secret=worse")});
+             service_.oauth().scriptReplies(
+                 FakeOAuthProvider::kAccessTokenPath,
+                 {HttpReply::withStatus(500, "oauth_token=bad&oauth_token_secret=worse")});
              webView_->script(authorizeURL(token), authorizePage(true));
          },
          nullptr},
         {"the page failing to load", 2,
          [this](int token) {
-             webView_->script(authorizeURL(token), failing(platform::Error("WebKitNetworkError", 1, "unreachable")));
+             webView_->script(authorizeURL(token),
+                              failing(platform::Error("WebKitNetworkError", 1, "unreachable")));
          },
          nullptr},
         {"the close button", 3,
-         [this](int token) {
-             webView_->script(authorizeURL(token), authorizePage(false, "1"));
-         },
+         [this](int token) { webView_->script(authorizeURL(token), authorizePage(false, "1")); },
          [this] {
              runUntil([&] { return controller() && controller()->_twitterWebView(); });
              controller()->_twitterWebView()->closeButton()->sendActionsForControlEvents(
                  platform::ui::ControlEventTouchUpInside);
          }},
+        {"no web view to show the page in", 4,
+         [](int) {
+             quillet::TwitterConfiguration configuration = quillet::twitterConfiguration();
+             configuration.makeWebView = [] { return platform::Ref<platform::ui::WebView>(); };
+             quillet::setTwitterConfiguration(std::move(configuration));
+         },
+         nullptr},
         {"silence", 0,
          [this](int) {
              quillet::HXHTTPRequest::setDefaultTimeOutSeconds(0.5);

@@ -78,7 +78,8 @@ protected:
         return platform::makeRef<Twitter>()->isLoggedIn();
     }
 
-    FakeMicroblogService service_{{twitterConfiguration().consumerKey, twitterConfiguration().consumerSecret}};
+    FakeMicroblogService service_{
+        {twitterConfiguration().consumerKey, twitterConfiguration().consumerSecret}};
     RecordingTwitterHost host_;
     CCPrivateSession* session_ = nullptr;
     platform::Ref<platform::ui::Window> window_ = platform::makeRef<platform::ui::Window>();

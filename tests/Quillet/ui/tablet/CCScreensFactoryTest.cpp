@@ -121,6 +121,24 @@ TEST_F(ScreensTest, TheBackButtonClosesTheBasicBarsInterfaceAndOnlyThePopoversOf
     }
 }
 
+TEST_F(ScreensTest, TheShownTabletHostCarriesOutTwittersPageChangesUntilItCloses) {
+    session().interface().activateQuilletUIOnTabId(std::string("profiletab"));
+    run(0.5);
+    host_ = shownHost();
+    ASSERT_NE(host_, nullptr);
+    quillet::CCTwitterDelegate* twitterSide = session().twitterDelegate();
+    ASSERT_EQ(twitterSide, static_cast<quillet::CCTwitterDelegate*>(host_.get()));
+    const std::string signedIn =
+        std::string(kBase) + "twitter_settings.cuid?twitterToken=t&twitterSecretToken=s";
+    twitterSide->twitterUserLogin(signedIn);
+    run(0.5);
+    EXPECT_EQ(topPage(), signedIn);
+
+    screens_->deactivateQuilletUI();
+    run(1);
+    EXPECT_EQ(session().twitterDelegate(), nullptr);
+}
+
 TEST_F(ScreensTest, AFailedFirstPageClosesTheInterfaceALaterOneGoesBack) {
     session().interface().activateQuilletUIOnTabId(std::string("profiletab"));
     run(0.5);

@@ -34,8 +34,8 @@ const std::vector<LevelSolution>& romeSolutions() {
         {"Rome", 16, {cut(640, 500, 740, 500), cut(560, 590, 660, 590), cut(350, 540, 450, 540)}},
         // Both balls pass while the slanted shuttling platforms are away; on them they roll off.
         {"Rome", 17, {wait(3), cut(380, 560, 600, 560)}},
-        // The grey ball hangs in the cannon's arc.
-        {"Rome", 18, {cut(400, 580, 490, 580), cut(510, 560, 600, 560), cut(710, 560, 810, 560)}},
+        // The grey ball swings through the cannon's arc: blue is fired while it is out of the way.
+        {"Rome", 18, {cut(510, 560, 600, 560), wait(0.9), cut(710, 560, 810, 560)}},
         // The grey ball swings through the trampoline's bounce: green drops so as to pass behind it.
         {"Rome", 19, {cut(70, 580, 170, 580), wait(2), cut(780, 540, 900, 540)}},
         // The grey ball hangs in the crossbow's flight; the trapdoor opens before the ball above it drops.

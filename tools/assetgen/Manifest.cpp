@@ -214,7 +214,7 @@ std::string numberedLabel(std::string label, int n) {
     return label;
 }
 
-/// "KEY=X,Y,WxH" ("box", "words"): a part of the picture, which it must lie inside.
+/// "KEY=X,Y,WxH" ("box", "words", "plate"): a part of the picture, which it must lie inside.
 PictureRecipe::Box box(const Line& line, const std::string& word, int width, int height) {
     const auto equals = word.find('=');
     const std::string key = word.substr(0, equals);
@@ -262,6 +262,8 @@ std::vector<PictureRecipe> pictures(const Line& line) {
             picture.box = box(line, line.words[i], picture.width, picture.height);
         } else if (line.words[i].starts_with("words=")) {
             picture.words = box(line, line.words[i], picture.width, picture.height);
+        } else if (line.words[i].starts_with("plate=")) {
+            picture.plate = box(line, line.words[i], picture.width, picture.height);
         } else {
             line.fail("too many words");
         }

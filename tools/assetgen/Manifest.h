@@ -117,6 +117,9 @@ struct PictureRecipe {
     /// Where a panel writes its label (pixels from the top-left corner), for a panel whose other
     /// parts the game's own texts and buttons fill. Empty: the panel's usual place.
     Box words;
+    /// A parchment plate drawn over the picture there (empty: none), for texts the game writes on a
+    /// scene.
+    Box plate;
 };
 
 struct SheetRecipe {

@@ -431,10 +431,11 @@ void Painter::paint(cairo_t* cr, const PictureRecipe& picture) const {
         cairo_restore(cr);
         return;
     }
-    if (picture.round || picture.hole.radius > 0) {
+    if (picture.round || picture.hole.radius > 0 || picture.plate.width > 0) {
         PictureRecipe whole = picture;
         whole.round = false;
         whole.hole = {};
+        whole.plate = {};
         cairo_save(cr);
         if (picture.round) {
             cairo_arc(cr, picture.width / 2.0, picture.height / 2.0,
@@ -442,6 +443,13 @@ void Painter::paint(cairo_t* cr, const PictureRecipe& picture) const {
             cairo_clip(cr);
         }
         paint(cr, whole);
+        if (picture.plate.width > 0) {
+            const PictureRecipe::Box& b = picture.plate;
+            roundedRect(cr, b.x, b.y, b.width, b.height, std::min(b.width, b.height) / 6.0);
+            source(cr, {0.96, 0.90, 0.77}, 0.9);
+            cairo_fill_preserve(cr);
+            edgedStroke(cr, {0.93, 0.78, 0.35}, 3, 2);
+        }
         if (picture.hole.radius > 0) {
             cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
             cairo_arc(cr, picture.hole.x, picture.hole.y, picture.hole.radius, 0, 2 * kPi);

@@ -32,7 +32,7 @@ TEST(Manifest, ReadsEveryKindOfLine) {
             "\"Two "
             "words|lines\"\n",
             "Back.jpg 1024x768 background rome \"Rome 1\" box=4,8,100x60\nRome{2..3}.jpg 1024x784 scene "
-            "vikings \"\" round hole=500,300,40\nOffer.png 300x200 panel bonus \"Offer\" "
+            "vikings \"\" round hole=500,300,40 plate=10,20,300x100\nOffer.png 300x200 panel bonus \"Offer\" "
             "words=10,50,280x60\n",
             "Fountain.plist fountain cyan Back.jpg\n",
             "Cut1.mp3 noise 0.2 3000\n",
@@ -70,6 +70,8 @@ TEST(Manifest, ReadsEveryKindOfLine) {
     EXPECT_EQ(manifest.images[2].hole.x, 500);
     EXPECT_EQ(manifest.images[2].hole.y, 300);
     EXPECT_EQ(manifest.images[2].hole.radius, 40);
+    EXPECT_EQ(manifest.images[2].plate.x, 10);
+    EXPECT_EQ(manifest.images[2].plate.height, 100);
     EXPECT_EQ(manifest.sounds[0].kind, assetgen::SoundKind::Noise);
     EXPECT_DOUBLE_EQ(manifest.sounds[0].seconds, 0.2);
     EXPECT_EQ(manifest.copies[0].source, folder.path() / "Levels.xml");

@@ -189,6 +189,9 @@ public:
         calls.push_back(std::string("clean ") + (complete ? "complete" : "partial"));
     }
     void attemptToPrefetchTabs() override { calls.push_back("prefetch tabs"); }
+    void prefetchURL(const platform::net::URL& url) override {
+        calls.push_back("prefetch " + url.absoluteString());
+    }
     void stopFetching() override { calls.push_back("stop fetching"); }
     void startFetching() override { calls.push_back("start fetching"); }
     std::string serviceBaseURL() override { return base; }

@@ -51,6 +51,12 @@ void CCNavSession::clearDataWithCompleteClean(bool complete) {
 
 void CCNavSession::attemptToPrefetchTabs() { CCFetchManager::sharedInstance()->attemptToPrefetchTabs(); }
 
+void CCNavSession::prefetchURL(const platform::net::URL& url) {
+    CCFetchManager::sharedInstance()->prefetchURL(url);
+}
+
+platform::Object* CCNavSession::fetchNotificationSender() { return CCFetchManager::sharedInstance(); }
+
 void CCNavSession::stopFetching() { CCFetchManager::sharedInstance()->stopFetching(); }
 
 void CCNavSession::startFetching() { CCFetchManager::sharedInstance()->startFetching(); }

@@ -32,6 +32,10 @@ public:
     virtual void clearUrlFromCache(const platform::net::URL& url);
     virtual void clearDataWithCompleteClean(bool complete);
     virtual void attemptToPrefetchTabs();
+    /// Fetches a page ahead of its showing.
+    virtual void prefetchURL(const platform::net::URL& url);
+    /// The sender of the fetch manager's notifications (named by URL): observing it hears them all.
+    virtual platform::Object* fetchNotificationSender();
     virtual void stopFetching();
     virtual void startFetching();
 

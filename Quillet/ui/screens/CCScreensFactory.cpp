@@ -4,6 +4,7 @@
 #include "Quillet/ui/dialogs/CCModalViewController.h"
 #include "Quillet/ui/dialogs/CCScreenContext.h"
 #include "Quillet/ui/dialogs/CCWorkaroundController.h"
+#include "Quillet/ui/pulltab/CCPullTabScreen.h"
 #include "Quillet/ui/screens/CCGlobalNavHost.h"
 #include "Quillet/ui/screens/CCPadTabHost.h"
 #include "Quillet/ui/theme/CCTheming.h"
@@ -49,9 +50,14 @@ Ref<CCSessionDialog> CCScreensFactory::showDialog(CCUIDescription* description,
     return dialog;
 }
 
-Ref<CCPullTab> CCScreensFactory::showPullTab(const CCPullTabLayout&, CCPullTabDelegate*) {
-    platform::logMessage("Quillet Error: the pull tab is not available yet");
-    return nullptr;
+Ref<CCPullTab> CCScreensFactory::showPullTab(const CCPullTabLayout& layout, CCPullTabDelegate* delegate) {
+    platform::ui::Window* window = screen::topApplicationWindow();
+    if (!window) {
+        platform::logMessage("Quillet Error: no window to show the pull tab in");
+        return nullptr;
+    }
+    return platform::makeRef<CCPullTabScreen>(
+        platform::makeRef<CCPullTabViewController>(delegate, window, layout));
 }
 
 std::optional<platform::Value> CCThemingInterfaceTheme::skinDescription(const std::string& path) {

@@ -5,8 +5,7 @@
 namespace quillet {
 
 /// Makes the library's real screens over the application's first window: the phone's and the
-/// tablet's hosts, the session's dialogs and popups. The pull tab is not built yet: asked for, it
-/// logs and makes nothing.
+/// tablet's hosts, the pull tab, the session's dialogs and popups.
 class CCScreensFactory : public CCInterfaceFactory {
 public:
     platform::Ref<CCInterfaceHost> openHost(HostKind kind, const std::optional<std::string>& tabId,

@@ -89,6 +89,7 @@ public:
     const platform::Value& uiElement() const { return element_; }
     const std::optional<std::string>& depressedButton() const { return depressedButton_; }
     void setDepressedButton(std::optional<std::string> itemId) { depressedButton_ = std::move(itemId); }
+    const std::optional<std::string>& disabledItem() const { return disabledItem_; }
     void setDisabledItem(std::optional<std::string> itemId) { disabledItem_ = std::move(itemId); }
     void setDelegate(CCSkinnedViewDelegate* delegate) { delegate_ = delegate; }
     CCSkinnedViewDelegate* delegate() const { return delegate_; }

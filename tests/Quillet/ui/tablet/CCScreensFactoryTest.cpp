@@ -165,8 +165,6 @@ TEST_F(ScreensTest, AFailedFirstPageClosesTheInterfaceALaterOneGoesBack) {
     EXPECT_EQ(libraryViewCount(), 0);
 }
 
-TEST_F(ScreensTest, APullTabIsRefusedWithALogLine) { EXPECT_EQ(factory_.showPullTab({}, nullptr), nullptr); }
-
 TEST_F(ScreensTest, FivePopupsShowOneAtATimeEachAfterTheLastHasGone) {
     useTheme("tablet", {{"popup.ctd", R"({"items":[
             {"id":"background","type":"image","themesrc":"images/popup.png","x":0,"y":0,"w":300,"h":50}]})"},

@@ -1,0 +1,449 @@
+#include "Quillet/core/json/JSONConvenience.h"
+#include "Quillet/core/session/CCPrivateSession.h"
+#include "Quillet/core/store/CCLoginHandler.h"
+#include "Quillet/core/store/URLString.h"
+#include "Quillet/ui/dialogs/CCModalViewController.h"
+#include "Quillet/ui/pages/CCNavSession.h"
+#include "Quillet/ui/pulltab/CCPullTabViewController.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Window.h"
+
+// The pages inside the tab, the tab's own description, the dispatcher's hook, and what the tab
+// starts for the pages.
+
+namespace quillet {
+
+using platform::Ref;
+using platform::Value;
+
+namespace {
+
+constexpr int kTabViewType = 2;
+constexpr int kPageViewType = 1;
+
+std::string baseUrl() { return CCNavSession::current().serviceBaseURL(); }
+
+/// A page of the service in the tab: the path with "inTabbedView" = "1".
+std::string tabbedPage(const std::string& path, Value::Dictionary params = {}) {
+    params.set("inTabbedView", "1");
+    return urlStringUsingDomain(baseUrl(), path, Value(std::move(params))).value_or(baseUrl() + path);
+}
+
+/// What the fetch manager holds for the URL, else a new page description of the view type.
+Ref<CCUIDescription> pageForUrl(const std::string& urlString, int viewType) {
+    const std::optional<platform::net::URL> url = platform::net::URL::parse(urlString);
+    if (url) {
+        if (auto* held = dynamic_cast<CCUIDescription*>(CCNavSession::current().fetchQueue().serverDataForURL(*url)))
+            return Ref<CCUIDescription>(held);
+    }
+    auto page = Ref<CCUIDescription>::adopt(new CCUIDescription);
+    page->initWithURL(url, 10, 0, viewType);
+    return page;
+}
+
+/// The main data of what the fetch manager holds for the URL, or nullptr.
+const Value::Dictionary* mainDataFor(const std::string& urlString) {
+    const std::optional<platform::net::URL> url = platform::net::URL::parse(urlString);
+    CCAbstractServerData* data = url ? CCNavSession::current().fetchQueue().serverDataForURL(*url) : nullptr;
+    return data && data->_mainDataDictionary ? &*data->_mainDataDictionary : nullptr;
+}
+
+void putOnTopWindow(platform::ui::View* view) {
+    if (platform::ui::Window* window = screen::topApplicationWindow()) {
+        window->addSubview(view);
+        window->bringSubviewToFront(view);
+    }
+}
+
+}  // namespace
+
+std::string CCPullTabViewController::tabPageUrlString(const std::string& href) const { return tabbedPage(href); }
+
+std::optional<std::string> CCPullTabViewController::tabbedViewLink(const std::string& link) {
+    std::size_t secure = link.find("https:");
+    if (secure == std::string::npos || link.find("https:", secure + 1) != std::string::npos) return std::nullopt;
+    return link + (link.find('?') != std::string::npos ? "&" : "?") + "inTabbedView=1";
+}
+
+// Pushing and popping.
+
+void CCPullTabViewController::pushView(CCUIDescription* page, const std::optional<std::string>& tabId,
+                                       int animation, bool noStackPush) {
+    if (!page || _leaving) return;
+    Ref<CCUIDescription> description(page);
+    std::string url = page->_url ? page->_url->absoluteString() : "";
+    if (_leaderboardId && url == tabbedPage("leaderboard.cuid")) {
+        url = tabbedPage("leaderboard_global.cuid", Value::Dictionary{{"gameConfigID", *_leaderboardId}});
+        description = pageForUrl(url, kTabViewType);
+    }
+    for (CCSkinnedView* tab : {_portraitPullTabView.get(), _landscapePullTabView.get()})
+        if (tab) tab->setDepressedButton(tabId);
+    if (noStackPush && urlHistoryCount() > 0) removeLastUrlHistoryItem();
+    if (animation != navAnimation::kNoStackPush && animation != navAnimation::kSwipeRight)
+        updatePreviousUrlHistoryItemWithOffset(getCurrentRowOffset());
+    if (description->_url) addUrlHistoryItemWithUrl(*description->_url);
+    CCFormModel formModel = url.empty() ? nullptr : formModelForUrlString(url);
+    if (_incomingViewController) {
+        screen::removeFromSuperview(_incomingViewController->view());
+        _incomingViewController = nullptr;
+    }
+    forgetPagesNoLongerShown();
+    _incomingViewController = platform::makeRef<CCGenericTableViewController>(
+        description.get(), std::move(formModel), this, std::nullopt, std::nullopt, urlHistoryCount() >= 2);
+    _pages.push_back(_incomingViewController);
+    if (_state == pulltab::kHidden) {
+        if (_twoStageMode)
+            showPullTab();
+        else
+            _incomingViewController->setPrefetchImageUrls(true);
+    }
+
+    platform::ui::View* incoming = _incomingViewController->view();
+    incoming->setFrame({{0, 0}, {pulltab::kPageSide, pulltab::kPageSide}});
+    CCSkinnedView* visible = visibleTabView();
+    const bool back = animation == navAnimation::kSwipeRight;
+    incoming->setTransform(pulltab::pageTransform(_layout.edge, orientation(), back));
+    if (visible) {
+        if (back && _primaryViewController)
+            visible->insertSubviewBelowSubview(incoming, _primaryViewController->view());
+        else
+            visible->addSubview(incoming);
+    }
+    for (bool portrait : {true, false}) {
+        CCSkinnedView* tab = portrait ? _portraitPullTabView.get() : _landscapePullTabView.get();
+        if (tab && overlay(portrait)) tab->bringSubviewToFront(overlay(portrait));
+    }
+    if (animation == navAnimation::kNoStackPush) {
+        incoming->setTransform(pulltab::pageTransform(_layout.edge, orientation(), true));
+        removePrimaryView();
+        _primaryViewController = std::exchange(_incomingViewController, nullptr);
+    } else {
+        const Ref<CCGenericTableViewController> shown = _primaryViewController;
+        runAnimation(
+            {.name = "incomingview", .duration = kPageSlideDuration},
+            [&] {
+                if (back && shown)
+                    shown->view()->setTransform(pulltab::pageTransform(_layout.edge, orientation(), false));
+                else if (!back)
+                    incoming->setTransform(pulltab::pageTransform(_layout.edge, orientation(), true));
+            },
+            _lifeline.guard([this](const std::string&) { pageAnimationEnded(); }));
+    }
+    loadUiDescription();
+}
+
+void CCPullTabViewController::pageAnimationEnded() {
+    // The page slid in becomes the shown one even when there was none before it: otherwise the
+    // first page a link opens in an empty tab would never count as shown.
+    if (!_incomingViewController) return;
+    removePrimaryView();
+    _primaryViewController = std::exchange(_incomingViewController, nullptr);
+    _primaryViewController->tableView()->flashScrollIndicators();
+}
+
+void CCPullTabViewController::removePrimaryView() {
+    if (!_primaryViewController) return;
+    screen::removeFromSuperview(_primaryViewController->view());
+    _primaryViewController->willDealloc();
+    _primaryViewController = nullptr;
+}
+
+void CCPullTabViewController::forgetPagesNoLongerShown() {
+    std::erase_if(_pages, [this](const Ref<CCGenericTableViewController>& page) {
+        if (page == _primaryViewController || page == _incomingViewController || page->retainCount() > 1)
+            return false;
+        page->willDealloc();
+        return true;
+    });
+}
+
+void CCPullTabViewController::popViewWithAnimation(int animation) {
+    if (urlHistoryCount() < 2) return;
+    removeLastUrlHistoryItem();
+    if (urlHistoryCount() == 1) setBackButtonDisabled(true, true);
+    const CCViewUrlHistory previous = *lastUrlHistoryItem();
+    removeLastUrlHistoryItem();
+    pushView(pageForUrl(previous.url().absoluteString(), kTabViewType).get(), std::nullopt, animation, false);
+    CCGenericTableViewController* shown = _incomingViewController ? _incomingViewController.get()
+                                                                  : _primaryViewController.get();
+    if (shown) shown->tableView()->setContentOffset(previous.rowOffset());
+}
+
+CCUIDescription* CCPullTabViewController::currentDisplayedUiDescription() {
+    return _primaryViewController ? _primaryViewController->currentUIDescription() : nullptr;
+}
+
+void CCPullTabViewController::clearTopTableSelection() {
+    if (_primaryViewController) _primaryViewController->clearSelection();
+}
+
+platform::CGPoint CCPullTabViewController::getCurrentRowOffset() const {
+    return _primaryViewController && _primaryViewController->isViewLoaded()
+               ? _primaryViewController->tableView()->contentOffset()
+               : platform::CGPointZero;
+}
+
+void CCPullTabViewController::openUrlOnTabLater(const std::string& href) {
+    // Busy from the request on, so that a second press before the page opens finds it so.
+    _backgroundThreadRunning = true;
+    platform::RunLoop::main().perform(_lifeline.guard([this, href] { openUrlOnTab(href); }));
+}
+
+void CCPullTabViewController::openUrlOnTab(const std::string& href) {
+    const Ref<CCUIDescription> page = pageForUrl(tabPageUrlString(href), kTabViewType);
+    pushView(page.get(), std::nullopt, urlHistoryCount() > 0 ? 2 : navAnimation::kNoStackPush, false);
+    _backgroundThreadRunning = false;
+}
+
+void CCPullTabViewController::loadUiDescription() {
+    _currentUIDescription = pageForUrl(tabbedPage(kBarPage), kPageViewType);
+    if (_currentUIDescription->dataAvailable() && !_currentUIDescription->isCacheControlMutable()) return;
+    CCNavSession::current().fetchQueue().queueServerData(_currentUIDescription.get(), 1, 0);
+}
+
+// The pages' calls.
+
+void CCPullTabViewController::genericTableViewControllerFailedToLoadPage(CCGenericTableViewController*) {
+    if (screen::isTablet())
+        popViewWithAnimation(navAnimation::kNoStackPush);
+    else if (urlHistoryCount() < 2)
+        changeStateTo(pulltab::kClosed, 0.1, "pull_contract");
+    else
+        popViewWithAnimation(navAnimation::kSwipeRight);
+}
+
+void CCPullTabViewController::prefetchUrlLoaded() {
+    platform::RunLoop::main().perform(_lifeline.guard([this] { showPullTab(); }));
+}
+
+// The dispatcher's hook and the fetch results.
+
+void CCPullTabViewController::listItemSelectedNotification(const platform::Notification& notification) {
+    if (!isIntendedRecipientOfNotification(notification)) return;
+    if (_state != pulltab::kExpanded) changeStateTo(pulltab::kExpanded, kPageSlideDuration, "pull_expand_2");
+    const Value& url = notification.userInfo["url"];
+    const std::optional<std::string> rewritten = url.isString() ? tabbedViewLink(url.asString()) : std::nullopt;
+    if (!rewritten) {
+        CCNavControllerBase::listItemSelectedNotification(notification);
+        return;
+    }
+    platform::Notification tabbed = notification;
+    tabbed.userInfo.asDictionary().set("url", *rewritten);
+    CCNavControllerBase::listItemSelectedNotification(tabbed);
+}
+
+bool CCPullTabViewController::handleCommandAnswer(const std::string& url) {
+    const auto matches = [&url](const std::optional<platform::net::URL>& pending) {
+        return pending && pending->absoluteString() == url;
+    };
+    if (matches(earnVCRedirectUrl())) {
+        setEarnVCRedirectUrl(std::nullopt);
+        const Value::Dictionary* answer = mainDataFor(url);
+        const Value* link = answer ? answer->find("quillet-affiliate") : nullptr;
+        if (link && link->isString())
+            if (auto target = platform::net::URL::parse(link->asString())) initiateAffiliateRedirect(*target);
+        return true;
+    }
+    if (matches(createSmsUrl())) {
+        setCreateSmsUrl(std::nullopt);
+        const Value::Dictionary* answer = mainDataFor(url);
+        const Value* sms = answer ? answer->find("createsms") : nullptr;
+        const Value* recipients = sms && sms->isDictionary() ? sms->asDictionary().find("recipients") : nullptr;
+        if (recipients && recipients->isArray()) {
+            std::vector<std::string> to;
+            for (const Value& recipient : recipients->asArray()) to.push_back(recipient.stringValue());
+            const Value& text = (*sms)["sms-text"];
+            initiateSendSMSMessage(text.isString() ? std::optional(text.asString()) : std::nullopt, to);
+            return true;
+        }
+    }
+    if (matches(startChallengeUrl())) {
+        setStartChallengeUrl(std::nullopt);
+        if (!mainDataFor(url)) {
+            if (CCPrivateSession* session = screen::session()) session->notifyStartChallengeConfirmed();
+            return true;
+        }
+    }
+    return false;
+}
+
+void CCPullTabViewController::fetchUpdateNotification(const platform::Notification& notification) {
+    const Value& info = notification.userInfo;
+    const std::string ownUrl =
+        _currentUIDescription && _currentUIDescription->_url ? _currentUIDescription->_url->absoluteString() : "";
+    const std::string url = info["url"].isString() ? info["url"].asString() : ownUrl;
+    if (handleCommandAnswer(url) || url.empty() || url != ownUrl) return;
+    const int status = int(info["status"].intValue());
+    if (status == 1) {
+        const std::optional<platform::net::URL> parsed = platform::net::URL::parse(url);
+        auto* own = parsed ? dynamic_cast<CCUIDescription*>(CCNavSession::current().fetchQueue().serverDataForURL(*parsed))
+                           : nullptr;
+        if (!own) return;
+        _currentUIDescription = Ref<CCUIDescription>(own);
+        const Value* flat = own->flatUIElement();
+        for (CCSkinnedView* tab : {_portraitPullTabView.get(), _landscapePullTabView.get()}) {
+            if (!tab) continue;
+            tab->updateWithUIElement(flat ? *flat : Value(), nullptr, true);
+            tab->setNeedsDisplay();
+        }
+    } else if ((status == 0 || status == 3) && _state != pulltab::kHidden) {
+        changeStateTo(pulltab::kExpanded, kPageSlideDuration, "pull_expand_2");
+    }
+}
+
+// Starting again on the first tab.
+
+void CCPullTabViewController::restartOnFirstTab(const std::string& urlString) {
+    const auto firstTab = findFirstTabUrlAndId();
+    if (!firstTab) return;
+    emptyUrlHistory();
+    if (auto url = platform::net::URL::parse(urlString)) CCNavSession::current().clearUrlFromCache(*url);
+    activateGlobalNavUiAsGuest(false, firstTab->second, urlString);
+}
+
+void CCPullTabViewController::activateGlobalNavUiAsGuest(bool, const std::string& tabId,
+                                                         const std::optional<std::string>& urlString) {
+    if (!urlString) {
+        if (const auto firstTab = findFirstTabUrlAndId()) restartOnFirstTab(baseUrl() + firstTab->first);
+        return;
+    }
+    if (!findFirstTabUrlAndId()) return;
+    const std::optional<std::string> tabbed =
+        urlStringUsingBaseUrl(*urlString, Value(Value::Dictionary{{"inTabbedView", "1"}}));
+    const std::optional<platform::net::URL> heldUrl = tabbed ? platform::net::URL::parse(*tabbed) : std::nullopt;
+    auto* held = heldUrl ? dynamic_cast<CCUIDescription*>(CCNavSession::current().fetchQueue().serverDataForURL(*heldUrl))
+                         : nullptr;
+    Ref<CCUIDescription> page(held);
+    if (!page) {
+        page = Ref<CCUIDescription>::adopt(new CCUIDescription);
+        page->initWithURL(platform::net::URL::parse(*urlString), 10, 0, kTabViewType);
+    }
+    pushView(page.get(), tabId, navAnimation::kNoStackPush, false);
+}
+
+void CCPullTabViewController::activateBasicNavUiWithTab(bool) {
+    if (!findFirstTabUrlAndId()) return;
+    CCNavSession::current().clearDataWithCompleteClean(true);
+    CCNavSession::current().stopFetching();
+    if (CCPrivateSession* session = screen::session()) session->loginHandler().setIsFirstUiActivationToday(true);
+    restartOnFirstTab(baseUrl() + "logout");
+}
+
+void CCPullTabViewController::userSignedInChange() { activateGlobalNavUiAsGuest(false, "", std::nullopt); }
+
+void CCPullTabViewController::prefetchUrls() {
+    const Value& items = _layout.portrait.description["items"];
+    if (!items.isArray()) return;
+    for (const Value& item : items.asArray()) {
+        if (!item["href"].isString()) continue;
+        if (auto url = platform::net::URL::parse(baseUrl() + item["href"].asString()))
+            CCNavSession::current().prefetchURL(*url);
+    }
+}
+
+// What the tab starts for the pages.
+
+void CCPullTabViewController::initiateImagePickerWithType(unsigned, const std::string&, platform::CGRect,
+                                                          platform::ui::View*) {
+    platform::logMessage("Quillet: no picture upload from the pull tab");
+    clearTopTableSelection();
+}
+
+void CCPullTabViewController::initiateFacebookLogin() {
+    if (CCPrivateSession* session = screen::session()) session->facebook().facebookDisplayLoginDialogForMode(1, {});
+}
+
+void CCPullTabViewController::initiateFacebookLogout() {
+    if (CCPrivateSession* session = screen::session()) session->facebook().facebookLogout(true, false);
+}
+
+void CCPullTabViewController::initiateFacebookPublish(const Value::Dictionary& info) {
+    if (CCPrivateSession* session = screen::session()) session->facebook().facebookDisplayLoginDialogForMode(2, info);
+}
+
+void CCPullTabViewController::initiateTwitterLogin() { platform::logMessage("Quillet: no Twitter connection here"); }
+
+void CCPullTabViewController::initiateTwitterLogout(const std::string&) { initiateTwitterLogin(); }
+
+void CCPullTabViewController::initiateTwitterProcessPin(const std::optional<std::string>&) { initiateTwitterLogin(); }
+
+void CCPullTabViewController::initiateSendSMSMessage(const std::optional<std::string>& text,
+                                                     const std::vector<std::string>& recipients) {
+    if (_smsViewController) return;
+    _smsViewController =
+        platform::makeRef<CCSMSViewController>(static_cast<CCSMSDelegate*>(this), text.value_or(""), recipients);
+    putOnTopWindow(_smsViewController->view());
+}
+
+void CCPullTabViewController::SMSCompletedWithResult(int result) {
+    const Ref<CCSMSViewController> composer = std::exchange(_smsViewController, nullptr);
+    if (composer) screen::removeFromSuperview(composer->view());
+    CCUIDescription* shown = currentDisplayedUiDescription();
+    if (!composer || !shown || !shown->_url) return;
+    std::string url = shown->_url->absoluteString();
+    std::string formId;
+    if (const Value::Dictionary* answer = mainDataFor(url)) {
+        const Value& sms = (*answer)["createsms"];
+        if (sms["sms-redirect-url"].isString()) url = sms["sms-redirect-url"].asString();
+        if (sms["formId"].isString()) formId = sms["formId"].asString();
+    }
+    const std::optional<platform::net::URL> target = platform::net::URL::parse(url);
+    if (!target) return;
+    Value::Dictionary form;
+    const Value contacts = CCNavSession::current().contactsForSubmission(
+        formId.find("submitcontactsnumbers") != std::string::npos ? "submitcontactsnumbers" : "submitcontactsextv2");
+    if (contacts.isArray() && !contacts.asArray().empty()) form.set("contacts", contacts);
+    Value::Array sent(composer->smsRecipients().begin(), composer->smsRecipients().end());
+    form.set("smsSent", Value::Dictionary{{"result", result}, {"recipients", std::move(sent)}});
+    CCNavSession::current().addCommonFieldsToFormModel(form);
+    auto page = Ref<CCUIDescription>::adopt(new CCUIDescription);
+    page->initWithURL(target, 10, 0, kPageViewType);
+    page->_postData = JSONRepresentation(Value(std::move(form)));
+    CCNavSession::current().clearUrlFromCache(*target);
+    pushView(page.get(), std::nullopt, navAnimation::kNoStackPush, true);
+}
+
+void CCPullTabViewController::initiateAffiliateRedirect(const platform::net::URL& url) {
+    if (_redirectViewController) return;
+    _redirectViewController = platform::makeRef<CCRedirectViewController>(url);
+    _redirectViewController->setRedirectDidComplete(_lifeline.guard([this] { affiliateRedirectComplete(); }));
+    putOnTopWindow(_redirectViewController->view());
+}
+
+void CCPullTabViewController::affiliateRedirectComplete() {
+    if (!_redirectViewController) return;
+    releaseLater(_redirectViewController);
+    clearTopTableSelection();
+}
+
+Ref<CCSessionDialog> CCPullTabViewController::showPageDialog(CCUIDescription* description,
+                                                             platform::ui::View* parentView,
+                                                             CCSessionDialogDelegate* delegate) {
+    Ref<CCModalViewController> dialog =
+        CCModalViewController::dialogWithUIDescription(description, parentView, false, false, true);
+    if (dialog) dialog->setDelegate(delegate);
+    return dialog;
+}
+
+void CCPullTabViewController::displayOneButtonDialog(const std::string& title, const std::string& body,
+                                                     const std::string& button) {
+    platform::makeRef<platform::ui::AlertView>(title, body, nullptr, button, std::vector<std::string>{})->show();
+}
+
+void CCPullTabViewController::pushViewInPlaceOfLastPage(CCUIDescription* page, std::function<void(bool)> answered) {
+    pushView(page, std::nullopt, navAnimation::kNoStackPush, true);
+    // The purchase hears of the answer through the page's own fetch result.
+    if (!page || !page->_url || !answered) return;
+    auto waiting = std::make_shared<std::function<void(bool)>>(std::move(answered));
+    platform::NotificationCenter::defaultCenter().addObserver(
+        waiting.get(), page->_url->absoluteString(), nullptr, [waiting](const platform::Notification& notification) {
+            const int status = int(notification.userInfo["status"].intValue());
+            if (status != 0 && status != 1) return;
+            platform::NotificationCenter::defaultCenter().removeObserver(waiting.get());
+            if (auto call = std::exchange(*waiting, nullptr)) call(status == 1);
+        });
+}
+
+}  // namespace quillet

@@ -196,5 +196,21 @@ TEST_F(QuilletSocialServiceTest, TheGamesInterfaceCallsOpenAndCloseTheSessionsSc
     SocialInterface::setClosedHandler(nullptr);
 }
 
+// Leaving a civilization room for a level closes the pull tab through the library's public call.
+TEST_F(QuilletSocialServiceTest, TheGamesPullTabCloseReachesTheLibrarysPublicCall) {
+    VantoralsAppDelegate delegate(social_);
+    launch(delegate);
+    quillet::CCDataStore* store = quillet::CCDataStore::sharedInstance();
+    store->removeValueForKey(quillet::datastore_keys::kCurrentUsageData);
+    testsupport::LogCapture log;
+    SocialInterface::shared().deactivateQuilletPullTab();
+    EXPECT_NE(std::find(log.lines().begin(), log.lines().end(), "--> deactivateQuilletPullTab"),
+              log.lines().end());
+    const platform::Value usage = store->valueForKey(quillet::datastore_keys::kCurrentUsageData);
+    ASSERT_TRUE(usage.isArray() && !usage.asArray().empty());
+    EXPECT_EQ(usage.asArray().back().asArray()[6].stringValue(), "DEACTIVATED_PULLTAB");
+    EXPECT_TRUE(delegate.screensWindow()->subviews().empty()) << "without a pull tab nothing changes";
+}
+
 }  // namespace
 }  // namespace vantorals

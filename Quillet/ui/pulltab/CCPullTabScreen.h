@@ -14,7 +14,9 @@ public:
     CCPullTabViewController* controller() const { return controller_.get(); }
 
     void setTwoStageMode(bool twoStage) override { controller_->setTwoStageMode(twoStage); }
-    void setLeaderboardId(const std::string& leaderboardId) override { controller_->setLeaderboardId(leaderboardId); }
+    void setLeaderboardId(const std::string& leaderboardId) override {
+        controller_->setLeaderboardId(leaderboardId);
+    }
     void deactivateWithAnimation(bool animated) override { controller_->deactivateWithAnimation(animated); }
     void resetQuilletPullTabState() override { controller_->resetQuilletPullTabState(); }
     void userSignedInChange() override { controller_->userSignedInChange(); }

@@ -25,10 +25,6 @@ namespace {
 
 constexpr const char* kBackButton = "backbutton";
 
-void logTabActivated(const std::string& tabId) {
-    if (CCDataStore* store = CCDataStore::sharedInstance()) store->logUsageDataForTabActivated(tabId);
-}
-
 CGPoint minus(CGPoint a, CGPoint b) { return {a.x - b.x, a.y - b.y}; }
 
 void translate(View* view, CGPoint by) {
@@ -45,8 +41,9 @@ CCPullTabViewController::CCPullTabViewController(CCPullTabDelegate* delegate, Vi
                        [this](const platform::Notification&) { willRotate(); });
     center.addObserver(this, std::string(kOrientationDidChangeNotification), screen::session(),
                        [this](const platform::Notification&) { didRotate(); });
-    center.addObserver(this, std::string(kKeyboardWillAppearNotification), nullptr,
-                       [this](const platform::Notification& notification) { keyboardWillAppear(notification); });
+    center.addObserver(
+        this, std::string(kKeyboardWillAppearNotification), nullptr,
+        [this](const platform::Notification& notification) { keyboardWillAppear(notification); });
     center.addObserver(this, std::string(kKeyboardWillDisappearNotification), nullptr,
                        [this](const platform::Notification&) { keyboardWillDisappear(); });
     if (_parentView) _parentView->addSubview(view());
@@ -62,15 +59,17 @@ bool CCPullTabViewController::landscape() const { return pulltab::isLandscape(or
 int CCPullTabViewController::orientation() const { return screen::currentDeviceOrientation(); }
 
 CGRect CCPullTabViewController::rootBounds() const {
-    const platform::CGSize portrait = screen::isTablet() ? platform::CGSize{768, 1024} : platform::CGSize{320, 480};
+    const platform::CGSize portrait =
+        screen::isTablet() ? platform::CGSize{768, 1024} : platform::CGSize{320, 480};
     return landscape() ? CGRect{{0, 0}, {portrait.height, portrait.width}} : CGRect{{0, 0}, portrait};
 }
 
 void CCPullTabViewController::observeFetchManager() {
     auto& center = platform::NotificationCenter::defaultCenter();
     center.removeObserver(this, std::nullopt, CCNavSession::current().fetchNotificationSender());
-    center.addObserver(this, std::nullopt, CCNavSession::current().fetchNotificationSender(),
-                       [this](const platform::Notification& notification) { fetchUpdateNotification(notification); });
+    center.addObserver(
+        this, std::nullopt, CCNavSession::current().fetchNotificationSender(),
+        [this](const platform::Notification& notification) { fetchUpdateNotification(notification); });
 }
 
 void CCPullTabViewController::loadView() {
@@ -83,7 +82,8 @@ void CCPullTabViewController::loadView() {
     _rootView->setFrame({{0, 0}, _rootView->frame().size});
     _rootView->setBackgroundColor(platform::Color::clear());
     _rootView->setOpaque(false);
-    _rootView->setAutoresizingMask(platform::ui::AutoresizingFlexibleWidth | platform::ui::AutoresizingFlexibleHeight);
+    _rootView->setAutoresizingMask(platform::ui::AutoresizingFlexibleWidth |
+                                   platform::ui::AutoresizingFlexibleHeight);
     observeFetchManager();
     setView(_rootView.get());
 
@@ -133,10 +133,10 @@ void CCPullTabViewController::usePullTabSkins() {
     const std::optional<CGRect> portraitFrame = frameForOrientationName("portrait");
     const std::optional<CGRect> landscapeFrame = frameForOrientationName("landscapeleft");
     if (!portraitFrame || !landscapeFrame) return;
-    _landscapePullTabView =
-        platform::makeRef<CCSkinnedView>(element, _layout.landscape.description, *landscapeFrame, nullptr, true);
-    _portraitPullTabView =
-        platform::makeRef<CCSkinnedView>(element, _layout.portrait.description, *portraitFrame, nullptr, true);
+    _landscapePullTabView = platform::makeRef<CCSkinnedView>(element, _layout.landscape.description,
+                                                             *landscapeFrame, nullptr, true);
+    _portraitPullTabView = platform::makeRef<CCSkinnedView>(element, _layout.portrait.description,
+                                                            *portraitFrame, nullptr, true);
     for (CCSkinnedView* tab : {_portraitPullTabView.get(), _landscapePullTabView.get()}) {
         tab->setBadgesEnabled(true);
         tab->setDelegate(this);
@@ -158,10 +158,11 @@ void CCPullTabViewController::attachOverlay() {
         const Value* skin = CCTheming::sharedInstance()->getSkinDescription(skinPath + "_overlay", false);
         const Value* item = skin ? CCTheming::itemForId("foreground", skin) : nullptr;
         if (!item || !(*item)["themesrc"].isString()) continue;
-        const Ref<platform::Image> picture = CCTheming::sharedInstance()->getImageFromPath((*item)["themesrc"].asString());
+        const Ref<platform::Image> picture =
+            CCTheming::sharedInstance()->getImageFromPath((*item)["themesrc"].asString());
         if (!picture) continue;
-        auto overlay = platform::makeRef<platform::ui::ImageView>(
-            platform::ui::Image::imageWithCGImage(picture.get()));
+        auto overlay =
+            platform::makeRef<platform::ui::ImageView>(platform::ui::Image::imageWithCGImage(picture.get()));
         overlay->setFrame(CCTheming::dimensionsFromItem(*item));
         tab->addSubview(overlay);
         (portrait ? _portraitOverlay : _landscapeOverlay) = overlay;
@@ -172,7 +173,8 @@ std::optional<std::pair<std::string, std::string>> CCPullTabViewController::find
     const Value& items = _layout.portrait.description["items"];
     if (!items.isArray()) return std::nullopt;
     for (const Value& item : items.asArray()) {
-        if (item["type"] == Value("tab")) return std::pair{item["href"].stringValue(), item["id"].stringValue()};
+        if (item["type"] == Value("tab"))
+            return std::pair{item["href"].stringValue(), item["id"].stringValue()};
     }
     return std::nullopt;
 }
@@ -195,7 +197,8 @@ CGPoint CCPullTabViewController::offsetForState(int state) const {
     std::optional<float> bannerRow;
     if (state == pulltab::kBanner && _primaryViewController && _primaryViewController->rowReadyForDisplay())
         bannerRow = getHeightOfCurrentRow();
-    return pulltab::outwardOffset(_layout.edge, pulltab::slideForState(state, _layout.edge, orientation(), bannerRow));
+    return pulltab::outwardOffset(_layout.edge,
+                                  pulltab::slideForState(state, _layout.edge, orientation(), bannerRow));
 }
 
 void CCPullTabViewController::showPullTab() {
@@ -243,7 +246,8 @@ void CCPullTabViewController::changeStateTo(int state, double duration, const st
             translate(_portraitPullTabView.get(), {-delta.x, -delta.y});
             translate(_landscapePullTabView.get(), {-delta.x, -delta.y});
             if (animationId == "pull_expand_2" && _primaryViewController)
-                _primaryViewController->view()->setTransform(pulltab::pageTransform(_layout.edge, orientation(), true));
+                _primaryViewController->view()->setTransform(
+                    pulltab::pageTransform(_layout.edge, orientation(), true));
         },
         _lifeline.guard([this](const std::string& name) { pullTabStateChangeComplete(name); }));
     for (CCSkinnedView* tab : {_portraitPullTabView.get(), _landscapePullTabView.get()})
@@ -307,8 +311,7 @@ void CCPullTabViewController::doBannerScroll() {
             const float height = getHeightOfCurrentRow();
             setHeightAndTransformForBanner();
             page->tableView()->scrollToRowAtIndexPath({.section = 0, .row = _currentBannerRow},
- platform::ui::TableViewScrollPosition::Top,
-                                                      true);
+                                                      platform::ui::TableViewScrollPosition::Top, true);
             const float change = height + pulltab::kBannerMargin - _offset.y;
             _offset.y += change;
             runAnimation(
@@ -338,25 +341,25 @@ void CCPullTabViewController::keyboardWillAppear(const platform::Notification& n
     _currentEditingItem = dynamic_cast<CCSkinnedView*>(notification.sender);
     _keyboardViewOffset = {0, pulltab::keyboardLift(screen::isTablet(), _layout.edge, orientation())};
     _offset.y += _keyboardViewOffset.y;
-    runAnimation({.name = "keyboardDisplay", .duration = 0.3, .fromCurrentState = true},
-                 [&] {
-                     translate(_portraitPullTabView.get(), {0, -_keyboardViewOffset.y});
-                     translate(_landscapePullTabView.get(), {0, -_keyboardViewOffset.y});
-                     _keyboardSquishAmount = keyboardSquishAmountForTableView();
-                     if (_primaryViewController) {
-                         View* page = _primaryViewController->view();
-                         CGRect frame = page->frame();
-                         frame.size.height -= _keyboardSquishAmount;
-                         page->setFrame(frame);
-                     }
-                 },
-                 nullptr);
+    runAnimation(
+        {.name = "keyboardDisplay", .duration = 0.3, .fromCurrentState = true},
+        [&] {
+            translate(_portraitPullTabView.get(), {0, -_keyboardViewOffset.y});
+            translate(_landscapePullTabView.get(), {0, -_keyboardViewOffset.y});
+            _keyboardSquishAmount = keyboardSquishAmountForTableView();
+            if (_primaryViewController) {
+                View* page = _primaryViewController->view();
+                CGRect frame = page->frame();
+                frame.size.height -= _keyboardSquishAmount;
+                page->setFrame(frame);
+            }
+        },
+        nullptr);
     const Value& info = notification.userInfo;
     if (_primaryViewController && info["row"].isNumber() && info["section"].isNumber())
         _primaryViewController->tableView()->scrollToRowAtIndexPath(
             {.section = int(info["section"].intValue()), .row = int(info["row"].intValue())},
-            platform::ui::TableViewScrollPosition::None,
-            true);
+            platform::ui::TableViewScrollPosition::None, true);
 }
 
 void CCPullTabViewController::keyboardWillDisappear() {
@@ -364,18 +367,19 @@ void CCPullTabViewController::keyboardWillDisappear() {
     _currentEditingItem = nullptr;
     const CGPoint lift = std::exchange(_keyboardViewOffset, CGPoint{0, 0});
     _offset = minus(_offset, lift);
-    runAnimation({.name = "keyboardDisplay", .duration = 0.3},
-                 [&] {
-                     translate(_portraitPullTabView.get(), lift);
-                     translate(_landscapePullTabView.get(), lift);
-                     if (_primaryViewController) {
-                         View* page = _primaryViewController->view();
-                         CGRect frame = page->frame();
-                         frame.size.height += _keyboardSquishAmount;
-                         page->setFrame(frame);
-                     }
-                 },
-                 nullptr);
+    runAnimation(
+        {.name = "keyboardDisplay", .duration = 0.3},
+        [&] {
+            translate(_portraitPullTabView.get(), lift);
+            translate(_landscapePullTabView.get(), lift);
+            if (_primaryViewController) {
+                View* page = _primaryViewController->view();
+                CGRect frame = page->frame();
+                frame.size.height += _keyboardSquishAmount;
+                page->setFrame(frame);
+            }
+        },
+        nullptr);
 }
 
 void CCPullTabViewController::closeKeyboard() {
@@ -391,8 +395,8 @@ float CCPullTabViewController::keyboardSquishAmountForTableView() const {
     if (!window) return 0;
     View* page = _primaryViewController->view();
     const CGRect bounds = page->bounds();
-    const CGPoint bottom =
-        page->convertPointToView({bounds.origin.x + bounds.size.width / 2, bounds.origin.y + bounds.size.height}, nullptr);
+    const CGPoint bottom = page->convertPointToView(
+        {bounds.origin.x + bounds.size.width / 2, bounds.origin.y + bounds.size.height}, nullptr);
     const float reach =
         pulltab::reachBelow(bottom, [window](CGPoint point) { return window->pointInside(point, nullptr); });
     return pulltab::squishForReach(reach, orientation());
@@ -435,7 +439,8 @@ void CCPullTabViewController::didRotate() {
         tab->setTransform(platform::CGAffineTransformMakeTranslation(-_offset.x, -_offset.y));
     }
     if (_primaryViewController)
-        _primaryViewController->view()->setTransform(pulltab::pageTransform(_layout.edge, orientation(), true));
+        _primaryViewController->view()->setTransform(
+            pulltab::pageTransform(_layout.edge, orientation(), true));
 }
 
 // The tab views' buttons.
@@ -466,7 +471,9 @@ void CCPullTabViewController::skinnedViewButtonPressed(CCSkinnedView& pressed, c
 
 std::optional<std::string> CCPullTabViewController::normalImageForTabOrButton(const Value& item,
                                                                               const std::string& itemId) {
-    const char* key = itemId != _selectedTabId ? "image" : _state == pulltab::kClosed ? "expandimage" : "contractimage";
+    const char* key = itemId != _selectedTabId     ? "image"
+                      : _state == pulltab::kClosed ? "expandimage"
+                                                   : "contractimage";
     const Value& image = item[key];
     return image.isString() ? std::optional(image.asString()) : std::nullopt;
 }
@@ -490,7 +497,8 @@ void CCPullTabViewController::doDeactivation() {
     cleanUp();
     screen::removeFromSuperview(_rootView.get());
     _rootView = nullptr;
-    if (CCPullTabDelegate* delegate = std::exchange(_delegate, nullptr)) delegate->onPullTabViewControllerDeactivated();
+    if (CCPullTabDelegate* delegate = std::exchange(_delegate, nullptr))
+        delegate->onPullTabViewControllerDeactivated();
 }
 
 void CCPullTabViewController::cleanUp() {
@@ -503,7 +511,7 @@ void CCPullTabViewController::cleanUp() {
     _portraitOverlay = nullptr;
     _landscapeOverlay = nullptr;
     _parentView = nullptr;
-    _redirectViewController = nullptr;
+    _overlays.endRedirect();
     for (CCSkinnedView* tab : {_portraitPullTabView.get(), _landscapePullTabView.get()}) {
         if (!tab) continue;
         tab->setDelegate(nullptr);
@@ -515,8 +523,8 @@ void CCPullTabViewController::cleanUp() {
     _incomingViewController = nullptr;
     _selectedTabId.reset();
     _leaderboardId.reset();
-    if (_smsViewController) screen::removeFromSuperview(_smsViewController->view());
-    _smsViewController = nullptr;
+    if (const Ref<CCSMSViewController> composer = _overlays.takeComposer())
+        screen::removeFromSuperview(composer->view());
 }
 
 }  // namespace quillet

@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "Quillet/core/session/CCInterfaceHosts.h"
-#include "Quillet/ui/dialogs/CCRedirectViewController.h"
-#include "Quillet/ui/dialogs/CCSMSViewController.h"
+#include "Quillet/ui/dialogs/CCHostOverlays.h"
 #include "Quillet/ui/dialogs/CCScreenContext.h"
 #include "Quillet/ui/pages/CCGenericTableViewController.h"
 #include "Quillet/ui/pages/CCNavControllerBase.h"
@@ -40,7 +39,9 @@ public:
 
     void setTwoStageMode(bool twoStage) { _twoStageMode = twoStage; }
     bool twoStageMode() const { return _twoStageMode; }
-    void setLeaderboardId(std::optional<std::string> leaderboardId) { _leaderboardId = std::move(leaderboardId); }
+    void setLeaderboardId(std::optional<std::string> leaderboardId) {
+        _leaderboardId = std::move(leaderboardId);
+    }
 
     /// Slides away in 0.15 s, then removes itself; at once when not animated.
     void deactivateWithAnimation(bool animated);
@@ -125,13 +126,11 @@ public:
                                 const std::vector<std::string>& recipients) override;
     void SMSCompletedWithResult(int result) override;
     void initiateAffiliateRedirect(const platform::net::URL& url) override;
-    CCRedirectViewController* redirectViewController() const { return _redirectViewController.get(); }
-    CCSMSViewController* smsViewController() const { return _smsViewController.get(); }
-    platform::Ref<CCSessionDialog> showPageDialog(CCUIDescription* description, platform::ui::View* parentView,
+    CCRedirectViewController* redirectViewController() const { return _overlays.redirect(); }
+    CCSMSViewController* smsViewController() const { return _overlays.composer(); }
+    platform::Ref<CCSessionDialog> showPageDialog(CCUIDescription* description,
+                                                  platform::ui::View* parentView,
                                                   CCSessionDialogDelegate* delegate) override;
-    void displayOneButtonDialog(const std::string& title, const std::string& body,
-                                const std::string& button) override;
-    void pushViewInPlaceOfLastPage(CCUIDescription* page, std::function<void(bool answered)> answered) override;
 
 protected:
     ~CCPullTabViewController() override;
@@ -178,9 +177,6 @@ private:
     void removePrimaryView();
     void pageAnimationEnded();
     void restartOnFirstTab(const std::string& urlString);
-    /// Runs a command URL's answer; true when the notification is used up.
-    bool handleCommandAnswer(const std::string& url);
-    void affiliateRedirectComplete();
     void forgetPagesNoLongerShown();
 
     CCPullTabDelegate* _delegate;
@@ -193,8 +189,7 @@ private:
     /// Pages made here that may still be alive: each is detached before the tab goes.
     std::vector<platform::Ref<CCGenericTableViewController>> _pages;
     platform::Ref<CCUIDescription> _currentUIDescription;
-    platform::Ref<CCRedirectViewController> _redirectViewController;
-    platform::Ref<CCSMSViewController> _smsViewController;
+    CCHostOverlays _overlays;
     CCSkinnedView* _currentEditingItem = nullptr;
     int _state = pulltab::kHidden;
     int _initialState;

@@ -1,4 +1,3 @@
-#include "Quillet/core/json/JSONConvenience.h"
 #include "Quillet/core/session/CCPrivateSession.h"
 #include "Quillet/core/store/CCLoginHandler.h"
 #include "Quillet/core/store/URLString.h"
@@ -7,7 +6,6 @@
 #include "Quillet/ui/pulltab/CCPullTabViewController.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/Window.h"
 
 // The pages inside the tab, the tab's own description, the dispatcher's hook, and what the tab
@@ -32,10 +30,11 @@ std::string tabbedPage(const std::string& path, Value::Dictionary params = {}) {
 }
 
 /// What the fetch manager holds for the URL, else a new page description of the view type.
-Ref<CCUIDescription> pageForUrl(const std::string& urlString, int viewType) {
+Ref<CCUIDescription> pageWithViewType(const std::string& urlString, int viewType) {
     const std::optional<platform::net::URL> url = platform::net::URL::parse(urlString);
     if (url) {
-        if (auto* held = dynamic_cast<CCUIDescription*>(CCNavSession::current().fetchQueue().serverDataForURL(*url)))
+        if (auto* held =
+                dynamic_cast<CCUIDescription*>(CCNavSession::current().fetchQueue().serverDataForURL(*url)))
             return Ref<CCUIDescription>(held);
     }
     auto page = Ref<CCUIDescription>::adopt(new CCUIDescription);
@@ -43,27 +42,16 @@ Ref<CCUIDescription> pageForUrl(const std::string& urlString, int viewType) {
     return page;
 }
 
-/// The main data of what the fetch manager holds for the URL, or nullptr.
-const Value::Dictionary* mainDataFor(const std::string& urlString) {
-    const std::optional<platform::net::URL> url = platform::net::URL::parse(urlString);
-    CCAbstractServerData* data = url ? CCNavSession::current().fetchQueue().serverDataForURL(*url) : nullptr;
-    return data && data->_mainDataDictionary ? &*data->_mainDataDictionary : nullptr;
-}
-
-void putOnTopWindow(platform::ui::View* view) {
-    if (platform::ui::Window* window = screen::topApplicationWindow()) {
-        window->addSubview(view);
-        window->bringSubviewToFront(view);
-    }
-}
-
 }  // namespace
 
-std::string CCPullTabViewController::tabPageUrlString(const std::string& href) const { return tabbedPage(href); }
+std::string CCPullTabViewController::tabPageUrlString(const std::string& href) const {
+    return tabbedPage(href);
+}
 
 std::optional<std::string> CCPullTabViewController::tabbedViewLink(const std::string& link) {
     std::size_t secure = link.find("https:");
-    if (secure == std::string::npos || link.find("https:", secure + 1) != std::string::npos) return std::nullopt;
+    if (secure == std::string::npos || link.find("https:", secure + 1) != std::string::npos)
+        return std::nullopt;
     return link + (link.find('?') != std::string::npos ? "&" : "?") + "inTabbedView=1";
 }
 
@@ -76,7 +64,7 @@ void CCPullTabViewController::pushView(CCUIDescription* page, const std::optiona
     std::string url = page->_url ? page->_url->absoluteString() : "";
     if (_leaderboardId && url == tabbedPage("leaderboard.cuid")) {
         url = tabbedPage("leaderboard_global.cuid", Value::Dictionary{{"gameConfigID", *_leaderboardId}});
-        description = pageForUrl(url, kTabViewType);
+        description = pageWithViewType(url, kTabViewType);
     }
     for (CCSkinnedView* tab : {_portraitPullTabView.get(), _landscapePullTabView.get()})
         if (tab) tab->setDepressedButton(tabId);
@@ -165,9 +153,10 @@ void CCPullTabViewController::popViewWithAnimation(int animation) {
     if (urlHistoryCount() == 1) setBackButtonDisabled(true, true);
     const CCViewUrlHistory previous = *lastUrlHistoryItem();
     removeLastUrlHistoryItem();
-    pushView(pageForUrl(previous.url().absoluteString(), kTabViewType).get(), std::nullopt, animation, false);
-    CCGenericTableViewController* shown = _incomingViewController ? _incomingViewController.get()
-                                                                  : _primaryViewController.get();
+    pushView(pageWithViewType(previous.url().absoluteString(), kTabViewType).get(), std::nullopt, animation,
+             false);
+    CCGenericTableViewController* shown =
+        _incomingViewController ? _incomingViewController.get() : _primaryViewController.get();
     if (shown) shown->tableView()->setContentOffset(previous.rowOffset());
 }
 
@@ -192,13 +181,13 @@ void CCPullTabViewController::openUrlOnTabLater(const std::string& href) {
 }
 
 void CCPullTabViewController::openUrlOnTab(const std::string& href) {
-    const Ref<CCUIDescription> page = pageForUrl(tabPageUrlString(href), kTabViewType);
+    const Ref<CCUIDescription> page = pageWithViewType(tabPageUrlString(href), kTabViewType);
     pushView(page.get(), std::nullopt, urlHistoryCount() > 0 ? 2 : navAnimation::kNoStackPush, false);
     _backgroundThreadRunning = false;
 }
 
 void CCPullTabViewController::loadUiDescription() {
-    _currentUIDescription = pageForUrl(tabbedPage(kBarPage), kPageViewType);
+    _currentUIDescription = pageWithViewType(tabbedPage(kBarPage), kPageViewType);
     if (_currentUIDescription->dataAvailable() && !_currentUIDescription->isCacheControlMutable()) return;
     CCNavSession::current().fetchQueue().queueServerData(_currentUIDescription.get(), 1, 0);
 }
@@ -224,7 +213,8 @@ void CCPullTabViewController::listItemSelectedNotification(const platform::Notif
     if (!isIntendedRecipientOfNotification(notification)) return;
     if (_state != pulltab::kExpanded) changeStateTo(pulltab::kExpanded, kPageSlideDuration, "pull_expand_2");
     const Value& url = notification.userInfo["url"];
-    const std::optional<std::string> rewritten = url.isString() ? tabbedViewLink(url.asString()) : std::nullopt;
+    const std::optional<std::string> rewritten =
+        url.isString() ? tabbedViewLink(url.asString()) : std::nullopt;
     if (!rewritten) {
         CCNavControllerBase::listItemSelectedNotification(notification);
         return;
@@ -234,51 +224,18 @@ void CCPullTabViewController::listItemSelectedNotification(const platform::Notif
     CCNavControllerBase::listItemSelectedNotification(tabbed);
 }
 
-bool CCPullTabViewController::handleCommandAnswer(const std::string& url) {
-    const auto matches = [&url](const std::optional<platform::net::URL>& pending) {
-        return pending && pending->absoluteString() == url;
-    };
-    if (matches(earnVCRedirectUrl())) {
-        setEarnVCRedirectUrl(std::nullopt);
-        const Value::Dictionary* answer = mainDataFor(url);
-        const Value* link = answer ? answer->find("quillet-affiliate") : nullptr;
-        if (link && link->isString())
-            if (auto target = platform::net::URL::parse(link->asString())) initiateAffiliateRedirect(*target);
-        return true;
-    }
-    if (matches(createSmsUrl())) {
-        setCreateSmsUrl(std::nullopt);
-        const Value::Dictionary* answer = mainDataFor(url);
-        const Value* sms = answer ? answer->find("createsms") : nullptr;
-        const Value* recipients = sms && sms->isDictionary() ? sms->asDictionary().find("recipients") : nullptr;
-        if (recipients && recipients->isArray()) {
-            std::vector<std::string> to;
-            for (const Value& recipient : recipients->asArray()) to.push_back(recipient.stringValue());
-            const Value& text = (*sms)["sms-text"];
-            initiateSendSMSMessage(text.isString() ? std::optional(text.asString()) : std::nullopt, to);
-            return true;
-        }
-    }
-    if (matches(startChallengeUrl())) {
-        setStartChallengeUrl(std::nullopt);
-        if (!mainDataFor(url)) {
-            if (CCPrivateSession* session = screen::session()) session->notifyStartChallengeConfirmed();
-            return true;
-        }
-    }
-    return false;
-}
-
 void CCPullTabViewController::fetchUpdateNotification(const platform::Notification& notification) {
     const Value& info = notification.userInfo;
-    const std::string ownUrl =
-        _currentUIDescription && _currentUIDescription->_url ? _currentUIDescription->_url->absoluteString() : "";
+    const std::string ownUrl = _currentUIDescription && _currentUIDescription->_url
+                                   ? _currentUIDescription->_url->absoluteString()
+                                   : "";
     const std::string url = info["url"].isString() ? info["url"].asString() : ownUrl;
     if (handleCommandAnswer(url) || url.empty() || url != ownUrl) return;
     const int status = int(info["status"].intValue());
     if (status == 1) {
         const std::optional<platform::net::URL> parsed = platform::net::URL::parse(url);
-        auto* own = parsed ? dynamic_cast<CCUIDescription*>(CCNavSession::current().fetchQueue().serverDataForURL(*parsed))
+        auto* own = parsed ? dynamic_cast<CCUIDescription*>(
+                                 CCNavSession::current().fetchQueue().serverDataForURL(*parsed))
                            : nullptr;
         if (!own) return;
         _currentUIDescription = Ref<CCUIDescription>(own);
@@ -312,9 +269,12 @@ void CCPullTabViewController::activateGlobalNavUiAsGuest(bool, const std::string
     if (!findFirstTabUrlAndId()) return;
     const std::optional<std::string> tabbed =
         urlStringUsingBaseUrl(*urlString, Value(Value::Dictionary{{"inTabbedView", "1"}}));
-    const std::optional<platform::net::URL> heldUrl = tabbed ? platform::net::URL::parse(*tabbed) : std::nullopt;
-    auto* held = heldUrl ? dynamic_cast<CCUIDescription*>(CCNavSession::current().fetchQueue().serverDataForURL(*heldUrl))
-                         : nullptr;
+    const std::optional<platform::net::URL> heldUrl =
+        tabbed ? platform::net::URL::parse(*tabbed) : std::nullopt;
+    auto* held =
+        heldUrl
+            ? dynamic_cast<CCUIDescription*>(CCNavSession::current().fetchQueue().serverDataForURL(*heldUrl))
+            : nullptr;
     Ref<CCUIDescription> page(held);
     if (!page) {
         page = Ref<CCUIDescription>::adopt(new CCUIDescription);
@@ -327,7 +287,8 @@ void CCPullTabViewController::activateBasicNavUiWithTab(bool) {
     if (!findFirstTabUrlAndId()) return;
     CCNavSession::current().clearDataWithCompleteClean(true);
     CCNavSession::current().stopFetching();
-    if (CCPrivateSession* session = screen::session()) session->loginHandler().setIsFirstUiActivationToday(true);
+    if (CCPrivateSession* session = screen::session())
+        session->loginHandler().setIsFirstUiActivationToday(true);
     restartOnFirstTab(baseUrl() + "logout");
 }
 
@@ -352,7 +313,8 @@ void CCPullTabViewController::initiateImagePickerWithType(unsigned, const std::s
 }
 
 void CCPullTabViewController::initiateFacebookLogin() {
-    if (CCPrivateSession* session = screen::session()) session->facebook().facebookDisplayLoginDialogForMode(1, {});
+    if (CCPrivateSession* session = screen::session())
+        session->facebook().facebookDisplayLoginDialogForMode(1, {});
 }
 
 void CCPullTabViewController::initiateFacebookLogout() {
@@ -360,62 +322,37 @@ void CCPullTabViewController::initiateFacebookLogout() {
 }
 
 void CCPullTabViewController::initiateFacebookPublish(const Value::Dictionary& info) {
-    if (CCPrivateSession* session = screen::session()) session->facebook().facebookDisplayLoginDialogForMode(2, info);
+    if (CCPrivateSession* session = screen::session())
+        session->facebook().facebookDisplayLoginDialogForMode(2, info);
 }
 
-void CCPullTabViewController::initiateTwitterLogin() { platform::logMessage("Quillet: no Twitter connection here"); }
+void CCPullTabViewController::initiateTwitterLogin() {
+    platform::logMessage("Quillet: no Twitter connection here");
+}
 
 void CCPullTabViewController::initiateTwitterLogout(const std::string&) { initiateTwitterLogin(); }
 
-void CCPullTabViewController::initiateTwitterProcessPin(const std::optional<std::string>&) { initiateTwitterLogin(); }
+void CCPullTabViewController::initiateTwitterProcessPin(const std::optional<std::string>&) {
+    initiateTwitterLogin();
+}
 
 void CCPullTabViewController::initiateSendSMSMessage(const std::optional<std::string>& text,
                                                      const std::vector<std::string>& recipients) {
-    if (_smsViewController) return;
-    _smsViewController =
-        platform::makeRef<CCSMSViewController>(static_cast<CCSMSDelegate*>(this), text.value_or(""), recipients);
-    putOnTopWindow(_smsViewController->view());
+    _overlays.startComposer(this, text, recipients);
 }
 
 void CCPullTabViewController::SMSCompletedWithResult(int result) {
-    const Ref<CCSMSViewController> composer = std::exchange(_smsViewController, nullptr);
-    if (composer) screen::removeFromSuperview(composer->view());
-    CCUIDescription* shown = currentDisplayedUiDescription();
-    if (!composer || !shown || !shown->_url) return;
-    std::string url = shown->_url->absoluteString();
-    std::string formId;
-    if (const Value::Dictionary* answer = mainDataFor(url)) {
-        const Value& sms = (*answer)["createsms"];
-        if (sms["sms-redirect-url"].isString()) url = sms["sms-redirect-url"].asString();
-        if (sms["formId"].isString()) formId = sms["formId"].asString();
-    }
-    const std::optional<platform::net::URL> target = platform::net::URL::parse(url);
-    if (!target) return;
-    Value::Dictionary form;
-    const Value contacts = CCNavSession::current().contactsForSubmission(
-        formId.find("submitcontactsnumbers") != std::string::npos ? "submitcontactsnumbers" : "submitcontactsextv2");
-    if (contacts.isArray() && !contacts.asArray().empty()) form.set("contacts", contacts);
-    Value::Array sent(composer->smsRecipients().begin(), composer->smsRecipients().end());
-    form.set("smsSent", Value::Dictionary{{"result", result}, {"recipients", std::move(sent)}});
-    CCNavSession::current().addCommonFieldsToFormModel(form);
-    auto page = Ref<CCUIDescription>::adopt(new CCUIDescription);
-    page->initWithURL(target, 10, 0, kPageViewType);
-    page->_postData = JSONRepresentation(Value(std::move(form)));
-    CCNavSession::current().clearUrlFromCache(*target);
-    pushView(page.get(), std::nullopt, navAnimation::kNoStackPush, true);
+    const Ref<CCSMSViewController> composer = _overlays.takeComposer();
+    if (!composer) return;
+    screen::removeFromSuperview(composer->view());
+    if (const Ref<CCUIDescription> post = messageResultPage(result, composer->smsRecipients()))
+        pushView(post.get(), std::nullopt, navAnimation::kNoStackPush, true);
 }
 
 void CCPullTabViewController::initiateAffiliateRedirect(const platform::net::URL& url) {
-    if (_redirectViewController) return;
-    _redirectViewController = platform::makeRef<CCRedirectViewController>(url);
-    _redirectViewController->setRedirectDidComplete(_lifeline.guard([this] { affiliateRedirectComplete(); }));
-    putOnTopWindow(_redirectViewController->view());
-}
-
-void CCPullTabViewController::affiliateRedirectComplete() {
-    if (!_redirectViewController) return;
-    releaseLater(_redirectViewController);
-    clearTopTableSelection();
+    _overlays.startRedirect(url, _lifeline.guard([this] {
+        if (_overlays.endRedirect()) clearTopTableSelection();
+    }));
 }
 
 Ref<CCSessionDialog> CCPullTabViewController::showPageDialog(CCUIDescription* description,
@@ -425,25 +362,6 @@ Ref<CCSessionDialog> CCPullTabViewController::showPageDialog(CCUIDescription* de
         CCModalViewController::dialogWithUIDescription(description, parentView, false, false, true);
     if (dialog) dialog->setDelegate(delegate);
     return dialog;
-}
-
-void CCPullTabViewController::displayOneButtonDialog(const std::string& title, const std::string& body,
-                                                     const std::string& button) {
-    platform::makeRef<platform::ui::AlertView>(title, body, nullptr, button, std::vector<std::string>{})->show();
-}
-
-void CCPullTabViewController::pushViewInPlaceOfLastPage(CCUIDescription* page, std::function<void(bool)> answered) {
-    pushView(page, std::nullopt, navAnimation::kNoStackPush, true);
-    // The purchase hears of the answer through the page's own fetch result.
-    if (!page || !page->_url || !answered) return;
-    auto waiting = std::make_shared<std::function<void(bool)>>(std::move(answered));
-    platform::NotificationCenter::defaultCenter().addObserver(
-        waiting.get(), page->_url->absoluteString(), nullptr, [waiting](const platform::Notification& notification) {
-            const int status = int(notification.userInfo["status"].intValue());
-            if (status != 0 && status != 1) return;
-            platform::NotificationCenter::defaultCenter().removeObserver(waiting.get());
-            if (auto call = std::exchange(*waiting, nullptr)) call(status == 1);
-        });
 }
 
 }  // namespace quillet

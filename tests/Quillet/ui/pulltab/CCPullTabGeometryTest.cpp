@@ -102,7 +102,8 @@ TEST(CCPullTabGeometryTest, ASecureLinkAsksForItsTabbedView) {
         {"https://s.test/r?to=https://other.test/", std::nullopt},
         {"quillet://activateui", std::nullopt},
     };
-    for (const auto& [link, expected] : cases) EXPECT_EQ(CCPullTabViewController::tabbedViewLink(link), expected) << link;
+    for (const auto& [link, expected] : cases)
+        EXPECT_EQ(CCPullTabViewController::tabbedViewLink(link), expected) << link;
 }
 
 }  // namespace

@@ -33,13 +33,15 @@ TEST_F(PullTabPagesTest, TheFirstPageShowsAtOnceAndLaterOnesSlideInForFourTenths
     EXPECT_EQ(shownPage(), std::string(kBase) + "inbox.cuid?inTabbedView=1");
     EXPECT_EQ(tab.incomingViewController(), nullptr);
     EXPECT_EQ(tab.urlHistoryCount(), 1);
-    EXPECT_EQ(tab.currentUIDescription()->_url->absoluteString(), std::string(kBase) + "globalnav.cuid?inTabbedView=1");
+    EXPECT_EQ(tab.currentUIDescription()->_url->absoluteString(),
+              std::string(kBase) + "globalnav.cuid?inTabbedView=1");
     EXPECT_EQ(navSession_.fetch.queued.back().priority, 1) << "the tab's own description is fetched first";
 
     tab.pushView(page("b.cuid").get(), std::nullopt, 2, false);
     ASSERT_NE(tab.incomingViewController(), nullptr);
     run(0.01);
-    EXPECT_GT(tab.incomingViewController()->view()->shownState().transform.ty, 250) << "from its put-away place";
+    EXPECT_GT(tab.incomingViewController()->view()->shownState().transform.ty, 250)
+        << "from its put-away place";
     run(0.29);
     EXPECT_EQ(shownPage(), std::string(kBase) + "inbox.cuid?inTabbedView=1");
     run(0.2);
@@ -67,7 +69,8 @@ TEST_F(PullTabPagesTest, WithALeaderboardIdItsGlobalBoardTakesThePlaceOfTheLeade
     CCPullTabViewController& tab = openExpanded();
     tab.setLeaderboardId("LB_Rome");
     tab.pushView(page("leaderboard.cuid?inTabbedView=1").get(), std::nullopt, 0, false);
-    const std::string global = std::string(kBase) + "leaderboard_global.cuid?gameConfigID=LB_Rome&inTabbedView=1";
+    const std::string global =
+        std::string(kBase) + "leaderboard_global.cuid?gameConfigID=LB_Rome&inTabbedView=1";
     EXPECT_EQ(shownPage(), global);
     EXPECT_EQ(tab.primaryViewController()->currentUIDescription()->_uiViewType, 2);
     EXPECT_EQ(tab.lastUrlHistoryItem()->url().absoluteString(), global);

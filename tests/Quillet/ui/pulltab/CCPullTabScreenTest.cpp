@@ -41,7 +41,8 @@ protected:
     /// The pull tab the session shows, or nullptr.
     CCPullTabViewController* shownTab() {
         for (const auto& view : ui_->subviews())
-            if (auto* controller = dynamic_cast<CCPullTabViewController*>(view->viewController())) return controller;
+            if (auto* controller = dynamic_cast<CCPullTabViewController*>(view->viewController()))
+                return controller;
         return nullptr;
     }
 

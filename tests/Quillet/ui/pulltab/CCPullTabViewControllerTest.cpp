@@ -119,14 +119,16 @@ TEST_F(PullTabTest, ResetSlidesBackToClosed) {
 
 TEST_F(PullTabTest, APositionSkinWithoutTheOrientationsFrameShowsNoTab) {
     quillet::CCPullTabLayout missing = layout(0, 1);
-    missing.overlayPosition = *quillet::JSONValue(R"({"iPadFrames":[{"id":"portrait","x":0,"y":0,"w":9,"h":9}]})");
+    missing.overlayPosition =
+        *quillet::JSONValue(R"({"iPadFrames":[{"id":"portrait","x":0,"y":0,"w":9,"h":9}]})");
     testsupport::LogCapture log;
     CCPullTabViewController& tab = open(missing);
     EXPECT_EQ(tab.visibleTabView(), nullptr);
     EXPECT_EQ(tab.state(), 0);
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{
-                               "Quillet Error: the Quillet tab overlay position has no \"landscapeleft\" frame",
-                               "Quillet Error: Failed to find Quillet tab overlay data in theme"}));
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{
+                  "Quillet Error: the Quillet tab overlay position has no \"landscapeleft\" frame",
+                  "Quillet Error: Failed to find Quillet tab overlay data in theme"}));
     tap({384, 700});
     EXPECT_EQ(game_->began, 1);
 }

@@ -18,7 +18,9 @@ namespace pulltabtest {
 /// The game's root view under the library's window: counts the touches that reach it.
 class GameView : public platform::View {
 public:
-    void touchesBegan(const platform::TouchSet& touches, platform::Event*) override { began += int(touches.count()); }
+    void touchesBegan(const platform::TouchSet& touches, platform::Event*) override {
+        began += int(touches.count());
+    }
     int began = 0;
 };
 
@@ -107,7 +109,8 @@ protected:
     /// The URL of the page shown in the tab, or "".
     std::string shownPage() const {
         quillet::CCGenericTableViewController* page = tab_->primaryViewController();
-        return page && page->currentUIDescription() ? page->currentUIDescription()->_url->absoluteString() : "";
+        return page && page->currentUIDescription() ? page->currentUIDescription()->_url->absoluteString()
+                                                    : "";
     }
 
     testsupport::RecordingNavSession navSession_;

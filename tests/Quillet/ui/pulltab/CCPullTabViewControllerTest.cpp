@@ -133,6 +133,24 @@ TEST_F(PullTabTest, APositionSkinWithoutTheOrientationsFrameShowsNoTab) {
     EXPECT_EQ(game_->began, 1);
 }
 
+TEST_F(PullTabTest, ARotationHidesTheTabAndPlacesItAfreshAtTheNewOrientationsDistance) {
+    CCPullTabViewController& tab = open(0, 3);
+    ASSERT_EQ(point(tab.offset()), "{0, 320}");
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.postNotification(quillet::kOrientationWillChangeNotification, &session(), platform::Value());
+    EXPECT_TRUE(tab.view()->isHidden());
+    session().setCurrentDeviceOrientation(1);
+    center.postNotification(quillet::kOrientationDidChangeNotification, &session(), platform::Value());
+    EXPECT_FALSE(tab.view()->isHidden());
+    EXPECT_TRUE(tab.landscapePullTabView()->isHidden());
+    EXPECT_FALSE(tab.portraitPullTabView()->isHidden());
+    EXPECT_EQ(point(tab.offset()), "{0, 354}") << "a bottom tab in portrait slides along the long side";
+    EXPECT_EQ(moved(tab.portraitPullTabView()), "{0, -354}");
+    EXPECT_EQ(tab.primaryViewController()->view()->superview(), tab.portraitPullTabView());
+    EXPECT_EQ(tab.primaryViewController()->view()->transform().ty, 34);
+    EXPECT_EQ(tab.view()->bounds().size, (platform::CGSize{768, 1024}));
+}
+
 TEST_F(PullTabTest, TheSelectedTabShowsItsExpandImageOnlyWhileClosed) {
     CCPullTabViewController& tab = open();
     quillet::CCSkinnedViewDelegate* views = tab.landscapePullTabView()->delegate();

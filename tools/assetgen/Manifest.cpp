@@ -67,6 +67,8 @@ const std::map<std::string, Style, std::less<>> kStyles = {
     {"padlock", Style::Padlock},
     {"room", Style::Room},
     {"locked-room", Style::LockedRoom},
+    {"monkey", Style::Monkey},
+    {"hand", Style::Hand},
 };
 
 const std::map<std::string, Scenery, std::less<>> kSceneries = {

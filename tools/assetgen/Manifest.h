@@ -50,7 +50,9 @@ enum class Style {
     Bow,
     Shield,
     Brick,
-    Padlock,     // a rounded plate with a padlock: a closed level's button
+    Padlock,  // a rounded plate with a padlock: a closed level's button
+    Monkey,
+    Hand,
     Arrow,       // an arrow pointing right
     Chain,       // a strip of chain links, repeating along its width
     Rope,        // a twisted rope strip

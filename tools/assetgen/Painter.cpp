@@ -524,6 +524,8 @@ void Painter::paint(cairo_t* cr, const PictureRecipe& picture) const {
         case Style::Shield:
         case Style::Brick:
         case Style::Padlock:
+        case Style::Monkey:
+        case Style::Hand:
             paintProp(cr, picture);
             break;
         default:

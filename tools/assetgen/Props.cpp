@@ -239,6 +239,57 @@ void brick(cairo_t* cr, const PictureRecipe& p) {
     cairo_restore(cr);
 }
 
+/// The map's guide: a monkey sitting, its face turned to the player, waving an arm over the steps.
+void monkey(cairo_t* cr, const PictureRecipe& p) {
+    const double w = p.width, h = p.height, cx = w / 2;
+    const Colour fur = p.colour, face = lighter(p.colour, 0.55);
+    ellipse(cr, cx, h * 0.74, w * 0.3, h * 0.22);  // the body
+    fillAndEdge(cr, fur, 2);
+    const double wave = 0.4 * std::sin(phaseOf(p) * 2 * kPi);
+    cairo_move_to(cr, cx + w * 0.22, h * 0.66);
+    cairo_line_to(cr, cx + w * 0.4, h * (0.42 - 0.1 * wave));
+    edgedStroke(cr, fur, w * 0.08, 3);
+    cairo_move_to(cr, cx - w * 0.36, h * 0.9);
+    cairo_curve_to(cr, cx - w * 0.5, h * 0.8, cx - w * 0.46, h * 0.6, cx - w * 0.38, h * 0.62);
+    edgedStroke(cr, fur, w * 0.04, 2);  // the tail
+    for (const int side : {-1, 1}) {
+        ellipse(cr, cx + side * w * 0.27, h * 0.3, w * 0.09, h * 0.08);
+        fillAndEdge(cr, face, 1.5);
+    }
+    ellipse(cr, cx, h * 0.32, w * 0.24, h * 0.2);  // the head
+    fillAndEdge(cr, fur, 2);
+    ellipse(cr, cx, h * 0.36, w * 0.17, h * 0.14);
+    fillAndEdge(cr, face, 1);
+    for (const int side : {-1, 1}) {
+        ellipse(cr, cx + side * w * 0.07, h * 0.31, w * 0.03, h * 0.035);
+        source(cr, {0.1, 0.08, 0.06});
+        cairo_fill(cr);
+    }
+    cairo_arc(cr, cx, h * 0.38, w * 0.07, 0.15 * kPi, 0.85 * kPi);
+    source(cr, {0.1, 0.08, 0.06});
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+}
+
+/// A hand pointing down with its forefinger, for the tutorials' cut: palm, folded fingers, thumb.
+void hand(cairo_t* cr, const PictureRecipe& p) {
+    const double w = p.width, h = p.height;
+    const Colour skin = p.colour;
+    roundedRect(cr, w * 0.42, h * 0.45, w * 0.16, h * 0.5, w * 0.08);  // the forefinger
+    fillAndEdge(cr, skin, 2);
+    roundedRect(cr, w * 0.25, h * 0.12, w * 0.5, h * 0.42, w * 0.12);  // the palm
+    fillAndEdge(cr, skin, 2);
+    source(cr, darker(skin, 0.4));
+    cairo_set_line_width(cr, 1.5);
+    for (const double x : {0.36, 0.5, 0.63}) line(cr, w * x, h * 0.4, w * x, h * 0.52);
+    cairo_stroke(cr);
+    cairo_move_to(cr, w * 0.27, h * 0.3);
+    cairo_curve_to(cr, w * 0.12, h * 0.34, w * 0.12, h * 0.46, w * 0.22, h * 0.5);
+    edgedStroke(cr, skin, w * 0.09, 3);                           // the thumb
+    cairo_rectangle(cr, w * 0.28, h * 0.02, w * 0.44, h * 0.12);  // the cuff
+    fillAndEdge(cr, {0.3, 0.45, 0.75}, 2);
+}
+
 /// A rounded plate of the picture's colour with a padlock on it: a closed level's button.
 void lockedPlate(cairo_t* cr, const PictureRecipe& p) {
     roundedRect(cr, 1, 1, p.width - 2, p.height - 2, std::min(p.width, p.height) / 4.0);
@@ -300,6 +351,12 @@ void paintProp(cairo_t* cr, const PictureRecipe& picture) {
             break;
         case Style::Padlock:
             lockedPlate(cr, picture);
+            break;
+        case Style::Monkey:
+            monkey(cr, picture);
+            break;
+        case Style::Hand:
+            hand(cr, picture);
             break;
         default:
             break;

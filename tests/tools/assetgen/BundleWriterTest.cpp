@@ -60,10 +60,10 @@ std::string sceneriesAndFigures() {
           "vikings-conquered", "night-conquered", "panorama", "ending", "characters"}) {
         lines += std::string(scenery) + "{1..2}.png 96x64 scene " + scenery + "\n";
     }
-    for (const char* figure :
-         {"butterfly", "lantern", "spider",   "ant",        "leaf",    "flag",   "torch", "flame",  "rocket",
-          "sun",       "water",   "cannon",   "trampoline", "balloon", "ring",   "clock", "wheel",  "oar",
-          "target",    "statue",  "branches", "volcano",    "bow",     "shield", "brick", "padlock"}) {
+    for (const char* figure : {"butterfly", "lantern", "spider", "ant",   "leaf",    "flag",       "torch",
+                               "flame",     "rocket",  "sun",    "water", "cannon",  "trampoline", "balloon",
+                               "ring",      "clock",   "wheel",  "oar",   "target",  "statue",     "branches",
+                               "volcano",   "bow",     "shield", "brick", "padlock", "monkey",     "hand"}) {
         lines += std::string(figure) + "{1..2}.png 48x40 " + figure + " green\n";
     }
     return lines;

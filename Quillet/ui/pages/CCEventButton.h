@@ -17,7 +17,7 @@ public:
 
     void touchesBegan(const platform::ui::TouchSet& touches, platform::ui::Event* event) override;
     void touchesEnded(const platform::ui::TouchSet& touches, platform::ui::Event* event) override;
-    /// Out of its window it forgets the events: their touches hold it.
+    /// Out of its window it forgets the events and keeps no new ones: their touches hold it.
     void didMoveToWindow() override;
 
 protected:

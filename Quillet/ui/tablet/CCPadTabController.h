@@ -167,7 +167,7 @@ private:
     bool popoverControllerShouldDismissPopover(platform::ui::PopoverController&) override { return false; }
     void popoverControllerDidDismissPopover(platform::ui::PopoverController& popover) override;
     void alertViewClickedButtonAtIndex(platform::ui::AlertView& alert, int index) override;
-    void imagePickerControllerDidCancel(platform::ui::ImagePickerController&) override { clearLastPopover(); }
+    void imagePickerControllerDidCancel(platform::ui::ImagePickerController& picker) override;
     void SMSCompletedWithResult(int result) override;
 
     void tapCatcherTouched();

@@ -61,6 +61,12 @@ void CCPadTabController::initiateImagePickerWithType(unsigned type, const std::s
     rearrangePopovers(false, true);
 }
 
+void CCPadTabController::imagePickerControllerDidCancel(platform::ui::ImagePickerController& picker) {
+    // A tap elsewhere may have closed the picker's popover already: the one on top is then another's.
+    platform::ui::PopoverController* top = _popoverInfoStack.top();
+    if (top && top->contentViewController() == &picker) clearLastPopover();
+}
+
 void CCPadTabController::initiateFacebookLogin() {
     if (CCPrivateSession* session = CCPrivateSession::sharedInstance())
         session->facebook().facebookDisplayLoginDialogForMode(1, std::nullopt);

@@ -114,6 +114,32 @@ TEST_F(TabletTest, ATapOnTheBarAreaClosesThePopoverAndPressesTheTabInOneTap) {
     EXPECT_EQ(roundedRect(host.view()->frame()), "{{142, 0}, {626, 92}}");
 }
 
+TEST_F(TabletTest, ATapOnTheLowerPopoverClosesTheOneAboveIt) {
+    CCPadTabController& host = open();
+    quillet::CCGenericTableViewController* page = host.currentDisplayedGenericTableViewController();
+    ASSERT_TRUE(page);
+    // The picker points at the page's first row; it has no source here, so it cancels itself once
+    // it has shown.
+    host.initiateImagePickerWithType(0, std::string(kBase) + "upload.cuid",
+                                     platform::CGRectMake(0, 0, 320, 50), page->view());
+    run(0.1);
+    ASSERT_EQ(host.popovers().count(), 2);
+    const platform::CGRect lower = host.popovers().record(0).popover->frameView()->frame();
+    const platform::CGRect upper = host.popovers().record(1).popover->frameView()->frame();
+    // Inside the lower page, left of the picker.
+    const platform::CGPoint onLower = CGPointMake(lower.origin.x + 50, platform::CGRectGetMidY(lower));
+    ASSERT_FALSE(platform::CGRectContainsPoint(upper, onLower)) << NSStringFromCGRect(upper);
+
+    tap(inWindow(onLower));
+    ASSERT_EQ(host.popovers().count(), 1);
+    EXPECT_EQ(host.currentDisplayedGenericTableViewController(), page);
+    // The picker's late cancel leaves the page, now on top.
+    run(0.5);
+    ASSERT_EQ(host.popovers().count(), 1);
+    EXPECT_EQ(topPage(), std::string(kBase) + "profile.cuid");
+    EXPECT_EQ(game_.deactivated, 0);
+}
+
 /// The session's social network half, recording the prompts the host starts.
 class RecordingFacebook : public quillet::CCSessionFacebook {
 public:

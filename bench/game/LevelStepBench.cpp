@@ -11,6 +11,7 @@
 #include "Classes/Vantorals/General/LevelHost.h"
 #include "Classes/Vantorals/General/LevelPhysicsFactory.h"
 #include "bench/support/Pairs.h"
+#include "libs/nimbrel2d/CCDirector.h"
 #include "platform/foundation/AutoreleasePool.h"
 #include "platform/foundation/Log.h"
 
@@ -45,6 +46,10 @@ public:
         GameLevel::releaseSharedLevelPointer();
         level_ = nullptr;
         pool_.drain();
+        // The level made the shared director: ended here, so that the next case can install its own.
+        nimbrel2d::CCDirector* director = nimbrel2d::CCDirector::sharedDirector();
+        director->end();
+        director->release();
         GameLevel::setHost(nullptr);
         platform::setLogSink({});
     }

@@ -17,6 +17,7 @@
 #include <stdexcept>
 
 #include "tests/support/Gzip.h"
+#include "tests/support/LoopbackAcceptor.h"
 #include "tests/support/TestCertificateAuthority.h"
 
 namespace testsupport {
@@ -189,20 +190,7 @@ bool keepsConnection(const HttpReply& reply, const HttpRequest& request) {
 
 }  // namespace
 
-LoopbackServer::LoopbackServer() {
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-        ::listen(listener_, 64) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0 ||
-        ::pipe2(stopPipe_, O_CLOEXEC) != 0)
-        throw std::runtime_error("loopback server cannot listen");
-    port_ = ntohs(address.sin_port);
-    acceptor_ = std::thread([this] { acceptLoop(); });
-}
+LoopbackServer::LoopbackServer() : acceptor_(64, [this](int socket) { accept(socket); }) {}
 
 LoopbackServer::LoopbackServer(const TestCertificateAuthority& authority) : LoopbackServer() {
     // TLS replies go out through OpenSSL's socket writes, which cannot ask for MSG_NOSIGNAL: a client
@@ -222,12 +210,8 @@ LoopbackServer::~LoopbackServer() {
         for (int socket : openSockets_) ::shutdown(socket, SHUT_RDWR);
     }
     stopped_.notify_all();
-    [[maybe_unused]] const auto written = ::write(stopPipe_[1], "x", 1);
-    acceptor_.join();
+    acceptor_.stop();
     for (std::thread& connection : connections_) connection.join();
-    ::close(listener_);
-    ::close(stopPipe_[0]);
-    ::close(stopPipe_[1]);
     if (tls_) SSL_CTX_free(tls_);
 }
 
@@ -242,7 +226,7 @@ void LoopbackServer::reply(const std::string& path, HttpReply reply) {
 
 std::string LoopbackServer::origin() const {
     std::lock_guard lock(mutex_);
-    return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_);
+    return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port());
 }
 
 std::string LoopbackServer::url(const std::string& pathAndQuery) const { return origin() + pathAndQuery; }
@@ -264,18 +248,11 @@ int LoopbackServer::closedPort() {
     return ntohs(address.sin_port);
 }
 
-void LoopbackServer::acceptLoop() {
-    while (true) {
-        pollfd waits[2] = {{listener_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
-        if (::poll(waits, 2, -1) < 0) continue;
-        if (waits[1].revents) return;
-        const int socket = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (socket < 0) continue;
-        ++accepted_;
-        std::lock_guard lock(mutex_);
-        openSockets_.push_back(socket);
-        connections_.emplace_back([this, socket] { serve(socket); });
-    }
+void LoopbackServer::accept(int socket) {
+    ++accepted_;
+    std::lock_guard lock(mutex_);
+    openSockets_.push_back(socket);
+    connections_.emplace_back([this, socket] { serve(socket); });
 }
 
 void LoopbackServer::serve(int socket) {

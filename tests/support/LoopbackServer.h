@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/HttpExchange.h"
+#include "tests/support/LoopbackAcceptor.h"
 
 typedef struct ssl_ctx_st SSL_CTX;
 
@@ -37,7 +38,7 @@ public:
     /// Answers requests for the path with the same reply each time.
     void reply(const std::string& path, HttpReply reply);
 
-    int port() const { return port_; }
+    int port() const { return acceptor_.port(); }
     /// "http://127.0.0.1:<port>" (https for a TLS server).
     std::string origin() const;
     /// origin() followed by the path and query.
@@ -51,14 +52,11 @@ public:
     static int closedPort();
 
 private:
-    void acceptLoop();
+    void accept(int socket);
     void serve(int socket);
     HttpReply answer(const HttpRequest& request);
 
     SSL_CTX* tls_ = nullptr;
-    int listener_ = -1;
-    int stopPipe_[2] = {-1, -1};
-    int port_ = 0;
     std::atomic<int> accepted_ = 0;
     mutable std::mutex mutex_;
     std::condition_variable stopped_;
@@ -67,7 +65,7 @@ private:
     std::vector<HttpRequest> log_;
     std::vector<int> openSockets_;
     std::vector<std::thread> connections_;
-    std::thread acceptor_;
+    LoopbackAcceptor acceptor_;  // last: its thread uses everything above
 };
 
 }  // namespace testsupport

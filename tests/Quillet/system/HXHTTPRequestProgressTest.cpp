@@ -183,15 +183,6 @@ TEST_F(HXHTTPRequestProgressTest, ReceiversClearedBeforeTheirReportsRunAreNotCal
     EXPECT_EQ(0, tally.size);
 }
 
-TEST_F(HXHTTPRequestProgressTest, AProxyScriptCannotBeRun) {
-    HXHTTPRequest* request = make("/anything");
-    request->setPACurl(server_.url("/proxy.pac"));
-    run(request);
-    EXPECT_EQ(HXInternalErrorWhileBuildingRequestType, watcher_.code);
-    EXPECT_EQ("Unable to obtain information on proxy servers needed for request", request->error()->text());
-    EXPECT_TRUE(server_.requests().empty());
-}
-
 TEST(HXHTTPRequestClassServices, MimeTypesComeFromTheFileNameOfAnExistingFile) {
     testsupport::TempFolder folder;
     EXPECT_EQ("image/png", HXHTTPRequest::mimeTypeForFileAtPath(folder.writeText("picture.PNG", "x")));

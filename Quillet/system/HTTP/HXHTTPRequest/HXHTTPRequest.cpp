@@ -330,12 +330,15 @@ void HXHTTPRequest::startRequest() {
             networkRequestError(HXInternalErrorWhileBuildingRequestType, "Unable to create read stream"));
         return;
     }
-    if (!settings_.PACurl.empty()) {
-        // Proxy scripts need a script engine, and there is none.
-        failWithError(
-            networkRequestError(HXInternalErrorWhileBuildingRequestType,
-                                "Unable to obtain information on proxy servers needed for request"));
-        return;
+    if (!settings_.PACurl.empty() && settings_.proxyHost.empty()) {
+        const std::optional<std::vector<Proxy>> proxies = proxiesForURL(url_, settings_.PACurl);
+        if (!proxies) {
+            failWithError(
+                networkRequestError(HXInternalErrorWhileBuildingRequestType,
+                                    "Unable to obtain information on proxy servers needed for request"));
+            return;
+        }
+        scriptProxy_ = proxies->empty() ? Proxy{} : proxies->front();
     }
     HTTPStreamSettings settings;
     settings.validatesCertificateChain = settings_.validatesSecureCertificate;

@@ -319,6 +319,10 @@ public:
     /// changed); a longer one fails the request.
     static std::size_t maximumInflatedSize();
     static void setMaximumInflatedSize(std::size_t bytes);
+    /// The proxies the auto-configuration script at `scriptURL` names for the URL: empty when the
+    /// script cannot be loaded, nullopt when it cannot be run to a usable answer.
+    static std::optional<std::vector<platform::net::Proxy>> proxiesForURL(const platform::net::URL& url,
+                                                                          const std::string& scriptURL);
 
 protected:
     explicit HXHTTPRequest(platform::net::URL url);
@@ -458,6 +462,8 @@ private:
 
     platform::net::URL url_;
     std::optional<platform::net::URL> originalURL_;
+    // The first proxy the script named for this attempt's URL (it can name none: going direct).
+    std::optional<platform::net::Proxy> scriptProxy_;
     std::string credentialOrigin_;  // where the Basic credentials may go
     mutable std::recursive_mutex cancelledLock_;
     HXRequestSettings settings_;

@@ -124,7 +124,8 @@ HXHTTPRequest::HXAuthenticationState& HXHTTPRequest::authenticationState(HXAuthe
 
 Proxy HXHTTPRequest::proxyForRequest() const {
     if (!settings_.proxyHost.empty()) return Proxy{Proxy::HTTP, settings_.proxyHost, settings_.proxyPort};
-    return proxiesForURL(url_).front();
+    if (scriptProxy_) return *scriptProxy_;
+    return platform::net::proxiesForURL(url_).front();
 }
 
 void HXHTTPRequest::applyAuthorizationHeader() {

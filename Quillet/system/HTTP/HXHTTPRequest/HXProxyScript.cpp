@@ -1,0 +1,185 @@
+#include "Quillet/system/HTTP/HXHTTPRequest/HXProxyScript.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <string>
+
+#include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPRequest.h"
+#include "platform/net/URLContents.h"
+
+namespace quillet {
+
+using platform::net::Proxy;
+using platform::net::URL;
+
+namespace {
+
+constexpr std::size_t kMaximumScriptSize = 1 << 20;
+constexpr std::size_t kMaximumAnswerSize = 64 << 10;
+// The runner stops itself after a second of processor time; this also catches one that sleeps.
+constexpr auto kWallClockLimit = std::chrono::seconds(3);
+
+std::string_view trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+bool sameWord(std::string_view text, std::string_view word) {
+    if (text.size() != word.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(text[i])) != word[i]) return false;
+    return true;
+}
+
+/// One entry ("PROXY host:port"); type None with no host for "DIRECT", nullopt when unreadable.
+std::optional<Proxy> readEntry(std::string_view entry) {
+    const std::size_t space = entry.find_first_of(" \t");
+    const std::string_view kind = entry.substr(0, space);
+    if (space == std::string_view::npos) {
+        if (sameWord(kind, "DIRECT")) return Proxy{};
+        return std::nullopt;
+    }
+    Proxy proxy;
+    if (sameWord(kind, "PROXY"))
+        proxy.type = Proxy::HTTP;
+    else if (sameWord(kind, "SOCKS") || sameWord(kind, "SOCKS5"))
+        proxy.type = Proxy::SOCKS;
+    else
+        return std::nullopt;
+    const std::string_view address = trimmed(entry.substr(space));
+    const std::size_t colon = address.rfind(':');
+    if (colon == std::string_view::npos || colon == 0) return std::nullopt;
+    const std::string_view port = address.substr(colon + 1);
+    const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), proxy.port);
+    if (error != std::errc() || end != port.data() + port.size() || proxy.port < 1 || proxy.port > 65535)
+        return std::nullopt;
+    proxy.host = address.substr(0, colon);
+    return proxy;
+}
+
+/// Closes the descriptor when it goes.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+/// Starts the runner with `channel` as its standard input and output; -1 when it cannot start.
+pid_t startRunner(int channel, const URL& url) {
+    posix_spawn_file_actions_t actions;
+    if (posix_spawn_file_actions_init(&actions) != 0) return -1;
+    posix_spawn_file_actions_adddup2(&actions, channel, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, channel, STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    // Nothing else this process holds open (sockets, files) is handed to the script.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    const std::string address = url.absoluteString(), host = url.host();
+    char* arguments[] = {const_cast<char*>(QUILLET_PROXY_SCRIPT_RUNNER), const_cast<char*>(address.c_str()),
+                         const_cast<char*>(host.c_str()), nullptr};
+    char* environment[] = {nullptr};
+    pid_t child = -1;
+    if (posix_spawn(&child, QUILLET_PROXY_SCRIPT_RUNNER, &actions, nullptr, arguments, environment) != 0)
+        child = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return child;
+}
+
+/// Sends the script and reads the answer until the runner closes its end or the time is up.
+bool exchange(int channel, std::string_view script, std::string& answer) {
+    const auto deadline = std::chrono::steady_clock::now() + kWallClockLimit;
+    std::size_t sent = 0;
+    if (script.empty()) shutdown(channel, SHUT_WR);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd watched{channel, static_cast<short>(POLLIN | (sent < script.size() ? POLLOUT : 0)), 0};
+        const int ready = poll(&watched, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno != EINTR) return false;
+        if (ready <= 0) continue;
+        if (watched.revents & POLLOUT) {
+            const ssize_t wrote =
+                send(channel, script.data() + sent, script.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (wrote < 0 && errno != EAGAIN && errno != EINTR) return false;
+            if (wrote > 0) sent += static_cast<std::size_t>(wrote);
+            if (sent == script.size()) shutdown(channel, SHUT_WR);
+        }
+        if (watched.revents & (POLLIN | POLLHUP | POLLERR)) {
+            char buffer[4096];
+            const ssize_t got = recv(channel, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (got == 0) return true;
+            if (got < 0 && errno != EAGAIN && errno != EINTR) return false;
+            if (got > 0) answer.append(buffer, static_cast<std::size_t>(got));
+            if (answer.size() > kMaximumAnswerSize) return false;
+        }
+    }
+}
+
+/// The runner's answer for the script, nullopt when it did not finish well in time.
+std::optional<std::string> runScript(const std::string& script, const URL& url) {
+    int channels[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channels) != 0) return std::nullopt;
+    const Descriptor ours(channels[0]);
+    pid_t child;
+    {
+        const Descriptor theirs(channels[1]);
+        child = startRunner(theirs.get(), url);
+    }
+    if (child < 0) return std::nullopt;
+    std::string answer;
+    const bool finished = exchange(ours.get(), script, answer);
+    if (!finished) kill(child, SIGKILL);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!finished || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return answer;
+}
+
+}  // namespace
+
+std::optional<std::vector<Proxy>> proxiesFromScriptAnswer(std::string_view answer) {
+    std::vector<Proxy> proxies;
+    while (!answer.empty()) {
+        const std::size_t semicolon = answer.find(';');
+        if (std::optional<Proxy> proxy = readEntry(trimmed(answer.substr(0, semicolon))))
+            proxies.push_back(std::move(*proxy));
+        answer = semicolon == std::string_view::npos ? std::string_view{} : answer.substr(semicolon + 1);
+    }
+    if (proxies.empty()) return std::nullopt;
+    return proxies;
+}
+
+std::optional<std::vector<Proxy>> proxiesFromScript(const std::string& script, const URL& url) {
+    if (script.size() > kMaximumScriptSize) return std::nullopt;
+    const std::optional<std::string> answer = runScript(script, url);
+    if (!answer) return std::nullopt;
+    return proxiesFromScriptAnswer(*answer);
+}
+
+std::optional<std::vector<Proxy>> HXHTTPRequest::proxiesForURL(const URL& url, const std::string& scriptURL) {
+    const std::optional<std::string> script = platform::net::contentsOfURL(scriptURL, nullptr);
+    if (!script) return std::vector<Proxy>{};
+    return proxiesFromScript(*script, url);
+}
+
+}  // namespace quillet

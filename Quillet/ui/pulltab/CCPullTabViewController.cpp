@@ -453,6 +453,8 @@ void CCPullTabViewController::skinnedViewButtonPressed(CCSkinnedView& pressed, c
         if (itemId == kBackButton && urlHistoryCount() >= 2) popViewWithAnimation(navAnimation::kNoStackPush);
         return;
     }
+    // A second press before the first one's page opened is ignored: one page opens.
+    if (_backgroundThreadRunning) return;
     if (!_selectedTabId || _selectedTabId == itemId || _state == pulltab::kClosed) {
         observeFetchManager();
         changeState();

@@ -151,6 +151,18 @@ TEST_F(PullTabTest, ARotationHidesTheTabAndPlacesItAfreshAtTheNewOrientationsDis
     EXPECT_EQ(tab.view()->bounds().size, (platform::CGSize{768, 1024}));
 }
 
+TEST_F(PullTabTest, TwoQuickTabPressesOpenOnePage) {
+    CCPullTabViewController& tab = open(0, 3);
+    ASSERT_EQ(shownPage(), std::string(kBase) + "inbox.cuid?inTabbedView=1");
+    tap(tabPoint(150, 12));
+    tap(tabPoint(50, 12));
+    run(1);
+    EXPECT_EQ(tab.state(), 3);
+    EXPECT_EQ(tab.selectedTabId(), "profiletab");
+    EXPECT_EQ(shownPage(), std::string(kBase) + "profile.cuid?inTabbedView=1");
+    EXPECT_EQ(tab.urlHistoryCount(), 1);
+}
+
 TEST_F(PullTabTest, TheSelectedTabShowsItsExpandImageOnlyWhileClosed) {
     CCPullTabViewController& tab = open();
     quillet::CCSkinnedViewDelegate* views = tab.landscapePullTabView()->delegate();

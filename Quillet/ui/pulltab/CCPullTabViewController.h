@@ -198,7 +198,6 @@ private:
     float _keyboardSquishAmount = 0;
     std::optional<std::string> _selectedTabId;
     std::optional<std::string> _leaderboardId;
-    std::optional<std::string> _pendingUrlString;
     bool _twoStageMode = false;
     bool _backgroundThreadRunning = false;
     /// Sliding away: nothing brings the tab back (a page that opens meanwhile included).

@@ -104,6 +104,13 @@ TEST_F(PullTabPagesTest, AComposerResultWithoutCreateSmsPostsToTheShownPage) {
     EXPECT_EQ(tab.urlHistoryCount(), 1) << "the answer takes the page's place";
 }
 
+TEST_F(PullTabPagesTest, PrefetchAsksAheadForEveryPageTheTabsLeadTo) {
+    CCPullTabViewController& tab = open();
+    tab.prefetchUrls();
+    EXPECT_TRUE(called(std::string("prefetch ") + kBase + "inbox.cuid"));
+    EXPECT_TRUE(called(std::string("prefetch ") + kBase + "profile.cuid"));
+}
+
 TEST_F(PullTabPagesTest, AStartChallengeAnswerWithoutDataConfirmsTheChallenge) {
     struct Game : quillet::QuilletSessionDelegate {
         void challengeStartedWithGameConfig(const std::string& config) override { started.push_back(config); }

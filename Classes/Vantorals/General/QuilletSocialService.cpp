@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 
+#include "Quillet/connectors/Twitter/QuilletTwitter.h"
 #include "Quillet/core/session/QuilletSession.h"
 #include "Quillet/ui/theme/CCTheming.h"
+#include "platform/web/WebKitView.h"
 
 namespace vantorals {
 
@@ -28,6 +30,7 @@ void QuilletSocialService::startSession(const std::string& appId, SocialDelegate
                                         const std::string& version, const std::string& theme,
                                         const std::string& secretKey) {
     sessionDelegate_ = delegate;
+    startTwitterWithTheSession();
     // The session activates only once the theme store has unpacked and validated the theme.
     QuilletSession::setThemeStore(quillet::CCTheming::sharedInstance());
     QuilletSession::initWithAppID(appId, this, std::strtod(version.c_str(), nullptr), theme, secretKey);
@@ -35,6 +38,15 @@ void QuilletSocialService::startSession(const std::string& appId, SocialDelegate
     screens_ = std::make_unique<quillet::QuilletScreens>();
     interface_ = std::make_unique<QuilletSocialInterface>();
     SocialInterface::install(interface_.get());
+}
+
+// Set before the session is made: it makes its Twitter half then. The sign-in pages show in the web
+// engine, where there is a display for it.
+void QuilletSocialService::startTwitterWithTheSession() {
+    quillet::QuilletTwitter::startWithEverySession([]() -> platform::Ref<platform::ui::WebView> {
+        if (!platform::web::WebKitView::isAvailable()) return nullptr;
+        return platform::makeRef<platform::web::WebKitView>();
+    });
 }
 
 QuilletSocialService::~QuilletSocialService() {

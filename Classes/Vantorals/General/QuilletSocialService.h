@@ -39,6 +39,7 @@ public:
     void didFailToRegisterForRemoteNotificationsWithError(const platform::Error& error) override;
 
 private:
+    static void startTwitterWithTheSession();
     void quilletUiDeactivated() override;
     void quilletPlayerInfoUpdatedWithSuccess(bool success, quillet::QuilletPlayer* player) override;
 

@@ -12,6 +12,8 @@
 #include "Classes/Vantorals/General/GameMechanics.h"
 #include "Classes/Vantorals/General/QuilletSocialService.h"
 #include "Classes/VantoralsAppDelegate.h"
+#include "Quillet/connectors/Twitter/CCPrivateSessionTwitter.h"
+#include "Quillet/connectors/Twitter/TwitterConfiguration.h"
 #include "Quillet/core/player/QuilletPlayer.h"
 #include "Quillet/core/player/QuilletVirtualGoods.h"
 #include "Quillet/core/queues/CCFetchManager.h"
@@ -74,6 +76,8 @@ protected:
         quillet::CCFetchManager::releaseSharedInstance();
         quillet::CCDataStore::releaseSharedInstance();
         quillet::CCPrivateSession::setServiceBaseURL(quillet::CCPrivateSession::defaultServiceBaseURL());
+        quillet::CCPrivateSession::setTwitterMaker(nullptr);
+        quillet::setTwitterConfiguration({});
         platform::FileLocations::setDocumentsPath(previousDocuments_);
     }
 
@@ -210,6 +214,21 @@ TEST_F(QuilletSocialServiceTest, TheGamesPullTabCloseReachesTheLibrarysPublicCal
     ASSERT_TRUE(usage.isArray() && !usage.asArray().empty());
     EXPECT_EQ(usage.asArray().back().asArray()[6].stringValue(), "DEACTIVATED_PULLTAB");
     EXPECT_TRUE(delegate.screensWindow()->subviews().empty()) << "without a pull tab nothing changes";
+}
+
+// The session the game starts has its Twitter half, and the host the game opens carries out its page
+// changes while it is shown.
+TEST_F(QuilletSocialServiceTest, TheGamesSessionHasTwitterAndItsShownHostTakesTwittersPageChanges) {
+    VantoralsAppDelegate delegate(social_);
+    launch(delegate);
+    quillet::CCPrivateSession* session = quillet::CCPrivateSession::sharedInstance();
+    ASSERT_NE(session, nullptr);
+    EXPECT_NE(dynamic_cast<quillet::CCPrivateSessionTwitter*>(&session->twitter()), nullptr);
+    EXPECT_EQ(session->twitterDelegate(), nullptr);
+    SocialInterface::shared().activateQuilletUIAtProfile();
+    EXPECT_NE(session->twitterDelegate(), nullptr);
+    SocialInterface::shared().deactivateQuilletUI();
+    EXPECT_TRUE(runUntil([&] { return session->twitterDelegate() == nullptr; }));
 }
 
 }  // namespace

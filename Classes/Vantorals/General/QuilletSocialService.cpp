@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "Quillet/connectors/Facebook/QuilletFacebook.h"
+#include "Quillet/connectors/FacebookOnWebKit/CFacebookOnWebKit.h"
 #include "Quillet/connectors/Twitter/QuilletTwitter.h"
 #include "Quillet/core/session/QuilletSession.h"
 #include "Quillet/ui/theme/CCTheming.h"
@@ -31,6 +33,7 @@ void QuilletSocialService::startSession(const std::string& appId, SocialDelegate
                                         const std::string& secretKey) {
     sessionDelegate_ = delegate;
     startTwitterWithTheSession();
+    startFacebookWithTheSession();
     // The session activates only once the theme store has unpacked and validated the theme.
     QuilletSession::setThemeStore(quillet::CCTheming::sharedInstance());
     QuilletSession::initWithAppID(appId, this, std::strtod(version.c_str(), nullptr), theme, secretKey);
@@ -47,6 +50,12 @@ void QuilletSocialService::startTwitterWithTheSession() {
         if (!platform::web::WebKitView::isAvailable()) return nullptr;
         return platform::makeRef<platform::web::WebKitView>();
     });
+}
+
+// Likewise its social network half, whose dialogs show in the web engine where it can start.
+void QuilletSocialService::startFacebookWithTheSession() {
+    quillet::useWebKitForDialogs();
+    quillet::QuilletFacebook::startWithEverySession();
 }
 
 QuilletSocialService::~QuilletSocialService() {

@@ -40,6 +40,7 @@ public:
 
 private:
     static void startTwitterWithTheSession();
+    static void startFacebookWithTheSession();
     void quilletUiDeactivated() override;
     void quilletPlayerInfoUpdatedWithSuccess(bool success, quillet::QuilletPlayer* player) override;
 

@@ -1,7 +1,6 @@
 #include "Quillet/connectors/Facebook/CFacebook.h"
 
 #include "Quillet/core/store/URLString.h"
-#include "platform/foundation/Assert.h"
 #include "platform/foundation/CalendarClock.h"
 #include "platform/foundation/Log.h"
 #include "platform/net/HTTPCookieStorage.h"
@@ -42,8 +41,19 @@ void CFacebook::authorize(const std::string& appId, const std::vector<std::strin
         params.set("scope", scope);
     }
     _sessionDelegate = delegate;
-    _loginDialog = newLoginDialog(std::move(params));
+    const platform::Ref<platform::ui::WebView> view = newWebView();
+    if (!view) {
+        failLoginWithoutView();
+        return;
+    }
+    _loginDialog = newLoginDialog(view.get(), std::move(params));
     _loginDialog->show();
+}
+
+// Where no page can be shown, the sign-in ends as a dialog whose page failed to load does.
+void CFacebook::failLoginWithoutView() {
+    platform::logMessage("The social network's sign-in has no web view to show its page in");
+    fbDialogNotLogin(false);
 }
 
 void CFacebook::fbDialogLogin(const std::string& token,
@@ -109,20 +119,30 @@ void CFacebook::dialog(const std::string& action, platform::Value::Dictionary pa
                        CFBDialogDelegate* delegate) {
     params.set("display", "touch");
     params.set("sdk", "ios");
+    const platform::Ref<platform::ui::WebView> view = newWebView();
     if (action == "login") {
+        if (!view) {
+            failLoginWithoutView();
+            return;
+        }
         params.set("type", "user_agent");
         params.set("redirect_uri", kResultURL);
-        _fbDialog = newLoginDialog(std::move(params));
+        _fbDialog = newLoginDialog(view.get(), std::move(params));
     } else {
+        // Nothing was shown, so nothing was published: the dialog ends as closed.
+        if (!view) {
+            platform::logMessage("The social network's dialog has no web view to show its page in");
+            if (delegate) delegate->dialogDidNotCompleteWithUrl(std::nullopt);
+            return;
+        }
         params.set("method", action);
         params.set("next", kResultURL);
         params.set("cancel_url", kCancelURL);
         if (isSessionValid()) params.set("access_token", percentDecodedComponent(*_accessToken));
         // The dialog server is asked over the configured origin whether signed in or not: a page
         // that may take a password never goes over plain http.
-        _fbDialog =
-            platform::makeRef<CFBDialog>(newWebView().get(), configuration().web + "/connect/uiserver.php",
-                                         platform::Value(std::move(params)), delegate);
+        _fbDialog = platform::makeRef<CFBDialog>(view.get(), configuration().web + "/connect/uiserver.php",
+                                                 platform::Value(std::move(params)), delegate);
     }
     const platform::Ref<CFBDialog> shown = _fbDialog;
     shown->show();
@@ -147,17 +167,16 @@ void CFacebook::deleteLoginCookies() const {
     if (configuration().deleteWebViewCookies) configuration().deleteWebViewCookies(host);
 }
 
-platform::Ref<CFBDialog> CFacebook::newLoginDialog(platform::Value::Dictionary params) {
+platform::Ref<CFBDialog> CFacebook::newLoginDialog(platform::ui::WebView* view,
+                                                   platform::Value::Dictionary params) {
     CFBLoginDialogDelegate* loginDelegate = this;
-    const auto dialog =
-        platform::makeRef<CFBLoginDialog>(newWebView().get(), configuration().graph + "/oauth/authorize",
-                                          platform::Value(std::move(params)), loginDelegate);
+    const auto dialog = platform::makeRef<CFBLoginDialog>(view, configuration().graph + "/oauth/authorize",
+                                                          platform::Value(std::move(params)), loginDelegate);
     return platform::Ref<CFBDialog>(dialog.get());
 }
 
 platform::Ref<platform::ui::WebView> CFacebook::newWebView() const {
-    PF_ASSERT(configuration().makeWebView, "The social network's dialogs need a web view maker");
-    return configuration().makeWebView();
+    return configuration().makeWebView ? configuration().makeWebView() : nullptr;
 }
 
 }  // namespace quillet

@@ -37,7 +37,8 @@ struct CFacebookConfiguration {
     std::string web = "https://m.facebook.com";
     /// The pages that set the sign-in cookies; signing out deletes every cookie of its host.
     std::string login = "https://login.facebook.com";
-    /// A new view for a dialog's pages.
+    /// A new view for a dialog's pages. Unset, or nullptr, where none can be shown: a sign-in then
+    /// fails as a page that did not load, and other dialogs end as closed.
     std::function<platform::Ref<platform::ui::WebView>()> makeWebView;
     /// Deletes every cookie of a host in the web views' own store, which our connections do not
     /// share.
@@ -106,10 +107,11 @@ protected:
 private:
     CFBRequest* openUrl(const std::string& url, CFBParams params, const std::string& httpMethod,
                         CFBRequestDelegate* delegate);
-    /// The sign-in dialog on the Graph authorize page, telling this client.
-    platform::Ref<CFBDialog> newLoginDialog(platform::Value::Dictionary params);
-    /// A new view for a dialog's pages, from the configuration.
+    /// The sign-in dialog on the Graph authorize page in `view`, telling this client.
+    platform::Ref<CFBDialog> newLoginDialog(platform::ui::WebView* view, platform::Value::Dictionary params);
+    /// A new view for a dialog's pages, from the configuration; nullptr where none can be shown.
     platform::Ref<platform::ui::WebView> newWebView() const;
+    void failLoginWithoutView();
     void deleteLoginCookies() const;
 
     void fbDialogLogin(const std::string& token,

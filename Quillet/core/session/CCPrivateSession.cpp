@@ -115,6 +115,7 @@ std::mutex sharedMutex;
 platform::Ref<CCPrivateSession> shared;
 std::string configuredBaseURL = CCPrivateSession::defaultServiceBaseURL();
 CCPrivateSession::TwitterMaker configuredTwitterMaker;
+CCPrivateSession::FacebookMaker configuredFacebookMaker;
 
 }  // namespace
 
@@ -130,6 +131,11 @@ void CCPrivateSession::setServiceBaseURL(const std::string& base) {
 void CCPrivateSession::setTwitterMaker(TwitterMaker maker) {
     std::lock_guard lock(sharedMutex);
     configuredTwitterMaker = std::move(maker);
+}
+
+void CCPrivateSession::setFacebookMaker(FacebookMaker maker) {
+    std::lock_guard lock(sharedMutex);
+    configuredFacebookMaker = std::move(maker);
 }
 
 CCPrivateSession* CCPrivateSession::sharedInstance() {
@@ -189,6 +195,7 @@ void CCPrivateSession::init() {
     everyMinuteTimer_ = platform::RunLoop::main().scheduleTimer(
         kMinuteSeconds, true, [this](platform::Timer&) { everyMinuteMethod(); });
     twitterInitialise(configuredTwitterMaker);
+    facebookInitialise(configuredFacebookMaker);
 }
 
 CCPrivateSession::~CCPrivateSession() { platform::NotificationCenter::defaultCenter().removeObserver(this); }
@@ -356,6 +363,12 @@ void CCPrivateSession::twitterInitialise(const TwitterMaker& maker) {
 
 void CCPrivateSession::setTwitter(std::unique_ptr<CCSessionTwitter> twitter) {
     twitter_ = std::move(twitter);
+}
+
+void CCPrivateSession::facebookInitialise(const FacebookMaker& maker) {
+    if (!maker) return;
+    ownedFacebook_ = maker(*this);
+    setFacebook(ownedFacebook_.get());
 }
 
 CCSessionTwitter& CCPrivateSession::twitter() const { return twitter_ ? *twitter_ : noTwitter; }

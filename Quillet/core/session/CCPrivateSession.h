@@ -70,6 +70,10 @@ public:
     /// session has none.
     using TwitterMaker = std::function<std::unique_ptr<CCSessionTwitter>(CCPrivateSession& session)>;
     static void setTwitterMaker(TwitterMaker maker);
+    /// Makes the session's social network half when a session is made; set before then. The
+    /// session owns it. Without one the session has none.
+    using FacebookMaker = std::function<std::unique_ptr<CCSessionFacebook>(CCPrivateSession& session)>;
+    static void setFacebookMaker(FacebookMaker maker);
 
     // Creation and activation.
     /// Called once by the game at launch. A failed validation is logged and leaves the session
@@ -263,6 +267,8 @@ private:
     void init();
     /// Makes the Twitter half with the maker set, if any.
     void twitterInitialise(const TwitterMaker& maker);
+    /// Makes and plugs in the social network half with the maker set, if any.
+    void facebookInitialise(const FacebookMaker& maker);
     void fetchUpdateNotification(const platform::Notification& notification);
     /// The plugged-in player's update.
     void updatePlayerInfo() override { player_->updatePlayerInfo(); }
@@ -293,6 +299,8 @@ private:
     CCLoginPlayer* player_;
     CCSessionFacebook* facebook_;
     CCFacebookDelegate* facebookDelegate_ = nullptr;
+    /// The half the maker made; declared after `facebook_`, as it unplugs itself when it goes.
+    std::unique_ptr<CCSessionFacebook> ownedFacebook_;
     std::unique_ptr<CCSessionTwitter> twitter_;
     CCTwitterDelegate* twitterDelegate_ = nullptr;
     CCSessionInterface* interface_;

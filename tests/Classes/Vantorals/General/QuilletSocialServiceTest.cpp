@@ -12,6 +12,8 @@
 #include "Classes/Vantorals/General/GameMechanics.h"
 #include "Classes/Vantorals/General/QuilletSocialService.h"
 #include "Classes/VantoralsAppDelegate.h"
+#include "Quillet/connectors/Facebook/CCPrivateSessionFacebook.h"
+#include "Quillet/connectors/Facebook/CFacebook.h"
 #include "Quillet/connectors/Twitter/CCPrivateSessionTwitter.h"
 #include "Quillet/connectors/Twitter/TwitterConfiguration.h"
 #include "Quillet/core/player/QuilletPlayer.h"
@@ -77,6 +79,8 @@ protected:
         quillet::CCDataStore::releaseSharedInstance();
         quillet::CCPrivateSession::setServiceBaseURL(quillet::CCPrivateSession::defaultServiceBaseURL());
         quillet::CCPrivateSession::setTwitterMaker(nullptr);
+        quillet::CCPrivateSession::setFacebookMaker(nullptr);
+        quillet::CFacebook::setConfiguration({});
         quillet::setTwitterConfiguration({});
         platform::FileLocations::setDocumentsPath(previousDocuments_);
     }
@@ -229,6 +233,15 @@ TEST_F(QuilletSocialServiceTest, TheGamesSessionHasTwitterAndItsShownHostTakesTw
     EXPECT_NE(session->twitterDelegate(), nullptr);
     SocialInterface::shared().deactivateQuilletUI();
     EXPECT_TRUE(runUntil([&] { return session->twitterDelegate() == nullptr; }));
+}
+
+// The session the game starts has its social network half too.
+TEST_F(QuilletSocialServiceTest, TheGamesSessionHasItsSocialNetworkHalf) {
+    VantoralsAppDelegate delegate(social_);
+    launch(delegate);
+    quillet::CCPrivateSession* session = quillet::CCPrivateSession::sharedInstance();
+    ASSERT_NE(session, nullptr);
+    EXPECT_NE(dynamic_cast<quillet::CCPrivateSessionFacebook*>(&session->facebook()), nullptr);
 }
 
 }  // namespace

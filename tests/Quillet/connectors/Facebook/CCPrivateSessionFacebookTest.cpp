@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "FacebookFixture.h"
 #include "Quillet/connectors/Facebook/CCPrivateSessionFacebook.h"
+#include "Quillet/connectors/Facebook/QuilletFacebook.h"
 #include "Quillet/core/json/QLJSON.h"
 #include "Quillet/core/queues/CCFetchManager.h"
 #include "Quillet/core/session/CCPrivateSession.h"
@@ -223,6 +225,44 @@ TEST_F(CCPrivateSessionFacebookTest,
     EXPECT_EQ(service_.restCalls().size(), 1u);
     EXPECT_EQ(cookieNames(), "game ");
     EXPECT_EQ(webCookiesDeleted.size(), 2u);
+}
+
+// A session made after the start call owns its social network half. A sign-in with nowhere to
+// show its page ends as a page that did not load: the host shows its page again and a later
+// prompt is taken.
+TEST_F(CCPrivateSessionFacebookTest, EverySessionMadeAfterTheStartCallHasItsOwnHalf) {
+    facebook_.reset();
+    CCPrivateSession::releaseSharedInstance();
+    QuilletFacebook::startWithEverySession();
+    session_ = CCPrivateSession::sharedInstance();
+    CCPrivateSession::setFacebookMaker(nullptr);
+    session_->setFacebookDelegate(&host_);
+    auto* half = dynamic_cast<CCPrivateSessionFacebook*>(&session_->facebook());
+    ASSERT_NE(half, nullptr);
+
+    const struct {
+        const char* name;
+        std::function<platform::Ref<platform::ui::WebView>()> makeWebView;
+    } noView[] = {{"no maker", nullptr},
+                  {"no view made", [] { return platform::Ref<platform::ui::WebView>(); }}};
+    for (const auto& c : noView) {
+        SCOPED_TRACE(c.name);
+        host_.calls.clear();
+        CFacebookConfiguration configuration = CFacebook::configuration();
+        configuration.makeWebView = c.makeWebView;
+        CFacebook::setConfiguration(std::move(configuration));
+        session_->facebook().facebookDisplayLoginDialogForMode(1, std::nullopt);
+        EXPECT_EQ(host_.calls, Calls{"refresh"});
+        EXPECT_FALSE(half->userWasAskedForFacebookInput());
+    }
+    configure(service_.origin());
+    session_->facebook().facebookDisplayLoginDialogForMode(1, std::nullopt);
+    EXPECT_EQ(webView_->loadedRequests.size(), 1u);
+
+    // Gone with its session: the next one, made without the maker, has none.
+    CCPrivateSession::releaseSharedInstance();
+    session_ = CCPrivateSession::sharedInstance();
+    EXPECT_EQ(dynamic_cast<CCPrivateSessionFacebook*>(&session_->facebook()), nullptr);
 }
 
 }  // namespace

@@ -220,28 +220,21 @@ TEST_F(QuilletSocialServiceTest, TheGamesPullTabCloseReachesTheLibrarysPublicCal
     EXPECT_TRUE(delegate.screensWindow()->subviews().empty()) << "without a pull tab nothing changes";
 }
 
-// The session the game starts has its Twitter half, and the host the game opens carries out its page
-// changes while it is shown.
-TEST_F(QuilletSocialServiceTest, TheGamesSessionHasTwitterAndItsShownHostTakesTwittersPageChanges) {
+// The session the game starts has its Twitter and social network halves, and the host the game opens
+// carries out Twitter's page changes while it is shown.
+TEST_F(QuilletSocialServiceTest,
+       TheGamesSessionHasTwitterAndFacebookAndItsShownHostTakesTwittersPageChanges) {
     VantoralsAppDelegate delegate(social_);
     launch(delegate);
     quillet::CCPrivateSession* session = quillet::CCPrivateSession::sharedInstance();
     ASSERT_NE(session, nullptr);
     EXPECT_NE(dynamic_cast<quillet::CCPrivateSessionTwitter*>(&session->twitter()), nullptr);
+    EXPECT_NE(dynamic_cast<quillet::CCPrivateSessionFacebook*>(&session->facebook()), nullptr);
     EXPECT_EQ(session->twitterDelegate(), nullptr);
     SocialInterface::shared().activateQuilletUIAtProfile();
     EXPECT_NE(session->twitterDelegate(), nullptr);
     SocialInterface::shared().deactivateQuilletUI();
     EXPECT_TRUE(runUntil([&] { return session->twitterDelegate() == nullptr; }));
-}
-
-// The session the game starts has its social network half too.
-TEST_F(QuilletSocialServiceTest, TheGamesSessionHasItsSocialNetworkHalf) {
-    VantoralsAppDelegate delegate(social_);
-    launch(delegate);
-    quillet::CCPrivateSession* session = quillet::CCPrivateSession::sharedInstance();
-    ASSERT_NE(session, nullptr);
-    EXPECT_NE(dynamic_cast<quillet::CCPrivateSessionFacebook*>(&session->facebook()), nullptr);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "Quillet/core/purchase/CCNavControllerPurchase.h"
+#include "Quillet/core/session/CCSessionFacebook.h"
+#include "Quillet/core/session/CCSessionTwitter.h"
 #include "Quillet/ui/pages/CCMainNavControllerInterface.h"
 #include "Quillet/ui/pages/CCViewUrlHistory.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -25,10 +27,13 @@ using CCFormModel = std::shared_ptr<platform::Value::Dictionary>;
 /// row or a skinned view's button produces arrives as a "tablelink" notification, and
 /// listItemSelectedNotification carries out the links that are this host's: a command of the
 /// library's scheme, an outside link, a form post, an image upload or the next page.
+/// Every host also carries out the social networks' page changes the session asks for.
 /// Main thread only.
 class CCNavControllerBase : public platform::ui::ViewController,
                             public CCMainNavControllerInterface,
-                            public CCNavControllerPurchaseHost {
+                            public CCNavControllerPurchaseHost,
+                            public CCFacebookDelegate,
+                            public CCTwitterDelegate {
 public:
     /// The affiliate click hosts whose "quillet-http://" links are followed inside the application.
     static const std::vector<std::string>& affiliateClickPrefixes();
@@ -93,6 +98,25 @@ public:
     void pushViewInPlaceOfLastPage(CCUIDescription* page,
                                    std::function<void(bool answered)> answered) override;
 
+    // The social networks' commands, handed over to the session.
+    void initiateFacebookLogin() override;
+    void initiateFacebookLogout() override;
+    void initiateFacebookPublish(const platform::Value::Dictionary& info) override;
+    void initiateTwitterLogin() override;
+    void initiateTwitterLogout(const std::string& rest) override;
+    void initiateTwitterProcessPin(const std::optional<std::string>& pin) override;
+
+    // After a sign-in or sign-out, pages of the service show in place of the shown one.
+    /// The shown page again.
+    void facebookSessionRequiredPageRefresh() override;
+    void facebookSessionRequiredPageRefreshWithUrl(const std::string& url) override;
+    void facebookUserLogin(const std::string& url) override;
+    /// The service's Twitter settings page.
+    void twitterSessionRequiredPageRefresh() override;
+    void twitterSessionRequiredPageRefreshWithUrl(const std::string& url) override;
+    /// Fetches the page first, since it tells the service of the new link.
+    void twitterUserLogin(const std::string& url) override;
+
     /// The page for a URL: what the fetch manager holds, else a new description (priority 10).
     static platform::Ref<CCUIDescription> pageForUrl(const std::string& urlString);
     /// The text-message composer's result for a message that went.
@@ -141,6 +165,10 @@ protected:
     platform::Ref<CCUIDescription> messageResultPage(int result, const std::vector<std::string>& recipients);
 
 private:
+    // A page of the service in place of the shown one: afresh (its cached copy dropped), or once
+    // asked for (a page that tells the service something).
+    void showPageAfresh(const std::string& url);
+    void showPageOnceAskedFor(const std::string& url);
     /// The host that takes links of a sender that is no page's: the one whose view holds it, else
     /// the main host.
     static const CCNavControllerBase* hostForLinkFromOutsidePages(const platform::Object* sender);

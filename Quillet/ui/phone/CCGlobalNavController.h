@@ -103,12 +103,6 @@ public:
     CCImagePickerUnderlay* imagePickerUnderlay() const { return _imagePickerUnderlay.get(); }
     /// Uploads a picked picture to the URL the picker was started for, and shows the answer.
     void doImagePickerWithImage(platform::ui::Image* image);
-    void initiateFacebookLogin() override;
-    void initiateFacebookLogout() override;
-    void initiateFacebookPublish(const platform::Value::Dictionary& info) override;
-    void initiateTwitterLogin() override;
-    void initiateTwitterLogout(const std::string& rest) override;
-    void initiateTwitterProcessPin(const std::optional<std::string>& pin) override;
     void initiateSendSMSMessage(const std::optional<std::string>& text,
                                 const std::vector<std::string>& recipients) override;
     CCSMSViewController* smsViewController() const { return _overlays.composer(); }

@@ -171,27 +171,4 @@ Ref<CCSessionDialog> CCGlobalNavController::showPageDialog(CCUIDescription* desc
     return dialog;
 }
 
-// The social networks: handed over to the session.
-
-void CCGlobalNavController::initiateFacebookLogin() {
-    if (CCPrivateSession* session = CCPrivateSession::sharedInstance())
-        session->facebook().facebookDisplayLoginDialogForMode(1, std::nullopt);
-}
-void CCGlobalNavController::initiateFacebookPublish(const Value::Dictionary& info) {
-    if (CCPrivateSession* session = CCPrivateSession::sharedInstance())
-        session->facebook().facebookDisplayLoginDialogForMode(2, info);
-}
-void CCGlobalNavController::initiateFacebookLogout() {
-    if (CCPrivateSession* session = CCPrivateSession::sharedInstance()) session->facebookLogout(true, false);
-}
-void CCGlobalNavController::initiateTwitterLogin() {
-    platform::logMessage("Quillet: no Twitter connection here");
-}
-void CCGlobalNavController::initiateTwitterLogout(const std::string&) {
-    platform::logMessage("Quillet: no Twitter connection here");
-}
-void CCGlobalNavController::initiateTwitterProcessPin(const std::optional<std::string>&) {
-    platform::logMessage("Quillet: no Twitter connection here");
-}
-
 }  // namespace quillet

@@ -20,6 +20,8 @@ public:
     void deactivateWithAnimation(bool animated) override { controller_->deactivateWithAnimation(animated); }
     void resetQuilletPullTabState() override { controller_->resetQuilletPullTabState(); }
     void userSignedInChange() override { controller_->userSignedInChange(); }
+    CCFacebookDelegate* facebookDelegate() override { return controller_.get(); }
+    CCTwitterDelegate* twitterDelegate() override { return controller_.get(); }
 
 protected:
     ~CCPullTabScreen() override = default;

@@ -116,12 +116,12 @@ public:
     std::string tabUrlStringForTabId(const std::string&) override { return ""; }
     void initiateImagePickerWithType(unsigned type, const std::string& urlString, platform::CGRect rect,
                                      platform::ui::View* view) override;
+    // The tab takes the session's page changes for itself before it starts a sign-in or sign-out.
     void initiateFacebookLogin() override;
     void initiateFacebookLogout() override;
     void initiateFacebookPublish(const platform::Value::Dictionary& info) override;
     void initiateTwitterLogin() override;
     void initiateTwitterLogout(const std::string& rest) override;
-    void initiateTwitterProcessPin(const std::optional<std::string>& pin) override;
     void initiateSendSMSMessage(const std::optional<std::string>& text,
                                 const std::vector<std::string>& recipients) override;
     void SMSCompletedWithResult(int result) override;
@@ -136,6 +136,8 @@ protected:
     ~CCPullTabViewController() override;
 
 private:
+    void takeFacebookPageChanges();
+    void takeTwitterPageChanges();
     // Building.
     void usePullTabSkins();
     void attachOverlay();

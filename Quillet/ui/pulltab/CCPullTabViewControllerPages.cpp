@@ -313,27 +313,36 @@ void CCPullTabViewController::initiateImagePickerWithType(unsigned, const std::s
 }
 
 void CCPullTabViewController::initiateFacebookLogin() {
-    if (CCPrivateSession* session = screen::session())
-        session->facebook().facebookDisplayLoginDialogForMode(1, {});
+    takeFacebookPageChanges();
+    CCNavControllerBase::initiateFacebookLogin();
 }
 
 void CCPullTabViewController::initiateFacebookLogout() {
-    if (CCPrivateSession* session = screen::session()) session->facebook().facebookLogout(true, false);
+    takeFacebookPageChanges();
+    CCNavControllerBase::initiateFacebookLogout();
 }
 
 void CCPullTabViewController::initiateFacebookPublish(const Value::Dictionary& info) {
-    if (CCPrivateSession* session = screen::session())
-        session->facebook().facebookDisplayLoginDialogForMode(2, info);
+    takeFacebookPageChanges();
+    CCNavControllerBase::initiateFacebookPublish(info);
 }
 
 void CCPullTabViewController::initiateTwitterLogin() {
-    platform::logMessage("Quillet: no Twitter connection here");
+    takeTwitterPageChanges();
+    CCNavControllerBase::initiateTwitterLogin();
 }
 
-void CCPullTabViewController::initiateTwitterLogout(const std::string&) { initiateTwitterLogin(); }
+void CCPullTabViewController::initiateTwitterLogout(const std::string& rest) {
+    takeTwitterPageChanges();
+    CCNavControllerBase::initiateTwitterLogout(rest);
+}
 
-void CCPullTabViewController::initiateTwitterProcessPin(const std::optional<std::string>&) {
-    initiateTwitterLogin();
+void CCPullTabViewController::takeFacebookPageChanges() {
+    if (CCPrivateSession* session = screen::session()) session->setFacebookDelegate(this);
+}
+
+void CCPullTabViewController::takeTwitterPageChanges() {
+    if (CCPrivateSession* session = screen::session()) session->setTwitterDelegate(this);
 }
 
 void CCPullTabViewController::initiateSendSMSMessage(const std::optional<std::string>& text,

@@ -40,6 +40,8 @@ public:
     void didRotateFromInterfaceOrientation(int orientation) override {
         controller_->didRotateFromInterfaceOrientation(orientation);
     }
+    CCFacebookDelegate* facebookDelegate() override { return controller_.get(); }
+    CCTwitterDelegate* twitterDelegate() override { return controller_.get(); }
 
 protected:
     ~CCGlobalNavHost() override = default;

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "Quillet/core/session/CCSessionFacebook.h"
-#include "Quillet/core/session/CCSessionTwitter.h"
 #include "Quillet/ui/dialogs/CCHostOverlays.h"
 #include "Quillet/ui/dialogs/CCScreenContext.h"
 #include "Quillet/ui/pages/CCEventButton.h"
@@ -25,8 +23,6 @@ namespace quillet {
 /// the screen with a darkened tap catcher behind the bar and the popovers; otherwise it shrinks to
 /// the bar, so touches beside it reach the game. Main thread only.
 class CCPadTabController : public CCNavControllerBase,
-                           public CCFacebookDelegate,
-                           public CCTwitterDelegate,
                            private CCSkinnedViewDelegate,
                            private platform::ui::PopoverControllerDelegate,
                            private platform::ui::AlertViewDelegate,
@@ -120,23 +116,6 @@ public:
     platform::ui::AlertView* pushNoticeAlert() const { return _pushNoticeAlert.get(); }
     void initiateImagePickerWithType(unsigned type, const std::string& urlString, platform::CGRect rect,
                                      platform::ui::View* view) override;
-    void initiateFacebookLogin() override;
-    void initiateFacebookLogout() override;
-    void initiateFacebookPublish(const platform::Value::Dictionary& info) override;
-    // After the social network's sign-in or sign-out, pages open afresh in the top popover.
-    void facebookSessionRequiredPageRefresh() override;
-    void facebookSessionRequiredPageRefreshWithUrl(const std::string& url) override;
-    void facebookUserLogin(const std::string& url) override;
-    void initiateTwitterLogin() override;
-    void initiateTwitterLogout(const std::string& rest) override;
-    void initiateTwitterProcessPin(const std::optional<std::string>& pin) override;
-
-    // Twitter's page changes: each page shows afresh in place of the one shown.
-    /// The service's Twitter settings page.
-    void twitterSessionRequiredPageRefresh() override;
-    void twitterSessionRequiredPageRefreshWithUrl(const std::string& url) override;
-    /// Fetches the page first, since it tells the service of the new link.
-    void twitterUserLogin(const std::string& url) override;
     void initiateSendSMSMessage(const std::optional<std::string>& text,
                                 const std::vector<std::string>& recipients) override;
     void initiateAffiliateRedirect(const platform::net::URL& url) override;
@@ -158,11 +137,6 @@ private:
                                   const std::optional<std::string>& themeUrl) override;
     void openTabPageLater(const std::string& href);
     void barSlideEnded();
-    // The social networks' page changes: a page of the service in the top popover, in place of the
-    // shown one; afresh (its cached copy dropped), or once asked for (a page that tells the
-    // service something).
-    void showPageAfresh(const std::string& url);
-    void showPageOnceAskedFor(const std::string& url);
     // The popovers' and the alerts' calls.
     bool popoverControllerShouldDismissPopover(platform::ui::PopoverController&) override { return false; }
     void popoverControllerDidDismissPopover(platform::ui::PopoverController& popover) override;

@@ -11,22 +11,6 @@ namespace quillet {
 using platform::Ref;
 using platform::Value;
 
-namespace {
-
-/// A new description of the page at `url`, or nullptr (logged) when it is no URL.
-Ref<CCUIDescription> freshPage(const std::string& urlString) {
-    const std::optional<platform::net::URL> url = platform::net::URL::parse(urlString);
-    if (!url) {
-        platform::logMessage("Quillet Error: the page \"%s\" is not a URL", urlString.c_str());
-        return nullptr;
-    }
-    auto page = Ref<CCUIDescription>::adopt(new CCUIDescription);
-    page->initWithURL(url, 10, 0);
-    return page;
-}
-
-}  // namespace
-
 void CCPadTabController::displayIncomingPushNotice(const std::string& alert, const std::string& urlString,
                                                    const std::string&) {
     _pendingUrlString = urlString;
@@ -65,43 +49,6 @@ void CCPadTabController::imagePickerControllerDidCancel(platform::ui::ImagePicke
     // A tap elsewhere may have closed the picker's popover already: the one on top is then another's.
     platform::ui::PopoverController* top = _popoverInfoStack.top();
     if (top && top->contentViewController() == &picker) clearLastPopover();
-}
-
-void CCPadTabController::initiateFacebookLogin() {
-    if (CCPrivateSession* session = CCPrivateSession::sharedInstance())
-        session->facebook().facebookDisplayLoginDialogForMode(1, std::nullopt);
-}
-void CCPadTabController::initiateFacebookLogout() {
-    if (CCPrivateSession* session = CCPrivateSession::sharedInstance()) session->facebookLogout(true, false);
-}
-void CCPadTabController::initiateFacebookPublish(const Value::Dictionary& info) {
-    if (CCPrivateSession* session = CCPrivateSession::sharedInstance())
-        session->facebook().facebookDisplayLoginDialogForMode(2, info);
-}
-
-void CCPadTabController::facebookSessionRequiredPageRefresh() {
-    if (CCUIDescription* shown = currentDisplayedUiDescription(); shown && shown->_url)
-        facebookSessionRequiredPageRefreshWithUrl(shown->_url->absoluteString());
-}
-
-void CCPadTabController::facebookSessionRequiredPageRefreshWithUrl(const std::string& url) {
-    showPageAfresh(url);
-}
-
-void CCPadTabController::facebookUserLogin(const std::string& url) { showPageOnceAskedFor(url); }
-
-void CCPadTabController::showPageAfresh(const std::string& url) {
-    const Ref<CCUIDescription> page = freshPage(url);
-    if (!page) return;
-    CCNavSession::current().clearUrlFromCache(*page->_url);
-    pushView(page.get(), std::nullopt, 0, true);
-}
-
-void CCPadTabController::showPageOnceAskedFor(const std::string& url) {
-    const Ref<CCUIDescription> page = freshPage(url);
-    if (!page) return;
-    CCNavSession::current().fetchQueue().queueServerData(page.get(), 10, 0);
-    pushView(page.get(), std::nullopt, 0, true);
 }
 
 void CCPadTabController::initiateSendSMSMessage(const std::optional<std::string>& text,

@@ -386,5 +386,53 @@ TEST_F(PhoneTest, ThePushNoticeOpensItsPageOnItsTabOnlyWhenAnsweredOK) {
     EXPECT_EQ(host.portraitNavBarView()->depressedButton(), "challengestab");
 }
 
+TEST_F(PhoneTest, SocialPageChangesShowTheirPageInPlaceOfTheShownOne) {
+    // A refresh shows the page afresh (its cached copy dropped, once); a signed-in user's page is
+    // fetched first, since it tells the service of the new link. None adds to the history.
+    const std::string settings = url("twitter_settings.cuid");
+    const std::string signedIn = url("facebook_settings.cuid?facebooktoken=t");
+    serve("twitter_settings.cuid");
+    serve("facebook_settings.cuid?facebooktoken=t");
+    const struct {
+        const char* name;
+        void (*change)(CCGlobalNavController&, const std::string&);
+        std::string url;
+        std::string shown;
+        bool dropped;
+    } cases[] = {
+        {"Facebook refresh: the shown page again",
+         [](CCGlobalNavController& host, const std::string&) { host.facebookSessionRequiredPageRefresh(); },
+         "", url("profile.cuid"), true},
+        {"Twitter refresh: the settings page",
+         [](CCGlobalNavController& host, const std::string&) { host.twitterSessionRequiredPageRefresh(); },
+         "", settings, true},
+        {"Facebook user page",
+         [](CCGlobalNavController& host, const std::string& page) { host.facebookUserLogin(page); }, signedIn,
+         signedIn, false},
+        {"Twitter user page",
+         [](CCGlobalNavController& host, const std::string& page) { host.twitterUserLogin(page); }, settings,
+         settings, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCGlobalNavController& host = open();
+        const int history = host.urlHistoryCount();
+        navSession_.calls.clear();
+        navSession_.fetch.queued.clear();
+        c.change(host, c.url);
+        run(1);
+        EXPECT_EQ(shownPage(), c.shown);
+        EXPECT_EQ(std::count(navSession_.calls.begin(), navSession_.calls.end(), "drop " + c.shown),
+                  c.dropped ? 1 : 0);
+        EXPECT_TRUE(
+            std::any_of(navSession_.fetch.queued.begin(), navSession_.fetch.queued.end(),
+                        [&](const auto& entry) { return entry.url == c.shown && entry.priority == 10; }));
+        EXPECT_EQ(host.urlHistoryCount(), history);
+        host.view()->removeFromSuperview();
+        host_ = nullptr;
+        run(1);
+    }
+}
+
 }  // namespace
 }  // namespace phonetest

@@ -124,5 +124,21 @@ TEST_F(PhoneScreensTest, AChallengeStartAnsweredWithNoDataStartsTheChallengeAndC
     EXPECT_TRUE(window_->subviews().empty());
 }
 
+TEST_F(PhoneScreensTest, TheShownPhoneHostTakesTheSocialPageChangesUntilItCloses) {
+    CCGlobalNavController* host = openFromGame();
+    ASSERT_NE(host, nullptr);
+    run(0.5);
+    EXPECT_EQ(session().facebookDelegate(), static_cast<quillet::CCFacebookDelegate*>(host));
+    ASSERT_EQ(session().twitterDelegate(), static_cast<quillet::CCTwitterDelegate*>(host));
+    serve("twitter_settings.cuid?twitterToken=t");
+    session().twitterDelegate()->twitterUserLogin(url("twitter_settings.cuid?twitterToken=t"));
+    run(1);
+    EXPECT_EQ(shownPage(), url("twitter_settings.cuid?twitterToken=t"));
+
+    close();
+    EXPECT_EQ(session().facebookDelegate(), nullptr);
+    EXPECT_EQ(session().twitterDelegate(), nullptr);
+}
+
 }  // namespace
 }  // namespace phonetest

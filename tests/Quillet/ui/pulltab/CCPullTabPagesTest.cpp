@@ -127,5 +127,47 @@ TEST_F(PullTabPagesTest, AStartChallengeAnswerWithoutDataConfirmsTheChallenge) {
     EXPECT_EQ(game.started.size(), 1u);
 }
 
+TEST_F(PullTabPagesTest, SocialPageChangesShowTheirPageInTheTabInPlaceOfTheShownOne) {
+    const std::string first = std::string(kBase) + "inbox.cuid?inTabbedView=1";
+    const std::string settings = std::string(kBase) + "twitter_settings.cuid";
+    const std::string signedIn = std::string(kBase) + "facebook_settings.cuid?facebooktoken=t";
+    page("twitter_settings.cuid");
+    page("facebook_settings.cuid?facebooktoken=t");
+    const struct {
+        const char* name;
+        void (*change)(CCPullTabViewController&, const std::string&);
+        std::string url;
+        std::string shown;
+        bool dropped;
+    } cases[] = {
+        {"Facebook refresh: the shown page again",
+         [](CCPullTabViewController& tab, const std::string&) { tab.facebookSessionRequiredPageRefresh(); },
+         "", first, true},
+        {"Twitter refresh with a URL",
+         [](CCPullTabViewController& tab, const std::string& url) {
+             tab.twitterSessionRequiredPageRefreshWithUrl(url);
+         },
+         settings, settings, true},
+        {"Facebook user page: fetched first",
+         [](CCPullTabViewController& tab, const std::string& url) { tab.facebookUserLogin(url); }, signedIn,
+         signedIn, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CCPullTabViewController& tab = openExpanded();
+        const int history = tab.urlHistoryCount();
+        navSession_.calls.clear();
+        c.change(tab, c.url);
+        run(1);
+        EXPECT_EQ(shownPage(), c.shown);
+        EXPECT_EQ(std::count(navSession_.calls.begin(), navSession_.calls.end(), "drop " + c.shown),
+                  c.dropped ? 1 : 0);
+        EXPECT_EQ(tab.urlHistoryCount(), history);
+        tab.deactivateWithAnimation(false);
+        tab_ = nullptr;
+        run(1);
+    }
+}
+
 }  // namespace
 }  // namespace pulltabtest

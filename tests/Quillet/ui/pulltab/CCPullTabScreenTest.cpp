@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "Quillet/core/session/CCSessionFacebook.h"
 #include "Quillet/core/session/CCSessionScreens.h"
+#include "Quillet/core/session/CCSessionTwitter.h"
 #include "Quillet/core/session/QuilletSession.h"
 #include "Quillet/ui/pulltab/CCPullTabScreen.h"
 #include "Quillet/ui/screens/CCScreensFactory.h"
@@ -14,6 +17,21 @@ namespace {
 
 using quillet::CCPullTabViewController;
 using quillet::QuilletSession;
+
+/// Social networks that sign nobody in.
+class QuietFacebook : public quillet::CCSessionFacebook {
+public:
+    void facebookDisplayLoginDialogForMode(int, const std::optional<platform::Value::Dictionary>&) override {}
+    void facebookLogout(bool, bool) override {}
+};
+class QuietTwitter : public quillet::CCSessionTwitter {
+public:
+    void twitterLogin() override {}
+    void twitterLogout(bool, bool) override {}
+    void twitterProcessManualPinEntry(const std::optional<std::string>&) override {}
+    void twitterSyncClientTokenWithServerToken(const std::optional<std::string>&,
+                                               const std::optional<std::string>&) override {}
+};
 
 /// The session with the real screens plugged in, over a theme with the bottom edge's profile tab.
 class PullTabScreenTest : public PullTabTest {
@@ -76,6 +94,48 @@ TEST_F(PullTabScreenTest, ThePublicCallsShowTheTabFromTheThemeAndCloseItLeavingN
     EXPECT_FALSE(screens_->pullTab().isShown());
     run(1);
     EXPECT_TRUE(ui_->subviews().empty());
+}
+
+TEST_F(PullTabScreenTest, TheTabTakesTheSocialPageChangesWhenItStartsASignInUntilItCloses) {
+    QuietFacebook facebook;
+    session().setFacebook(&facebook);
+    session().setTwitter(std::make_unique<QuietTwitter>());
+    QuilletSession::activateQuilletPullTabOnProfileFromScreenEdge("bottom");
+    run(1);
+    CCPullTabViewController* tab = shownTab();
+    ASSERT_NE(tab, nullptr);
+    const auto* asFacebook = static_cast<quillet::CCFacebookDelegate*>(tab);
+    const auto* asTwitter = static_cast<quillet::CCTwitterDelegate*>(tab);
+
+    tab->initiateTwitterProcessPin("1234567");
+    EXPECT_EQ(session().twitterDelegate(), nullptr) << "a PIN goes on with the sign-in already started";
+    const struct {
+        const char* name;
+        void (*start)(CCPullTabViewController&);
+        bool facebook;
+    } starts[] = {
+        {"Facebook sign-in", [](CCPullTabViewController& t) { t.initiateFacebookLogin(); }, true},
+        {"Facebook sign-out", [](CCPullTabViewController& t) { t.initiateFacebookLogout(); }, true},
+        {"Facebook publish", [](CCPullTabViewController& t) { t.initiateFacebookPublish({}); }, true},
+        {"Twitter sign-in", [](CCPullTabViewController& t) { t.initiateTwitterLogin(); }, false},
+        {"Twitter sign-out", [](CCPullTabViewController& t) { t.initiateTwitterLogout(""); }, false},
+    };
+    for (const auto& s : starts) {
+        SCOPED_TRACE(s.name);
+        session().setFacebookDelegate(nullptr);
+        session().setTwitterDelegate(nullptr);
+        s.start(*tab);
+        EXPECT_EQ(session().facebookDelegate(), s.facebook ? asFacebook : nullptr);
+        EXPECT_EQ(session().twitterDelegate(), s.facebook ? nullptr : asTwitter);
+    }
+    tab->initiateFacebookLogin();  // both now the tab's
+
+    QuilletSession::deactivateQuilletPullTab();
+    run(1);
+    EXPECT_EQ(session().facebookDelegate(), nullptr);
+    EXPECT_EQ(session().twitterDelegate(), nullptr);
+    session().setFacebook(nullptr);
+    session().setTwitter(nullptr);
 }
 
 }  // namespace

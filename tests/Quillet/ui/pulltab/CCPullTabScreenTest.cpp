@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 #include <string>
 
-#include "Quillet/core/session/CCSessionFacebook.h"
 #include "Quillet/core/session/CCSessionScreens.h"
-#include "Quillet/core/session/CCSessionTwitter.h"
 #include "Quillet/core/session/QuilletSession.h"
 #include "Quillet/ui/pulltab/CCPullTabScreen.h"
 #include "Quillet/ui/screens/CCScreensFactory.h"
@@ -17,21 +14,6 @@ namespace {
 
 using quillet::CCPullTabViewController;
 using quillet::QuilletSession;
-
-/// Social networks that sign nobody in.
-class QuietFacebook : public quillet::CCSessionFacebook {
-public:
-    void facebookDisplayLoginDialogForMode(int, const std::optional<platform::Value::Dictionary>&) override {}
-    void facebookLogout(bool, bool) override {}
-};
-class QuietTwitter : public quillet::CCSessionTwitter {
-public:
-    void twitterLogin() override {}
-    void twitterLogout(bool, bool) override {}
-    void twitterProcessManualPinEntry(const std::optional<std::string>&) override {}
-    void twitterSyncClientTokenWithServerToken(const std::optional<std::string>&,
-                                               const std::optional<std::string>&) override {}
-};
 
 /// The session with the real screens plugged in, over a theme with the bottom edge's profile tab.
 class PullTabScreenTest : public PullTabTest {
@@ -97,9 +79,9 @@ TEST_F(PullTabScreenTest, ThePublicCallsShowTheTabFromTheThemeAndCloseItLeavingN
 }
 
 TEST_F(PullTabScreenTest, TheTabTakesTheSocialPageChangesWhenItStartsASignInUntilItCloses) {
-    QuietFacebook facebook;
-    session().setFacebook(&facebook);
-    session().setTwitter(std::make_unique<QuietTwitter>());
+    // Without their connections the session's halves sign nobody in.
+    session().setFacebook(nullptr);
+    session().setTwitter(nullptr);
     QuilletSession::activateQuilletPullTabOnProfileFromScreenEdge("bottom");
     run(1);
     CCPullTabViewController* tab = shownTab();
@@ -134,8 +116,6 @@ TEST_F(PullTabScreenTest, TheTabTakesTheSocialPageChangesWhenItStartsASignInUnti
     run(1);
     EXPECT_EQ(session().facebookDelegate(), nullptr);
     EXPECT_EQ(session().twitterDelegate(), nullptr);
-    session().setFacebook(nullptr);
-    session().setTwitter(nullptr);
 }
 
 }  // namespace

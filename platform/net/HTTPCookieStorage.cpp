@@ -17,7 +17,9 @@ namespace {
 constexpr const char* kFileName = "Cookies";
 
 std::mutex sharedMutex;
-std::shared_ptr<HTTPCookieStorage> shared;
+// Never destroyed: a connection's thread still winding down at exit may reach it after the
+// statics are torn down. Every change is saved as it is made, so nothing waits for the end.
+std::shared_ptr<HTTPCookieStorage>& shared = *new std::shared_ptr<HTTPCookieStorage>;
 
 Value entryFor(const HTTPCookie& cookie) {
     return Value::Dictionary{{"name", cookie.name},     {"value", cookie.value},

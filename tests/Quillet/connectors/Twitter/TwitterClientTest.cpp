@@ -94,12 +94,12 @@ TEST_F(TwitterClientTest, ARepeatedNavigationToThePageBeingLoadedIsRefusedWithou
 
 TEST_F(TwitterClientTest, ASecondLoginRemovesTheFirstDialogBeforeItsOwnLayerGoesUp) {
     showAuthorizePage();
-    TwitterDialogController* first = controller();
-    ui::View* firstLayer = first->view();
+    // Held, so that the new dialog's layer cannot be made at the freed one's address.
+    const platform::Ref<ui::View> firstLayer(controller()->view());
     sessionTwitter().twitterLogin();
     ASSERT_EQ(window_->subviews().size(), 1u);
-    EXPECT_NE(window_->subviews().front().get(), firstLayer);
-    EXPECT_NE(controller(), first);
+    EXPECT_NE(window_->subviews().front().get(), firstLayer.get());
+    EXPECT_EQ(window_->subviews().front().get(), controller()->view());
     EXPECT_TRUE(controller()->_activityIndicator());
 
     webView_->script(authorizeURL(2), authorizePage(true));

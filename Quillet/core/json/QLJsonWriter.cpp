@@ -36,6 +36,23 @@ std::optional<std::string> QLJsonWriter::stringWithObject(const Value& value) {
     return std::nullopt;
 }
 
+std::optional<std::string> QLJsonWriter::stringWithFragment(const QLJsonProxy& object) {
+    const std::optional<Value> value = proxyValue(object);
+    return value ? stringWithFragment(*value) : std::nullopt;
+}
+
+std::optional<std::string> QLJsonWriter::stringWithObject(const QLJsonProxy& object) {
+    const std::optional<Value> value = proxyValue(object);
+    return value ? stringWithObject(*value) : std::nullopt;
+}
+
+std::optional<Value> QLJsonWriter::proxyValue(const QLJsonProxy& object) {
+    clearErrorTrace();
+    std::optional<Value> value = object.proxyForJson();
+    if (!value) addErrorWithCode(kQLJsonUnsupportedValue, "JSON proxy answered no value");
+    return value;
+}
+
 void QLJsonWriter::appendIndent(std::string& out) const {
     out += '\n';
     out.append(2 * static_cast<std::size_t>(depth_), ' ');

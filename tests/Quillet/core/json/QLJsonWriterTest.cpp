@@ -70,6 +70,54 @@ TEST(QLJsonWriterTest, ValuesWithoutAJsonFormFailWithCodeOne) {
     }
 }
 
+/// An object of the game's own, written through the value it answers (or none).
+class AnsweringObject : public QLJsonProxy {
+public:
+    explicit AnsweringObject(std::optional<Value> answer) : answer_(std::move(answer)) {}
+    std::optional<Value> proxyForJson() const override { return answer_; }
+
+private:
+    std::optional<Value> answer_;
+};
+
+TEST(QLJsonWriterTest, AnUnknownObjectIsWrittenAsTheValueItAnswers) {
+    QLJsonWriter writer;
+    writer.setSortKeys(true);
+    const AnsweringObject player(Value(Value::Dictionary{{"name", "Ann"}, {"score", 12}}));
+    EXPECT_EQ("{\"name\":\"Ann\",\"score\":12}", writer.stringWithObject(player));
+    EXPECT_EQ("{\"name\":\"Ann\",\"score\":12}", writer.stringWithFragment(player));
+    EXPECT_EQ("\"Ann\"", writer.stringWithFragment(AnsweringObject(Value("Ann"))));
+    EXPECT_TRUE(traceOf(writer).empty());
+}
+
+TEST(QLJsonWriterTest, AnUnknownObjectsFailureIsReportedWithItsReasons) {
+    const struct {
+        const char* name;
+        std::optional<Value> answer;
+        bool asObject;
+        Trace trace;
+    } cases[] = {
+        {"no answer", std::nullopt, true, {{1, "JSON proxy answered no value"}}},
+        {"no answer, fragment", std::nullopt, false, {{1, "JSON proxy answered no value"}}},
+        {"a scalar where an object is needed", Value(3), true, {{4, "Not valid type for JSON"}}},
+        {"an answer that cannot be written",
+         Value(Value::Dictionary{{"when", Value::Date{0}}}),
+         true,
+         {{1, "JSON serialisation not supported for Date"}, {1, "Unsupported value for key when in object"}}},
+        {"a fragment that cannot be written",
+         Value(Value::Data{1}),
+         false,
+         {{1, "JSON serialisation not supported for Data"}}},
+    };
+    QLJsonWriter writer;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AnsweringObject object(c.answer);
+        EXPECT_FALSE(c.asObject ? writer.stringWithObject(object) : writer.stringWithFragment(object));
+        EXPECT_EQ(c.trace, traceOf(writer));
+    }
+}
+
 TEST(QLJsonWriterTest, HumanReadableIndentsTwoSpacesPerLevel) {
     QLJsonWriter writer;
     writer.setHumanReadable(true);

@@ -95,4 +95,12 @@ void expectTextOnItsPanel(nimbrel2d::CCNode* panel, const testsupport::Pixels& p
     }
 }
 
+int parchmentInBottomRows(const testsupport::Pixels& pixels, int rows) {
+    int found = 0;
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x) found += distance(pixels.atGL(x, y), kParchment) < 45;
+    }
+    return found;
+}
+
 }  // namespace vantorals::test

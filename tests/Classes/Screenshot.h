@@ -16,4 +16,7 @@ testsupport::Pixels readScreenshot(unsigned frameBuffer, int width, int height, 
 /// none of it a drawn heading's white letters.
 void expectTextOnItsPanel(nimbrel2d::CCNode* panel, const testsupport::Pixels& pixels);
 
+/// How many pixels of the screen's `rows` lowest rows show the panels' parchment.
+int parchmentInBottomRows(const testsupport::Pixels& pixels, int rows);
+
 }  // namespace vantorals::test

@@ -18,6 +18,8 @@ namespace {
 constexpr platform::CGPoint kMenuButton{64, 36};
 constexpr platform::CGPoint kSkipButton{285.87f, 42};
 constexpr int kScreenWidth = 1024, kScreenHeight = 768;
+/// The level's bar along the screen's bottom edge (menu, skip, score, restart).
+constexpr int kBottomBarHeight = 80;
 
 class PanelArtTest : public test::PanelTest {
 protected:
@@ -28,12 +30,17 @@ protected:
     }
 };
 
+/// The complete panel holds its scores under a clear heading and stops above the level's bottom
+/// bar, which stays in sight below it.
 TEST_F(PanelArtTest, TheCompletePanelCarriesItsScoresAndTheHeadingStandsClear) {
     GameLevel* level = winLevel("Rome", 7, 2);
     runFor(0.6);
     auto* panel = childOf<PanelLevelComplete>(level);
     ASSERT_TRUE(panel);
-    test::expectTextOnItsPanel(panel, screenshot("panel-level-complete"));
+    const testsupport::Pixels pixels = screenshot("panel-level-complete");
+    test::expectTextOnItsPanel(panel, pixels);
+    EXPECT_EQ(test::parchmentInBottomRows(pixels, kBottomBarHeight), 0)
+        << "the panel runs over the bottom bar";
     director()->resume();
 }
 

@@ -14,6 +14,7 @@
 #include "Quillet/ui/pages/CCViewUrlHistory.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImagePickerController.h"
 #include "platform/ui/ViewController.h"
 
 namespace quillet {
@@ -77,7 +78,13 @@ public:
     const std::optional<platform::net::URL>& createSmsUrl() const { return _createSmsUrl; }
     void setCreateSmsUrl(std::optional<platform::net::URL> url) { _createSmsUrl = std::move(url); }
 
-    // A picked picture before its upload: cropped square, then scaled to 114 x 114.
+    // A picked picture goes up cropped square, scaled to 114 x 114 and encoded as a JPEG.
+    static constexpr float kPictureSide = 114;
+    static constexpr float kPictureQuality = 0.8f;
+    /// Queues the post of the picked picture (the edited one, else the original) to `urlString`;
+    /// the post, which the host shows in place of its page, or nullptr when nothing could be sent.
+    static platform::Ref<CCUIDescription> postPickedPicture(const platform::ui::PickedMedia& media,
+                                                            const std::string& urlString);
     /// The centred square of the image's shorter side; a square image itself.
     static platform::Ref<platform::ui::Image> makeSquareImageFromImage(platform::ui::Image* image);
     /// The image scaled to `size` (whole pixels); nullptr for an empty size.

@@ -38,7 +38,7 @@ CCGlobalNavController::~CCGlobalNavController() {
     for (const auto& page : {_primaryViewController, _incomingViewController})
         if (page) page->willDealloc();
     if (isViewLoaded()) view()->removeFromSuperview();
-    clearUnderlay();
+    _imagePicker.clear();
 }
 
 void CCGlobalNavController::observeFetches(const std::optional<std::string>& name) {

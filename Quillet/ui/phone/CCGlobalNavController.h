@@ -35,11 +35,6 @@ public:
     /// a going back (the new page beneath, the shown one sliding out to the right).
     enum Kind { kNone = 0, kFromRight = 1, kUpFromBar = 2, kFromLeft = 3, kReveal = 4 };
 
-    static constexpr double kUnderlayClearDelay = 2.0;
-    /// A picked picture is uploaded as a JPEG of this side and quality.
-    static constexpr float kPictureSide = 114;
-    static constexpr float kPictureQuality = 0.8f;
-
     /// The global bar when `loginRequired` (the URL then opens first), else the basic one.
     CCGlobalNavController(std::optional<std::string> defaultTabId, std::optional<std::string> urlString,
                           bool loginRequired);
@@ -100,9 +95,7 @@ public:
     CCModalViewController* pushNoticeDialog() const { return _modalViewController.get(); }
     void initiateImagePickerWithType(unsigned type, const std::string& urlString, platform::CGRect rect,
                                      platform::ui::View* view) override;
-    CCImagePickerUnderlay* imagePickerUnderlay() const { return _imagePickerUnderlay.get(); }
-    /// Uploads a picked picture to the URL the picker was started for, and shows the answer.
-    void doImagePickerWithImage(platform::ui::Image* image);
+    CCImagePickerUnderlay* imagePickerUnderlay() const { return _imagePicker.underlay(); }
     void initiateSendSMSMessage(const std::optional<std::string>& text,
                                 const std::vector<std::string>& recipients) override;
     CCSMSViewController* smsViewController() const { return _overlays.composer(); }
@@ -143,14 +136,13 @@ private:
     void imagePickerControllerDidFinishPickingMedia(platform::ui::ImagePickerController&,
                                                     const platform::ui::PickedMedia& media) override;
     void pickerClosed();
-    void clearUnderlay();
     void dialogButtonPressed(CCSessionDialog* dialog, const std::string& buttonId) override;
 
     platform::Ref<CCSkinnedView> _portraitNavBarView;
     platform::Ref<CCSkinnedView> _landscapeNavBarView;
     platform::Ref<CCGenericTableViewController> _primaryViewController;
     platform::Ref<CCGenericTableViewController> _incomingViewController;
-    platform::Ref<CCImagePickerUnderlay> _imagePickerUnderlay;
+    CCUnderlaidImagePicker _imagePicker;
     CCHostOverlays _overlays;
     platform::Ref<CCModalViewController> _modalViewController;
     platform::Ref<CCUIDescription> _currentUIDescription;
@@ -162,7 +154,6 @@ private:
     std::optional<std::string> _pendingUrlString;
     std::optional<std::string> _pendingTabId;
     std::optional<std::string> _selectedTabId;
-    unsigned _pendingImagePickerType = 0;
     bool _keyboardIsOut = false;
     bool _uiHasBeenActivated = false;
     bool _backgroundThreadRunning = false;

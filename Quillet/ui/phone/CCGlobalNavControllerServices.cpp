@@ -2,9 +2,7 @@
 #include "Quillet/ui/pages/CCNavSession.h"
 #include "Quillet/ui/phone/CCGlobalNavController.h"
 #include "Quillet/ui/theme/CCTheming.h"
-#include "platform/app/Application.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/ui/Window.h"
 
 // What the phone host does beside showing pages: the keyboard and the turns of the screen, the
@@ -57,61 +55,18 @@ void CCGlobalNavController::didRotateFromInterfaceOrientation(int fromOrientatio
 void CCGlobalNavController::initiateImagePickerWithType(unsigned type, const std::string& urlString,
                                                         platform::CGRect, platform::ui::View*) {
     _pendingUrlString = urlString;
-    _pendingImagePickerType = type;
-    clearUnderlay();
-    _imagePickerUnderlay = platform::makeRef<CCImagePickerUnderlay>();
-    if (platform::ui::Window* window = screen::topApplicationWindow())
-        window->addSubview(_imagePickerUnderlay->view());
-    _imagePickerUnderlay->view()->setFrame(platform::CGRectMake(0, 0, 320, 480));
-    platform::RunLoop::main().perform(_lifeline.guard([this] {
-        if (_imagePickerUnderlay)
-            _imagePickerUnderlay->initiateImagePickerWithType(
-                platform::ui::ImagePickerSourceType(_pendingImagePickerType), this);
-    }));
+    _imagePicker.open(platform::ui::ImagePickerSourceType(type), this);
 }
 
 void CCGlobalNavController::imagePickerControllerDidFinishPickingMedia(
     platform::ui::ImagePickerController&, const platform::ui::PickedMedia& media) {
-    platform::ui::Image* image = media.editedImage ? media.editedImage.get() : media.originalImage.get();
-    if (image) doImagePickerWithImage(image);
+    if (const Ref<CCUIDescription> post = postPickedPicture(media, _pendingUrlString.value_or("")))
+        pushView(post.get(), std::nullopt, kNone, true);
     pickerClosed();
 }
 
 void CCGlobalNavController::pickerClosed() {
-    if (_imagePickerUnderlay) {
-        // Closed once: a picker that would still report a cancel tells no one.
-        if (auto* picker = dynamic_cast<platform::ui::ImagePickerController*>(
-                _imagePickerUnderlay->modalViewController()))
-            picker->setDelegate(nullptr);
-        _imagePickerUnderlay->dismissModalViewControllerAnimated(true);
-    }
-    platform::RunLoop::main().scheduleTimer(
-        kUnderlayClearDelay, false, _lifeline.guard([this](platform::Timer&) {
-            clearUnderlay();
-            clearTopTableSelection();
-            CCPrivateSession* session = CCPrivateSession::sharedInstance();
-            if (session && isLandscape())
-                platform::Application::sharedApplication().setStatusBarOrientation(
-                    session->currentDeviceOrientation(), false);
-        }));
-}
-
-void CCGlobalNavController::clearUnderlay() {
-    const Ref<CCImagePickerUnderlay> underlay = std::exchange(_imagePickerUnderlay, nullptr);
-    if (underlay && underlay->isViewLoaded()) screen::removeFromSuperview(underlay->view());
-}
-
-void CCGlobalNavController::doImagePickerWithImage(platform::ui::Image* image) {
-    const Ref<platform::ui::Image> square = makeSquareImageFromImage(image);
-    const Ref<platform::ui::Image> small = makeResizedImage({kPictureSide, kPictureSide}, square.get());
-    if (!small) return;
-    const std::vector<std::uint8_t> jpeg = small->jpegRepresentation(kPictureQuality);
-    if (jpeg.empty()) return;
-    auto page = Ref<CCUIDescription>::adopt(new CCUIDescription);
-    page->initWithURL(platform::net::URL::parse(_pendingUrlString.value_or("")), 10, 0);
-    page->_postData = std::string(jpeg.begin(), jpeg.end());
-    CCNavSession::current().queueServerDataForPost(page.get());
-    pushView(page.get(), std::nullopt, kNone, true);
+    _imagePicker.close(_lifeline.guard([this] { clearTopTableSelection(); }));
 }
 
 // The text message and the redirect.

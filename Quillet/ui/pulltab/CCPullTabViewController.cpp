@@ -416,6 +416,7 @@ void CCPullTabViewController::willRotate() {
     _rootView->setTransform(screen::orientationTransform());
     _rootView->setHidden(true);
     _keyboardViewOffset = {0, 0};
+    closeImagePicker();
 }
 
 void CCPullTabViewController::didRotate() {
@@ -525,6 +526,8 @@ void CCPullTabViewController::cleanUp() {
     _incomingViewController = nullptr;
     _selectedTabId.reset();
     _leaderboardId.reset();
+    closeImagePicker();
+    _imagePicker.clear();
     if (const Ref<CCSMSViewController> composer = _overlays.takeComposer())
         screen::removeFromSuperview(composer->view());
 }

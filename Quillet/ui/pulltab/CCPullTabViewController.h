@@ -7,6 +7,7 @@
 
 #include "Quillet/core/session/CCInterfaceHosts.h"
 #include "Quillet/ui/dialogs/CCHostOverlays.h"
+#include "Quillet/ui/dialogs/CCImagePickerUnderlay.h"
 #include "Quillet/ui/dialogs/CCScreenContext.h"
 #include "Quillet/ui/pages/CCGenericTableViewController.h"
 #include "Quillet/ui/pages/CCNavControllerBase.h"
@@ -15,6 +16,7 @@
 #include "Quillet/ui/skinned/CCSkinnedView.h"
 #include "platform/foundation/Timer.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/PopoverController.h"
 
 namespace quillet {
 
@@ -25,7 +27,9 @@ namespace quillet {
 /// delegate once, when it has removed itself. Main thread only.
 class CCPullTabViewController : public CCNavControllerBase,
                                 private CCSkinnedViewDelegate,
-                                private CCSMSDelegate {
+                                private CCSMSDelegate,
+                                private platform::ui::ImagePickerControllerDelegate,
+                                private platform::ui::PopoverControllerDelegate {
 public:
     static constexpr double kBannerInterval = 5.0;
     static constexpr double kDeactivateDuration = 0.15;
@@ -114,8 +118,13 @@ public:
     void displayIncomingPushNotice(const std::string&, const std::string&, const std::string&) override {}
     void blockUserInput(bool) override {}
     std::string tabUrlStringForTabId(const std::string&) override { return ""; }
+    /// The picture picker: in a popover pointing left at the row on the tablet, over an underlay
+    /// on the phone. A picked picture is posted to `urlString` and the answer shown in the tab.
     void initiateImagePickerWithType(unsigned type, const std::string& urlString, platform::CGRect rect,
                                      platform::ui::View* view) override;
+    platform::ui::PopoverController* imagePickerPopover() const { return _imagePickerPopover.get(); }
+    CCImagePickerUnderlay* imagePickerUnderlay() const { return _imagePicker.underlay(); }
+    void closeImagePicker();
     // The tab takes the session's page changes for itself before it starts a sign-in or sign-out.
     void initiateFacebookLogin() override;
     void initiateFacebookLogout() override;
@@ -172,6 +181,13 @@ private:
     std::optional<std::string> normalImageForTabOrButton(const platform::Value& item,
                                                          const std::string& itemId) override;
 
+    // The picture picker's calls.
+    void imagePickerControllerDidCancel(platform::ui::ImagePickerController&) override { pickerClosed(); }
+    void imagePickerControllerDidFinishPickingMedia(platform::ui::ImagePickerController&,
+                                                    const platform::ui::PickedMedia& media) override;
+    void pickerClosed();
+    void popoverControllerDidDismissPopover(platform::ui::PopoverController& popover) override;
+
     // Pages.
     /// Opens a tab's page on the next turn of the main loop, busy meanwhile.
     void openUrlOnTabLater(const std::string& href);
@@ -192,6 +208,9 @@ private:
     std::vector<platform::Ref<CCGenericTableViewController>> _pages;
     platform::Ref<CCUIDescription> _currentUIDescription;
     CCHostOverlays _overlays;
+    CCUnderlaidImagePicker _imagePicker;
+    platform::Ref<platform::ui::PopoverController> _imagePickerPopover;
+    std::string _pendingUrlString;
     CCSkinnedView* _currentEditingItem = nullptr;
     int _state = pulltab::kHidden;
     int _initialState;

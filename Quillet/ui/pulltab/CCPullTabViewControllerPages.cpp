@@ -306,10 +306,51 @@ void CCPullTabViewController::prefetchUrls() {
 
 // What the tab starts for the pages.
 
-void CCPullTabViewController::initiateImagePickerWithType(unsigned, const std::string&, platform::CGRect,
-                                                          platform::ui::View*) {
-    platform::logMessage("Quillet: no picture upload from the pull tab");
-    clearTopTableSelection();
+void CCPullTabViewController::initiateImagePickerWithType(unsigned type, const std::string& urlString,
+                                                          platform::CGRect rect, platform::ui::View* view) {
+    _pendingUrlString = urlString;
+    const auto source = platform::ui::ImagePickerSourceType(type);
+    if (!screen::isTablet()) {
+        _imagePicker.open(source, this);
+        return;
+    }
+    closeImagePicker();
+    _imagePickerPopover =
+        platform::makeRef<platform::ui::PopoverController>(makeEditingImagePicker(source, this).get());
+    _imagePickerPopover->setDelegate(this);
+    // The popover stands over the row's left part, its arrow pointing left.
+    rect.size.width -= 270;
+    _imagePickerPopover->presentPopoverFromRect(rect, view ? view : this->view(),
+                                                platform::ui::PopoverArrowDirectionLeft, true);
+}
+
+void CCPullTabViewController::imagePickerControllerDidFinishPickingMedia(
+    platform::ui::ImagePickerController&, const platform::ui::PickedMedia& media) {
+    const Ref<CCUIDescription> post = postPickedPicture(media, _pendingUrlString);
+    // The picker closes even when nothing could be sent.
+    pickerClosed();
+    if (post) pushView(post.get(), std::nullopt, navAnimation::kNoStackPush, true);
+}
+
+void CCPullTabViewController::pickerClosed() {
+    if (screen::isTablet())
+        closeImagePicker();
+    else
+        _imagePicker.close(_lifeline.guard([this] { clearTopTableSelection(); }));
+}
+
+void CCPullTabViewController::closeImagePicker() {
+    const Ref<platform::ui::PopoverController> popover = std::exchange(_imagePickerPopover, nullptr);
+    if (!popover) return;
+    // Closed once: a picker that would still report a cancel tells no one.
+    if (auto* picker = dynamic_cast<platform::ui::ImagePickerController*>(popover->contentViewController()))
+        picker->setDelegate(nullptr);
+    popover->setDelegate(nullptr);
+    popover->dismissPopoverAnimated(true);
+}
+
+void CCPullTabViewController::popoverControllerDidDismissPopover(platform::ui::PopoverController& popover) {
+    if (&popover == _imagePickerPopover.get()) _imagePickerPopover = nullptr;
 }
 
 void CCPullTabViewController::initiateFacebookLogin() {

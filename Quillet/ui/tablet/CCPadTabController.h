@@ -142,6 +142,8 @@ private:
     void popoverControllerDidDismissPopover(platform::ui::PopoverController& popover) override;
     void alertViewClickedButtonAtIndex(platform::ui::AlertView& alert, int index) override;
     void imagePickerControllerDidCancel(platform::ui::ImagePickerController& picker) override;
+    void imagePickerControllerDidFinishPickingMedia(platform::ui::ImagePickerController& picker,
+                                                    const platform::ui::PickedMedia& media) override;
     void SMSCompletedWithResult(int result) override;
 
     void tapCatcherTouched();

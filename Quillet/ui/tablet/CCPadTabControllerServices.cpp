@@ -1,4 +1,5 @@
 #include "Quillet/core/session/CCPrivateSession.h"
+#include "Quillet/ui/dialogs/CCImagePickerUnderlay.h"
 #include "Quillet/ui/dialogs/CCModalViewController.h"
 #include "Quillet/ui/pages/CCNavSession.h"
 #include "Quillet/ui/tablet/CCPadTabController.h"
@@ -31,10 +32,7 @@ void CCPadTabController::alertViewClickedButtonAtIndex(platform::ui::AlertView& 
 void CCPadTabController::initiateImagePickerWithType(unsigned type, const std::string& urlString,
                                                      platform::CGRect rect, platform::ui::View* view) {
     _pendingUrlString = urlString;
-    auto picker = platform::makeRef<platform::ui::ImagePickerController>();
-    picker->setDelegate(this);
-    picker->setSourceType(platform::ui::ImagePickerSourceType(type));
-    picker->setAllowsEditing(true);
+    const auto picker = makeEditingImagePicker(platform::ui::ImagePickerSourceType(type), this);
     auto popover = platform::makeRef<platform::ui::PopoverController>(picker.get());
     popover->setDelegate(this);
     popover->setPassthroughViews(_popoverInfoStack.passthroughViews());
@@ -49,6 +47,14 @@ void CCPadTabController::imagePickerControllerDidCancel(platform::ui::ImagePicke
     // A tap elsewhere may have closed the picker's popover already: the one on top is then another's.
     platform::ui::PopoverController* top = _popoverInfoStack.top();
     if (top && top->contentViewController() == &picker) clearLastPopover();
+}
+
+void CCPadTabController::imagePickerControllerDidFinishPickingMedia(
+    platform::ui::ImagePickerController& picker, const platform::ui::PickedMedia& media) {
+    const Ref<CCUIDescription> post = postPickedPicture(media, _pendingUrlString.value_or(""));
+    // The picker's popover closes, a picture sent or not.
+    imagePickerControllerDidCancel(picker);
+    if (post) pushView(post.get(), std::nullopt, navAnimation::kNoStackPush, true);
 }
 
 void CCPadTabController::initiateSendSMSMessage(const std::optional<std::string>& text,

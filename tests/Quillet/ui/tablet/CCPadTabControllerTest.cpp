@@ -140,6 +140,38 @@ TEST_F(TabletTest, ATapOnTheLowerPopoverClosesTheOneAboveIt) {
     EXPECT_EQ(game_.deactivated, 0);
 }
 
+TEST_F(TabletTest, APickedPictureGoesUpAndItsAnswerTakesThePagesPlaceAsThePickerCloses) {
+    CCPadTabController& host = open();
+    const std::string upload = std::string(kBase) + "upload.cuid";
+    serve("upload.cuid");
+    for (const bool withPicture : {false, true}) {
+        SCOPED_TRACE(withPicture ? "a picture" : "none");
+        host.initiateImagePickerWithType(0, upload, platform::CGRectMake(0, 0, 320, 50),
+                                         host.currentDisplayedGenericTableViewController()->view());
+        ASSERT_EQ(host.popovers().count(), 2);
+        auto* picker = dynamic_cast<platform::ui::ImagePickerController*>(
+            host.popovers().record(1).popover->contentViewController());
+        ASSERT_NE(picker, nullptr);
+        platform::ImageRaster raster;
+        raster.allocate(30, 20);
+        const platform::ui::PickedMedia media{
+            nullptr, withPicture ? platform::Ref<platform::ui::Image>(platform::ui::Image::imageWithCGImage(
+                                       platform::Image::imageWithRaster(std::move(raster))))
+                                 : nullptr};
+        picker->delegate()->imagePickerControllerDidFinishPickingMedia(*picker, media);
+        EXPECT_EQ(host.popovers().count(), 1) << "the picker closes";
+        run(0.5);
+    }
+    ASSERT_EQ(navSession_.postPriorities.size(), 1u) << "one picture went up";
+    const auto post = std::find_if(navSession_.fetch.queued.begin(), navSession_.fetch.queued.end(),
+                                   [](const auto& queued) { return queued.data->_postData.has_value(); });
+    ASSERT_NE(post, navSession_.fetch.queued.end());
+    EXPECT_EQ(post->url, upload);
+    EXPECT_EQ(post->data->_postData->substr(0, 2), "\xFF\xD8") << "a JPEG";
+    EXPECT_EQ(topPage(), upload);
+    EXPECT_EQ(host.popovers().count(), 1) << "in the page's own popover";
+}
+
 /// The session's social network half, recording the prompts the host starts.
 class RecordingFacebook : public quillet::CCSessionFacebook {
 public:

@@ -1,8 +1,8 @@
 // The game as a player meets it: the built executable in a virtual X server, clicked through from
 // the main menu, the levels map and the Rome room into Rome's first level, whose chain a drag cuts
-// until the level is won; then, with progress saved before the start, the credits, every room and
-// a level of the Vikings and of the Inca. The game's log tells where it is; every screen is kept as a
-// screenshot in the build folder (screenshots/e2e).
+// until the level is won; then, with progress saved before the start, the credits, every room, a
+// level of the Vikings and of the Inca, and the bonus room's first level played until it is won. The game's
+// log tells where it is; every screen is kept as a screenshot in the build folder (screenshots/e2e).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -30,6 +30,7 @@ struct Point {
 constexpr Point kPlay{512, 389}, kOptions{950, 698}, kCredits{512, 193}, kClose{806, 658};
 constexpr Point kRomeRoom{173, 278}, kVikingsRoom{510, 273}, kIncaRoom{845, 273}, kBonusRoom{267, 631};
 constexpr Point kOfferNo{678, 561}, kFirstLevel{131, 107}, kRoomBack{79, 730};
+constexpr Point kFirstBonusLevel{156, 192}, kPlatformButton{748, 374};
 constexpr Point kPause{64, 732}, kContinue{512, 250}, kLevels{512, 397}, kSkip{286, 726}, kSkipNo{625, 548};
 
 void click(VirtualDisplay& display, Point at) { display.click(at.x, at.y); }
@@ -97,7 +98,7 @@ void writeProgress(const fs::path& configFolder) {
     plist << "</dict>\n</plist>\n";
 }
 
-TEST(PlayerJourney, TheCreditsEveryRoomAndALevelOfTheLaterCivilizations) {
+TEST(PlayerJourney, TheCreditsEveryRoomALevelOfTheLaterCivilizationsAndTheFirstBonusLevelWon) {
     VirtualDisplay display(kWidth, kHeight);
     if (!display.ok()) GTEST_SKIP() << "no X server to play on: " << display.why();
     testsupport::TempFolder folder;
@@ -138,6 +139,17 @@ TEST(PlayerJourney, TheCreditsEveryRoomAndALevelOfTheLaterCivilizations) {
     click(display, kBonusRoom);
     ASSERT_TRUE(game.waitForNext("==== CivilizationRoom is running")) << game.log();
     EXPECT_TRUE(keepScreenshot(display, "room-bonus"));
+    click(display, kFirstBonusLevel);
+    ASSERT_TRUE(game.waitForNext("==== GameLevel is running")) << game.log();
+    EXPECT_TRUE(keepScreenshot(display, "level-bonus-1"));
+    // The button slides both platforms out from under the balls; the stroke that follows cuts both
+    // chains. The balls reach the platforms' height some forty frames after the cut, and the
+    // platforms are clear some twenty frames after the press, which the game takes before the stroke.
+    click(display, kPlatformButton);
+    display.drag(150, 150, 540, 150);
+    ASSERT_TRUE(game.waitForNext("Level completed: Bonus 1", 30s)) << game.log();
+    EXPECT_TRUE(display.waitUntilStill(10s)) << "the complete panel does not come to rest";
+    EXPECT_TRUE(keepScreenshot(display, "level-complete-bonus"));
 }
 
 }  // namespace

@@ -8,7 +8,8 @@ namespace e2e {
 
 /// Keeps the screen as "<build>/screenshots/e2e/<name>.png", for a person (and CI's artefacts) to
 /// look at, once what slides or fades in has come to rest, or after a few seconds on a screen whose
-/// animations never stop; false when it could not be written.
+/// animations never stop; false when it could not be written. At the end of the test's process,
+/// "<build>/screenshots/e2e-contact-sheet.png" is drawn again from every screenshot kept so far.
 bool keepScreenshot(VirtualDisplay& display, const std::string& name);
 
 }  // namespace e2e

@@ -111,17 +111,38 @@ void VirtualDisplay::drag(int fromX, int fromY, int toX, int toY) {
     pause(60);
 }
 
+namespace {
+/// Whether the image holds 32-bit pixels with red, green and blue in the usual byte places, which
+/// are copied straight from its rows (reading pixel by pixel takes a second a screen under the
+/// sanitizers).
+bool isPlainTrueColour(const XImage& image) {
+    return image.bits_per_pixel == 32 && image.red_mask == 0xff0000 && image.green_mask == 0xff00 &&
+           image.blue_mask == 0xff && image.byte_order == LSBFirst;
+}
+}  // namespace
+
 std::vector<std::uint8_t> VirtualDisplay::screenPixels() {
     XImage* shot = XGetImage(display_, DefaultRootWindow(display_), 0, 0, unsigned(width_), unsigned(height_),
                              AllPlanes, ZPixmap);
     if (!shot) return {};
-    std::vector<std::uint8_t> pixels;
-    pixels.reserve(std::size_t(width_) * height_ * 4);
+    std::vector<std::uint8_t> pixels(std::size_t(width_) * height_ * 4);
+    std::uint8_t* out = pixels.data();
+    const bool plain = isPlainTrueColour(*shot);
     for (int y = 0; y < height_; ++y) {
+        const auto* row =
+            reinterpret_cast<const std::uint8_t*>(shot->data) + std::size_t(y) * shot->bytes_per_line;
         for (int x = 0; x < width_; ++x) {
-            const unsigned long pixel = XGetPixel(shot, x, y);
-            pixels.insert(pixels.end(),
-                          {std::uint8_t(pixel >> 16), std::uint8_t(pixel >> 8), std::uint8_t(pixel), 255});
+            unsigned long pixel = 0;
+            if (plain) {  // blue, green, red, unused: in memory as a little-endian 0x00RRGGBB
+                const std::uint8_t* bytes = row + std::size_t(x) * 4;
+                pixel = bytes[2] << 16 | bytes[1] << 8 | bytes[0];
+            } else {
+                pixel = XGetPixel(shot, x, y);
+            }
+            *out++ = std::uint8_t(pixel >> 16);
+            *out++ = std::uint8_t(pixel >> 8);
+            *out++ = std::uint8_t(pixel);
+            *out++ = 255;
         }
     }
     XDestroyImage(shot);
@@ -129,13 +150,20 @@ std::vector<std::uint8_t> VirtualDisplay::screenPixels() {
 }
 
 bool VirtualDisplay::waitUntilStill(std::chrono::milliseconds limit) {
+    // A game slowed by a busy machine may draw nothing for most of a second: the screen is still
+    // once it has not changed for longer than that.
+    constexpr auto kQuiet = std::chrono::seconds(1);
     std::vector<std::uint8_t> before = screenPixels();
+    auto unchangedSince = std::chrono::steady_clock::now();
     return testsupport::waitUntil(
         [&] {
             std::vector<std::uint8_t> now = screenPixels();
-            const bool same = !now.empty() && now == before;
-            before = std::move(now);
-            return same;
+            if (now.empty() || now != before) {
+                before = std::move(now);
+                unchangedSince = std::chrono::steady_clock::now();
+                return false;
+            }
+            return std::chrono::steady_clock::now() - unchangedSince >= kQuiet;
         },
         limit);
 }

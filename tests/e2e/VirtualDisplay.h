@@ -35,8 +35,8 @@ public:
     bool saveScreenshot(const std::string& path);
     /// The whole screen, 4 bytes (RGBA) a pixel, rows from the top; empty when it cannot be read.
     std::vector<std::uint8_t> screenPixels();
-    /// Waits until two readings of the screen in a row are the same (what was moving or fading
-    /// has come to rest); false when it still changes after `limit`.
+    /// Waits until the screen has stayed the same for a second (what was moving or fading has
+    /// come to rest); false when it still changes after `limit`.
     bool waitUntilStill(std::chrono::milliseconds limit);
 
     struct Area {

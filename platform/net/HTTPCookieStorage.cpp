@@ -6,8 +6,8 @@
 #include <map>
 
 #include "platform/foundation/CalendarClock.h"
+#include "platform/foundation/Failure.h"
 #include "platform/foundation/FileLocations.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 
 namespace platform::net {
@@ -68,8 +68,7 @@ void HTTPCookieStorage::readFromFile() {
     std::string reason;
     const std::optional<Value> list = PropertyList::readFile(path_, &reason);
     if (!list || !list->isArray()) {
-        logMessage("the cookie file %s cannot be read (%s); starting without cookies", path_.c_str(),
-                   list ? "not a list" : reason.c_str());
+        unreadableFile_ = list ? path_ + ": not a list" : reason;
         return;
     }
     const double now = CalendarClock::secondsSince1970();
@@ -96,8 +95,8 @@ std::vector<HTTPCookie> HTTPCookieStorage::cookiesForURL(const URL& url) const {
     return sent;
 }
 
-void HTTPCookieStorage::setCookies(const std::vector<HTTPCookie>& cookies) {
-    if (cookies.empty()) return;
+bool HTTPCookieStorage::setCookies(const std::vector<HTTPCookie>& cookies, std::string* error) {
+    if (cookies.empty()) return true;
     const double now = CalendarClock::secondsSince1970();
     std::lock_guard lock(mutex_);
     bool fileChanges = false;
@@ -108,12 +107,12 @@ void HTTPCookieStorage::setCookies(const std::vector<HTTPCookie>& cookies) {
         fileChanges |= !cookie.isSessionOnly();
     }
     fileChanges |= dropOldestPastTheCaps();
-    if (fileChanges) save();
+    return !fileChanges || save(error);
 }
 
-void HTTPCookieStorage::deleteCookie(const HTTPCookie& cookie) {
+bool HTTPCookieStorage::deleteCookie(const HTTPCookie& cookie, std::string* error) {
     std::lock_guard lock(mutex_);
-    if (removeNamesake(cookie)) save();
+    return !removeNamesake(cookie) || save(error);
 }
 
 bool HTTPCookieStorage::removeNamesake(const HTTPCookie& cookie) {
@@ -142,13 +141,17 @@ bool HTTPCookieStorage::dropOldestPastTheCaps() {
     return lasting;
 }
 
-void HTTPCookieStorage::save() const {
+bool HTTPCookieStorage::save(std::string* error) const {
+    if (unreadableFile_)
+        return fail(error, "the cookie file cannot be read (" + *unreadableFile_ +
+                               "); it is left as it is and cookies last for this run only");
     Value::Array lasting;
     for (const HTTPCookie& cookie : cookies_)
         if (!cookie.isSessionOnly()) lasting.push_back(entryFor(cookie));
-    std::string error;
-    if (!PropertyList::writeFile(Value(std::move(lasting)), path_, PropertyList::Format::Binary, &error))
-        logMessage("the cookie file %s could not be written (%s)", path_.c_str(), error.c_str());
+    std::string reason;
+    if (!PropertyList::writeFile(Value(std::move(lasting)), path_, PropertyList::Format::Binary, &reason))
+        return fail(error, "the cookie file cannot be written (" + reason + ")");
+    return true;
 }
 
 }  // namespace platform::net

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@ namespace platform::net {
 /// The cookies of every connection, kept across runs: cookies that expire at a date are saved to
 /// the file "Cookies" of the documents folder whenever they change (written whole to a temporary
 /// file, then renamed); cookies for this run only are never saved. Expired cookies are dropped.
+/// A file there that cannot be read is left as it is: nothing is saved over it, and changes last
+/// for this run only. Changes that cannot be saved are kept for the run and reported by the call
+/// that made them (its caller logs).
 /// Threads: every call is safe from any thread (transfers store cookies from their own threads).
 class HTTPCookieStorage {
 public:
@@ -22,8 +26,8 @@ public:
     /// Forgets the shared store, so the next use reads the documents folder's file again.
     static void releaseSharedHTTPCookieStorage();
 
-    /// A store over the file at `path`, read at once. A file that cannot be read is logged and the
-    /// store starts empty.
+    /// A store over the file at `path`, read at once. A file that cannot be read leaves the store
+    /// empty; each change that would be saved over it then fails with the reason.
     explicit HTTPCookieStorage(std::string path);
 
     /// The most cookies kept for one domain and in all, as browsers keep them; past either, the
@@ -38,9 +42,11 @@ public:
     /// The cookies a request for `url` carries, longer paths first.
     std::vector<HTTPCookie> cookiesForURL(const URL& url) const;
     /// Stores each cookie, replacing one of the same name, domain and path; an expired one only
-    /// deletes that one.
-    void setCookies(const std::vector<HTTPCookie>& cookies);
-    void deleteCookie(const HTTPCookie& cookie);
+    /// deletes that one. False, with the reason in `error`, when the change was to be saved and
+    /// could not be (the cookies are held for this run all the same).
+    bool setCookies(const std::vector<HTTPCookie>& cookies, std::string* error = nullptr);
+    /// Deletes the cookie of the same name, domain and path; false as for setCookies.
+    bool deleteCookie(const HTTPCookie& cookie, std::string* error = nullptr);
 
 private:
     void readFromFile();
@@ -49,10 +55,13 @@ private:
     bool removeNamesake(const HTTPCookie& cookie);
     /// Drops the oldest cookies past the caps (call with the lock held); whether one was lasting.
     bool dropOldestPastTheCaps();
-    /// Saves the lasting cookies (call with the lock held).
-    void save() const;
+    /// Saves the lasting cookies (call with the lock held); false, with the reason, when they could
+    /// not be.
+    bool save(std::string* error) const;
 
     const std::string path_;
+    /// Why the file found at `path_` could not be read; nothing is saved over it while set.
+    std::optional<std::string> unreadableFile_;
     mutable std::mutex mutex_;
     std::vector<HTTPCookie> cookies_;
 };

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/foundation/CalendarClock.h"
+#include "platform/foundation/LogLevel.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/GzipDecoder.h"
 #include "platform/net/HTTPCookieStorage.h"
@@ -147,9 +148,14 @@ struct URLConnection::Transfer {
             if (status >= 100 && status < 200) return;  // an interim answer; the real head follows
             headComplete = true;
             // Every head may set cookies, a redirect's included: the next hop already carries them.
-            HTTPCookieStorage::sharedHTTPCookieStorage()->setCookies(
-                HTTPCookie::cookiesWithResponseHeaderFields(fields, request.url(),
-                                                            CalendarClock::secondsSince1970()));
+            // Cookies that cannot be saved are no failure of the exchange: they are kept for this
+            // run, and the connection, being the caller, says why they were not saved.
+            std::string error;
+            if (!HTTPCookieStorage::sharedHTTPCookieStorage()->setCookies(
+                    HTTPCookie::cookiesWithResponseHeaderFields(fields, request.url(),
+                                                                CalendarClock::secondsSince1970()),
+                    &error))
+                logAt(LogLevel::Warning, "URLConnection: cookies not saved: %s", error.c_str());
             redirecting =
                 request.followsRedirects() && isRedirect(status) && !location().empty() && shouldFollow();
             if (!redirecting) reportHead();

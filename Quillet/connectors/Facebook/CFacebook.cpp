@@ -3,6 +3,7 @@
 #include "Quillet/core/store/URLString.h"
 #include "platform/foundation/CalendarClock.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/LogLevel.h"
 #include "platform/net/HTTPCookieStorage.h"
 #include "platform/net/URL.h"
 
@@ -162,8 +163,11 @@ void CFacebook::deleteLoginCookies() const {
     if (!login) return;
     const std::string& host = login->host();
     const auto storage = platform::net::HTTPCookieStorage::sharedHTTPCookieStorage();
+    std::string error;
     for (const platform::net::HTTPCookie& cookie : storage->cookies())
-        if (isCookieOfHost(cookie, host)) storage->deleteCookie(cookie);
+        if (isCookieOfHost(cookie, host) && !storage->deleteCookie(cookie, &error))
+            platform::logAt(platform::LogLevel::Warning,
+                            "CFacebook: a sign-in cookie's deletion not saved: %s", error.c_str());
     if (configuration().deleteWebViewCookies) configuration().deleteWebViewCookies(host);
 }
 

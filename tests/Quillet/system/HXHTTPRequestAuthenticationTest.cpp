@@ -490,11 +490,81 @@ TEST_F(HXHTTPRequestAuthenticationTest, KeychainCredentialsOutliveTheSessionInAP
     HXKeychain::removeCredentials({false, "127.0.0.1", server_.port(), "http", "r"});
     EXPECT_FALSE(HXKeychain::savedCredentials({false, "127.0.0.1", server_.port(), "http", "r"}));
     for (const std::string& line : log.lines()) EXPECT_EQ(std::string::npos, line.find("right")) << line;
+}
 
-    // A file that cannot be read is kept as it is, not replaced.
-    documents_.writeText(HXKeychain::path(), "not a list");
-    HXKeychain::saveCredentials({"u", "p"}, {false, "h", 1, "http", ""});
-    EXPECT_EQ("not a list", documents_.read(HXKeychain::path()));
+TEST_F(HXHTTPRequestAuthenticationTest, AKeychainFileThatCannotBeReadIsReportedAndKeptAsItIs) {
+    const HXProtectionSpace space{false, "h", 1, "http", ""};
+    const struct {
+        const char* name;
+        const char* contents;
+        const char* reason;
+    } cases[] = {
+        {"not a property list", "garbage", "malformed property list"},
+        {"not a list", "<plist><dict/></plist>", "not a list"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        documents_.writeText(HXKeychain::path(), c.contents);
+        std::string error;
+        EXPECT_FALSE(HXKeychain::saveCredentials({"u", "secret"}, space, &error));
+        EXPECT_EQ(0u, error.rfind("the credentials file cannot be read (" + HXKeychain::path(), 0)) << error;
+        EXPECT_NE(std::string::npos, error.find(c.reason)) << error;
+        EXPECT_NE(std::string::npos, error.find("it is left as it is")) << error;
+        error.clear();
+        EXPECT_FALSE(HXKeychain::savedCredentials(space, &error));
+        EXPECT_FALSE(error.empty());
+        error.clear();
+        EXPECT_FALSE(HXKeychain::removeCredentials(space, &error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(c.contents, documents_.read(HXKeychain::path()));
+    }
+}
+
+TEST_F(HXHTTPRequestAuthenticationTest, CredentialsThatCannotBeSavedAreLoggedByTheRequestThatWorks) {
+    protect("/p");
+    documents_.writeText("plain", "a file where the documents folder should be");
+    platform::FileLocations::setDocumentsPath((documents_.path() / "plain" / "Documents").string());
+    std::string error;
+    EXPECT_FALSE(HXKeychain::saveCredentials({"u", "secret"}, {false, "h", 1, "http", ""}, &error));
+    EXPECT_EQ(0u, error.rfind("the credentials file cannot be written (", 0)) << error;
+    EXPECT_EQ(std::string::npos, error.find("secret")) << error;
+
+    testsupport::LogCapture log;
+    Ref<HXHTTPRequest> fetched = request(server_.url("/p"));
+    fetched->setUsername("user");
+    fetched->setPassword("right");
+    fetched->setUseKeychainPersistence(true);
+    fetched->setShouldPresentCredentialsBeforeChallenge(false);
+    EXPECT_EQ("finished 200", run(*fetched));
+    int warnings = 0;
+    for (const std::string& line : log.lines()) {
+        EXPECT_EQ(std::string::npos, line.find("right")) << line;
+        if (line.rfind(
+                "warning: HXHTTPRequest: credentials not saved: the credentials file cannot be written", 0) ==
+            0)
+            ++warnings;
+    }
+    EXPECT_EQ(1, warnings);
+}
+
+TEST_F(HXHTTPRequestAuthenticationTest, ACookieFileThatCannotBeReadIsLeftAsItIsAndTheRequestSaysSo) {
+    documents_.writeText("Cookies", "garbage");
+    platform::net::HTTPCookieStorage::releaseSharedHTTPCookieStorage();  // read again from the file
+    server_.reply("/c", HttpReply::withStatus(200).header("Set-Cookie", "a=1; Max-Age=3600"));
+    testsupport::LogCapture log;
+    Ref<HXHTTPRequest> fetched = request(server_.url("/c"));
+    testsupport::RequestOutcome outcome;
+    outcome.listenTo(*fetched);
+    fetched->setUseCookiePersistence(true);
+    EXPECT_EQ("finished 200", outcome.runToEnd(*fetched));
+    EXPECT_EQ("garbage", documents_.read("Cookies"));
+    EXPECT_EQ(1u, platform::net::HTTPCookieStorage::sharedHTTPCookieStorage()->cookies().size())
+        << "held for the run";
+    int warnings = 0;
+    for (const std::string& line : log.lines())
+        if (line.rfind("warning: HXHTTPRequest: cookies not saved: the cookie file cannot be read", 0) == 0)
+            ++warnings;
+    EXPECT_EQ(1, warnings);
 }
 
 TEST_F(HXHTTPRequestAuthenticationTest, SessionCookiesReplaceTheirNamesakesAndClearingDeletesThem) {

@@ -153,6 +153,65 @@ TEST(HTTPCookieStorageTest, LastingCookiesOutliveTheRunAndTheOthersDoNot) {
     EXPECT_TRUE(HTTPCookieStorage((folder.path() / "Broken").string()).cookies().empty());
 }
 
+/// Lasting cookies made by `lasting` are still alive while one of these is held.
+class HTTPCookieStorageFileTest : public ::testing::Test {
+protected:
+    ~HTTPCookieStorageFileTest() override { platform::CalendarClock::setSource(previousClock_); }
+
+    testsupport::TempFolder folder_;
+    const std::string path_ = (folder_.path() / "Cookies").string();
+
+private:
+    platform::CalendarClock::Source previousClock_ =
+        platform::CalendarClock::setSource([] { return kNow - platform::kSecondsFrom1970To2001; });
+};
+
+TEST_F(HTTPCookieStorageFileTest, ChangesThatCannotBeSavedAreReportedAndHeldForTheRun) {
+    folder_.writeText("plain", "a file where the folder should be");
+    const std::string unwritable = (folder_.path() / "plain" / "Cookies").string();
+    HTTPCookieStorage storage(unwritable);
+    std::string error;
+    EXPECT_TRUE(storage.setCookies({parsed("session=1")}, &error)) << "nothing to save";
+    EXPECT_EQ("", error);
+
+    EXPECT_FALSE(storage.setCookies({lasting("kept", "1")}, &error));
+    EXPECT_EQ(0u, error.rfind("the cookie file cannot be written (", 0)) << error;
+    EXPECT_NE(std::string::npos, error.find(unwritable)) << error;
+    EXPECT_EQ(2u, storage.cookies().size());
+
+    error.clear();
+    EXPECT_FALSE(storage.deleteCookie(lasting("kept", ""), &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(1u, storage.cookies().size());
+}
+
+TEST_F(HTTPCookieStorageFileTest, AFileThatCannotBeReadIsReportedAndNeverSavedOver) {
+    const struct {
+        const char* name;
+        const char* contents;
+        const char* reason;
+    } cases[] = {
+        {"not a property list", "garbage", "malformed property list"},
+        {"not a list", "<plist><dict/></plist>", "not a list"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder_.writeText("Cookies", c.contents);
+        HTTPCookieStorage storage(path_);
+        EXPECT_TRUE(storage.cookies().empty());
+
+        std::string error;
+        EXPECT_TRUE(storage.setCookies({parsed("session=1")}, &error)) << "nothing to save";
+        EXPECT_FALSE(storage.setCookies({lasting("kept", "1")}, &error));
+        EXPECT_EQ(0u, error.rfind("the cookie file cannot be read (" + path_, 0)) << error;
+        EXPECT_NE(std::string::npos, error.find(c.reason)) << error;
+        EXPECT_NE(std::string::npos, error.find("it is left as it is")) << error;
+        EXPECT_EQ(2u, storage.cookies().size()) << "held for the run";
+        EXPECT_FALSE(storage.deleteCookie(lasting("kept", "")));
+        EXPECT_EQ(c.contents, folder_.read("Cookies"));
+    }
+}
+
 TEST(HTTPCookieStorageTest, ADomainKeepsItsNewestCookiesUpToACapAndSoDoesTheWholeStore) {
     testsupport::TempFolder folder;
     HTTPCookieStorage storage((folder.path() / "Cookies").string());

@@ -7,6 +7,7 @@
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPResponseRules.h"
 #include "Quillet/system/HTTP/HXHTTPRequest/HXKeychain.h"
 #include "Quillet/system/HTTP/HXHTTPRequest/HXNetworkQueue.h"
+#include "platform/foundation/LogLevel.h"
 #include "platform/foundation/Ref.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HTTPCookieStorage.h"
@@ -196,11 +197,15 @@ bool HXHTTPRequest::applyCredentials(HXAuthenticationTarget target,
     }
     addRequestHeader(proxy ? "Proxy-Authorization" : "Authorization", *value);
     const Proxy via = proxyForRequest();
-    if (settings_.useKeychainPersistence)
-        HXKeychain::saveCredentials(
+    std::string error;
+    if (settings_.useKeychainPersistence &&
+        !HXKeychain::saveCredentials(
             *credentials,
             proxy ? HXProtectionSpace{true, via.host, via.port, "", state.realm}
-                  : HXProtectionSpace{false, url_.host(), url_.port(), url_.scheme(), state.realm});
+                  : HXProtectionSpace{false, url_.host(), url_.port(), url_.scheme(), state.realm},
+            &error))
+        platform::logAt(platform::LogLevel::Warning, "HXHTTPRequest: credentials not saved: %s",
+                        error.c_str());
     if (settings_.useSessionPersistence) {
         SessionEntry entry{state.authentication, credentials, std::nullopt, "", 0,
                            state.scheme,         std::nullopt};
@@ -240,11 +245,16 @@ std::shared_ptr<const HXCredentials> HXHTTPRequest::ownCredentials(HXAuthenticat
 std::shared_ptr<const HXCredentials> HXHTTPRequest::keychainCredentials(HXAuthenticationTarget target) const {
     const Proxy via = proxyForRequest();
     std::optional<HXCredentials> saved;
+    std::string error;
     if (target == HXAuthenticationTarget::Proxy)
-        saved = HXKeychain::savedCredentials({true, via.host, via.port, "", proxyAuthentication_.realm});
+        saved =
+            HXKeychain::savedCredentials({true, via.host, via.port, "", proxyAuthentication_.realm}, &error);
     else if (settings_.useKeychainPersistence)
         saved = HXKeychain::savedCredentials(
-            {false, url_.host(), url_.port(), url_.scheme(), serverAuthentication_.realm});
+            {false, url_.host(), url_.port(), url_.scheme(), serverAuthentication_.realm}, &error);
+    if (!error.empty())
+        platform::logAt(platform::LogLevel::Warning, "HXHTTPRequest: saved credentials not read: %s",
+                        error.c_str());
     return saved ? made(saved->username, saved->password) : nullptr;
 }
 
@@ -401,7 +411,11 @@ std::vector<HTTPCookie> HXHTTPRequest::sessionCookies() {
 void HXHTTPRequest::setSessionCookies(const std::vector<HTTPCookie>& cookies) {
     std::lock_guard lock(sessionCookiesLock);
     const auto storage = HTTPCookieStorage::sharedHTTPCookieStorage();
-    for (const HTTPCookie& cookie : cookiesOfSession()) storage->deleteCookie(cookie);
+    std::string error;
+    for (const HTTPCookie& cookie : cookiesOfSession())
+        if (!storage->deleteCookie(cookie, &error))
+            platform::logAt(platform::LogLevel::Warning, "HXHTTPRequest: cookie deletion not saved: %s",
+                            error.c_str());
     cookiesOfSession() = cookies;
 }
 

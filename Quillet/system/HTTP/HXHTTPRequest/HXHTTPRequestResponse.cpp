@@ -8,6 +8,7 @@
 #include "Quillet/system/HTTP/HXHTTPRequest/HXBandwidthThrottle.h"
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPRequest.h"
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPResponseRules.h"
+#include "platform/foundation/LogLevel.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HTTPCookieStorage.h"
 
@@ -124,7 +125,10 @@ void HXHTTPRequest::readResponseHeaders() {
         stringEncodingForContentType(head.value("Content-Type"), settings_.defaultResponseEncoding);
     responseCookies_ = HTTPCookie::cookiesWithResponseHeaderFields(head.fields(), url_, secondsSince1970());
     if (settings_.useCookiePersistence) {
-        HTTPCookieStorage::sharedHTTPCookieStorage()->setCookies(responseCookies_);
+        std::string error;
+        if (!HTTPCookieStorage::sharedHTTPCookieStorage()->setCookies(responseCookies_, &error))
+            platform::logAt(platform::LogLevel::Warning, "HXHTTPRequest: cookies not saved: %s",
+                            error.c_str());
         for (const HTTPCookie& received : responseCookies_) addSessionCookie(received);
     }
     if (settings_.downloadCache && settings_.cachePolicy == HXReloadIfDifferentCachePolicy &&

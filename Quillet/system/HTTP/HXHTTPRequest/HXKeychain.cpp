@@ -4,8 +4,8 @@
 #include <mutex>
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Failure.h"
 #include "platform/foundation/FileLocations.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 
 namespace quillet {
@@ -22,34 +22,37 @@ bool describes(const platform::Value& entry, const HXProtectionSpace& space) {
            entry["realm"].asString() == space.realm;
 }
 
-/// The saved entries; nullopt when the file is there but is no list of them.
-std::optional<platform::Value::Array> readEntries() {
+/// The saved entries; nullopt, with the reason, when the file is there but is no list of them.
+std::optional<platform::Value::Array> readEntries(std::string* error) {
     const std::string path = HXKeychain::path();
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) return platform::Value::Array{};
-    const std::optional<platform::Value> list = platform::PropertyList::readFile(path);
-    if (!list || !list->isArray()) {
-        platform::logMessage("HXKeychain: the credentials file cannot be read; it is left as it is");
-        return std::nullopt;
-    }
-    return list->asArray();
+    std::error_code missing;
+    if (!std::filesystem::exists(path, missing)) return platform::Value::Array{};
+    std::string reason;
+    std::optional<platform::Value> list = platform::PropertyList::readFile(path, &reason);
+    if (!list || !list->isArray())
+        return platform::fail<std::optional<platform::Value::Array>>(
+            error, "the credentials file cannot be read (" + (list ? path + ": not a list" : reason) +
+                       "); it is left as it is");
+    return std::move(list->asArray());
 }
 
-void writeEntries(const platform::Value::Array& entries) {
-    const std::optional<std::string> bytes =
-        platform::PropertyList::toData(platform::Value(entries), platform::PropertyList::Format::Binary);
+bool writeEntries(const platform::Value::Array& entries, std::string* error) {
     std::string reason;
+    const std::optional<std::string> bytes = platform::PropertyList::toData(
+        platform::Value(entries), platform::PropertyList::Format::Binary, &reason);
     if (!bytes || !platform::writeFileAtomically(HXKeychain::path(), *bytes, &reason, 0600))
-        platform::logMessage("HXKeychain: the credentials file cannot be written: %s", reason.c_str());
+        return platform::fail(error, "the credentials file cannot be written (" + reason + ")");
+    return true;
 }
 
 }  // namespace
 
 std::string HXKeychain::path() { return platform::FileLocations::documentsPath() + "/Credentials.plist"; }
 
-std::optional<HXCredentials> HXKeychain::savedCredentials(const HXProtectionSpace& space) {
+std::optional<HXCredentials> HXKeychain::savedCredentials(const HXProtectionSpace& space,
+                                                          std::string* error) {
     std::lock_guard lock(keychainLock);
-    const std::optional<platform::Value::Array> entries = readEntries();
+    const std::optional<platform::Value::Array> entries = readEntries(error);
     if (!entries) return std::nullopt;
     for (const platform::Value& entry : *entries)
         if (describes(entry, space) && entry["user"].isString() && entry["password"].isString())
@@ -57,10 +60,11 @@ std::optional<HXCredentials> HXKeychain::savedCredentials(const HXProtectionSpac
     return std::nullopt;
 }
 
-void HXKeychain::saveCredentials(const HXCredentials& credentials, const HXProtectionSpace& space) {
+bool HXKeychain::saveCredentials(const HXCredentials& credentials, const HXProtectionSpace& space,
+                                 std::string* error) {
     std::lock_guard lock(keychainLock);
-    std::optional<platform::Value::Array> entries = readEntries();
-    if (!entries) return;
+    std::optional<platform::Value::Array> entries = readEntries(error);
+    if (!entries) return false;
     std::erase_if(*entries, [&](const platform::Value& entry) { return describes(entry, space); });
     entries->push_back(platform::Value::Dictionary{{"proxy", space.proxy},
                                                    {"host", space.host},
@@ -69,16 +73,16 @@ void HXKeychain::saveCredentials(const HXCredentials& credentials, const HXProte
                                                    {"realm", space.realm},
                                                    {"user", credentials.username},
                                                    {"password", credentials.password}});
-    writeEntries(*entries);
+    return writeEntries(*entries, error);
 }
 
-void HXKeychain::removeCredentials(const HXProtectionSpace& space) {
+bool HXKeychain::removeCredentials(const HXProtectionSpace& space, std::string* error) {
     std::lock_guard lock(keychainLock);
-    std::optional<platform::Value::Array> entries = readEntries();
-    if (!entries) return;
+    std::optional<platform::Value::Array> entries = readEntries(error);
+    if (!entries) return false;
     const std::size_t before = entries->size();
     std::erase_if(*entries, [&](const platform::Value& entry) { return describes(entry, space); });
-    if (entries->size() != before) writeEntries(*entries);
+    return entries->size() == before || writeEntries(*entries, error);
 }
 
 }  // namespace quillet

@@ -12,7 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<std::pair<std::string, std::string>> headers{{"WWW-Authenticate", value}};
     const auto authentication = quillet::HXAuthentication::fromResponse(headers, false);
     if (!authentication) return 0;
-    authentication->authorizationValue({"user", "pass\"word"}, "GET", "/path?q=1");
+    if (authentication->authenticatesConnection())
+        authentication->connectionLogin({"user", "pass\"word", "DOMAIN"});
+    else
+        authentication->authorizationValue({"user", "pass\"word"}, "GET", "/path?q=1");
     authentication->acceptsNewChallenge(headers, false);
     return 0;
 }

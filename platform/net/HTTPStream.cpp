@@ -58,6 +58,11 @@ std::string withoutCredentials(const std::string& url) {
     return url.substr(0, authority + 3) + url.substr(at + 1);
 }
 
+/// The account as curl's NTLM reads it: "domain\\user", or the user alone without a domain.
+std::string accountName(const HTTPConnectionLogin& login) {
+    return login.domain.empty() ? login.username : login.domain + "\\" + login.username;
+}
+
 CURLcode addConfiguredAuthorities(CURL*, void* sslContext, void*) {
     return TLSConfiguration::addAuthoritiesTo(sslContext) ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
 }
@@ -114,7 +119,7 @@ public:
         if (streams_.empty()) return std::nullopt;
         for (const auto& stream : streams_)
             if (stream->scheduled_ && (stream->done_ || stream->hasBytesAvailable() ||
-                                       (stream->head_.isComplete() && !stream->headDelivered_)))
+                                       (stream->headIsFinal() && !stream->headDelivered_)))
                 return loop_->clock()->now();
         long milliseconds = -1;
         curl_multi_timeout(multi_, &milliseconds);
@@ -153,6 +158,10 @@ HTTPStream::~HTTPStream() {
     curl_slist_free_all(static_cast<curl_slist*>(headerList_));
 }
 
+bool HTTPStream::supportsConnectionLogins() {
+    return (curl_version_info(CURLVERSION_NOW)->features & CURL_VERSION_NTLM) != 0;
+}
+
 std::shared_ptr<HTTPStream> HTTPStream::create(HTTPMessage message, HTTPStreamSettings settings) {
     initialiseCurlOnce();
     std::shared_ptr<HTTPStream> stream(new HTTPStream(std::move(message), std::move(settings)));
@@ -166,6 +175,10 @@ bool HTTPStream::configure() {
     curl_slist* headers = nullptr;
     bool hasAccept = false;
     for (const auto& [name, value] : message_.headers) {
+        // curl writes these fields itself for a login's handshake.
+        if ((settings_.serverLogin && strcasecmp(name.c_str(), "Authorization") == 0) ||
+            (settings_.proxyLogin && strcasecmp(name.c_str(), "Proxy-Authorization") == 0))
+            continue;
         headers = curl_slist_append(headers, (name + ": " + value).c_str());
         hasAccept = hasAccept || strcasecmp(name.c_str(), "Accept") == 0;
     }
@@ -207,6 +220,16 @@ bool HTTPStream::configure() {
                          : proxy.type == Proxy::HTTPS ? CURLPROXY_HTTPS
                                                       : CURLPROXY_HTTP);
         curl_easy_setopt(handle_, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    }
+    if (const auto& login = settings_.serverLogin) {
+        curl_easy_setopt(handle_, CURLOPT_HTTPAUTH, CURLAUTH_NTLM);
+        curl_easy_setopt(handle_, CURLOPT_USERNAME, accountName(*login).c_str());
+        curl_easy_setopt(handle_, CURLOPT_PASSWORD, login->password.c_str());
+    }
+    if (const auto& login = settings_.proxyLogin) {
+        curl_easy_setopt(handle_, CURLOPT_PROXYAUTH, CURLAUTH_NTLM);
+        curl_easy_setopt(handle_, CURLOPT_PROXYUSERNAME, accountName(*login).c_str());
+        curl_easy_setopt(handle_, CURLOPT_PROXYPASSWORD, login->password.c_str());
     }
     curl_easy_setopt(handle_, CURLOPT_SSL_VERIFYPEER, settings_.validatesCertificateChain ? 1L : 0L);
     curl_easy_setopt(handle_, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -255,10 +278,28 @@ void HTTPStream::forbidConnectionReuse() {
     if (handle_) curl_easy_setopt(handle_, CURLOPT_FORBID_REUSE, 1L);
 }
 
+bool HTTPStream::mayBeHandshakeStep(const HTTPResponseHead& head) const {
+    return (head.statusCode() == 401 && settings_.serverLogin) ||
+           (head.statusCode() == 407 && settings_.proxyLogin);
+}
+
+bool HTTPStream::headIsFinal() const {
+    return head_.isComplete() && (!headMayBeHandshakeStep_ || done_ || hasBytesAvailable());
+}
+
 std::size_t HTTPStream::onHeader(char* data, std::size_t size, std::size_t count, void* self) {
     auto* stream = static_cast<HTTPStream*>(self);
+    const std::string_view line(data, size * count);
+    if (stream->headMayBeHandshakeStep_ && stream->head_.isComplete() && line.starts_with("HTTP/")) {
+        // curl answered the challenge on the connection: the answer to that comes next.
+        stream->head_ = HTTPResponseHead();
+        stream->headMayBeHandshakeStep_ = false;
+    }
     // A head that cannot be read ends the transfer (curl reports a write error).
-    return stream->head_.addLine(std::string_view(data, size * count)) ? size * count : 0;
+    if (!stream->head_.addLine(line)) return 0;
+    if (stream->head_.isComplete() && !stream->headDelivered_)
+        stream->headMayBeHandshakeStep_ = stream->mayBeHandshakeStep(stream->head_);
+    return line.size();
 }
 
 std::size_t HTTPStream::onBody(char* data, std::size_t size, std::size_t count, void* self) {
@@ -291,7 +332,7 @@ void HTTPStream::finish(int curlResult) {
 void HTTPStream::deliver() {
     const auto keep = shared_from_this();
     if (!scheduled_) return;
-    if (open_ && head_.isComplete() && !headDelivered_) {
+    if (open_ && headIsFinal() && !headDelivered_) {
         headDelivered_ = true;
         client_->streamHeadComplete(*this);
     }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,12 +36,26 @@ struct HTTPMessage {
     bool httpVersionOne = false;  // HTTP/1.0 instead of HTTP/1.1
 };
 
+/// An account curl presents itself with NTLM, a handshake of three messages over one connection
+/// that a single header cannot carry. Never logged.
+struct HTTPConnectionLogin {
+    std::string domain;  // none when empty
+    std::string username;
+    std::string password;
+
+    bool operator==(const HTTPConnectionLogin&) const = default;
+};
+
 struct HTTPStreamSettings {
     /// false: a server's certificate chain is not checked (its name still is).
     bool validatesCertificateChain = true;
     Proxy proxy;
     /// Opens a new connection instead of reusing an idle one.
     bool freshConnection = false;
+    /// Logins for the server's and the proxy's NTLM challenges; the message's own "Authorization"
+    /// (or "Proxy-Authorization") field is left out when one is set.
+    std::optional<HTTPConnectionLogin> serverLogin;
+    std::optional<HTTPConnectionLogin> proxyLogin;
 };
 
 /// How a stream failed, by meaning.
@@ -67,12 +82,15 @@ public:
 };
 
 /// One HTTP exchange over libcurl, used as transport only: it follows no redirect, keeps no
-/// cookie, decodes no body and answers no authentication challenge. Every stream opened on one
+/// cookie, decodes no body and answers no authentication challenge but the NTLM handshake of a
+/// login it was given, whose intermediate answers its client never sees. Every stream opened on one
 /// loop and mode shares that loop's connections, so an idle kept-alive connection is reused.
 /// Threads: everything belongs to the thread of the loop it was opened on.
 class HTTPStream : public std::enable_shared_from_this<HTTPStream> {
 public:
     static std::shared_ptr<HTTPStream> create(HTTPMessage message, HTTPStreamSettings settings);
+    /// Whether this libcurl was built able to present connection logins (NTLM).
+    static bool supportsConnectionLogins();
     ~HTTPStream();
     HTTPStream(const HTTPStream&) = delete;
     HTTPStream& operator=(const HTTPStream&) = delete;
@@ -108,6 +126,11 @@ private:
     void finish(int curlResult);
     /// Pauses or resumes the transfer to match the schedule (outside curl's callbacks).
     void applySchedule();
+    /// Whether the head is whole and is the answer: one curl may still answer with the next step
+    /// of a login's handshake waits until its body starts or the exchange ends.
+    bool headIsFinal() const;
+    /// Whether curl may answer this challenge itself, with a login it holds for its sender.
+    bool mayBeHandshakeStep(const HTTPResponseHead& head) const;
 
     static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* self);
@@ -120,6 +143,7 @@ private:
     std::shared_ptr<CurlTransfers> transfers_;
     HTTPStreamClient* client_ = nullptr;
     HTTPResponseHead head_;
+    bool headMayBeHandshakeStep_ = false;
     bool headDelivered_ = false;
     std::string buffer_;
     std::size_t bufferStart_ = 0;

@@ -13,6 +13,7 @@ struct HttpRequest {
     std::string target;  // path and query exactly as sent
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
+    int connection = 0;  // which of the server's connections brought it, counted from 1
 
     /// The first header of the name (without case), or "" when absent.
     std::string header(const std::string& name) const;

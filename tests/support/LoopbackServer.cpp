@@ -249,13 +249,13 @@ int LoopbackServer::closedPort() {
 }
 
 void LoopbackServer::accept(int socket) {
-    ++accepted_;
+    const int connection = ++accepted_;
     std::lock_guard lock(mutex_);
     openSockets_.push_back(socket);
-    connections_.emplace_back([this, socket] { serve(socket); });
+    connections_.emplace_back([this, socket, connection] { serve(socket, connection); });
 }
 
-void LoopbackServer::serve(int socket) {
+void LoopbackServer::serve(int socket, int connection) {
     SSL_CTX* tls;
     {
         std::lock_guard lock(mutex_);
@@ -267,6 +267,7 @@ void LoopbackServer::serve(int socket) {
         HttpRequest request;
         int served = 0;  // requests answered on this connection
         while (!stream.failed() && readRequest(stream, pending, request)) {
+            request.connection = connection;
             {
                 std::lock_guard lock(mutex_);
                 log_.push_back(request);

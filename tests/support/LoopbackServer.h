@@ -53,7 +53,7 @@ public:
 
 private:
     void accept(int socket);
-    void serve(int socket);
+    void serve(int socket, int connection);
     HttpReply answer(const HttpRequest& request);
 
     SSL_CTX* tls_ = nullptr;

@@ -379,7 +379,7 @@ TEST_F(HXHTTPRequestAuthenticationTest, DigestIsAnsweredAndAStaleNonceIsRenewed)
 }
 
 TEST_F(HXHTTPRequestAuthenticationTest, ChallengesThatCannotBeAnsweredFailWithCodeSeven) {
-    const char* const challenges[] = {"NTLM",
+    const char* const challenges[] = {"Bearer realm=\"api\"",
                                       "Negotiate abc==",
                                       "Digest realm=\"x\", nonce=\"y\", qop=\"auth-int\"",
                                       "Digest realm=\"x\", nonce=\"y\", qop=auth, algorithm=SHA-256",
@@ -420,6 +420,7 @@ TEST(HXAuthenticationChallenges, HeaderValuesSplitIntoChallengesAndParameters) {
          "newauth{realm=apps;type=1;title=Login to \"apps\";}basic{realm=simple;}"},
         {"Negotiate abc==, Basic realm=x", "negotiate{}basic{realm=x;}"},
         {"NTLM", "ntlm{}"},
+        {"NTLM TlRMTVNTUAACAAAA/w+a==, Basic realm=x", "ntlm{}basic{realm=x;}"},
         {"", ""},
         {"realm=\"x\"", std::nullopt},
         {"Basic realm=\"x", std::nullopt},

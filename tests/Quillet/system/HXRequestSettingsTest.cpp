@@ -58,6 +58,8 @@ protected:
         r.setPassword("secret");
         r.setProxyUsername("proxy-user");
         r.setProxyPassword("proxy-secret");
+        r.setDomain("EXAMPLE");
+        r.setProxyDomain("GATEWAY");
         r.setUseKeychainPersistence(true);
         r.setUseSessionPersistence(false);
         r.setShouldPresentAuthenticationDialog(true);

@@ -62,9 +62,10 @@ public:
                 continue;
             }
             challenges.push_back({lowered(name), {}});
-            // A token68 (credentials-like data) may follow the scheme; no scheme read here uses one.
+            // A token68 (credentials-like data, such as NTLM's) may follow the scheme; no scheme
+            // read here uses one.
             const std::size_t mark = position_;
-            const std::string data = token();
+            const std::string data = token68();
             skip(" \t");
             if (!data.empty() && peek() == '=' && !isToken68Padding())
                 position_ = mark;  // it was the first parameter's name
@@ -82,6 +83,12 @@ private:
     std::string token() {
         const std::size_t start = position_;
         while (!done() && isTokenCharacter(text_[position_])) ++position_;
+        return std::string(text_.substr(start, position_ - start));
+    }
+    /// A token68 without its "=" padding: token characters and "/" (as in Base64).
+    std::string token68() {
+        const std::size_t start = position_;
+        while (!done() && (isTokenCharacter(text_[position_]) || text_[position_] == '/')) ++position_;
         return std::string(text_.substr(start, position_ - start));
     }
     /// At an "=": whether only more "=" follow up to the item's end (token68 padding).
@@ -137,7 +144,7 @@ std::shared_ptr<HXAuthentication> HXAuthentication::fromResponse(const Headers& 
             if (std::optional<std::vector<Challenge>> parsed = parseChallenges(value))
                 challenges.insert(challenges.end(), parsed->begin(), parsed->end());
     std::shared_ptr<HXAuthentication> made(new HXAuthentication);
-    for (const char* preferred : {"digest", "basic"})
+    for (const char* preferred : {"digest", "ntlm", "basic"})
         for (const Challenge& challenge : challenges)
             if (challenge.scheme == preferred && made->adopt(challenge)) return made;
     return nullptr;
@@ -147,6 +154,12 @@ bool HXAuthentication::adopt(const Challenge& challenge) {
     if (challenge.scheme == "basic") {
         scheme_ = Scheme::Basic;
         realm_ = challenge.parameter("realm");
+        return true;
+    }
+    if (challenge.scheme == "ntlm") {
+        // libcurl carries the handshake, when it was built able to.
+        if (!platform::net::HTTPStream::supportsConnectionLogins()) return false;
+        scheme_ = Scheme::NTLM;
         return true;
     }
     if (challenge.scheme != "digest" || !challenge.has("nonce")) return false;
@@ -170,7 +183,17 @@ bool HXAuthentication::adopt(const Challenge& challenge) {
     return true;
 }
 
-std::string HXAuthentication::schemeName() const { return scheme_ == Scheme::Digest ? "Digest" : "Basic"; }
+std::string HXAuthentication::schemeName() const {
+    switch (scheme_) {
+        case Scheme::Digest:
+            return "Digest";
+        case Scheme::NTLM:
+            return "NTLM";
+        case Scheme::Basic:
+            break;
+    }
+    return "Basic";
+}
 
 bool HXAuthentication::acceptsNewChallenge(const Headers& headers, bool proxy) {
     std::lock_guard lock(mutex_);
@@ -198,6 +221,7 @@ std::optional<std::string> HXAuthentication::authorizationValue(const HXCredenti
                                                                 const std::string& method,
                                                                 const std::string& target) {
     std::lock_guard lock(mutex_);
+    if (scheme_ == Scheme::NTLM) return std::nullopt;
     used_ = true;
     if (scheme_ == Scheme::Basic)
         return "Basic " + base64forData(credentials.username + ":" + credentials.password);
@@ -217,6 +241,12 @@ std::optional<std::string> HXAuthentication::authorizationValue(const HXCredenti
                         "\", algorithm=MD5, cnonce=\"" + cnonce + "\", nc=" + count + ", qop=auth";
     if (!opaque_.empty()) value += ", opaque=" + quoted(opaque_);
     return value;
+}
+
+platform::net::HTTPConnectionLogin HXAuthentication::connectionLogin(const HXCredentials& credentials) {
+    std::lock_guard lock(mutex_);
+    used_ = true;
+    return {credentials.domain, credentials.username, credentials.password};
 }
 
 }  // namespace quillet

@@ -343,6 +343,8 @@ void HXHTTPRequest::startRequest() {
     HTTPStreamSettings settings;
     settings.validatesCertificateChain = settings_.validatesSecureCertificate;
     settings.proxy = proxyForRequest();
+    settings.serverLogin = serverAuthentication_.login;
+    if (settings.proxy.type != Proxy::None) settings.proxyLogin = proxyAuthentication_.login;
     takeConnectionEntry(settings.freshConnection);
     if (needsNewConnection_) settings.freshConnection = true;
     needsNewConnection_ = false;

@@ -144,9 +144,11 @@ public:
     void setUseCookiePersistence(bool use) { settings_.useCookiePersistence = use; }
     void setAllowCompressedResponse(bool allow) { settings_.allowCompressedResponse = allow; }
     /// Credentials sent ahead as Basic authorization, to the request's first address only, once
-    /// both are set (an empty user name or password is one to send).
+    /// both are set (an empty user name or password is one to send) and no account domain is.
     void setUsername(std::string username) { settings_.username = std::move(username); }
     void setPassword(std::string password) { settings_.password = std::move(password); }
+    /// The account domain an NTLM server knows the user in (none at first).
+    void setDomain(std::string domain) { settings_.domain = std::move(domain); }
     double timeOutSeconds() const { return settings_.timeOutSeconds; }
     void setTimeOutSeconds(double seconds) { settings_.timeOutSeconds = seconds; }
     void setNumberOfTimesToRetryOnTimeout(int times) { settings_.numberOfTimesToRetryOnTimeout = times; }
@@ -235,6 +237,7 @@ public:
     // Authentication (answered in HXHTTPRequestAuthentication.cpp).
     const std::optional<std::string>& username() const { return settings_.username; }
     const std::optional<std::string>& password() const { return settings_.password; }
+    const std::optional<std::string>& domain() const { return settings_.domain; }
     /// A proxy of the request's own, instead of the one the environment names.
     void setProxyHost(std::string host) { settings_.proxyHost = std::move(host); }
     void setProxyPort(int port) { settings_.proxyPort = port; }
@@ -242,6 +245,9 @@ public:
     const std::optional<std::string>& proxyPassword() const { return settings_.proxyPassword; }
     void setProxyUsername(std::string username) { settings_.proxyUsername = std::move(username); }
     void setProxyPassword(std::string password) { settings_.proxyPassword = std::move(password); }
+    const std::optional<std::string>& proxyDomain() const { return settings_.proxyDomain; }
+    /// The account domain an NTLM proxy knows the user in.
+    void setProxyDomain(std::string domain) { settings_.proxyDomain = std::move(domain); }
     /// Credentials that worked are saved across runs (HXKeychain) and looked for there.
     void setUseKeychainPersistence(bool use) { settings_.useKeychainPersistence = use; }
     /// Credentials that worked are reused by later requests of this run (true at first).
@@ -417,6 +423,8 @@ private:
         std::shared_ptr<HXAuthentication> authentication;
         std::shared_ptr<const HXCredentials> credentials;  // last applied
         bool own = false;                                  // whether they are the request's own
+        /// NTLM credentials, presented by the connection itself.
+        std::optional<platform::net::HTTPConnectionLogin> login;
         std::string scheme;
         std::string realm;
         int retryCount = 0;
@@ -428,6 +436,10 @@ private:
     bool applyCredentials(HXAuthenticationTarget target,
                           const std::shared_ptr<const HXCredentials>& credentials, bool own);
     bool applySessionCredentials(HXAuthenticationTarget target);
+    /// Puts the credentials in the request's header for the target, or gives them to its
+    /// connection for NTLM; false when they cannot be presented.
+    bool presentCredentials(HXAuthenticationTarget target, HXAuthentication& authentication,
+                            const HXCredentials& credentials);
     /// The credentials in the request's URL or set on it (the proxy's ones for a proxy).
     std::shared_ptr<const HXCredentials> ownCredentials(HXAuthenticationTarget target) const;
     std::shared_ptr<const HXCredentials> keychainCredentials(HXAuthenticationTarget target) const;

@@ -109,8 +109,9 @@ Error authenticationError() {
     return networkRequestError(HXAuthenticationErrorType, "Authentication needed");
 }
 
-std::shared_ptr<const HXCredentials> made(const std::string& user, const std::string& password) {
-    return std::make_shared<const HXCredentials>(HXCredentials{user, password});
+std::shared_ptr<const HXCredentials> made(const std::string& user, const std::string& password,
+                                          const std::optional<std::string>& domain) {
+    return std::make_shared<const HXCredentials>(HXCredentials{user, password, domain.value_or("")});
 }
 
 std::string basicAuthorization(const HXCredentials& credentials) {
@@ -137,40 +138,48 @@ void HXHTTPRequest::applyAuthorizationHeader() {
                               serverAuthentication_.realm)
             : std::nullopt;
     // Credentials given with the request are for its first address's server alone, and go before
-    // any the session holds; as Basic only where the server is not known to ask for another scheme.
+    // any the session holds; as Basic only where the server is not known to ask for another scheme
+    // and no account domain says they are for NTLM.
     const bool ownCredentials =
         settings_.username && settings_.password && url_.origin() == credentialOrigin_;
-    if (ownCredentials && requestHeader("Authorization").empty() && !(session && session->scheme != "Basic"))
+    if (ownCredentials && !settings_.domain && requestHeader("Authorization").empty() &&
+        !(session && session->scheme != "Basic"))
         addRequestHeader("Authorization", basicAuthorization({*settings_.username, *settings_.password}));
     if (!ownCredentials && session && requestHeader("Authorization").empty()) {
         if (!session->authentication)
             addRequestHeader("Authorization", basicAuthorization(*session->credentials));
-        else if (const auto value = session->authentication->authorizationValue(
-                     *session->credentials, settings_.requestMethod, url_.requestTarget()))
-            addRequestHeader("Authorization", *value);
-        else
+        else if (!presentCredentials(HXAuthenticationTarget::Server, *session->authentication,
+                                     *session->credentials))
             removeFromSession(false, session->credentials);
     }
     const Proxy via = proxyForRequest();
     if (!settings_.useSessionPersistence || via.type == Proxy::None) return;
-    if (const std::optional<SessionEntry> proxy = findProxyEntry(via)) {
-        if (const auto value = proxy->authentication->authorizationValue(
-                *proxy->credentials, settings_.requestMethod, url_.requestTarget()))
-            addRequestHeader("Proxy-Authorization", *value);
-        else
+    if (const std::optional<SessionEntry> proxy = findProxyEntry(via))
+        if (!presentCredentials(HXAuthenticationTarget::Proxy, *proxy->authentication, *proxy->credentials))
             removeFromSession(true, proxy->credentials);
+}
+
+bool HXHTTPRequest::presentCredentials(HXAuthenticationTarget target, HXAuthentication& authentication,
+                                       const HXCredentials& credentials) {
+    if (authentication.authenticatesConnection()) {
+        authenticationState(target).login = authentication.connectionLogin(credentials);
+        return true;
     }
+    const std::optional<std::string> value =
+        authentication.authorizationValue(credentials, settings_.requestMethod, url_.requestTarget());
+    if (!value) return false;
+    addRequestHeader(target == HXAuthenticationTarget::Proxy ? "Proxy-Authorization" : "Authorization",
+                     *value);
+    return true;
 }
 
 void HXHTTPRequest::storeBasicCredentialsThatWorked() {
     if (authenticationNeeded_ != 0 || serverAuthentication_.authentication || !settings_.username ||
-        !settings_.password || !settings_.useSessionPersistence || url_.origin() != credentialOrigin_)
+        !settings_.password || settings_.domain || !settings_.useSessionPersistence ||
+        url_.origin() != credentialOrigin_)
         return;
-    storeInSession(
-        false,
-        {nullptr,
-         std::make_shared<const HXCredentials>(HXCredentials{*settings_.username, *settings_.password}), url_,
-         "", 0, "Basic", std::nullopt});
+    storeInSession(false, {nullptr, made(*settings_.username, *settings_.password, std::nullopt), url_, "", 0,
+                           "Basic", std::nullopt});
 }
 
 bool HXHTTPRequest::makeAuthentication(HXAuthenticationTarget target) {
@@ -189,13 +198,10 @@ bool HXHTTPRequest::applyCredentials(HXAuthenticationTarget target,
     const bool proxy = target == HXAuthenticationTarget::Proxy;
     ++state.retryCount;
     if (!credentials || !state.authentication) return false;
-    const std::optional<std::string> value =
-        state.authentication->authorizationValue(*credentials, settings_.requestMethod, url_.requestTarget());
-    if (!value) {
+    if (!presentCredentials(target, *state.authentication, *credentials)) {
         removeFromSession(proxy, credentials);
         return false;
     }
-    addRequestHeader(proxy ? "Proxy-Authorization" : "Authorization", *value);
     const Proxy via = proxyForRequest();
     std::string error;
     if (settings_.useKeychainPersistence &&
@@ -235,10 +241,12 @@ bool HXHTTPRequest::applySessionCredentials(HXAuthenticationTarget target) {
 std::shared_ptr<const HXCredentials> HXHTTPRequest::ownCredentials(HXAuthenticationTarget target) const {
     if (target == HXAuthenticationTarget::Proxy)
         return settings_.proxyUsername && settings_.proxyPassword
-                   ? made(*settings_.proxyUsername, *settings_.proxyPassword)
+                   ? made(*settings_.proxyUsername, *settings_.proxyPassword, settings_.proxyDomain)
                    : nullptr;
-    if (!url_.user().empty() && !url_.password().empty()) return made(url_.user(), url_.password());
-    if (settings_.username && settings_.password) return made(*settings_.username, *settings_.password);
+    if (!url_.user().empty() && !url_.password().empty())
+        return made(url_.user(), url_.password(), settings_.domain);
+    if (settings_.username && settings_.password)
+        return made(*settings_.username, *settings_.password, settings_.domain);
     return nullptr;
 }
 
@@ -255,7 +263,9 @@ std::shared_ptr<const HXCredentials> HXHTTPRequest::keychainCredentials(HXAuthen
     if (!error.empty())
         platform::logAt(platform::LogLevel::Warning, "HXHTTPRequest: saved credentials not read: %s",
                         error.c_str());
-    return saved ? made(saved->username, saved->password) : nullptr;
+    return saved ? made(saved->username, saved->password,
+                        target == HXAuthenticationTarget::Proxy ? settings_.proxyDomain : settings_.domain)
+                 : nullptr;
 }
 
 bool HXHTTPRequest::askForCredentials(HXAuthenticationTarget target) {

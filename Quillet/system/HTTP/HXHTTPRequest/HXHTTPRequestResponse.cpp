@@ -176,6 +176,8 @@ void HXHTTPRequest::followRedirectHeaders(const URL& target, int status) {
         if (!agent.empty()) addRequestHeader("User-Agent", agent);
         haveBuiltRequestHeaders_ = false;
     }
+    // A login stays with its own server too.
+    if (target.origin() != url_.origin()) serverAuthentication_.login.reset();
     url_ = target;
     needsRedirect_ = true;
     settings_.requestCookies.clear();

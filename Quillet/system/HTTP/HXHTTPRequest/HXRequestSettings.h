@@ -55,6 +55,8 @@ struct HXRequestSettings {
     std::optional<std::string> password;
     std::optional<std::string> proxyUsername;
     std::optional<std::string> proxyPassword;
+    std::optional<std::string> domain;  // NTLM's account domains
+    std::optional<std::string> proxyDomain;
     bool useKeychainPersistence = false;
     bool useSessionPersistence = true;
     bool shouldPresentAuthenticationDialog = false;

@@ -79,8 +79,8 @@ std::string upper(std::string text) {
 Bytes hmacMD5(std::string_view key, std::string_view data) {
     unsigned char out[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
-    HMAC(EVP_md5(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(data.data()),
-         data.size(), out, &size);
+    HMAC(EVP_md5(), key.data(), static_cast<int>(key.size()),
+         reinterpret_cast<const unsigned char*>(data.data()), data.size(), out, &size);
     return Bytes(reinterpret_cast<const char*>(out), size);
 }
 
@@ -119,7 +119,8 @@ std::array<std::uint8_t, 16> md4(std::string_view bytes) {
                                             : round == 1 ? (b & c) | (b & d) | (c & d)
                                                          : b ^ c ^ d;
                 const std::uint32_t word = read32(message, block + 4 * kOrder[round][step]);
-                const std::uint32_t next = rotateLeft(a + mixed + word + kConstants[round], kShifts[round][step % 4]);
+                const std::uint32_t next =
+                    rotateLeft(a + mixed + word + kConstants[round], kShifts[round][step % 4]);
                 a = d;
                 d = c;
                 c = b;
@@ -144,7 +145,8 @@ std::vector<std::string> NTLMGate::verdicts() const {
 
 HttpReply NTLMGate::challenge(const std::string& data) const {
     return HttpReply::withStatus(side_ == Proxy ? 407 : 401, "NTLM needed")
-        .header(side_ == Proxy ? "Proxy-Authenticate" : "WWW-Authenticate", data.empty() ? "NTLM" : "NTLM " + data);
+        .header(side_ == Proxy ? "Proxy-Authenticate" : "WWW-Authenticate",
+                data.empty() ? "NTLM" : "NTLM " + data);
 }
 
 std::optional<HttpReply> NTLMGate::stop(const HttpRequest& request) {
@@ -210,7 +212,8 @@ bool NTLMGate::verify(std::string_view message, const Challenge& challenge, std:
     const Bytes key = hmacMD5(std::string_view(reinterpret_cast<const char*>(passwordHash.data()), 16),
                               utf16(upper(userName) + domainName));
     const Bytes proof =
-        hmacMD5(key, Bytes(reinterpret_cast<const char*>(challenge.data()), challenge.size()) + Bytes(answer->substr(16)));
+        hmacMD5(key, Bytes(reinterpret_cast<const char*>(challenge.data()), challenge.size()) +
+                         Bytes(answer->substr(16)));
     return CRYPTO_memcmp(proof.data(), answer->data(), 16) == 0;
 }
 

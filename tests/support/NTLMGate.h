@@ -43,7 +43,8 @@ public:
 private:
     HttpReply challenge(const std::string& data) const;
     /// Whether an authenticate message answers the challenge with the account's password.
-    bool verify(std::string_view message, const std::array<std::uint8_t, 8>& challenge, std::string& who) const;
+    bool verify(std::string_view message, const std::array<std::uint8_t, 8>& challenge,
+                std::string& who) const;
 
     Side side_;
     NTLMAccount account_;

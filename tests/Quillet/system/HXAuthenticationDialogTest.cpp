@@ -10,16 +10,14 @@
 #include "Quillet/system/HTTP/HXHTTPRequest/HXAuthenticationDialog.h"
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPRequest.h"
 #include "platform/foundation/AutoreleasePool.h"
-#include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Ref.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/net/HTTPCookieStorage.h"
 #include "platform/ui/KeyInput.h"
 #include "platform/ui/Window.h"
+#include "tests/Quillet/system/IsolatedSession.h"
 #include "tests/Quillet/system/RequestOutcome.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackServer.h"
-#include "tests/support/TempFolder.h"
 
 namespace quillet {
 namespace {
@@ -32,16 +30,7 @@ using testsupport::LoopbackServer;
 /// plays the person at the sheet.
 class HXAuthenticationDialogTest : public ::testing::Test {
 protected:
-    HXAuthenticationDialogTest() : previousDocuments_(platform::FileLocations::documentsPath()) {
-        platform::FileLocations::setDocumentsPath(documents_.path().string());
-        HXHTTPRequest::clearSession();
-        window_->makeKeyAndVisible();
-    }
-    ~HXAuthenticationDialogTest() override {
-        HXHTTPRequest::clearSession();
-        platform::net::HTTPCookieStorage::releaseSharedHTTPCookieStorage();
-        platform::FileLocations::setDocumentsPath(previousDocuments_);
-    }
+    HXAuthenticationDialogTest() { window_->makeKeyAndVisible(); }
 
     /// A path (or, on a proxy, an absolute URL) that answers 200 to the `credentials` header and
     /// challenges anything else with `authenticate`.
@@ -110,8 +99,7 @@ protected:
     }
 
     platform::AutoreleasePool pool_;
-    testsupport::TempFolder documents_;
-    std::string previousDocuments_;
+    testsupport::IsolatedSession session_;
     Ref<platform::ui::Window> window_ = platform::makeRef<platform::ui::Window>();
     LoopbackServer server_;
     std::vector<std::unique_ptr<testsupport::RequestOutcome>> outcomes_;

@@ -14,11 +14,11 @@
 #include "Quillet/system/HTTP/HXHTTPRequest/HXKeychain.h"
 #include "Quillet/system/HTTP/HXHTTPRequest/HXNetworkQueue.h"
 #include "platform/foundation/AutoreleasePool.h"
-#include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Ref.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HTTPCookieStorage.h"
 #include "platform/net/MD5.h"
+#include "tests/Quillet/system/IsolatedSession.h"
 #include "tests/Quillet/system/RequestOutcome.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackServer.h"
@@ -79,17 +79,6 @@ private:
 
 class HXHTTPRequestAuthenticationTest : public ::testing::Test {
 protected:
-    HXHTTPRequestAuthenticationTest() : previousDocuments_(platform::FileLocations::documentsPath()) {
-        platform::FileLocations::setDocumentsPath(documents_.path().string());
-        platform::net::HTTPCookieStorage::releaseSharedHTTPCookieStorage();
-        HXHTTPRequest::clearSession();
-    }
-    ~HXHTTPRequestAuthenticationTest() override {
-        HXHTTPRequest::clearSession();
-        platform::net::HTTPCookieStorage::releaseSharedHTTPCookieStorage();
-        platform::FileLocations::setDocumentsPath(previousDocuments_);
-    }
-
     /// A path that answers 200 to the Basic credentials `userAndPassword` (which may change) and
     /// challenges anything else.
     void protect(const std::string& path, const std::string& realm = "r") {
@@ -124,8 +113,8 @@ protected:
     }
 
     platform::AutoreleasePool pool_;
-    testsupport::TempFolder documents_;
-    std::string previousDocuments_;
+    testsupport::IsolatedSession session_;
+    testsupport::TempFolder& documents_ = session_.documents();
     LoopbackServer server_;
     std::mutex mutex_;
     std::string accepted_ = "user:right";

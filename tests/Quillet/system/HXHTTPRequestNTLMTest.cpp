@@ -7,15 +7,13 @@
 
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPRequest.h"
 #include "platform/foundation/AutoreleasePool.h"
-#include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Ref.h"
-#include "platform/net/HTTPCookieStorage.h"
 #include "platform/net/HTTPStream.h"
+#include "tests/Quillet/system/IsolatedSession.h"
 #include "tests/Quillet/system/RequestOutcome.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/NTLMGate.h"
-#include "tests/support/TempFolder.h"
 
 namespace quillet {
 namespace {
@@ -41,16 +39,6 @@ struct Exchange {
 
 class HXHTTPRequestNTLMTest : public testing::Test {
 protected:
-    HXHTTPRequestNTLMTest() : previousDocuments_(platform::FileLocations::documentsPath()) {
-        platform::FileLocations::setDocumentsPath(documents_.path().string());
-        platform::net::HTTPCookieStorage::releaseSharedHTTPCookieStorage();
-        HXHTTPRequest::clearSession();
-    }
-    ~HXHTTPRequestNTLMTest() override {
-        HXHTTPRequest::clearSession();
-        platform::net::HTTPCookieStorage::releaseSharedHTTPCookieStorage();
-        platform::FileLocations::setDocumentsPath(previousDocuments_);
-    }
     void SetUp() override {
         if (!platform::net::HTTPStream::supportsConnectionLogins())
             GTEST_SKIP() << "this libcurl was built without NTLM";
@@ -61,8 +49,8 @@ protected:
         testsupport::RequestOutcome outcome;
         outcome.listenTo(request);
         result.logged = testsupport::linesLoggedBy([&] { outcome.runToEnd(request); });
-        result.outcome =
-            outcome.outcome == "finished 200" ? "200 " + request.responseString().value_or("") : outcome.outcome;
+        result.outcome = outcome.outcome == "finished 200" ? "200 " + request.responseString().value_or("")
+                                                           : outcome.outcome;
         return result;
     }
 
@@ -77,8 +65,7 @@ protected:
     }
 
     platform::AutoreleasePool pool_;
-    testsupport::TempFolder documents_;
-    std::string previousDocuments_;
+    testsupport::IsolatedSession session_;
 };
 
 TEST_F(HXHTTPRequestNTLMTest, AServersHandshakeIsAnsweredWithTheUserPasswordAndDomain) {
@@ -92,7 +79,9 @@ TEST_F(HXHTTPRequestNTLMTest, AServersHandshakeIsAnsweredWithTheUserPasswordAndD
         // NTLM's user names know no case; domains are compared without case too.
         {{"ALICE", "s3cret-pass", "example"}, "200 inside", {"example\\ALICE accepted"}},
         {{"alice", "wrong", "EXAMPLE"}, "failed 3: Authentication needed", {"EXAMPLE\\alice refused"}},
-        {{"alice", "s3cret-pass", "ELSEWHERE"}, "failed 3: Authentication needed", {"ELSEWHERE\\alice refused"}},
+        {{"alice", "s3cret-pass", "ELSEWHERE"},
+         "failed 3: Authentication needed",
+         {"ELSEWHERE\\alice refused"}},
         {{"alice", "s3cret-pass", std::nullopt}, "failed 3: Authentication needed", {"\\alice refused"}},
         {{std::nullopt, std::nullopt, "EXAMPLE"}, "failed 3: Authentication needed", {}},
     };
@@ -127,7 +116,8 @@ TEST_F(HXHTTPRequestNTLMTest, ALoginThatWorkedServesTheNextRequestOfTheRunWithou
     NTLMGate gate(NTLMGate::Server, kAccount);
     // Each answer closes its connection, so the next request's handshake shows from its start.
     server.route("/inside", [&](const HttpRequest& request) {
-        return gate.stop(request).value_or(HttpReply::withStatus(200, "inside").header("Connection", "close"));
+        return gate.stop(request).value_or(
+            HttpReply::withStatus(200, "inside").header("Connection", "close"));
     });
     Ref<HXHTTPRequest> first(HXHTTPRequest::requestWithURL(server.url("/inside")));
     first->setUsername("alice");
@@ -141,8 +131,10 @@ TEST_F(HXHTTPRequestNTLMTest, ALoginThatWorkedServesTheNextRequestOfTheRunWithou
     EXPECT_EQ("200 inside", exchange(*second).outcome);
     const std::vector<HttpRequest> sent = server.requests();
     ASSERT_LT(before, sent.size());
-    EXPECT_EQ(0u, sent[before].header("Authorization").rfind("NTLM ", 0)) << sent[before].header("Authorization");
-    EXPECT_EQ((std::vector<std::string>{"EXAMPLE\\alice accepted", "EXAMPLE\\alice accepted"}), gate.verdicts());
+    EXPECT_EQ(0u, sent[before].header("Authorization").rfind("NTLM ", 0))
+        << sent[before].header("Authorization");
+    EXPECT_EQ((std::vector<std::string>{"EXAMPLE\\alice accepted", "EXAMPLE\\alice accepted"}),
+              gate.verdicts());
 }
 
 TEST_F(HXHTTPRequestNTLMTest, AProxyAndTheServerBehindItBothTakeTheirOwnHandshake) {
@@ -187,8 +179,9 @@ TEST_F(HXHTTPRequestNTLMTest, AProxyAndTheServerBehindItBothTakeTheirOwnHandshak
     guarded->setPassword("s3cret-pass");
     guarded->setDomain("EXAMPLE");
     EXPECT_EQ("200 both passed", exchange(*guarded).outcome);
-    EXPECT_EQ((std::vector<std::string>{"GATEWAY\\bob refused", "GATEWAY\\bob accepted", "GATEWAY\\bob accepted"}),
-              proxyGate.verdicts());
+    EXPECT_EQ(
+        (std::vector<std::string>{"GATEWAY\\bob refused", "GATEWAY\\bob accepted", "GATEWAY\\bob accepted"}),
+        proxyGate.verdicts());
     EXPECT_EQ((std::vector<std::string>{"EXAMPLE\\alice accepted"}), serverGate.verdicts());
 }
 

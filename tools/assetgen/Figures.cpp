@@ -230,18 +230,58 @@ void sunFigure(cairo_t* cr, const PictureRecipe& p) {
     cairo_fill(cr);
 }
 
-/// Water: jets arching from a basin (square pictures) or a band of waves moving along (wide ones).
+/// A band of water whose top is a row of rounded crests, each capped with foam, moving one crest
+/// along over the steps. The crests are as far apart as the band is tall, so a band moved on by its
+/// height looks the same.
+void waves(cairo_t* cr, const PictureRecipe& p) {
+    const double w = p.width, h = p.height, crest = h, shift = phaseOf(p) * crest;
+    const double top = h * 0.12, trough = h * 0.32;
+    const auto surface = [&] {
+        cairo_move_to(cr, 0, h);
+        cairo_line_to(cr, -crest + shift, trough);
+        for (double x = -crest + shift; x < w; x += crest) {
+            cairo_curve_to(cr, x + crest * 0.3, trough, x + crest * 0.35, top, x + crest * 0.6, top);
+            cairo_curve_to(cr, x + crest * 0.8, top, x + crest * 0.85, trough, x + crest, trough);
+        }
+        cairo_line_to(cr, w, h);
+        cairo_close_path(cr);
+    };
+    surface();
+    cairo_pattern_t* depth = cairo_pattern_create_linear(0, top, 0, h);
+    stop(depth, 0, lighter(p.colour, 0.25));
+    stop(depth, 1, darker(p.colour, 0.25));
+    cairo_set_source(cr, depth);
+    cairo_fill(cr);
+    cairo_pattern_destroy(depth);
+    // Foam on each crest's front, and a streak of light under it.
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (double x = -crest + shift; x < w; x += crest) {
+        cairo_move_to(cr, x + crest * 0.38, top + h * 0.08);
+        cairo_curve_to(cr, x + crest * 0.45, top, x + crest * 0.7, top - h * 0.01, x + crest * 0.78,
+                       top + h * 0.1);
+        cairo_move_to(cr, x + crest * 0.1, h * 0.6);
+        cairo_line_to(cr, x + crest * 0.35, h * 0.6);
+    }
+    source(cr, lighter(p.colour, 0.7), 0.9);
+    cairo_set_line_width(cr, std::max(2.0, h * 0.06));
+    cairo_stroke(cr);
+}
+
+/// Water: jets arching from a basin (square pictures) or waves fading out at both ends (wide ones),
+/// so a band shorter than the screen melts into the sea behind it.
 void water(cairo_t* cr, const PictureRecipe& p) {
     const double w = p.width, h = p.height, phase = phaseOf(p) * 2 * kPi;
     if (w > 2 * h) {
-        verticalGradient(cr, 0, h * 0.2, w, h * 0.8, lighter(p.colour, 0.2), darker(p.colour, 0.2));
-        source(cr, lighter(p.colour, 0.6));
-        cairo_set_line_width(cr, 2);
-        for (double x = -40 + std::fmod(phase / (2 * kPi) * 40, 40); x < w; x += 40) {
-            cairo_move_to(cr, x, h * 0.35);
-            cairo_curve_to(cr, x + 10, h * 0.25, x + 20, h * 0.25, x + 30, h * 0.35);
-        }
-        cairo_stroke(cr);
+        cairo_push_group(cr);
+        waves(cr, p);
+        cairo_pop_group_to_source(cr);
+        cairo_pattern_t* ends = cairo_pattern_create_linear(0, 0, w, 0);
+        cairo_pattern_add_color_stop_rgba(ends, 0, 0, 0, 0, 0);
+        cairo_pattern_add_color_stop_rgba(ends, 0.12, 0, 0, 0, 1);
+        cairo_pattern_add_color_stop_rgba(ends, 0.88, 0, 0, 0, 1);
+        cairo_pattern_add_color_stop_rgba(ends, 1, 0, 0, 0, 0);
+        cairo_mask(cr, ends);
+        cairo_pattern_destroy(ends);
         return;
     }
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);

@@ -69,6 +69,8 @@ const std::map<std::string, Style, std::less<>> kStyles = {
     {"locked-room", Style::LockedRoom},
     {"monkey", Style::Monkey},
     {"hand", Style::Hand},
+    {"longship", Style::Longship},
+    {"shore", Style::Shore},
 };
 
 const std::map<std::string, Scenery, std::less<>> kSceneries = {

@@ -526,6 +526,8 @@ void Painter::paint(cairo_t* cr, const PictureRecipe& picture) const {
         case Style::Padlock:
         case Style::Monkey:
         case Style::Hand:
+        case Style::Longship:
+        case Style::Shore:
             paintProp(cr, picture);
             break;
         default:

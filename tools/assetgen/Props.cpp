@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "tools/assetgen/Drawing.h"
+#include "tools/assetgen/Random.h"
 
 namespace assetgen {
 namespace {
@@ -290,6 +291,132 @@ void hand(cairo_t* cr, const PictureRecipe& p) {
     fillAndEdge(cr, {0.3, 0.45, 0.75}, 2);
 }
 
+/// A longship's hull seen from the side, bow to the right: planked sides over a curved keel, a
+/// dragon's neck and head rising at the bow, the stern curling up, shields hung along the rail. Its
+/// deck, where the game stands an amphora, is the rail's line at 42% of the height.
+void longship(cairo_t* cr, const PictureRecipe& p) {
+    const double w = p.width, h = p.height, rail = h * 0.42, keel = h * 0.78;
+    const Colour wood = p.colour;
+    const auto hullPath = [&] {
+        cairo_move_to(cr, w * 0.08, rail);
+        cairo_curve_to(cr, w * 0.16, keel, w * 0.3, keel, w * 0.5, keel);
+        cairo_curve_to(cr, w * 0.7, keel, w * 0.84, keel, w * 0.92, rail);
+        cairo_close_path(cr);
+    };
+    // The stern's curl and the dragon's neck, stroked under the hull so the hull's edge covers their feet.
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_move_to(cr, w * 0.1, rail + h * 0.04);
+    cairo_curve_to(cr, w * 0.02, rail - h * 0.1, w * 0.02, h * 0.12, w * 0.07, h * 0.1);
+    cairo_curve_to(cr, w * 0.1, h * 0.08, w * 0.11, h * 0.16, w * 0.08, h * 0.18);
+    edgedStroke(cr, wood, h * 0.06, 3);
+    cairo_move_to(cr, w * 0.9, rail + h * 0.04);
+    cairo_curve_to(cr, w * 0.97, rail - h * 0.08, w * 0.95, h * 0.2, w * 0.93, h * 0.12);
+    edgedStroke(cr, wood, h * 0.07, 3);
+    // The head: a long snout with an open jaw, an eye and a horn.
+    cairo_move_to(cr, w * 0.92, h * 0.15);
+    cairo_line_to(cr, w * 0.985, h * 0.1);
+    cairo_line_to(cr, w * 0.975, h * 0.14);
+    cairo_line_to(cr, w * 0.99, h * 0.17);
+    cairo_line_to(cr, w * 0.93, h * 0.19);
+    cairo_close_path(cr);
+    cairo_move_to(cr, w * 0.925, h * 0.1);
+    cairo_line_to(cr, w * 0.9, h * 0.02);
+    cairo_line_to(cr, w * 0.94, h * 0.09);
+    fillAndEdge(cr, wood, 2);
+    cairo_arc(cr, w * 0.945, h * 0.125, h * 0.012, 0, 2 * kPi);
+    source(cr, {0.95, 0.85, 0.3});
+    cairo_fill(cr);
+    hullPath();
+    fillAndEdge(cr, wood, 3);
+    // Planks following the hull's curve, clipped to it.
+    cairo_save(cr);
+    hullPath();
+    cairo_clip(cr);
+    source(cr, darker(wood, 0.35));
+    cairo_set_line_width(cr, std::max(1.5, h / 90));
+    for (const double t : {0.3, 0.55, 0.8}) {
+        const double y = rail + (keel - rail) * t;
+        cairo_move_to(cr, 0, rail + (y - rail) * 0.3);
+        cairo_curve_to(cr, w * 0.3, y, w * 0.7, y, w, rail + (y - rail) * 0.3);
+    }
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    // Shields along the rail, their upper halves behind it: half-rounds of two colours, quartered.
+    const Colour shieldColours[] = {{0.78, 0.22, 0.18}, {0.92, 0.78, 0.36}};
+    const double r = h * 0.06;
+    int i = 0;
+    for (double x = w * 0.2; x < w * 0.82; x += r * 2.3, ++i) {
+        cairo_move_to(cr, x - r, rail);
+        cairo_arc_negative(cr, x, rail, r, kPi, 0);
+        cairo_close_path(cr);
+        fillAndEdge(cr, shieldColours[i % 2], 1.5);
+        line(cr, x, rail, x, rail + r);
+        source(cr, darker(shieldColours[i % 2], 0.4));
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+    }
+    roundedRect(cr, w * 0.08, rail - h * 0.03, w * 0.84, h * 0.05, h * 0.02);  // the rail
+    fillAndEdge(cr, lighter(wood, 0.1), 2);
+}
+
+/// A rocky shore that fills the picture: a flat top under a cap of grass, sloping faces of broken
+/// rock down both sides, and a few cracks; where it meets the edge of the screen does not show.
+void shore(cairo_t* cr, const PictureRecipe& p) {
+    const double w = p.width, h = p.height, slope = w * 0.1;
+    const auto rockPath = [&] {
+        cairo_move_to(cr, 0, h);
+        cairo_line_to(cr, slope * 0.4, h * 0.35);
+        cairo_line_to(cr, slope, 0);
+        cairo_line_to(cr, w - slope, 0);
+        cairo_line_to(cr, w - slope * 0.3, h * 0.3);
+        cairo_line_to(cr, w - slope * 0.7, h * 0.55);
+        cairo_line_to(cr, w, h);
+        cairo_close_path(cr);
+    };
+    rockPath();
+    cairo_pattern_t* light = cairo_pattern_create_linear(0, 0, 0, h);
+    stop(light, 0, lighter(p.colour, 0.1));
+    stop(light, 1, darker(p.colour, 0.3));
+    cairo_set_source(cr, light);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(light);
+    outline(cr, p.colour, 3);
+    cairo_save(cr);
+    rockPath();
+    cairo_clip(cr);
+    // Facets of the rock, a shade darker than the face they break.
+    Random random(std::uint32_t(w * 31 + h));
+    for (int i = 0; i < 7; ++i) {
+        const double x = random.between(0.1, 0.9) * w, y = random.between(0.3, 0.9) * h;
+        const double size = random.between(0.08, 0.16) * w;
+        cairo_move_to(cr, x, y);
+        cairo_line_to(cr, x + size, y + size * 0.3);
+        cairo_line_to(cr, x + size * 0.6, y + size * 0.8);
+        cairo_close_path(cr);
+        source(cr, darker(p.colour, 0.2), 0.6);
+        cairo_fill(cr);
+    }
+    source(cr, darker(p.colour, 0.5));
+    cairo_set_line_width(cr, 2);
+    for (int i = 0; i < 4; ++i) {
+        const double x = random.between(0.15, 0.85) * w, y = random.between(0.25, 0.7) * h;
+        cairo_move_to(cr, x, y);
+        cairo_line_to(cr, x + random.between(-0.05, 0.05) * w, y + h * 0.12);
+        cairo_line_to(cr, x + random.between(-0.05, 0.05) * w, y + h * 0.22);
+    }
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    // The cap: a band of grass along the top with tufts hanging over the edge.
+    cairo_move_to(cr, slope, 0);
+    cairo_line_to(cr, w - slope, 0);
+    for (double x = w - slope; x > slope; x -= w * 0.06) {
+        cairo_line_to(cr, x - w * 0.03, h * 0.09);
+        cairo_line_to(cr, x - w * 0.06, h * 0.05);
+    }
+    cairo_close_path(cr);
+    fillAndEdge(cr, {0.36, 0.52, 0.34}, 1.5);
+}
+
 /// A rounded plate of the picture's colour with a padlock on it: a closed level's button.
 void lockedPlate(cairo_t* cr, const PictureRecipe& p) {
     roundedRect(cr, 1, 1, p.width - 2, p.height - 2, std::min(p.width, p.height) / 4.0);
@@ -357,6 +484,12 @@ void paintProp(cairo_t* cr, const PictureRecipe& picture) {
             break;
         case Style::Hand:
             hand(cr, picture);
+            break;
+        case Style::Longship:
+            longship(cr, picture);
+            break;
+        case Style::Shore:
+            shore(cr, picture);
             break;
         default:
             break;

@@ -53,8 +53,8 @@ enum class Style {
     Padlock,  // a rounded plate with a padlock: a closed level's button
     Monkey,
     Hand,
-    Longship,  // a longship's hull with its dragon prow, the deck along the rail
-    Shore,     // a block of rock with a grassy top, sloping down both sides
+    Longship,    // a longship's hull with its dragon prow, the deck along the rail
+    Shore,       // a block of rock with a grassy top, sloping down both sides
     Arrow,       // an arrow pointing right
     Chain,       // a strip of chain links, repeating along its width
     Rope,        // a twisted rope strip

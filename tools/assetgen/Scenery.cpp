@@ -1,6 +1,7 @@
 #include "tools/assetgen/Scenery.h"
 
 #include <cmath>
+#include <vector>
 
 #include "tools/assetgen/Drawing.h"
 #include "tools/assetgen/Painter.h"
@@ -73,6 +74,17 @@ void disc(cairo_t* cr, double x, double y, double r, const Colour& c, double alp
     cairo_fill(cr);
 }
 
+/// A soft light round (x, y), fading out at `r`: the moon's or a lantern's glow on the night air.
+void glowAround(cairo_t* cr, double x, double y, double r, const Colour& c, double alpha) {
+    cairo_pattern_t* light = cairo_pattern_create_radial(x, y, 0, x, y, r);
+    stop(light, 0, c, alpha);
+    stop(light, 1, c, 0);
+    cairo_arc(cr, x, y, r, 0, 2 * kPi);
+    cairo_set_source(cr, light);
+    cairo_fill(cr);
+    cairo_pattern_destroy(light);
+}
+
 void sun(cairo_t* cr, double x, double y, double r, const Colour& c, int rays) {
     cairo_set_line_width(cr, r * 0.12);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -86,22 +98,57 @@ void sun(cairo_t* cr, double x, double y, double r, const Colour& c, int rays) {
     disc(cr, x, y, r, c);
 }
 
-/// A paved band along the bottom with its joints.
-void paving(cairo_t* cr, const Area& a, double top, const Colour& c) {
-    verticalGradient(cr, 0, top, a.w, a.h - top, lighter(c, 0.1), darker(c, 0.2));
-    source(cr, darker(c, 0.3), 0.6);
-    cairo_set_line_width(cr, 1.5);
-    const double row = (a.h - top) / 2;
-    for (int r = 0; r < 2; ++r) {
-        const double y = top + row * r;
-        cairo_move_to(cr, 0, y);
-        cairo_line_to(cr, a.w, y);
-        for (double x = (r % 2) * 32; x < a.w; x += 64) {
-            cairo_move_to(cr, x, y);
-            cairo_line_to(cr, x, y + row);
+/// Soft clouds across the upper sky, each a few overlapping puffs filled as one.
+void clouds(cairo_t* cr, const Area& a, Random& random, int count, const Colour& c, double alpha) {
+    for (int i = 0; i < count; ++i) {
+        const double x = random.between(0, a.w), y = random.between(0.06, 0.3) * a.h;
+        const double size = random.between(0.03, 0.06) * a.h;
+        for (int puff = 0; puff < 4; ++puff) {
+            ellipse(cr, x + (puff - 1.5) * size * 1.2, y - (puff == 1 || puff == 2 ? size * 0.45 : 0),
+                    size * 1.2, size * 0.7);
         }
+        source(cr, c, alpha);
+        cairo_fill(cr);
     }
-    cairo_stroke(cr);
+}
+
+/// A range of jagged peaks along `base`, each up to `rise` high, their tips capped with snow when
+/// `snow` is not clear.
+void peaks(cairo_t* cr, const Area& a, Random& random, double base, double rise, int count,
+           const Colour& rock, const Colour& snow, double snowAlpha) {
+    struct Peak {
+        double x, top, half;
+    };
+    std::vector<Peak> range;
+    for (int i = 0; i < count; ++i) {
+        const double x = a.w * (i + random.between(0.2, 0.8)) / count;
+        range.push_back({x, base - rise * random.between(0.55, 1.0), a.w * random.between(0.7, 1.1) / count});
+    }
+    cairo_move_to(cr, 0, a.h);
+    cairo_line_to(cr, 0, base);
+    for (const Peak& peak : range) {
+        cairo_line_to(cr, peak.x - peak.half, base);
+        cairo_line_to(cr, peak.x, peak.top);
+        cairo_line_to(cr, peak.x + peak.half, base);
+    }
+    cairo_line_to(cr, a.w, base);
+    cairo_line_to(cr, a.w, a.h);
+    cairo_close_path(cr);
+    source(cr, rock);
+    cairo_fill(cr);
+    for (const Peak& peak : range) {
+        // The cap follows the peak's flanks a quarter of the way down, with a ragged lower edge.
+        const double depth = (base - peak.top) * 0.28, spread = peak.half * 0.28;
+        cairo_move_to(cr, peak.x, peak.top);
+        cairo_line_to(cr, peak.x + spread, peak.top + depth);
+        cairo_line_to(cr, peak.x + spread * 0.4, peak.top + depth * 0.75);
+        cairo_line_to(cr, peak.x, peak.top + depth);
+        cairo_line_to(cr, peak.x - spread * 0.4, peak.top + depth * 0.7);
+        cairo_line_to(cr, peak.x - spread, peak.top + depth);
+        cairo_close_path(cr);
+    }
+    source(cr, snow, snowAlpha);
+    cairo_fill(cr);
 }
 
 // --- Rome: warm stone, an aqueduct's arches, a temple's columns, cypresses.
@@ -165,20 +212,87 @@ void cypress(cairo_t* cr, double x, double bottom, double height, const Colour& 
     cairo_fill(cr);
 }
 
+/// A hill town far off: walls under low red roofs, and cypresses on the slope around it.
+void farTown(cairo_t* cr, const Area& a, Random& random, double ground, const Colour& wall,
+             const Colour& roof, const Colour& tree) {
+    double x = a.w * random.between(0.3, 0.45);
+    const double end = x + a.w * random.between(0.2, 0.3);
+    while (x < end) {
+        const double width = a.h * random.between(0.03, 0.06), height = a.h * random.between(0.025, 0.06);
+        cairo_rectangle(cr, x, ground - height, width, height + 2);
+        source(cr, wall);
+        cairo_fill(cr);
+        cairo_move_to(cr, x - 2, ground - height);
+        cairo_line_to(cr, x + width / 2, ground - height - width * 0.25);
+        cairo_line_to(cr, x + width + 2, ground - height);
+        cairo_close_path(cr);
+        source(cr, roof);
+        cairo_fill(cr);
+        x += width * random.between(0.8, 1.1);
+    }
+    for (int i = 0; i < 9; ++i) {
+        cypress(cr, a.w * random.between(0.05, 0.95), ground + a.h * 0.01, a.h * random.between(0.04, 0.07),
+                tree);
+    }
+}
+
+/// Joints of dressed stone over the current clip: courses and staggered vertical joints.
+void stoneCourses(cairo_t* cr, double x0, double y0, double x1, double y1, double course, const Colour& c) {
+    source(cr, darker(c, 0.12));
+    cairo_set_line_width(cr, 1);
+    int row = 0;
+    for (double y = y0; y < y1; y += course, ++row) {
+        line(cr, x0, y, x1, y);
+        for (double x = x0 + (row % 2) * course; x < x1; x += course * 2) line(cr, x, y, x, y + course);
+    }
+    cairo_stroke(cr);
+}
+
+/// Rome: warm stone under a hazy sky; a hill town far off, a two-tiered aqueduct, a temple and
+/// broken columns, cypresses at the edges and a stone wall along the bottom.
 void rome(cairo_t* cr, const Area& a, Random& random) {
     const Palette& p = kRome;
     sky(cr, a, p);
-    disc(cr, a.w * random.between(0.6, 0.85), a.h * 0.16, a.h * 0.06, lighter(p.skyBottom, 0.5));
-    ridge(cr, a, random, a.h * 0.62, a.h * 0.1, 5, lighter(p.far, 0.2));
-    aqueduct(cr, a, a.h * 0.5, a.h * 0.66, p.far);
-    temple(cr, a.w * random.between(0.04, 0.12), a.h * 0.82, a.w * 0.28, lighter(p.far, 0.15));
+    // The sun a soft glow, no disc in the sky to be taken for a ball.
+    glowAround(cr, a.w * random.between(0.6, 0.85), a.h * 0.16, a.h * 0.14, {1, 0.98, 0.9}, 0.8);
+    clouds(cr, a, random, 4, {1, 0.97, 0.9}, 0.5);
+    // The far hill and its town stand above the aqueduct's top.
+    ridge(cr, a, random, a.h * 0.45, a.h * 0.06, 4, lighter(p.far, 0.45));
+    farTown(cr, a, random, a.h * 0.43, lighter(p.far, 0.55), mix(lighter(p.far, 0.4), {0.8, 0.45, 0.3}, 0.35),
+            lighter(p.near, 0.55));
+    ridge(cr, a, random, a.h * 0.64, a.h * 0.06, 5, lighter(p.far, 0.25));
+    // The aqueduct: a row of tall arches and a row of small ones on them.
+    const Colour stone = p.far;
+    aqueduct(cr, a, a.h * 0.53, a.h * 0.68, stone);
+    aqueduct(cr, a, a.h * 0.46, a.h * 0.53, lighter(stone, 0.05));
+    cairo_rectangle(cr, 0, a.h * 0.445, a.w, a.h * 0.018);
+    source(cr, darker(stone, 0.08));
+    cairo_fill(cr);
+    const double templeX = a.w * random.between(0.04, 0.12), templeWidth = a.w * 0.28;
+    temple(cr, templeX, a.h * 0.82, templeWidth, lighter(p.far, 0.15));
     column(cr, a.w * 0.78, a.h * 0.84, a.w * 0.028, a.h * 0.34, lighter(p.far, 0.1));
     column(cr, a.w * 0.86, a.h * 0.84, a.w * 0.028, a.h * 0.22, lighter(p.far, 0.1));
+    // A broken drum lying by the short column.
+    roundedRect(cr, a.w * 0.68, a.h * 0.8, a.w * 0.06, a.h * 0.04, a.h * 0.01);
+    source(cr, lighter(p.far, 0.05));
+    cairo_fill(cr);
     haze(cr, a, p.skyBottom, 0.45);
     for (const double x : {0.025, 0.065, 0.94, 0.975}) {
         cypress(cr, a.w * x, a.h * 0.9, a.h * random.between(0.24, 0.34), p.near);
     }
-    paving(cr, a, a.h * 0.9, p.ground);
+    // The wall along the bottom: dressed blocks under a coping.
+    const double wallTop = a.h * 0.9;
+    cairo_rectangle(cr, 0, wallTop, a.w, a.h - wallTop);
+    source(cr, p.ground);
+    cairo_fill(cr);
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, wallTop, a.w, a.h - wallTop);
+    cairo_clip(cr);
+    stoneCourses(cr, 0, wallTop + a.h * 0.015, a.w, a.h, a.h * 0.03, p.ground);
+    cairo_restore(cr);
+    cairo_rectangle(cr, 0, wallTop - a.h * 0.006, a.w, a.h * 0.02);
+    source(cr, lighter(p.ground, 0.2));
+    cairo_fill(cr);
 }
 
 // --- Vikings: a cold fjord between cliffs, a longship on the sea, pines.
@@ -254,22 +368,44 @@ void sea(cairo_t* cr, const Area& a, double top, const Colour& c) {
     cairo_stroke(cr);
 }
 
+/// A far shore of pines along `ground`: small dark spikes close together.
+void forestLine(cairo_t* cr, const Area& a, Random& random, double ground, double height, const Colour& c) {
+    for (double x = 0; x < a.w; x += height * random.between(0.25, 0.45)) {
+        const double tall = height * random.between(0.55, 1.0);
+        cairo_move_to(cr, x - tall * 0.22, ground);
+        cairo_line_to(cr, x, ground - tall);
+        cairo_line_to(cr, x + tall * 0.22, ground);
+    }
+    cairo_line_to(cr, a.w, ground + height * 0.2);
+    cairo_line_to(cr, 0, ground + height * 0.2);
+    cairo_close_path(cr);
+    source(cr, c);
+    cairo_fill(cr);
+}
+
+/// The Vikings: a cold fjord under grey clouds, snowy peaks beyond a forested far shore, a longship
+/// far out on the still water, dark cliffs with pines on both sides and the sea's waves below.
 void vikings(cairo_t* cr, const Area& a, Random& random) {
     const Palette& p = kVikings;
     sky(cr, a, p);
-    ridge(cr, a, random, a.h * 0.58, a.h * 0.16, 6, lighter(p.far, 0.3));
-    // Snow on the far peaks reads as the north.
-    ridge(cr, a, random, a.h * 0.64, a.h * 0.06, 9, lighter(p.far, 0.05));
-    const double water = a.h * 0.8;
-    longship(cr, a.w * random.between(0.35, 0.65), water + 4, a.w * 0.2, darker(p.far, 0.25),
+    clouds(cr, a, random, 5, {0.9, 0.92, 0.95}, 0.45);
+    peaks(cr, a, random, a.h * 0.6, a.h * 0.3, 5, lighter(p.far, 0.35), {0.97, 0.98, 1}, 0.85);
+    peaks(cr, a, random, a.h * 0.64, a.h * 0.16, 8, lighter(p.far, 0.15), {0.95, 0.97, 1}, 0.7);
+    const double fjord = a.h * 0.66;
+    forestLine(cr, a, random, fjord, a.h * 0.05, darker(p.far, 0.1));
+    // The still fjord, the far shore's dark line mirrored in it.
+    verticalGradient(cr, 0, fjord, a.w, a.h - fjord, lighter(p.ground, 0.45), lighter(p.ground, 0.2));
+    longship(cr, a.w * random.between(0.3, 0.7), fjord + a.h * 0.035, a.w * 0.09, darker(p.far, 0.3),
              {0.72, 0.42, 0.36});
     haze(cr, a, p.skyBottom, 0.45);
+    const double water = a.h * 0.84;
     sea(cr, a, water, p.ground);
     cliff(cr, 0, a.w * 0.16, a.h * 0.42, water + 10, a.w * 0.1, p.near);
     cliff(cr, a.w, a.w * 0.84, a.h * 0.46, water + 10, -a.w * 0.1, p.near);
-    for (const double x : {0.03, 0.08, 0.92, 0.965}) {
-        const double bottom = a.h * (x < 0.5 ? 0.5 + x * 2 : 0.5 + (1 - x) * 2);
-        pine(cr, a.w * x, bottom, a.h * random.between(0.12, 0.17), darker(p.near, 0.3));
+    for (const double x : {0.03, 0.08, 0.12, 0.88, 0.92, 0.965}) {
+        const double edge = x < 0.5 ? x : 1 - x;
+        const double bottom = a.h * (0.5 + edge * 2.2);
+        pine(cr, a.w * x, bottom, a.h * random.between(0.1, 0.17), darker(p.near, 0.3));
     }
 }
 
@@ -286,6 +422,14 @@ void terracedMountain(cairo_t* cr, double x, double bottom, double width, double
     cairo_fill_preserve(cr);
     cairo_save(cr);
     cairo_clip(cr);
+    // Every other terrace a shade greener, each held up by a dark stone wall.
+    int row = 0;
+    for (double y = bottom - height * 0.08; y > bottom - height * 0.8; y -= height * 0.09, ++row) {
+        if (row % 2) continue;
+        cairo_rectangle(cr, x - width / 2, y - height * 0.09, width, height * 0.09);
+    }
+    source(cr, mix(c, {0.45, 0.62, 0.3}, 0.25));
+    cairo_fill(cr);
     source(cr, darker(c, 0.2));
     cairo_set_line_width(cr, std::max(2.0, height / 40));
     for (double y = bottom - height * 0.08; y > bottom - height * 0.8; y -= height * 0.09) {
@@ -315,16 +459,38 @@ void steppedTemple(cairo_t* cr, double x, double bottom, double width, const Col
     cairo_fill(cr);
 }
 
+/// A tuft of long blades fanning out from the ground, like the agaves of the high valleys.
+void agave(cairo_t* cr, double x, double bottom, double size, const Colour& c) {
+    for (int blade = -3; blade <= 3; ++blade) {
+        const double angle = -kPi / 2 + blade * 0.28, reach = size * (1 - std::abs(blade) * 0.12);
+        const double tipX = x + std::cos(angle) * reach, tipY = bottom + std::sin(angle) * reach;
+        cairo_move_to(cr, x - size * 0.06, bottom);
+        const double midX = (x + tipX) / 2, midY = (bottom + tipY) / 2;
+        cairo_curve_to(cr, midX - size * 0.05, midY, midX - size * 0.05, midY, tipX, tipY);
+        cairo_curve_to(cr, midX + size * 0.05, midY, midX + size * 0.05, midY, x + size * 0.06, bottom);
+        cairo_close_path(cr);
+    }
+    source(cr, c);
+    cairo_fill(cr);
+}
+
+/// The Inca: a high sun over snowy peaks, terraced green mountains, a stepped temple in the valley,
+/// agaves at the edges and the earth along the bottom.
 void inca(cairo_t* cr, const Area& a, Random& random) {
     const Palette& p = kInca;
     sky(cr, a, p);
     sun(cr, a.w * random.between(0.72, 0.86), a.h * 0.17, a.h * 0.07, {0.98, 0.80, 0.30}, 12);
+    clouds(cr, a, random, 3, {1, 1, 1}, 0.55);
+    peaks(cr, a, random, a.h * 0.6, a.h * 0.32, 4, mix(p.far, p.skyTop, 0.55), {1, 1, 1}, 0.8);
     terracedMountain(cr, a.w * 0.18, a.h * 0.75, a.w * 0.6, a.h * 0.45, lighter(p.far, 0.15));
     terracedMountain(cr, a.w * 0.82, a.h * 0.75, a.w * 0.55, a.h * 0.38, lighter(p.far, 0.25));
     ridge(cr, a, random, a.h * 0.72, a.h * 0.05, 4, p.far);
     steppedTemple(cr, a.w * random.between(0.42, 0.58), a.h * 0.74, a.w * 0.3, {0.72, 0.62, 0.45});
     haze(cr, a, p.skyBottom, 0.42);
     ridge(cr, a, random, a.h * 0.91, a.h * 0.02, 8, p.near);
+    for (const double x : {0.04, 0.1, 0.9, 0.96}) {
+        agave(cr, a.w * x, a.h * 0.93, a.h * random.between(0.08, 0.13), darker(p.near, 0.1));
+    }
     verticalGradient(cr, 0, a.h * 0.93, a.w, a.h * 0.07, p.ground, darker(p.ground, 0.3));
 }
 
@@ -366,11 +532,16 @@ void pagoda(cairo_t* cr, double x, double bottom, double width, const Colour& c)
     cairo_fill(cr);
 }
 
+/// The bonus room's night: stars and a glowing moon over layers of hills fading into mist, a pagoda
+/// roofline, lanterns on poles at the edges.
 void night(cairo_t* cr, const Area& a, Random& random, bool buildings) {
     const Palette& p = kNight;
     sky(cr, a, p);
     stars(cr, a, random, a.h * 0.7);
-    moon(cr, a.w * random.between(0.12, 0.3), a.h * 0.15, a.h * 0.05);
+    const double moonX = a.w * random.between(0.12, 0.3), moonY = a.h * 0.15;
+    glowAround(cr, moonX, moonY, a.h * 0.2, {0.8, 0.8, 1}, 0.18);
+    moon(cr, moonX, moonY, a.h * 0.05);
+    ridge(cr, a, random, a.h * 0.66, a.h * 0.1, 4, mix(p.far, p.skyBottom, 0.5));
     ridge(cr, a, random, a.h * 0.74, a.h * 0.08, 5, lighter(p.far, 0.1));
     if (buildings) pagoda(cr, a.w * random.between(0.62, 0.8), a.h * 0.78, a.w * 0.2, p.far);
     haze(cr, a, p.skyBottom, 0.3);
@@ -379,6 +550,7 @@ void night(cairo_t* cr, const Area& a, Random& random, bool buildings) {
         // Paper lanterns on poles at the edges: tall ribbed shapes, never discs a player could take
         // for a ball.
         for (const double x : {0.05, 0.95}) {
+            glowAround(cr, a.w * x, a.h * 0.7, a.h * 0.09, {1, 0.6, 0.3}, 0.35);
             cairo_rectangle(cr, a.w * x - 2, a.h * 0.72, 4, a.h * 0.2);
             source(cr, p.near);
             cairo_fill(cr);
@@ -624,6 +796,13 @@ void paintScenery(cairo_t* cr, const PictureRecipe& picture, const Painter& pain
     const Area a{double(picture.width), double(picture.height)};
     // Each scenery and step has a seed of its own, so a level's landscape differs from its neighbours'.
     Random random(std::uint32_t(picture.scenery) * 7919u + std::uint32_t(picture.step) * 104729u + 17u);
+    // Every other level sees its land from the other side.
+    const bool land = picture.scenery == Scenery::Rome || picture.scenery == Scenery::Vikings ||
+                      picture.scenery == Scenery::Inca || picture.scenery == Scenery::Night;
+    if (land && picture.step % 2 == 1) {
+        cairo_translate(cr, a.w, 0);
+        cairo_scale(cr, -1, 1);
+    }
     switch (picture.scenery) {
         case Scenery::Rome:
             rome(cr, a, random);

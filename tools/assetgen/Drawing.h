@@ -3,7 +3,9 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <numbers>
+#include <utility>
 
 #include "tools/assetgen/Manifest.h"
 
@@ -84,6 +86,14 @@ inline void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
     cairo_new_sub_path(cr);
     cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
     cairo_restore(cr);
+}
+
+/// A closed sub-path through `points`, each given as fractions of a `w` x `h` picture.
+inline void polygon(cairo_t* cr, double w, double h,
+                    std::initializer_list<std::pair<double, double>> points) {
+    cairo_new_sub_path(cr);
+    for (const auto& [x, y] : points) cairo_line_to(cr, w * x, h * y);
+    cairo_close_path(cr);
 }
 
 inline void line(cairo_t* cr, double x0, double y0, double x1, double y1) {

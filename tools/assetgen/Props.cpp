@@ -313,15 +313,8 @@ void longship(cairo_t* cr, const PictureRecipe& p) {
     cairo_curve_to(cr, w * 0.97, rail - h * 0.08, w * 0.95, h * 0.2, w * 0.93, h * 0.12);
     edgedStroke(cr, wood, h * 0.07, 3);
     // The head: a long snout with an open jaw, an eye and a horn.
-    cairo_move_to(cr, w * 0.92, h * 0.15);
-    cairo_line_to(cr, w * 0.985, h * 0.1);
-    cairo_line_to(cr, w * 0.975, h * 0.14);
-    cairo_line_to(cr, w * 0.99, h * 0.17);
-    cairo_line_to(cr, w * 0.93, h * 0.19);
-    cairo_close_path(cr);
-    cairo_move_to(cr, w * 0.925, h * 0.1);
-    cairo_line_to(cr, w * 0.9, h * 0.02);
-    cairo_line_to(cr, w * 0.94, h * 0.09);
+    polygon(cr, w, h, {{0.92, 0.15}, {0.985, 0.1}, {0.975, 0.14}, {0.99, 0.17}, {0.93, 0.19}});
+    polygon(cr, w, h, {{0.925, 0.1}, {0.9, 0.02}, {0.94, 0.09}});
     fillAndEdge(cr, wood, 2);
     cairo_arc(cr, w * 0.945, h * 0.125, h * 0.012, 0, 2 * kPi);
     source(cr, {0.95, 0.85, 0.3});

@@ -61,8 +61,9 @@ void runAnimation(const CCAnimationStep& step, const std::function<void()>& chan
     animator.setDuration(step.duration);
     animator.setDelay(step.delay);
     animator.setBeginsFromCurrentState(step.fromCurrentState);
-    animator.setDidStop(
-        [ended = std::move(ended)](const std::string& name, bool /*finished*/, void*) { ended(name); });
+    animator.setDidStop([ended = std::move(ended)](const std::string& name, bool /*finished*/, void*) {
+        if (ended) ended(name);
+    });
     changes();
     animator.commit();
 }

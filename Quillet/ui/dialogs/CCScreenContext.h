@@ -61,7 +61,8 @@ private:
     std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 
-/// Runs one named view animation: `changes` made in the block, `ended` told its name when it stops.
+/// Runs one named view animation: `changes` made in the block, `ended` (when given) told its name
+/// when it stops.
 struct CCAnimationStep {
     std::string name;
     double duration = 0.2;

@@ -312,7 +312,10 @@ void CCPullTabViewController::doBannerScroll() {
             setHeightAndTransformForBanner();
             page->tableView()->scrollToRowAtIndexPath({.section = 0, .row = _currentBannerRow},
                                                       platform::ui::TableViewScrollPosition::Top, true);
-            const float change = height + pulltab::kBannerMargin - _offset.y;
+            // As far as the banner state itself slides: a row taller than the page stops at the
+            // expanded tab's length instead of pulling the tab views off their edge.
+            const float change =
+                pulltab::slideForState(pulltab::kBanner, _layout.edge, orientation(), height) - _offset.y;
             _offset.y += change;
             runAnimation(
                 {.name = "resize", .duration = 0.1},

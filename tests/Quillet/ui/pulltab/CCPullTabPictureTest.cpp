@@ -4,16 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <span>
 #include <string>
 
-#include "Quillet/core/queues/CCFetchManager.h"
-#include "platform/app/Device.h"
-#include "platform/net/HTTPCookieStorage.h"
 #include "platform/ui/ImagePickerController.h"
-#include "tests/Quillet/core/queues/QueueFixture.h"
-#include "tests/Quillet/ui/pulltab/PullTabFixture.h"
+#include "tests/Quillet/ui/pulltab/PullTabServiceFixture.h"
 
 namespace pulltabtest {
 namespace {
@@ -31,47 +26,14 @@ Ref<platform::ui::Image> picture(unsigned width, unsigned height, std::uint8_t g
         platform::ui::Image::imageWithCGImage(platform::Image::imageWithRaster(std::move(raster))));
 }
 
-/// A page of the service of one row.
-constexpr const char* kOneRow = R"({"groups":[{"items":[{}]}]})";
-
-class PullTabPictureTest : public PullTabTest {
+class PullTabPictureTest : public PullTabServiceTest {
 protected:
-    PullTabPictureTest() {
-        session_->base = service_.baseURL();
-        quillet::CCAbstractServerData::setSessionLink(session_);
-        navSession_.realFetchManager = true;
-        navSession_.base = service_.baseURL();
-        quillet::CCFetchManager::sharedInstance()->startFetching();
-        for (const char* page : {"inbox.cuid", "globalnav.cuid", "picture_saved.cuid"})
-            service_.setPage(page, kOneRow);
-    }
-    ~PullTabPictureTest() override {
-        if (tab_) tab_->deactivateWithAnimation(false);
-        tab_ = nullptr;
-        run(3);
-        quillet::CCFetchManager::releaseSharedInstance();
-        quillet::CCAbstractServerData::setSessionLink(nullptr);
-        platform::net::HTTPCookieStorage::releaseSharedHTTPCookieStorage();
-        if (previousDevice_) platform::Device::setCurrent(*previousDevice_);
-    }
+    PullTabPictureTest() { service_.setPage("picture_saved.cuid", kOneRow); }
 
-    void usePhone() {
-        platform::DeviceProfile profile = platform::Device::current();
-        profile.idiom = platform::UserInterfaceIdiom::Phone;
-        previousDevice_ = platform::Device::setCurrent(profile);
-    }
-    /// The tab expanded on its first page, served by the fake service. The position skin places
-    /// the tab on both devices.
+    /// The tab expanded on its first page.
     CCPullTabViewController& openOnService() {
-        quillet::CCPullTabLayout both = layout(0, 3);
-        both.overlayPosition = *quillet::JSONValue(R"({
-            "iPadFrames":[{"id":"portrait","x":224,"y":1024,"w":320,"h":400},
-                          {"id":"landscapeleft","x":352,"y":768,"w":320,"h":400}],
-            "iPhoneFrames":[{"id":"portrait","x":0,"y":480,"w":320,"h":400},
-                            {"id":"landscapeleft","x":80,"y":320,"w":320,"h":400}]})");
-        CCPullTabViewController& tab = open(both);
-        EXPECT_TRUE(
-            runUntil([&] { return shownPage() == service_.baseURL() + "inbox.cuid?inTabbedView=1"; }));
+        CCPullTabViewController& tab = PullTabServiceTest::openOnService();
+        EXPECT_TRUE(firstPageArrives());
         return tab;
     }
     std::string uploadUrl() const { return service_.baseURL() + "picture_saved.cuid"; }
@@ -90,9 +52,6 @@ protected:
         ASSERT_NE(picker->delegate(), nullptr);
         picker->delegate()->imagePickerControllerDidFinishPickingMedia(*picker, media);
     }
-    bool runUntil(const std::function<bool()>& condition) {
-        return platform::RunLoop::main().runUntil(condition, 30);
-    }
     /// The bodies of the posts the service took for the upload.
     std::vector<std::string> uploads() {
         std::vector<std::string> bodies;
@@ -106,11 +65,6 @@ protected:
         return platform::ui::Image::imageWithData(
             std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
     }
-
-    testsupport::FakeSocialServer service_;
-    std::shared_ptr<quillet::testing::ScriptedSession> session_ =
-        std::make_shared<quillet::testing::ScriptedSession>();
-    std::optional<platform::DeviceProfile> previousDevice_;
 };
 
 TEST_F(PullTabPictureTest, OnTheTabletThePickerPointsAtTheRowAndThePictureGoesUpAsASmallJpeg) {

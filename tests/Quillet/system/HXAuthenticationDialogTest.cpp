@@ -12,12 +12,14 @@
 #include "platform/foundation/AutoreleasePool.h"
 #include "platform/foundation/Ref.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/net/HTTPStream.h"
 #include "platform/ui/KeyInput.h"
 #include "platform/ui/Window.h"
 #include "tests/Quillet/system/IsolatedSession.h"
 #include "tests/Quillet/system/RequestOutcome.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/NTLMGate.h"
 
 namespace quillet {
 namespace {
@@ -25,6 +27,7 @@ namespace {
 using platform::Ref;
 using testsupport::HttpReply;
 using testsupport::LoopbackServer;
+using testsupport::NTLMGate;
 
 /// Requests challenged by a loopback server, with the sheet shown over a key window; the test
 /// plays the person at the sheet.
@@ -119,6 +122,7 @@ TEST_F(HXAuthenticationDialogTest, RequestsForOneServerAndRealmGetOneSheetAndOne
     EXPECT_EQ(HXAuthenticationDialog::Server, sheet->type());
     EXPECT_EQ("User", sheet->usernameField()->placeholder());
     EXPECT_TRUE(sheet->passwordField()->isSecureTextEntry());
+    EXPECT_EQ(1, sheet->tableView()->numberOfSections()) << "a domain is for NTLM alone";
     const Ref<HXAuthenticationDialog> kept(sheet);
     logIn(*sheet, "user", "right");
     runUntilAllEnded();
@@ -188,6 +192,57 @@ TEST_F(HXAuthenticationDialogTest, ALoopbackProxysChallengeIsAnsweredByTyping) {
     logIn(*sheet, "puser", "ppass");
     runUntilAllEnded();
     EXPECT_EQ((std::vector<std::string>{"finished 200"}), outcomes());
+}
+
+TEST_F(HXAuthenticationDialogTest, AnNTLMChallengeAsksForTheDomainTooAndTheTypedOneIsSent) {
+    if (!platform::net::HTTPStream::supportsConnectionLogins()) GTEST_SKIP() << "libcurl without NTLM";
+    // A server's sheet, then a proxy's (which answers for the server behind it).
+    const testsupport::NTLMAccount account{"EXAMPLE", "alice", "s3cret"};
+    NTLMGate serverGate(NTLMGate::Server, account), proxyGate(NTLMGate::Proxy, account);
+    server_.route("/inside", [&](const testsupport::HttpRequest& request) {
+        return serverGate.stop(request).value_or(HttpReply::withStatus(200, "inside"));
+    });
+    LoopbackServer proxy;
+    proxy.route("http://origin.invalid/page", [&](const testsupport::HttpRequest& request) {
+        return proxyGate.stop(request).value_or(HttpReply::withStatus(200, "through"));
+    });
+    testsupport::LogCapture log;
+    for (const bool throughProxy : {false, true}) {
+        SCOPED_TRACE(throughProxy ? "proxy" : "server");
+        outcomes_.clear();
+        if (throughProxy)
+            start("http://origin.invalid/page", proxy.port());
+        else
+            start(server_.url("/inside"));
+        HXAuthenticationDialog* sheet = nextSheet();
+        ASSERT_NE(nullptr, sheet);
+        auto& table = *sheet->tableView();
+        auto& source = *table.dataSource();
+        ASSERT_EQ(2, table.numberOfSections());
+        EXPECT_EQ(2, table.numberOfRowsInSection(0));
+        EXPECT_EQ(1, table.numberOfRowsInSection(1));
+        EXPECT_EQ("Domain", sheet->domainField()->placeholder());
+        EXPECT_EQ("", source.titleForHeaderInSection(table, 0)) << "NTLM names no realm";
+        EXPECT_EQ("", source.titleForFooterInSection(table, 0)) << "the footer goes under the last section";
+        EXPECT_EQ("Password will be sent securely.", source.titleForFooterInSection(table, 1));
+        const Ref<HXAuthenticationDialog> kept(sheet);
+        type("alice");
+        sheet->passwordField()->becomeFirstResponder();
+        type("s3cret");
+        // The domain's row may lie below the keyboard: scrolled to first, as a person would.
+        table.scrollToRowAtIndexPath({1, 0}, platform::ui::TableViewScrollPosition::None, false);
+        table.layoutIfNeeded();
+        sheet->domainField()->becomeFirstResponder();
+        type("EXAMPLE");
+        sheet->navigationBar()->topItem()->rightBarButtonItem()->press();
+        runUntilAllEnded();
+        runUntil([] { return HXAuthenticationDialog::sharedDialog() == nullptr; });
+        EXPECT_EQ((std::vector<std::string>{"finished 200"}), outcomes());
+        EXPECT_EQ("", kept->domainField()->text());
+    }
+    EXPECT_EQ((std::vector<std::string>{"EXAMPLE\\alice accepted"}), serverGate.verdicts());
+    EXPECT_EQ((std::vector<std::string>{"EXAMPLE\\alice accepted"}), proxyGate.verdicts());
+    for (const std::string& line : log.lines()) EXPECT_EQ(std::string::npos, line.find("s3cret")) << line;
 }
 
 TEST_F(HXAuthenticationDialogTest, AProxysRequestWaitsOutTheServersSheetThenGetsItsOwn) {

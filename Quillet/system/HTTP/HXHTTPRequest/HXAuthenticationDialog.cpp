@@ -86,9 +86,11 @@ HXAuthenticationDialog::HXAuthenticationDialog(HXHTTPRequest* request, Type type
     : request_(request),
       type_(type),
       usernameField_(platform::makeRef<ui::TextField>()),
-      passwordField_(platform::makeRef<ui::TextField>()) {
+      passwordField_(platform::makeRef<ui::TextField>()),
+      domainField_(platform::makeRef<ui::TextField>()) {
     usernameField_->setPlaceholder("User");
     passwordField_->setPlaceholder("Password");
+    domainField_->setPlaceholder("Domain");
     passwordField_->setSecureTextEntry(true);
     platform::NotificationCenter::defaultCenter().addObserver(
         this, ui::Keyboard::kWillShowNotification, nullptr,
@@ -162,13 +164,24 @@ void HXAuthenticationDialog::keyboardWillShow(float keyboardHeight) {
     tableView_->setContentInset(insets);
 }
 
-int HXAuthenticationDialog::numberOfRowsInSection(ui::TableView&, int) { return 2; }
+bool HXAuthenticationDialog::asksForDomain() const {
+    return (type_ == Proxy ? request_->proxyAuthenticationScheme() : request_->authenticationScheme()) ==
+           "NTLM";
+}
+
+int HXAuthenticationDialog::numberOfSectionsInTableView(ui::TableView&) { return asksForDomain() ? 2 : 1; }
+
+int HXAuthenticationDialog::numberOfRowsInSection(ui::TableView&, int section) {
+    return section == 0 ? 2 : 1;
+}
 
 Ref<ui::TableViewCell> HXAuthenticationDialog::cellForRowAtIndexPath(ui::TableView&,
                                                                      ui::IndexPath indexPath) {
     auto cell = platform::makeRef<ui::TableViewCell>();
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    ui::TextField* field = indexPath.row == 0 ? usernameField_.get() : passwordField_.get();
+    ui::TextField* field = indexPath.section == 1 ? domainField_.get()
+                           : indexPath.row == 0   ? usernameField_.get()
+                                                  : passwordField_.get();
     const platform::CGRect content = cell->contentView()->bounds();
     field->setFrame(platform::CGRectInset(content, kFieldInset, 0));
     field->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
@@ -176,11 +189,13 @@ Ref<ui::TableViewCell> HXAuthenticationDialog::cellForRowAtIndexPath(ui::TableVi
     return cell;
 }
 
-std::string HXAuthenticationDialog::titleForHeaderInSection(ui::TableView&, int) {
+std::string HXAuthenticationDialog::titleForHeaderInSection(ui::TableView&, int section) {
+    if (section != 0) return "";
     return type_ == Proxy ? request_->proxyAuthenticationRealm() : request_->authenticationRealm();
 }
 
-std::string HXAuthenticationDialog::titleForFooterInSection(ui::TableView&, int) {
+std::string HXAuthenticationDialog::titleForFooterInSection(ui::TableView& tableView, int section) {
+    if (section != numberOfSectionsInTableView(tableView) - 1) return "";
     return footerText(
         type_, type_ == Proxy ? request_->proxyAuthenticationScheme() : request_->authenticationScheme(),
         request_->url().scheme());
@@ -218,9 +233,11 @@ void HXAuthenticationDialog::loginWithCredentialsFromDialog() {
         if (type_ == Proxy) {
             request->setProxyUsername(usernameField_->text());
             request->setProxyPassword(passwordField_->text());
+            if (asksForDomain()) request->setProxyDomain(domainField_->text());
         } else {
             request->setUsername(usernameField_->text());
             request->setPassword(passwordField_->text());
+            if (asksForDomain()) request->setDomain(domainField_->text());
         }
         request->retryUsingSuppliedCredentials();
     }
@@ -236,10 +253,10 @@ void HXAuthenticationDialog::cancelAuthenticationFromDialog() {
 
 void HXAuthenticationDialog::dismiss() {
     // What was typed goes with the sheet.
-    usernameField_->setText("");
-    passwordField_->setText("");
-    usernameField_->resignFirstResponder();
-    passwordField_->resignFirstResponder();
+    for (ui::TextField* field : {usernameField_.get(), passwordField_.get(), domainField_.get()}) {
+        field->setText("");
+        field->resignFirstResponder();
+    }
     if (presentingController_) presentingController_->dismissModalViewControllerAnimated(true);
 }
 

@@ -14,11 +14,11 @@ namespace quillet {
 class HXHTTPRequest;
 
 /// The sheet in which the user types the user name and password a server or a proxy asks a
-/// request for. One sheet shows at a time, presented over the first window; requests challenged
-/// meanwhile wait for it, and its answer (Login or Cancel) goes to every waiting request that
-/// needs the same credentials: the same server (host, port, scheme) and realm, or the same proxy
-/// (host, port) and realm. When it has gone, the next waiting request gets a sheet. What was typed
-/// is never logged, and is wiped from the fields when the sheet goes.
+/// request for, and for NTLM the account domain. One sheet shows at a time, presented over the first window;
+/// requests challenged meanwhile wait for it, and its answer (Login or Cancel) goes to every waiting request
+/// that needs the same credentials: the same server (host, port, scheme) and realm, or the same proxy (host,
+/// port) and realm. When it has gone, the next waiting request gets a sheet. What was typed is never logged,
+/// and is wiped from the fields when the sheet goes.
 class HXAuthenticationDialog : public HXAutorotatingViewController,
                                private platform::ui::TableViewDataSource,
                                private platform::ui::TableViewDelegate {
@@ -52,6 +52,8 @@ public:
     platform::ui::TableView* tableView() const { return tableView_.get(); }
     platform::ui::TextField* usernameField() const { return usernameField_.get(); }
     platform::ui::TextField* passwordField() const { return passwordField_.get(); }
+    /// In the table only when the challenge is NTLM's.
+    platform::ui::TextField* domainField() const { return domainField_.get(); }
 
     /// The Login button: the typed credentials go to every request needing them, which try again.
     void loginWithCredentialsFromDialog();
@@ -72,7 +74,11 @@ private:
     void showTitle();
     void dismiss();
     void keyboardWillShow(float keyboardHeight);
+    /// Whether the challenge answered (the proxy's for a proxy sheet) is NTLM's, which asks for
+    /// the account domain too.
+    bool asksForDomain() const;
 
+    int numberOfSectionsInTableView(platform::ui::TableView&) override;
     int numberOfRowsInSection(platform::ui::TableView&, int section) override;
     platform::Ref<platform::ui::TableViewCell> cellForRowAtIndexPath(
         platform::ui::TableView&, platform::ui::IndexPath indexPath) override;
@@ -84,7 +90,7 @@ private:
     platform::Ref<platform::ui::NavigationBar> navigationBar_;
     platform::Ref<platform::ui::NavigationItem> navigationItem_;
     platform::Ref<platform::ui::TableView> tableView_;
-    platform::Ref<platform::ui::TextField> usernameField_, passwordField_;
+    platform::Ref<platform::ui::TextField> usernameField_, passwordField_, domainField_;
     /// Invisible, in the first window: what presents the sheet.
     platform::Ref<HXAutorotatingViewController> presentingController_;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -9,6 +10,8 @@
 
 #include "Quillet/system/HTTP/HXHTTPRequest/HXAuthenticationDialog.h"
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPRequest.h"
+#include "platform/app/Application.h"
+#include "platform/app/Device.h"
 #include "platform/foundation/AutoreleasePool.h"
 #include "platform/foundation/Ref.h"
 #include "platform/foundation/RunLoop.h"
@@ -243,6 +246,58 @@ TEST_F(HXAuthenticationDialogTest, AnNTLMChallengeAsksForTheDomainTooAndTheTyped
     EXPECT_EQ((std::vector<std::string>{"EXAMPLE\\alice accepted"}), serverGate.verdicts());
     EXPECT_EQ((std::vector<std::string>{"EXAMPLE\\alice accepted"}), proxyGate.verdicts());
     for (const std::string& line : log.lines()) EXPECT_EQ(std::string::npos, line.find("s3cret")) << line;
+}
+
+TEST_F(HXAuthenticationDialogTest, OnAPhoneTheSheetTurnsToTheStatusBarsOrientation) {
+    // The device and status bar as they were, whatever happens below.
+    struct HeldAsBefore {
+        platform::DeviceProfile profile = platform::Device::current();
+        int held = platform::Device::orientation();
+        ~HeldAsBefore() {
+            platform::Application::sharedApplication().setStatusBarOrientation(1, false);
+            platform::Device::setOrientation(held);
+            platform::Device::setCurrent(profile);
+        }
+    } restore;
+    platform::DeviceProfile phone;
+    phone.idiom = platform::UserInterfaceIdiom::Phone;
+    phone.screenSize = {480, 320};
+    platform::Device::setCurrent(phone);
+    protect(server_, "/a", "Basic realm=\"r\"", "Basic dXNlcjpyaWdodA==");
+    start(server_.url("/a"));
+    HXAuthenticationDialog* sheet = nextSheet();
+    ASSERT_NE(nullptr, sheet);
+    const float quarter = static_cast<float>(M_PI_2);
+    const struct {
+        int orientation;
+        float angle;
+        platform::CGSize upright;  // the sheet's own size; on screen it always covers 320 x 480
+        std::string prompt;
+    } cases[] = {
+        {1, 0, {320, 480}, "Login to this secure server."},
+        {3, quarter, {480, 320}, ""},
+        {2, 2 * quarter, {320, 480}, "Login to this secure server."},
+        {4, -quarter, {480, 320}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.orientation);
+        platform::Application::sharedApplication().setStatusBarOrientation(c.orientation, false);
+        platform::Device::setOrientation(c.orientation);
+        const platform::ui::View& view = *sheet->view();
+        const platform::CGAffineTransform turn = platform::CGAffineTransformMakeRotation(c.angle);
+        EXPECT_NEAR(turn.a, view.transform().a, 1e-5);
+        EXPECT_NEAR(turn.b, view.transform().b, 1e-5);
+        EXPECT_NEAR(c.upright.width, view.bounds().size.width, 1e-3);
+        EXPECT_NEAR(c.upright.height, view.bounds().size.height, 1e-3);
+        const platform::CGRect onScreen = view.frame();
+        EXPECT_NEAR(0, onScreen.origin.x, 1e-3);
+        EXPECT_NEAR(0, onScreen.origin.y, 1e-3);
+        EXPECT_NEAR(320, onScreen.size.width, 1e-3);
+        EXPECT_NEAR(480, onScreen.size.height, 1e-3);
+        EXPECT_EQ(c.prompt, sheet->navigationBar()->topItem()->prompt());
+    }
+    logIn(*sheet, "user", "right");
+    runUntilAllEnded();
 }
 
 TEST_F(HXAuthenticationDialogTest, AProxysRequestWaitsOutTheServersSheetThenGetsItsOwn) {

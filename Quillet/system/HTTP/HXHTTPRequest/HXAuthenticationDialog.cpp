@@ -3,12 +3,16 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPRequest.h"
+#include "platform/app/Application.h"
 #include "platform/app/Device.h"
 #include "platform/foundation/GeometryStrings.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TableViewCell.h"
@@ -99,6 +103,10 @@ HXAuthenticationDialog::HXAuthenticationDialog(HXHTTPRequest* request, Type type
             keyboardWillShow(bounds.isString() ? platform::CGRectFromString(bounds.asString()).size.height
                                                : 0);
         });
+    if (!isTablet())
+        platform::NotificationCenter::defaultCenter().addObserver(
+            this, platform::Device::kOrientationDidChangeNotification, nullptr,
+            [this](const platform::Notification&) { orientationChanged(); });
 }
 
 HXAuthenticationDialog::~HXAuthenticationDialog() {
@@ -167,6 +175,44 @@ void HXAuthenticationDialog::keyboardWillShow(float keyboardHeight) {
 bool HXAuthenticationDialog::asksForDomain() const {
     return (type_ == Proxy ? request_->proxyAuthenticationScheme() : request_->authenticationScheme()) ==
            "NTLM";
+}
+
+void HXAuthenticationDialog::orientationChanged() {
+    if (isTablet() || !navigationItem_) return;
+    showTitle();
+    // The screen as the window holds it, upright in portrait; held sideways, the sheet is as wide
+    // as the screen is tall.
+    const platform::CGSize landscape = platform::Device::current().screenSize;
+    platform::CGRect frame = CGRectMake(0, 0, landscape.height, landscape.width);
+    float angle = 0;
+    switch (platform::Application::sharedApplication().statusBarOrientation()) {
+        case 2:
+            angle = static_cast<float>(M_PI);
+            break;
+        case 3:
+            angle = static_cast<float>(M_PI_2);
+            std::swap(frame.size.width, frame.size.height);
+            break;
+        case 4:
+            angle = static_cast<float>(-M_PI_2);
+            std::swap(frame.size.width, frame.size.height);
+            break;
+        default:
+            break;
+    }
+    // Sized upright, then turned in place and moved to the screen's corner.
+    ui::View* sheet = view();
+    const platform::CGAffineTransform turned = sheet->transform();
+    sheet->setTransform(platform::CGAffineTransformIdentity);
+    sheet->setFrame(CGRectMake(0, 0, frame.size.width, frame.size.height));
+    sheet->setTransform(turned);
+    ui::Animator& animator = ui::Animator::shared();
+    animator.begin("HXAuthenticationDialogTurn", nullptr);
+    animator.setDuration(0.3);
+    sheet->setTransform(platform::CGAffineTransformMakeRotation(angle));
+    sheet->setFrame(
+        CGRectMake(frame.origin.x, frame.origin.y, sheet->frame().size.width, sheet->frame().size.height));
+    animator.commit();
 }
 
 int HXAuthenticationDialog::numberOfSectionsInTableView(ui::TableView&) { return asksForDomain() ? 2 : 1; }

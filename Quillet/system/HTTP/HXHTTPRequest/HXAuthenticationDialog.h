@@ -13,12 +13,13 @@ namespace quillet {
 
 class HXHTTPRequest;
 
-/// The sheet in which the user types the user name and password a server or a proxy asks a
-/// request for, and for NTLM the account domain. One sheet shows at a time, presented over the first window;
-/// requests challenged meanwhile wait for it, and its answer (Login or Cancel) goes to every waiting request
-/// that needs the same credentials: the same server (host, port, scheme) and realm, or the same proxy (host,
-/// port) and realm. When it has gone, the next waiting request gets a sheet. What was typed is never logged,
-/// and is wiped from the fields when the sheet goes.
+/// The sheet in which the user types the user name and password a server or a proxy asks a request
+/// for, and for NTLM the account domain. One sheet shows at a time, presented over the first window;
+/// requests challenged meanwhile wait for it, and its answer (Login or Cancel) goes to every waiting
+/// request that needs the same credentials: the same server (host, port, scheme) and realm, or the
+/// same proxy (host, port) and realm. When it has gone, the next waiting request gets a sheet. What
+/// was typed is never logged, and is wiped from the fields when the sheet goes. On a phone the sheet
+/// turns with the device, to the status bar's orientation.
 class HXAuthenticationDialog : public HXAutorotatingViewController,
                                private platform::ui::TableViewDataSource,
                                private platform::ui::TableViewDelegate {
@@ -74,6 +75,9 @@ private:
     void showTitle();
     void dismiss();
     void keyboardWillShow(float keyboardHeight);
+    /// On a phone: the title for how the device is held, and the sheet turned to stand upright in
+    /// the status bar's orientation over the screen.
+    void orientationChanged();
     /// Whether the challenge answered (the proxy's for a proxy sheet) is NTLM's, which asks for
     /// the account domain too.
     bool asksForDomain() const;

@@ -8,6 +8,7 @@
 #include "Classes/Vantorals/General/Scenes/ScreenRegistry.h"
 #include "libs/nimbrel2d/CCTransition.h"
 #include "platform/foundation/FileLocations.h"
+#include "tests/Classes/SparseDrawingDirector.h"
 #include "tests/libs/nimbrel2d/DirectorFixture.h"
 #include "tests/support/BuildPaths.h"
 
@@ -31,11 +32,13 @@ public:
 };
 
 /// The director on a 1024 x 768 headless view with the manual clock, the build's bundle, an empty
-/// screen registry (every screen a placeholder) and recorded graphics sets.
+/// screen registry (every screen a placeholder) and recorded graphics sets. The director draws one
+/// frame in a few: a test that reads pixels draws the frame it reads with drawFrame().
 class ShellTest : public nimbrel2d::DirectorTest {
 protected:
     void SetUp() override {
         DirectorTest::SetUp();
+        SparseDrawingDirector::install();
         previousBundle_ = platform::FileLocations::bundlePath();
         platform::FileLocations::setBundlePath(testsupport::bundleFolder());
         ScreenGraphics::install(&graphics);
@@ -49,6 +52,11 @@ protected:
         platform::FileLocations::setBundlePath(previousBundle_);
     }
 
+    /// Runs the main loop until one more frame is drawn whole.
+    void drawFrame() {
+        SparseDrawingDirector::shared()->drawNextFrame();
+        runFrames(1);
+    }
     /// The fade the director runs now, or nullptr.
     nimbrel2d::CCTransitionFade* runningFade() {
         return dynamic_cast<nimbrel2d::CCTransitionFade*>(director()->runningScene());

@@ -8,7 +8,6 @@
 #include "Classes/Vantorals/SpecialLevels/TouchButton.h"
 #include "platform/foundation/AutoreleasePool.h"
 #include "tests/Classes/Vantorals/Levels/LevelSolution.h"
-#include "tests/Classes/Vantorals/Levels/SparseDrawingDirector.h"
 #include "tests/Classes/Vantorals/SpecialLevels/BonusLevels.h"
 #include "tools/levelcheck/LevelChecker.h"
 #include "tools/levelcheck/LevelControls.h"
@@ -28,8 +27,6 @@ std::string solutionName(const testing::TestParamInfo<LevelSolution>& info) {
 }
 
 void LevelSolutionTest::SetUp() {
-    // A level plays for thousands of frames: drawing a few of them is enough.
-    SparseDrawingDirector::install();
     // The fixture loads the civilization's own sheets, as the loading screen gives a level.
     GameMechanics::setLevelCivilization(GetParam().civilization);
     PanelTest::SetUp();

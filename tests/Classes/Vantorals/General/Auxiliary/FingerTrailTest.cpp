@@ -52,7 +52,7 @@ TEST_F(FingerTrailDrawTest, APointFadesOverThreeFramesThenIsGone) {
     trail->showTrailFromPoint({300, 300}, {301, 300});
     std::vector<int> brightness;
     for (int frame = 0; frame < 4; ++frame) {
-        runFrames(1);
+        drawFrame();
         const testsupport::Pixels shown(1024, 768, window->captureContents());
         int brightest = 0;
         for (int y = 285; y <= 315; ++y) {

@@ -24,7 +24,7 @@ constexpr int kBottomBarHeight = 80;
 class PanelArtTest : public test::PanelTest {
 protected:
     testsupport::Pixels screenshot(const std::string& name) {
-        runFrames(1);
+        drawFrame();
         return test::readScreenshot(view->renderer()->defaultFrameBuffer(), kScreenWidth, kScreenHeight,
                                     name);
     }

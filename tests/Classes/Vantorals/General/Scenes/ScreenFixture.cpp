@@ -16,6 +16,7 @@
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Preferences.h"
 #include "tests/Classes/Screenshot.h"
+#include "tests/Classes/SparseDrawingDirector.h"
 #include "tests/audiosupport/SoundCapture.h"
 #include "tests/support/BuildPaths.h"
 
@@ -26,6 +27,7 @@ namespace fs = std::filesystem;
 void ScreenTest::SetUpOn(const Device& device) {
     device_ = device;
     DirectorTest::SetUp();
+    SparseDrawingDirector::install();
     idiom_ = std::make_unique<ScopedIdiom>(device.idiom);
 
     for (const auto& entry : fs::directory_iterator(testsupport::bundleFolder())) {
@@ -128,6 +130,7 @@ void ScreenTest::collect(int total) {
 }
 
 testsupport::Pixels ScreenTest::draw(const std::string& name) {
+    SparseDrawingDirector::shared()->drawNextFrame();
     runFrames(1);
     return readScreenshot(view->renderer()->defaultFrameBuffer(), device_.width, device_.height,
                           name + "-" + device_.name);

@@ -34,7 +34,8 @@ inline void PrintTo(const Device& device, std::ostream* out) { *out << device.na
 /// The screens on a headless director of the device's size with the manual clock: the build's
 /// bundle (its "Button" effect made long, so every click asked for is still playing when counted),
 /// the menu and map sheets loaded, fresh saved progress in a temporary preferences file, a
-/// recording social interface, recorded graphics sets and every other screen a placeholder.
+/// recording social interface, recorded graphics sets and every other screen a placeholder. The
+/// director draws one frame in a few (SparseDrawingDirector); draw() draws the frame it reads.
 class ScreenTest : public nimbrel2d::DirectorTest {
 protected:
     void SetUp() override { SetUpOn(kTablet); }

@@ -1,4 +1,4 @@
-#include "tests/Classes/Vantorals/Levels/SparseDrawingDirector.h"
+#include "tests/Classes/SparseDrawingDirector.h"
 
 #include "libs/nimbrel2d/CCScheduler.h"
 
@@ -6,8 +6,13 @@ namespace vantorals::test {
 
 void SparseDrawingDirector::install() { installShared(new SparseDrawingDirector); }
 
+SparseDrawingDirector* SparseDrawingDirector::shared() {
+    return dynamic_cast<SparseDrawingDirector*>(nimbrel2d::CCDirector::sharedDirector());
+}
+
 void SparseDrawingDirector::drawScene() {
-    if (++framesSinceDrawn_ == kDrawnEvery) {
+    if (drawNext_ || ++framesSinceDrawn_ == kDrawnEvery) {
+        drawNext_ = false;
         framesSinceDrawn_ = 0;
         CCDirectorTimer::drawScene();
         return;

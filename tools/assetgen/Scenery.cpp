@@ -649,26 +649,69 @@ void glowingBall(const Painter& painter, cairo_t* cr, int colour, double x, doub
     piece(painter, cr, Style::Ball, kBallColours[colour], x, y, int(2 * r), int(2 * r), kBallMarks[colour]);
 }
 
-/// The three slides of the opening: the balls shine over Rome, fall scattered, and the amphoras
-/// wait for them.
+/// The four balls home, each in its amphora: a row from `left`, `spacing` apart, amphoras centred
+/// `y` down.
+void ballsHome(const Painter& painter, cairo_t* cr, const Area& a, double left, double spacing, double y) {
+    for (int i = 0; i < 4; ++i) {
+        const double x = a.w * (left + spacing * i);
+        piece(painter, cr, Style::Vessel, kBallColours[i], x, y, int(a.h * 0.16), int(a.h * 0.14),
+              kBallMarks[i]);
+        piece(painter, cr, Style::Ball, kBallColours[i], x, y - a.h * 0.04, int(a.h * 0.07), int(a.h * 0.07),
+              kBallMarks[i]);
+    }
+}
+
+/// A chain hanging from the top edge down to (x, bottom), as the levels hang their balls.
+void hangingChain(const Painter& painter, cairo_t* cr, double x, double bottom) {
+    cairo_save(cr);
+    cairo_translate(cr, x, bottom / 2);
+    cairo_rotate(cr, kPi / 2);
+    piece(painter, cr, Style::Chain, {0.6, 0.6, 0.62}, 0, 0, int(bottom), 14);
+    cairo_restore(cr);
+}
+
+/// A storm over the land: the light darkened, heavy clouds and a bolt of lightning.
+void storm(cairo_t* cr, const Area& a, Random& random) {
+    cairo_rectangle(cr, 0, 0, a.w, a.h);
+    source(cr, {0.15, 0.17, 0.3}, 0.45);
+    cairo_fill(cr);
+    clouds(cr, a, random, 7, {0.3, 0.3, 0.38}, 0.85);
+    polygon(
+        cr, a.w, a.h,
+        {{0.62, 0.18}, {0.57, 0.36}, {0.61, 0.36}, {0.55, 0.56}, {0.66, 0.31}, {0.62, 0.31}, {0.66, 0.18}});
+    source(cr, {1, 0.95, 0.6});
+    cairo_fill(cr);
+}
+
+/// The three slides of the opening: the balls at home in their amphoras on the temple's steps; a
+/// storm blows them away over the land; they hang on chains far from home, the amphoras waiting.
 void intro(const Painter& painter, cairo_t* cr, const Area& a, Random& random, int step) {
     rome(cr, a, random);
+    if (step <= 1) {
+        for (int i = 0; i < 4; ++i)
+            disc(cr, a.w * (0.3 + 0.13 * i), a.h * 0.62, a.h * 0.12, {1, 0.95, 0.7}, 0.35);
+        ballsHome(painter, cr, a, 0.3, 0.13, a.h * 0.7);
+        return;
+    }
+    if (step == 2) storm(cr, a, random);
     for (int i = 0; i < 4; ++i) {
         const double x = a.w * (0.3 + 0.13 * i);
-        if (step <= 1) {
-            glowingBall(painter, cr, i, x, a.h * (0.25 + 0.06 * (i % 2)), a.h * 0.05);
-        } else if (step == 2) {
-            const double y = a.h * (0.3 + 0.12 * i);
-            cairo_move_to(cr, x - a.w * 0.05, y - a.h * 0.15);
-            cairo_line_to(cr, x, y);
-            source(cr, lighter(kBallColours[i], 0.5), 0.6);
-            cairo_set_line_width(cr, a.h * 0.03);
+        if (step == 2) {
+            // Blown up and away to the right, each with a streak of wind behind it.
+            const double bx = a.w * (0.2 + 0.2 * i), by = a.h * (0.5 - 0.08 * i);
+            cairo_move_to(cr, bx - a.w * 0.1, by + a.h * 0.07);
+            cairo_curve_to(cr, bx - a.w * 0.07, by + a.h * 0.07, bx - a.w * 0.05, by + a.h * 0.02,
+                           bx - a.w * 0.03, by + a.h * 0.01);
+            source(cr, {0.9, 0.92, 1}, 0.5);
+            cairo_set_line_width(cr, a.h * 0.012);
             cairo_stroke(cr);
-            glowingBall(painter, cr, i, x, y, a.h * 0.045);
+            glowingBall(painter, cr, i, bx, by, a.h * 0.04);
         } else {
-            piece(painter, cr, Style::Vessel, kBallColours[i], x, a.h * 0.8, int(a.h * 0.16), int(a.h * 0.14),
-                  kBallMarks[i]);
-            glowingBall(painter, cr, i, x, a.h * 0.45, a.h * 0.04);
+            const double by = a.h * (0.32 + 0.06 * (i % 2));
+            hangingChain(painter, cr, x, by - a.h * 0.03);
+            glowingBall(painter, cr, i, x, by, a.h * 0.04);
+            piece(painter, cr, Style::Vessel, kBallColours[(i + 2) % 4], a.w * (0.3 + 0.13 * ((i + 1) % 4)),
+                  a.h * 0.8, int(a.h * 0.16), int(a.h * 0.14), kBallMarks[(i + 2) % 4]);
         }
     }
 }
@@ -726,6 +769,19 @@ void fireworks(cairo_t* cr, const Area& a, Random& random, int bursts) {
     }
 }
 
+/// A longship in full view on the sea, the four balls riding home on its deck.
+void homeward(const Painter& painter, cairo_t* cr, const Area& a) {
+    const double shipWidth = a.w * 0.5, shipHeight = shipWidth * 200 / 420, deck = a.h * 0.8;
+    // The hull's deck lies at 42% of its picture.
+    const double centreY = deck + shipHeight * (0.5 - 0.42);
+    for (int i = 0; i < 4; ++i) {
+        piece(painter, cr, Style::Ball, kBallColours[i], a.w * (0.38 + 0.08 * i), deck - a.h * 0.035,
+              int(a.h * 0.07), int(a.h * 0.07), kBallMarks[i]);
+    }
+    piece(painter, cr, Style::Longship, {0.60, 0.40, 0.22}, a.w / 2, centreY, int(shipWidth),
+          int(shipHeight));
+}
+
 /// The ending's wide picture: the three lands side by side, blended where they meet.
 void panorama(cairo_t* cr, const Area& a, Random& random) {
     const Area third{a.w / 3, a.h};
@@ -754,13 +810,7 @@ void panorama(cairo_t* cr, const Area& a, Random& random) {
 void ending(const Painter& painter, cairo_t* cr, const Area& a, Random& random) {
     inca(cr, a, random);
     fireworks(cr, a, random, 5);
-    for (int i = 0; i < 4; ++i) {
-        const double x = a.w * (0.25 + 0.17 * i);
-        piece(painter, cr, Style::Vessel, kBallColours[i], x, a.h * 0.84, int(a.h * 0.16), int(a.h * 0.14),
-              kBallMarks[i]);
-        piece(painter, cr, Style::Ball, kBallColours[i], x, a.h * 0.8, int(a.h * 0.07), int(a.h * 0.07),
-              kBallMarks[i]);
-    }
+    ballsHome(painter, cr, a, 0.25, 0.17, a.h * 0.84);
 }
 
 /// The menu's cast on a stone ledge, the rest of the picture clear: two amphoras, one with its ball
@@ -830,12 +880,14 @@ void paintScenery(cairo_t* cr, const PictureRecipe& picture, const Painter& pain
             break;
         case Scenery::RomeConquered:
             rome(cr, a, random);
-            laurel(cr, a.w / 2, a.h * 0.42, a.h * 0.2, {0.45, 0.55, 0.22});
-            glowingBall(painter, cr, 0, a.w / 2, a.h * 0.42, a.h * 0.07);
+            laurel(cr, a.w / 2, a.h * 0.36, a.h * 0.2, {0.45, 0.55, 0.22});
+            glowingBall(painter, cr, 0, a.w / 2, a.h * 0.36, a.h * 0.07);
+            ballsHome(painter, cr, a, 0.3, 0.13, a.h * 0.8);
             break;
         case Scenery::VikingsConquered:
             vikings(cr, a, random);
-            shield(cr, a.w / 2, a.h * 0.4, a.h * 0.16);
+            shield(cr, a.w / 2, a.h * 0.3, a.h * 0.14);
+            homeward(painter, cr, a);
             break;
         case Scenery::NightConquered:
             night(cr, a, random, true);

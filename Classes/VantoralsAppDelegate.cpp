@@ -1,5 +1,7 @@
 #include "Classes/VantoralsAppDelegate.h"
 
+#include <cstdlib>
+
 #include "Classes/RootViewController.h"
 #include "Classes/Vantorals/Auxiliary/DeviceDetection.h"
 #include "Classes/Vantorals/General/GameLevel.h"
@@ -8,6 +10,7 @@
 #include "Classes/Vantorals/General/Scenes/GameInitLoading.h"
 #include "Classes/Vantorals/General/Scenes/SaveFailureNotice.h"
 #include "Classes/Vantorals/General/Scenes/ScreenRegistry.h"
+#include "Classes/Vantorals/General/SocialInterface.h"
 #include "Quillet/core/session/QuilletSession.h"
 #include "libs/NimbrelSound/SimpleAudioEngine.h"
 #include "libs/nimbrel2d/CCSprite.h"
@@ -109,6 +112,10 @@ void VantoralsAppDelegate::startSocialSession() {
     social_.startSession(configuration_->appId, this, "1.0", configuration_->theme,
                          configuration_->secretKey);
     social_.lockToOrientationList({3, 4});
+    // A developer's look at the service's pull tab, which the game itself never opens (it only
+    // closes it as a level starts): VANTORALS_PULL_TAB names the screen edge.
+    if (const char* edge = std::getenv("VANTORALS_PULL_TAB"); edge && *edge)
+        SocialInterface::shared().activateQuilletPullTab(edge);
 }
 
 // A game that paused itself (pause menu, panels) stays paused when the program is active again.

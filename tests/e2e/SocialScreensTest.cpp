@@ -64,6 +64,13 @@ struct Sample {
 
 class SocialScreensTest : public testing::Test {
 protected:
+    /// The service serves `theme` with the page skins, and its pages; the bundle points at it.
+    void serveBundle(testsupport::ThemeFiles theme) {
+        const testsupport::ThemeFiles pages = testsupport::screenPageSkins();
+        theme.insert(theme.end(), pages.begin(), pages.end());
+        testsupport::serveScreenPages(service_);
+        writeBundle(bundle_.path(), service_.baseURL(), testsupport::serveTheme(service_, theme));
+    }
     /// Waits until every sample holds on one reading of the screen; on failure the screen is kept
     /// as "<name>.png" in the build's screenshots folder and what the service was asked is listed.
     void expectScreen(const std::string& name, const std::vector<Sample>& samples) {
@@ -86,6 +93,8 @@ protected:
 
     VirtualDisplay display_{kWidth, kHeight};
     testsupport::FakeSocialServer service_;
+    /// The game's home and its bundle.
+    testsupport::TempFolder folder_, bundle_;
 
 private:
     static bool holds(const std::vector<std::uint8_t>& rgba, const std::vector<Sample>& samples) {
@@ -107,16 +116,11 @@ private:
 // the middle of its tab.
 TEST_F(SocialScreensTest, TheSocialButtonOpensTheTabletScreensWhichATapClosesWithTheMusicBack) {
     if (!display_.ok()) GTEST_SKIP() << "no X server to play on: " << display_.why();
-    testsupport::ThemeFiles theme = testsupport::tabletBarFiles(testsupport::solidPng(
-        92, 626, std::uint8_t(kBar.red), std::uint8_t(kBar.green), std::uint8_t(kBar.blue)));
-    const testsupport::ThemeFiles pages = testsupport::screenPageSkins();
-    theme.insert(theme.end(), pages.begin(), pages.end());
-    testsupport::serveScreenPages(service_);
-    testsupport::TempFolder folder, bundle;
-    writeBundle(bundle.path(), service_.baseURL(), testsupport::serveTheme(service_, theme));
-    GameProcess game(folder.path(), {.display = display_.name(),
-                                     .arguments = {"--verbose"},
-                                     .environment = {{"VANTORALS_BUNDLE", bundle.path().string()}}});
+    serveBundle(testsupport::tabletBarFiles(testsupport::solidPng(
+        92, 626, std::uint8_t(kBar.red), std::uint8_t(kBar.green), std::uint8_t(kBar.blue))));
+    GameProcess game(folder_.path(), {.display = display_.name(),
+                                      .arguments = {"--verbose"},
+                                      .environment = {{"VANTORALS_BUNDLE", bundle_.path().string()}}});
     ASSERT_TRUE(game.waitFor("==== MainMenu is running")) << game.log();
     // The menu's Game Center sign-in went through the session.
     EXPECT_TRUE(game.waitFor("GameCenter Successed")) << game.log();
@@ -152,6 +156,37 @@ TEST_F(SocialScreensTest, TheSocialButtonOpensTheTabletScreensWhichATapClosesWit
         const std::string closed = "Social screens closed: music volume 1.0";
         return log.find(closed, log.find(closed) + 1) != std::string::npos;
     })) << game.log();
+}
+
+// The game never opens the pull tab but closes it as a level starts: a developer's variable shows
+// it, closed on the bottom edge, from the start. Its 25-point handle stands at the screen's bottom
+// over x 352-672 while the player goes through the menu, the map and a room around it; starting
+// Rome's first level slides it away.
+TEST_F(SocialScreensTest, StartingALevelClosesTheShownPullTab) {
+    if (!display_.ok()) GTEST_SKIP() << "no X server to play on: " << display_.why();
+    constexpr Colour kTab{255, 128, 0};
+    serveBundle(testsupport::bottomPullTabFiles(testsupport::solidPng(
+        320, 400, std::uint8_t(kTab.red), std::uint8_t(kTab.green), std::uint8_t(kTab.blue))));
+    GameProcess game(folder_.path(), {.display = display_.name(),
+                                      .arguments = {"--verbose"},
+                                      .environment = {{"VANTORALS_BUNDLE", bundle_.path().string()},
+                                                      {"VANTORALS_PULL_TAB", "bottom"}}});
+    ASSERT_TRUE(game.waitFor("==== MainMenu is running")) << game.log();
+    const std::vector<Sample> shown{
+        {400, 760, kTab}, {660, 760, kTab}, {340, 760, kTab, false}, {512, 735, kTab, false}};
+    expectScreen("pulltab-menu", shown);
+
+    display_.click(512, 389);  // Play, beside the tab
+    ASSERT_TRUE(game.waitFor("==== LevelMap is running")) << game.log();
+    expectScreen("pulltab-map", shown);
+    display_.waitUntilStill(1s);
+    display_.click(173, 278);  // Rome's room
+    ASSERT_TRUE(game.waitFor("==== CivilizationRoom is running")) << game.log();
+    expectScreen("pulltab-room", shown);
+    display_.click(131, 107);  // its first level
+    EXPECT_TRUE(game.waitFor("--> deactivateQuilletPullTab")) << game.log();
+    expectScreen("pulltab-closed", {{400, 760, kTab, false}, {660, 760, kTab, false}});
+    EXPECT_TRUE(game.waitFor("==== Intro is running")) << game.log();
 }
 
 }  // namespace

@@ -7,8 +7,9 @@
 #include "tests/support/FakeSocialServer.h"
 #include "tests/support/SolidPng.h"
 
-// The social library's tablet screens as the tests serve them: a theme holding the two bars and
-// the page rows, and the service's pages (a profile, a leaderboard, a splash and the bar page).
+// The social library's tablet screens as the tests serve them: a theme holding the two bars, the
+// page rows and a pull tab, and the service's pages (a profile, a leaderboard, a splash and the bar
+// page).
 namespace testsupport {
 
 /// Theme files by their names inside the theme ("padnav_left.ctd", "images/bar.png").
@@ -50,6 +51,23 @@ inline ThemeFiles screenPageSkins() {
          R"({"items":[{"id":"background","type":"image","themesrc":"images/green.png","x":0,"y":0,"w":320,"h":100}]})"},
         {"images/blue.png", solidPng(320, 100, 0, 0, 255)},
         {"images/green.png", solidPng(320, 100, 0, 255, 0)},
+    };
+}
+
+/// The service's own pull tab on the bottom edge of the tablet: its tab views (the "quillet" tab's
+/// skins) of 320 x 400 points drawn with `tabPng`, a tab of 100 x 25 at their top leading to the
+/// profile; at rest just below the screen, from x 352 in landscape.
+inline ThemeFiles bottomPullTabFiles(const std::string& tabPng) {
+    const std::string tab = R"({"items":[
+        {"id":"background","type":"image","themesrc":"images/pulltab.png","x":0,"y":0,"w":320,"h":400},
+        {"id":"profiletab","type":"tab","href":"profile.cuid","x":0,"y":0,"w":100,"h":25}]})";
+    return {
+        {"pulltab/bottom/quillet_portrait.ctd", tab},
+        {"pulltab/bottom/quillet_landscape.ctd", tab},
+        {"pulltab/bottom/overlay_position.ctd", R"({"iPadFrames":[
+            {"id":"portrait","x":224,"y":1024,"w":320,"h":400},
+            {"id":"landscapeleft","x":352,"y":768,"w":320,"h":400}]})"},
+        {"images/pulltab.png", tabPng},
     };
 }
 

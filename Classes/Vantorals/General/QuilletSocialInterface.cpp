@@ -27,6 +27,10 @@ void QuilletSocialInterface::activateQuilletUIAtGifting() { QuilletSession::acti
 
 void QuilletSocialInterface::deactivateQuilletUI() { QuilletSession::deactivateQuilletUI(); }
 
+void QuilletSocialInterface::activateQuilletPullTab(const std::string& edge) {
+    QuilletSession::activateQuilletPullTabFromScreenEdge(edge);
+}
+
 void QuilletSocialInterface::deactivateQuilletPullTab() { QuilletSession::deactivateQuilletPullTab(); }
 
 }  // namespace vantorals

@@ -18,6 +18,7 @@ public:
     void activateQuilletUIAtProfile() override;
     void activateQuilletUIAtGifting() override;
     void deactivateQuilletUI() override;
+    void activateQuilletPullTab(const std::string& edge) override;
     void deactivateQuilletPullTab() override;
 };
 

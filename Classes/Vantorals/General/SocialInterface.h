@@ -6,8 +6,9 @@
 namespace vantorals {
 
 /// The social service's own user interface as the screens use it: opened over the game (at its
-/// start, the player's profile or the gifting page), closed, the pull tab closed, the service's
-/// numbered settings and the Game Center sign-in. The social library implements it; the game
+/// start, the player's profile or the gifting page), closed, the pull tab shown (for developers
+/// only: the game never opens it) and closed, the service's numbered settings and the Game Center
+/// sign-in. The social library implements it; the game
 /// installs one with install(), and until then the null one stands in.
 ///
 /// The screens silence the music while the interface is up and rely on hearing that it closed to
@@ -27,6 +28,9 @@ public:
     virtual void activateQuilletUIAtProfile() = 0;
     virtual void activateQuilletUIAtGifting() = 0;
     virtual void deactivateQuilletUI() = 0;
+    /// The service's own pull tab, closed, on the screen edge of that name ("bottom", "right",
+    /// "top" or "left").
+    virtual void activateQuilletPullTab(const std::string& edge) = 0;
     virtual void deactivateQuilletPullTab() = 0;
 
     /// Not owned; nullptr puts the null interface back.
@@ -49,6 +53,7 @@ public:
     void activateQuilletUIAtProfile() override { reportClosed(); }
     void activateQuilletUIAtGifting() override { reportClosed(); }
     void deactivateQuilletUI() override {}
+    void activateQuilletPullTab(const std::string&) override {}
     void deactivateQuilletPullTab() override {}
 };
 

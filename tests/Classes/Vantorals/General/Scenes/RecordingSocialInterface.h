@@ -32,6 +32,9 @@ public:
         active = false;
         reportClosed();
     }
+    void activateQuilletPullTab(const std::string& edge) override {
+        calls.push_back("open pull tab " + edge);
+    }
     void deactivateQuilletPullTab() override { calls.push_back("close pull tab"); }
 
 private:

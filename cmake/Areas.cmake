@@ -87,10 +87,17 @@ endfunction()
 # label_tests(BINARY LABEL [REGEX...]): gives LABEL to the tests of the binary whose "Suite.Test"
 # names match one of the regular expressions from their start; without one, to all of them. Call it
 # after the binary's add_area_tests. The tests are listed only when ctest runs, so the labels are
-# given then, by a script CTest reads after the list.
+# given then, by a script CTest reads after the list. A binary with tests labelled threads is also
+# built by the target threads_tests, which is all the ThreadSanitizer run needs.
 function(label_tests name label)
   if(NOT TARGET ${name})
     return()
+  endif()
+  if(label STREQUAL "threads")
+    if(NOT TARGET threads_tests)
+      add_custom_target(threads_tests)
+    endif()
+    add_dependencies(threads_tests ${name})
   endif()
   set(pattern ".*")
   if(ARGN)

@@ -279,6 +279,17 @@ std::optional<double> GameCenter::achievementPercent(const std::string& identifi
     return percent.doubleValue();
 }
 
+std::vector<std::pair<std::string, double>> GameCenter::reportedAchievements() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::pair<std::string, double>> achievements;
+    const Value& saved = state_[kAchievements];
+    if (saved.isDictionary())
+        for (const auto& [identifier, percent] : saved.asDictionary())
+            if (percent.isNumber()) achievements.emplace_back(identifier, percent.doubleValue());
+    std::sort(achievements.begin(), achievements.end());
+    return achievements;
+}
+
 void GameCenter::answerWhileAlive(Call call, std::function<void(GameCenter&, std::optional<Error>)> deliver) {
     answer(call, [weak = weak_from_this(), deliver = std::move(deliver)](const std::optional<Error>& error) {
         if (std::shared_ptr<GameCenter> self = weak.lock()) deliver(*self, error);

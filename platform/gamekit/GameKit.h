@@ -136,6 +136,8 @@ public:
     std::vector<std::pair<std::string, std::int64_t>> reportedScores() const;
     /// The progress of each achievement (never lowered by a later report).
     std::optional<double> achievementPercent(const std::string& identifier) const;
+    /// Every achievement with progress, by identifier: identifier and percentage.
+    std::vector<std::pair<std::string, double>> reportedAchievements() const;
 
 protected:
     /// Calls `deliver` with the answer to a call: nullopt lets the call succeed, an error refuses

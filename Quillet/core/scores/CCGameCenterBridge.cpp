@@ -54,6 +54,9 @@ CCGameCenterBridge::CCGameCenterBridge(CCScoresSession& session)
 }
 
 CCGameCenterBridge::~CCGameCenterBridge() {
+    // A screen still on show must not call back into a bridge that went away.
+    if (_gkLeaderboardVC) _gkLeaderboardVC->setLeaderboardDelegate(nullptr);
+    if (_gkAchievementVC) _gkAchievementVC->setAchievementDelegate(nullptr);
     alive_.reset();
     platform::NotificationCenter::defaultCenter().removeObserver(this);
 }

@@ -10,6 +10,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Ref.h"
 #include "platform/gamekit/GameKit.h"
+#include "platform/gamekitui/GKAchievementViewController.h"
+#include "platform/gamekitui/GKLeaderboardViewController.h"
 
 namespace quillet {
 
@@ -17,10 +19,12 @@ class CCScoresSession;
 
 /// The session's side of Game Center: whether it is used at all, the local player's sign-in and the
 /// secret the session sends for that player, friends, the queue of reports mirrored to Game Center
-/// and the copy of the service's earlier results to Game Center (at most once an hour on request).
+/// the copy of the service's earlier results to Game Center (at most once an hour on request), and
+/// Game Center's leaderboard and achievement screens over the library's interface.
 /// Every operation does nothing, or answers its default, while Game Center support is off.
 /// Threads: main thread only; every handler given here is called on the main loop.
-class CCGameCenterBridge {
+class CCGameCenterBridge : private platform::gamekit::GKLeaderboardViewControllerDelegate,
+                           private platform::gamekit::GKAchievementViewControllerDelegate {
 public:
     using ErrorHandler = std::function<void(const std::optional<platform::Error>& error)>;
     using IdentifiersHandler = platform::gamekit::IdentifiersHandler;
@@ -74,7 +78,27 @@ public:
     /// logged-in user and a signed-in local player.
     void requestHistoricLeaderboardAndAchievementData();
 
+    // Game Center's screens, presented over the library's shown interface, one at a time; nothing
+    // while the interface is closed or presents a screen already. Done dismisses them.
+    /// The player's scores on one leaderboard (every leaderboard for nullopt).
+    void displayGKLeaderboardViewControllerWithCategory(const std::optional<std::string>& category);
+    void displayGKAchievementViewController();
+    /// The screen on show, or nullptr.
+    platform::gamekit::GKLeaderboardViewController* leaderboardViewController() const {
+        return _gkLeaderboardVC.get();
+    }
+    platform::gamekit::GKAchievementViewController* achievementViewController() const {
+        return _gkAchievementVC.get();
+    }
+
 private:
+    /// The controller to present a screen of Game Center's over, or nullptr when none may be.
+    platform::ui::ViewController* presenterForGameCenterScreen() const;
+    void leaderboardViewControllerDidFinish(
+        platform::gamekit::GKLeaderboardViewController& controller) override;
+    void achievementViewControllerDidFinish(
+        platform::gamekit::GKAchievementViewController& controller) override;
+
     void doGameCenterLocalPlayerAuthenticationChanged();
     void mirror(platform::Object* report, const std::string& gameCenterId);
     /// Copies the arrived document of earlier leaderboard scores (or obtained achievements) to
@@ -92,6 +116,8 @@ private:
     std::optional<std::string> _gcPlayerAlias;
     std::optional<std::string> _gcSecret;
     bool _gcPlayerAuthenticating = false;
+    platform::Ref<platform::gamekit::GKLeaderboardViewController> _gkLeaderboardVC;
+    platform::Ref<platform::gamekit::GKAchievementViewController> _gkAchievementVC;
     /// Lets handlers that arrive after this bridge went away find nothing to change.
     std::shared_ptr<CCGameCenterBridge*> alive_;
 };

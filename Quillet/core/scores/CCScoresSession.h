@@ -5,6 +5,10 @@
 #include "Quillet/core/session/CCSignatures.h"
 #include "platform/foundation/Value.h"
 
+namespace platform::ui {
+class ViewController;
+}
+
 namespace quillet {
 
 class CCAsyncPostManager;
@@ -32,6 +36,9 @@ public:
     virtual CCLeaderboardBuffer& leaderboardBuffer() = 0;
     /// The Game Center player signed in or out (see CCGameCenterBridge::gameCenterPlayerID).
     virtual void gameCenterPlayerChanged() {}
+    /// The controller of the library's shown interface, over which Game Center's screens are
+    /// presented; nullptr while none is shown.
+    virtual platform::ui::ViewController* rootViewController() const { return nullptr; }
 
     /// The running session, which the public leaderboard and achievement singletons use; nullptr
     /// before a session starts.

@@ -62,6 +62,10 @@ void CCSessionScores::presentPopupNotification(const std::string& title, const s
     session_->interface().presentPopup(title, body);
 }
 
+platform::ui::ViewController* CCSessionScores::rootViewController() const {
+    return session_->interface().rootViewController();
+}
+
 std::string CCSessionScores::deviceUniqueIdentifier() const { return session_->deviceIdentifier(); }
 
 void CCSessionScores::gameCenterPlayerChanged() {

@@ -70,6 +70,7 @@ public:
     std::string deviceUniqueIdentifier() const override;
     CCLeaderboardBuffer& leaderboardBuffer() override { return boards_; }
     void gameCenterPlayerChanged() override;
+    platform::ui::ViewController* rootViewController() const override;
 
     // The Game Center queue, as the session starts and retries it.
     void retryAllPosts() override;

@@ -11,6 +11,7 @@
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Ref.h"
 #include "platform/foundation/Value.h"
+#include "platform/ui/ViewController.h"
 
 namespace quillet {
 
@@ -40,6 +41,8 @@ public:
     virtual CCFacebookDelegate* facebookDelegate() { return nullptr; }
     /// The host's side of Twitter's page changes, or nullptr while it has none.
     virtual CCTwitterDelegate* twitterDelegate() { return nullptr; }
+    /// The controller other screens are presented over, or nullptr when the host has none.
+    virtual platform::ui::ViewController* viewController() { return nullptr; }
 
 protected:
     ~CCInterfaceHost() override = default;

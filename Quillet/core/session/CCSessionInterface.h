@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+namespace platform::ui {
+class ViewController;
+}
+
 namespace quillet {
 
 /// What the session asks of the library's interface entry: opening and closing the main
@@ -16,6 +20,9 @@ public:
 
     /// The main interface is shown.
     virtual bool isQuilletUIActive() const = 0;
+    /// The controller of the shown main interface, over which the session presents other screens;
+    /// nullptr while none is shown.
+    virtual platform::ui::ViewController* rootViewController() const { return nullptr; }
     /// Opens the main interface on a tab (nullopt: the host's default), checking the session first.
     virtual void activateQuilletUIOnTabId(const std::optional<std::string>& tabId) = 0;
     /// Opens the main interface on a tab at a page of the service.

@@ -18,6 +18,11 @@ CCSessionScreens::CCSessionScreens(CCPrivateSession& session, CCInterfaceFactory
 
 CCSessionScreens::~CCSessionScreens() { session_.setInterface(nullptr); }
 
+platform::ui::ViewController* CCSessionScreens::rootViewController() const {
+    CCInterfaceHost* host = entry_.rootViewController();
+    return host ? host->viewController() : nullptr;
+}
+
 void CCSessionScreens::activateQuilletUIOnTabId(const std::optional<std::string>& tabId) {
     entry_.activateQuilletUIOnTabId(tabId);
 }

@@ -29,6 +29,7 @@ public:
 
     // What the session asks of its screens.
     bool isQuilletUIActive() const override { return entry_.isQuilletUIActive(); }
+    platform::ui::ViewController* rootViewController() const override;
     void activateQuilletUIOnTabId(const std::optional<std::string>& tabId) override;
     void activateQuilletUIOnTabId(const std::string& tabId, const std::string& urlString,
                                   bool loginRequired) override;

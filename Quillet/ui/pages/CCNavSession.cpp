@@ -9,7 +9,6 @@
 #include "Quillet/core/session/CCAddressBookExport.h"
 #include "Quillet/core/session/CCPrivateSession.h"
 #include "Quillet/core/store/CCDataStore.h"
-#include "platform/foundation/Log.h"
 #include "platform/ui/ImagePickerController.h"
 
 namespace quillet {
@@ -121,15 +120,13 @@ void CCNavSession::gameCenterFriends(FriendsHandler handler) {
         });
 }
 
-// This platform's Game Center has no views of its own; the rows that lead to them are removed
-// from the pages while Game Center is off, so these are reached only if a game turns it on.
 void CCNavSession::displayGameCenterAchievements() {
-    platform::logMessage("Game Center achievements cannot be shown on this device");
+    if (CCGameCenterBridge* bridge = gameCenter()) bridge->displayGKAchievementViewController();
 }
 
 void CCNavSession::displayGameCenterLeaderboard(const std::optional<std::string>& category) {
-    platform::logMessage("Game Center leaderboard %s cannot be shown on this device",
-                         category.value_or("(all)").c_str());
+    if (CCGameCenterBridge* bridge = gameCenter())
+        bridge->displayGKLeaderboardViewControllerWithCategory(category);
 }
 
 void CCNavSession::doGameCenterSync() {

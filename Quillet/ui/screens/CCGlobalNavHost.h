@@ -42,6 +42,7 @@ public:
     }
     CCFacebookDelegate* facebookDelegate() override { return controller_.get(); }
     CCTwitterDelegate* twitterDelegate() override { return controller_.get(); }
+    platform::ui::ViewController* viewController() override { return controller_.get(); }
 
 protected:
     ~CCGlobalNavHost() override = default;

@@ -24,6 +24,7 @@ public:
     void didRotateFromInterfaceOrientation(int orientation) override;
     CCFacebookDelegate* facebookDelegate() override { return controller_.get(); }
     CCTwitterDelegate* twitterDelegate() override { return controller_.get(); }
+    platform::ui::ViewController* viewController() override { return controller_.get(); }
 
 protected:
     ~CCPadTabHost() override = default;

@@ -30,6 +30,7 @@ public:
     bool isPopupActive() const override { return popupActive; }
     std::string deviceUniqueIdentifier() const override { return "UDID-1"; }
     CCLeaderboardBuffer& leaderboardBuffer() override { return boards; }
+    platform::ui::ViewController* rootViewController() const override { return root; }
 
     CCGameIdentity identity{"APP1", "KEY1"};
     platform::Ref<CCAsyncPostManager> posts;
@@ -37,6 +38,8 @@ public:
     std::vector<std::pair<std::string, std::string>> popups;
     bool popupActive = false;
     CCLeaderboardBuffer boards;
+    /// The shown interface's controller, or nullptr.
+    platform::ui::ViewController* root = nullptr;
 };
 
 /// Queues against the fake service, with a Game Center of the test's scripting, the calendar clock

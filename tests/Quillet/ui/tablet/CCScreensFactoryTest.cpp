@@ -5,11 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "Quillet/core/scores/CCSessionScores.h"
 #include "Quillet/core/session/CCSessionScreens.h"
 #include "Quillet/ui/dialogs/CCModalPopupController.h"
 #include "Quillet/ui/screens/CCPadTabHost.h"
 #include "Quillet/ui/screens/CCScreensFactory.h"
+#include "Quillet/ui/skinned/CCSkinnedView.h"
 #include "Quillet/ui/theme/CCTheming.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Button.h"
 #include "tests/Quillet/ui/tablet/TabletFixture.h"
 
 namespace tablettest {
@@ -137,6 +141,53 @@ TEST_F(ScreensTest, TheShownTabletHostCarriesOutTwittersPageChangesUntilItCloses
     screens_->deactivateQuilletUI();
     run(1);
     EXPECT_EQ(session().twitterDelegate(), nullptr);
+}
+
+TEST_F(ScreensTest, GameCenterLinksShowItsScreensOverTheInterfaceUntilDoneIsTapped) {
+    session().activateQuilletSetting(5, platform::Value("YES"));
+    session().interface().activateQuilletUIOnTabId(std::string("profiletab"));
+    run(0.5);
+    host_ = shownHost();
+    ASSERT_NE(host_, nullptr);
+    quillet::CCGameCenterBridge& bridge = quillet::CCSessionScores::sharedInstance()->gameCenter();
+    // The links go to the session's own services, not to the fixture's recording.
+    quillet::CCNavSession* recording = quillet::CCNavSession::setCurrent(nullptr);
+    const testsupport::RGBA barRed{255, 0, 0, 255};
+
+    const struct {
+        const char* link;
+        std::string title;
+    } cases[] = {
+        {"quillet://gamecenterleaderboards/rome", "rome"},
+        {"quillet://gamecenterachievements", "Achievements"},
+    };
+    // Sent from the host's own view, as its buttons send them.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        EXPECT_EQ(shownAtScreen(CGPointMake(40, 50)), barRed);
+        platform::NotificationCenter::defaultCenter().postNotification(
+            quillet::kTableLinkNotification, host_->view(),
+            platform::Value(platform::Value::Dictionary{{"url", c.link}}));
+        run(0.5);
+        auto* screen =
+            dynamic_cast<platform::gamekit::GKEntriesViewController*>(host_->modalViewController());
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->navigationBar()->topItem()->title(), c.title);
+        EXPECT_NE(shownAtScreen(CGPointMake(40, 50)), barRed) << "the screen covers the bar";
+
+        platform::ui::Button* done = nullptr;
+        for (const auto& view : screen->navigationBar()->subviews())
+            if (auto* button = dynamic_cast<platform::ui::Button*>(view.get())) done = button;
+        ASSERT_NE(done, nullptr);
+        tap(done->convertPointToView(
+            platform::CGPointMake(CGRectGetMidX(done->bounds()), CGRectGetMidY(done->bounds())), nullptr));
+        run(0.5);
+        EXPECT_EQ(host_->modalViewController(), nullptr);
+        EXPECT_FALSE(bridge.leaderboardViewController());
+        EXPECT_FALSE(bridge.achievementViewController());
+    }
+    EXPECT_EQ(shownAtScreen(CGPointMake(40, 50)), barRed);
+    quillet::CCNavSession::setCurrent(recording);
 }
 
 TEST_F(ScreensTest, AFailedFirstPageClosesTheInterfaceALaterOneGoesBack) {

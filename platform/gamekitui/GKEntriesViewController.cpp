@@ -24,7 +24,8 @@ public:
     void layoutSubviews() override {
         TableViewCell::layoutSubviews();
         const CGRect box = contentView()->bounds();
-        value_->setFrame(CGRectMake(box.size.width - kValueWidth - kValueInset, 0, kValueWidth, box.size.height));
+        value_->setFrame(
+            CGRectMake(box.size.width - kValueWidth - kValueInset, 0, kValueWidth, box.size.height));
     }
 
 protected:
@@ -46,8 +47,8 @@ void GKEntriesViewController::loadView() {
     bar_ = makeRef<ui::NavigationBar>(CGRectMake(0, 0, box.size.width, ui::NavigationBar::kBarHeight));
     bar_->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
     auto item = makeRef<ui::NavigationItem>(screenTitle());
-    item->setRightBarButtonItem(
-        makeRef<ui::BarButtonItem>("Done", ui::BarButtonItemStyle::Done, [this](ui::BarButtonItem&) { done(); }));
+    item->setRightBarButtonItem(makeRef<ui::BarButtonItem>("Done", ui::BarButtonItemStyle::Done,
+                                                           [this](ui::BarButtonItem&) { done(); }));
     bar_->pushNavigationItem(item, false);
     table_ = makeRef<ui::TableView>(CGRectMake(0, ui::NavigationBar::kBarHeight, box.size.width,
                                                box.size.height - ui::NavigationBar::kBarHeight),

@@ -33,7 +33,8 @@ protected:
     }
 
     platform::Ref<platform::ui::Window> window_ = platform::makeRef<platform::ui::Window>();
-    platform::Ref<platform::ui::ViewController> interface_ = platform::makeRef<platform::ui::ViewController>();
+    platform::Ref<platform::ui::ViewController> interface_ =
+        platform::makeRef<platform::ui::ViewController>();
 };
 
 TEST_F(CCGameCenterViewsTest, AScreenShowsOverTheInterfaceOneAtATimeUntilDone) {

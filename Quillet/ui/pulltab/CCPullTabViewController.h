@@ -99,6 +99,7 @@ public:
     void fetchUpdateNotification(const platform::Notification& notification);
     /// The page of a tab item's "href".
     std::string tabPageUrlString(const std::string& href) const;
+    /// Asks again for the tab's own description (a page said it changed).
     void loadUiDescription() override;
     void activateGlobalNavUiAsGuest(bool guest, const std::string& tabId,
                                     const std::optional<std::string>& urlString) override;
@@ -193,6 +194,9 @@ private:
     void openUrlOnTabLater(const std::string& href);
     void openUrlOnTab(const std::string& href);
     void removePrimaryView();
+    /// The tab's own description after a push: the held one, fetched first when missing or
+    /// changeable.
+    void takeOwnDescription();
     void pageAnimationEnded();
     void restartOnFirstTab(const std::string& urlString);
     void forgetPagesNoLongerShown();

@@ -119,7 +119,7 @@ void CCPullTabViewController::pushView(CCUIDescription* page, const std::optiona
             },
             _lifeline.guard([this](const std::string&) { pageAnimationEnded(); }));
     }
-    loadUiDescription();
+    takeOwnDescription();
 }
 
 void CCPullTabViewController::pageAnimationEnded() {
@@ -187,6 +187,11 @@ void CCPullTabViewController::openUrlOnTab(const std::string& href) {
 }
 
 void CCPullTabViewController::loadUiDescription() {
+    if (_currentUIDescription)
+        CCNavSession::current().fetchQueue().queueServerData(_currentUIDescription.get(), 400, 0);
+}
+
+void CCPullTabViewController::takeOwnDescription() {
     _currentUIDescription = pageWithViewType(tabbedPage(kBarPage), kPageViewType);
     if (_currentUIDescription->dataAvailable() && !_currentUIDescription->isCacheControlMutable()) return;
     CCNavSession::current().fetchQueue().queueServerData(_currentUIDescription.get(), 1, 0);

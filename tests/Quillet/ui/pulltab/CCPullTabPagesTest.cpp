@@ -36,6 +36,9 @@ TEST_F(PullTabPagesTest, TheFirstPageShowsAtOnceAndLaterOnesSlideInForFourTenths
     EXPECT_EQ(tab.currentUIDescription()->_url->absoluteString(),
               std::string(kBase) + "globalnav.cuid?inTabbedView=1");
     EXPECT_EQ(navSession_.fetch.queued.back().priority, 1) << "the tab's own description is fetched first";
+    tab.loadUiDescription();
+    EXPECT_EQ(navSession_.fetch.queued.back().url, std::string(kBase) + "globalnav.cuid?inTabbedView=1");
+    EXPECT_EQ(navSession_.fetch.queued.back().priority, 400) << "a page's change asks for it again";
 
     tab.pushView(page("b.cuid").get(), std::nullopt, 2, false);
     ASSERT_NE(tab.incomingViewController(), nullptr);

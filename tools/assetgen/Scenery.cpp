@@ -479,7 +479,9 @@ void agave(cairo_t* cr, double x, double bottom, double size, const Colour& c) {
 void inca(cairo_t* cr, const Area& a, Random& random) {
     const Palette& p = kInca;
     sky(cr, a, p);
-    sun(cr, a.w * random.between(0.72, 0.86), a.h * 0.17, a.h * 0.07, {0.98, 0.80, 0.30}, 12);
+    // The sun pale against the sky, so it does not draw the eye from the balls hanging near it.
+    sun(cr, a.w * random.between(0.72, 0.86), a.h * 0.17, a.h * 0.07,
+        mix({0.98, 0.80, 0.30}, p.skyBottom, 0.5), 12);
     clouds(cr, a, random, 3, {1, 1, 1}, 0.55);
     peaks(cr, a, random, a.h * 0.6, a.h * 0.32, 4, mix(p.far, p.skyTop, 0.55), {1, 1, 1}, 0.8);
     terracedMountain(cr, a.w * 0.18, a.h * 0.75, a.w * 0.6, a.h * 0.45, lighter(p.far, 0.15));

@@ -40,8 +40,12 @@ bool HTTPResponseHead::addLine(std::string_view raw) {
     if (broken_) return false;
     std::string_view line = raw;
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-    // A chunked body may end with trailer fields; they come after the whole head and change nothing.
-    if (complete_) return true;
+    if (complete_) {
+        // A chunked body may end with trailer fields; they come after the whole head and change
+        // nothing. A head awaiting the next gives way to it.
+        if (!awaitsNext_ || !line.starts_with("HTTP/")) return true;
+        started_ = false;
+    }
     if (!started_) {
         std::string version;
         const int status = readStatusLine(line, version);

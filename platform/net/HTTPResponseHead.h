@@ -8,8 +8,9 @@
 namespace platform::net {
 
 /// The head of an HTTP response, read line by line as it arrives: the status line, then fields
-/// until a blank line. An interim answer (1xx) is forgotten when the next status line starts. Lines
-/// after the whole head (a chunked body's trailer fields) are taken and ignored.
+/// until a blank line. An interim answer (1xx) is forgotten when the next status line starts, and so
+/// is a whole head marked as awaiting the next one. Other lines after the whole head (a chunked
+/// body's trailer fields) are taken and ignored.
 class HTTPResponseHead {
 public:
     using Field = std::pair<std::string, std::string>;
@@ -21,6 +22,10 @@ public:
     bool parse(std::string_view text);
 
     bool isComplete() const { return complete_; }
+    /// Marks a whole head as one the client may answer on the connection (a step of an
+    /// authentication handshake): a status line after it starts the head that replaces it.
+    void awaitNextHead() { awaitsNext_ = complete_; }
+    bool awaitsNextHead() const { return awaitsNext_; }
     bool isBroken() const { return broken_; }
     int statusCode() const { return status_; }
     /// The status line as sent, without its line end.
@@ -42,6 +47,7 @@ private:
     std::vector<Field> fields_;
     bool started_ = false;
     bool complete_ = false;
+    bool awaitsNext_ = false;
     bool broken_ = false;
 };
 

@@ -284,21 +284,17 @@ bool HTTPStream::mayBeHandshakeStep(const HTTPResponseHead& head) const {
 }
 
 bool HTTPStream::headIsFinal() const {
-    return head_.isComplete() && (!headMayBeHandshakeStep_ || done_ || hasBytesAvailable());
+    return head_.isComplete() && (!head_.awaitsNextHead() || done_ || hasBytesAvailable());
 }
 
 std::size_t HTTPStream::onHeader(char* data, std::size_t size, std::size_t count, void* self) {
     auto* stream = static_cast<HTTPStream*>(self);
     const std::string_view line(data, size * count);
-    if (stream->headMayBeHandshakeStep_ && stream->head_.isComplete() && line.starts_with("HTTP/")) {
-        // curl answered the challenge on the connection: the answer to that comes next.
-        stream->head_ = HTTPResponseHead();
-        stream->headMayBeHandshakeStep_ = false;
-    }
     // A head that cannot be read ends the transfer (curl reports a write error).
     if (!stream->head_.addLine(line)) return 0;
-    if (stream->head_.isComplete() && !stream->headDelivered_)
-        stream->headMayBeHandshakeStep_ = stream->mayBeHandshakeStep(stream->head_);
+    // When curl answers the challenge on the connection, the answer to that replaces this head.
+    if (stream->head_.isComplete() && !stream->headDelivered_ && stream->mayBeHandshakeStep(stream->head_))
+        stream->head_.awaitNextHead();
     return line.size();
 }
 

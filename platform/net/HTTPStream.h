@@ -143,7 +143,6 @@ private:
     std::shared_ptr<CurlTransfers> transfers_;
     HTTPStreamClient* client_ = nullptr;
     HTTPResponseHead head_;
-    bool headMayBeHandshakeStep_ = false;
     bool headDelivered_ = false;
     std::string buffer_;
     std::size_t bufferStart_ = 0;

@@ -44,5 +44,21 @@ TEST(HTTPResponseHead, LinesAfterAWholeHeadAreTheTrailerAndLeaveTheHeadAsItWas) 
     EXPECT_EQ((std::vector<HTTPResponseHead::Field>{{"Transfer-Encoding", "chunked"}}), head.fields());
 }
 
+TEST(HTTPResponseHead, AHeadAwaitingTheNextGivesWayToItsStatusLineButNotToTrailerFields) {
+    HTTPResponseHead head;
+    head.awaitNextHead();
+    EXPECT_FALSE(head.awaitsNextHead()) << "only a whole head awaits another";
+    ASSERT_TRUE(head.parse("HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: NTLM TlRM/w==\r\n\r\n"));
+    head.awaitNextHead();
+    EXPECT_TRUE(head.addLine("X-Trailer: 1\r\n"));
+    EXPECT_EQ(401, head.statusCode());
+    for (const char* line : {"HTTP/1.1 200 OK\r\n", "Content-Length: 2\r\n", "\r\n"})
+        EXPECT_TRUE(head.addLine(line)) << line;
+    EXPECT_TRUE(head.isComplete());
+    EXPECT_FALSE(head.awaitsNextHead());
+    EXPECT_EQ(200, head.statusCode());
+    EXPECT_EQ((std::vector<HTTPResponseHead::Field>{{"Content-Length", "2"}}), head.fields());
+}
+
 }  // namespace
 }  // namespace platform::net

@@ -1,5 +1,7 @@
 #include "Classes/Vantorals/General/Scenes/LevelsMap.h"
 
+#include <algorithm>
+
 #include "Classes/Vantorals/General/GameMechanics.h"
 #include "Classes/Vantorals/General/Scenes/CivilizationRoom.h"
 #include "Classes/Vantorals/General/Scenes/LoadingScene.h"
@@ -205,15 +207,25 @@ void LevelsMap::addBottomBar() {
     }
 
     const float left = m(200), right = m(410);
-    const float iconWidth = icon->contentSize().width, diamondsWidth = diamonds->contentSize().width;
-    const float scoreTextWidth = scoreText->contentSize().width;
-    const float gap =
-        ((right - left) - (iconWidth + diamondsWidth + scoreTextWidth + score->contentSize().width)) / 3;
+    const float natural = icon->contentSize().width + diamonds->contentSize().width +
+                          scoreText->contentSize().width + score->contentSize().width;
+    // A finished game's totals (three and six digits) are wider than the span: the pieces would be
+    // laid over each other, so the whole row shrinks to fit it instead.
+    const float fit = std::min(1.0f, (right - left) / natural);
+    for (nimbrel2d::CCSprite* piece :
+         std::initializer_list<nimbrel2d::CCSprite*>{icon, diamonds, scoreText, score}) {
+        piece->setScaleX(piece->scaleX() * fit);
+        piece->setScaleY(piece->scaleY() * fit);
+    }
+    const float iconWidth = icon->contentSize().width * fit,
+                diamondsWidth = diamonds->contentSize().width * fit;
+    const float scoreTextWidth = scoreText->contentSize().width * fit;
+    const float gap = ((right - left) - natural * fit) / 3;
     const auto placeX = [](nimbrel2d::CCNode* node, float x) { node->setPosition({x, node->position().y}); };
     placeX(icon, left + gap / 2);
     placeX(diamonds, icon->position().x + iconWidth);
     placeX(scoreText, diamonds->position().x + diamondsWidth + 2 * gap);
-    placeX(score, scoreText->position().x + scoreTextWidth - m(10));
+    placeX(score, scoreText->position().x + scoreTextWidth - m(10) * fit);
 }
 
 void LevelsMap::onEnterTransitionDidFinish() {

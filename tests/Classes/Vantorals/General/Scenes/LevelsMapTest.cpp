@@ -194,6 +194,45 @@ TEST_P(LevelsMapTest, BackLeavesThroughTheLoadingSceneTowardsTheMenu) {
     EXPECT_EQ(ScreenName::MainMenu, loading->newScene());
 }
 
+/// Where a piece of the bottom bar is drawn along x (anchored at its left edge).
+struct Extent {
+    float left, right;
+};
+Extent extentOf(const nimbrel2d::CCSprite* piece) {
+    return {piece->position().x, piece->position().x + piece->contentSize().width * piece->scaleX()};
+}
+
+TEST_P(LevelsMapTest, BottomBarKeepsAFinishedGamesTotalsApartWithinItsSpan) {
+    // Every level won with both diamonds and a near-full time score: the longest totals there are.
+    for (const char* civilization : {"Rome", "Vikings", "Inca", "Bonus"}) {
+        for (int number = 1; number <= (std::string(civilization) == "Bonus" ? 10 : 20); ++number)
+            GameMechanics::levelIsCompleted(civilization, number, 2999, 2);
+    }
+    LevelsMap* map = showMap();
+    const std::vector<std::string> texts = {std::to_string(GameMechanics::getTotalDiamondsCollected()),
+                                            "score:", std::to_string(GameMechanics::getTotalScore())};
+    ASSERT_EQ("140", texts[0]);
+    std::vector<Extent> pieces;
+    const float barY = oMacros::m_ccp_SCALE_POS_X(141.5f, 23.55f).y;
+    for (nimbrel2d::CCSprite* sprite : childrenOf<nimbrel2d::CCSprite>(map)) {
+        if (!dynamic_cast<nimbrel2d::CCLabelTTF*>(sprite) && sprite->position().y == barY)
+            pieces.push_back(extentOf(sprite));  // the diamond icon
+    }
+    ASSERT_EQ(1u, pieces.size());
+    for (const std::string& text : texts) {
+        for (auto* label : childrenOf<nimbrel2d::CCLabelTTF>(map)) {
+            if (label->string() == text) pieces.push_back(extentOf(label));
+        }
+    }
+    ASSERT_EQ(4u, pieces.size());
+    EXPECT_GE(pieces.front().left, m(200));
+    EXPECT_LE(pieces.back().right, m(410));
+    for (std::size_t i = 1; i < pieces.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_LE(pieces[i - 1].right, pieces[i].left) << "the pieces overlap";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, LevelsMapTest, testing::Values(kPhone, kTablet), deviceName);
 
 }  // namespace

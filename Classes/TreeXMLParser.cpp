@@ -1,5 +1,6 @@
 #include "Classes/TreeXMLParser.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -17,8 +18,18 @@ constexpr bool isSpaceByte(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-// The bytes that end a run inside a tag's attributes, by class.
-enum ByteClass : unsigned char { kSpace = 1, kEquals = 2 };
+// The bytes that end a run inside a tag, by class. Every scan also stops at NUL: the tag's end is
+// one, so a scan needs no bound check per byte and checks it only where it stops.
+enum ByteClass : unsigned char {
+    kSpace = 1,
+    kEquals = 2,
+    kSlash = 4,
+    kDoubleQuote = 8,
+    kSingleQuote = 16,
+    kOpen = 32,          // "<"
+    kCloseBracket = 64,  // "]"
+    kNul = 128,
+};
 
 constexpr std::array<unsigned char, 256> kByteClasses = [] {
     std::array<unsigned char, 256> classes{};
@@ -26,10 +37,42 @@ constexpr std::array<unsigned char, 256> kByteClasses = [] {
         if (isSpaceByte(char(c))) classes[c] |= kSpace;
     }
     classes['='] |= kEquals;
+    classes['/'] |= kSlash;
+    classes['"'] |= kDoubleQuote;
+    classes['\''] |= kSingleQuote;
+    classes['<'] |= kOpen;
+    classes[']'] |= kCloseBracket;
+    classes[0] |= kNul;
     return classes;
 }();
 
 bool inClass(char c, unsigned char classes) { return kByteClasses[static_cast<unsigned char>(c)] & classes; }
+
+// The first byte of the classes from `p` on, or a byte at or past `limit`. A NUL before the limit
+// (the document's own) is passed over like any other byte; one lies at or past the limit.
+char* until(char* p, unsigned char classes, const char* limit) {
+    const unsigned char stops = classes | kNul;
+    for (;;) {
+        // Four bytes a turn: the stop is never passed, so no read goes beyond it.
+        for (;; p += 4) {
+            if (inClass(p[0], stops)) break;
+            if (inClass(p[1], stops)) {
+                p += 1;
+                break;
+            }
+            if (inClass(p[2], stops)) {
+                p += 2;
+                break;
+            }
+            if (inClass(p[3], stops)) {
+                p += 3;
+                break;
+            }
+        }
+        if (*p != '\0' || p >= limit) return p;
+        ++p;
+    }
+}
 
 }  // namespace
 
@@ -49,6 +92,16 @@ std::size_t TreeXMLParser::findEither(char first, char second, std::size_t from)
     return earlier ? static_cast<const char*>(earlier) - bytes_ : found;
 }
 
+std::size_t TreeXMLParser::findTagOpen(std::size_t from) const {
+    // Tags mostly lie a line break apart: the first bytes are looked at here, where a call to the
+    // library's search would cost more than the search itself.
+    const std::size_t near = std::min(from + 8, length_);
+    for (std::size_t i = from; i < near; ++i) {
+        if (bytes_[i] == '<') return i;
+    }
+    return find('<', near);
+}
+
 std::size_t TreeXMLParser::find(std::string_view text, std::size_t from) const {
     if (from >= length_) return npos;
     return std::string_view(bytes_, length_).find(text, from);
@@ -58,8 +111,6 @@ bool TreeXMLParser::startsWith(std::size_t at, std::string_view text) const {
     return at <= length_ && length_ - at >= text.size() &&
            std::memcmp(bytes_ + at, text.data(), text.size()) == 0;
 }
-
-bool TreeXMLParser::isSpace(std::size_t at) const { return isSpaceByte(bytes_[at]); }
 
 void TreeXMLParser::decodeBytes() {
     std::size_t at = find('<', 0);
@@ -73,7 +124,7 @@ void TreeXMLParser::decodeBytes() {
             std::size_t end = tagEnd(at);
             next = end == npos ? npos : readTag(at, end);
         }
-        at = next == npos ? npos : find('<', next);
+        at = next == npos ? npos : findTagOpen(next);
     }
 }
 
@@ -165,8 +216,8 @@ void TreeXMLParser::openElement(std::size_t at, std::size_t end) {
     }
     // The name ends at any white space or "/"; the self-closing "/" is not part of the attributes.
     const std::size_t attributesEnd = selfClosing ? end - 1 : end;
-    std::size_t nameEnd = at + 1;
-    while (nameEnd < end && !isSpace(nameEnd) && bytes_[nameEnd] != '/') ++nameEnd;
+    // bytes_[end] is the tag's closing NUL, so the scan stops there at the latest.
+    const std::size_t nameEnd = std::size_t(until(bytes_ + at + 1, kSpace | kSlash, bytes_ + end) - bytes_);
     if (nameEnd < end) {
         bytes_[nameEnd] = '\0';
         if (nameEnd < attributesEnd) readAttributes(element, nameEnd + 1, attributesEnd);
@@ -178,101 +229,75 @@ void TreeXMLParser::openElement(std::size_t at, std::size_t end) {
 
 // Attributes are name="value" or name='value' (white space allowed around "="); a quoted value may
 // hold CDATA sections, whose quotes do not end it. An unquoted value runs to the next white space
-// or the tag's end. A name without "=" has no value and is dropped.
+// or the tag's end. A name without "=" has no value and is dropped; the next word is a name then.
 void TreeXMLParser::readAttributes(TreeXMLElement* element, std::size_t from, std::size_t to) {
-    enum class Mode { NameStart, NameEnd, ValueStart, QuotedValue, UnquotedValue, InCData };
-    Mode mode = Mode::NameStart;
-    TreeXMLAttribute* last = nullptr;
-    char* name = nullptr;
-    char* value = nullptr;
-    char quote = '\0';
-    bool sawEquals = false;
-    bool valueHasCData = false;  // most values have none: only those are rewritten
-    // A local copy: the bytes written below could otherwise be the member itself to the compiler.
-    char* const bytes = bytes_;
-    // Each turn passes over the bytes that leave the mode as it is, then takes the one that changes it.
-    std::size_t i = from;
-    while (i < to) {
-        switch (mode) {
-            case Mode::NameStart:
-                while (i < to && inClass(bytes[i], kSpace)) ++i;
-                if (i == to) break;
-                name = bytes + i++;
-                mode = Mode::NameEnd;
-                break;
-            case Mode::NameEnd:
-                while (i < to && !inClass(bytes[i], kSpace | kEquals)) ++i;
-                if (i == to) break;
-                sawEquals = bytes[i] == '=';
-                bytes[i++] = '\0';
-                mode = Mode::ValueStart;
-                break;
-            case Mode::ValueStart: {
-                const char c = bytes[i];
-                if (isSpaceByte(c)) {
-                    // stays
-                } else if (c == '=' && !sawEquals) {
-                    sawEquals = true;
-                } else if (!sawEquals) {
-                    name = bytes + i;
-                    mode = Mode::NameEnd;
-                } else if (c == '"' || c == '\'') {
-                    quote = c;
-                    value = bytes + i + 1;
-                    valueHasCData = false;
-                    mode = Mode::QuotedValue;
-                } else {
-                    value = bytes + i;
-                    mode = Mode::UnquotedValue;
-                }
-                ++i;
-                break;
+    TreeXMLAttribute** link = &element->firstAttribute;  // where the next attribute goes
+    char* const end = bytes_ + to;                       // a NUL lies at or past it: the tag's end
+    char* p = bytes_ + from;
+    for (;;) {
+        while (inClass(*p, kSpace)) ++p;
+        if (p >= end) return;
+        char* name = p;
+        bool sawEquals;
+        // The name, then white space and "=" up to the value; a second word before "=" restarts.
+        for (;;) {
+            p = until(p + 1, kSpace | kEquals, end);
+            if (p >= end) return;
+            sawEquals = *p == '=';
+            *p++ = '\0';
+            while (p < end && (inClass(*p, kSpace) || (*p == '=' && !sawEquals))) {
+                if (*p == '=') sawEquals = true;
+                ++p;
             }
-            case Mode::QuotedValue:
-                while (i < to && bytes[i] != quote && bytes[i] != '<') ++i;
-                if (i == to) break;
-                if (bytes[i] == quote) {
-                    bytes[i] = '\0';
-                    if (valueHasCData) removeCDataMarkers(value);
-                    addAttribute(element, last, name, value);
-                    mode = Mode::NameStart;
-                } else if (startsWith(i, kCDataOpen)) {
-                    valueHasCData = true;
-                    mode = Mode::InCData;
-                }
-                ++i;
-                break;
-            case Mode::InCData:
-                while (i < to && bytes[i] != ']') ++i;
-                if (i == to) break;
-                if (startsWith(i, kCDataClose)) mode = Mode::QuotedValue;
-                ++i;
-                break;
-            case Mode::UnquotedValue:
-                while (i < to && !inClass(bytes[i], kSpace)) ++i;
-                if (i == to) break;
-                bytes[i++] = '\0';
-                addAttribute(element, last, name, value);
-                mode = Mode::NameStart;
-                break;
+            if (p >= end) return;
+            if (sawEquals) break;
+            name = p;
         }
-    }
-    if (mode == Mode::UnquotedValue) {
-        bytes[to] = '\0';
-        addAttribute(element, last, name, value);
+        char* value = p;
+        bool tagEnds = false;
+        if (*p == '"' || *p == '\'') {
+            value = ++p;
+            bool hasCData = false;  // most values have none: only those are rewritten
+            p = quotedValueEnd(p, *(p - 1) == '"' ? kDoubleQuote : kSingleQuote, end, hasCData);
+            if (p >= end) return;
+            *p++ = '\0';
+            if (hasCData) removeCDataMarkers(value);
+        } else {
+            p = until(p + 1, kSpace, end);
+            tagEnds = p >= end;
+            if (tagEnds) p = end;
+            *p++ = '\0';
+        }
+        addAttribute(link, name, value);
+        if (tagEnds) return;
     }
 }
 
-void TreeXMLParser::addAttribute(TreeXMLElement* element, TreeXMLAttribute*& last, char* name, char* value) {
+// The closing quote of a value from `p` on, or a byte at or past `end` when there is none.
+char* TreeXMLParser::quotedValueEnd(char* p, unsigned char quote, char* end, bool& hasCData) const {
+    for (;;) {
+        p = until(p, quote | kOpen, end);
+        if (p >= end || *p != '<') return p;
+        if (!startsWith(std::size_t(p - bytes_), kCDataOpen)) {
+            ++p;
+            continue;
+        }
+        hasCData = true;
+        // Inside the section only its close counts.
+        do {
+            p = until(p + 1, kCloseBracket, end);
+            if (p >= end) return p;
+        } while (!startsWith(std::size_t(p - bytes_), kCDataClose));
+        ++p;
+    }
+}
+
+void TreeXMLParser::addAttribute(TreeXMLAttribute**& link, char* name, char* value) {
     TreeXMLAttribute* attribute = reader_.nextAvailableAttribute();
     attribute->name = name;
     attribute->value = value;
-    if (last) {
-        last->next = attribute;
-    } else {
-        element->firstAttribute = attribute;
-    }
-    last = attribute;
+    *link = attribute;
+    link = &attribute->next;
 }
 
 void TreeXMLParser::removeCDataMarkers(char* value) {

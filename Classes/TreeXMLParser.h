@@ -20,10 +20,11 @@ private:
 
     std::size_t find(char c, std::size_t from) const;
     std::size_t find(std::string_view text, std::size_t from) const;
+    /// The next "<" from `from` on, as find('<', from).
+    std::size_t findTagOpen(std::size_t from) const;
     /// The first of either byte from `from` on.
     std::size_t findEither(char first, char second, std::size_t from) const;
     bool startsWith(std::size_t at, std::string_view text) const;
-    bool isSpace(std::size_t at) const;
 
     /// Each returns where the search goes on, or npos when the document ends unclosed.
     std::size_t skipComment(std::size_t at) const;
@@ -34,7 +35,8 @@ private:
     void closeElement();
     void openElement(std::size_t at, std::size_t end);
     void readAttributes(TreeXMLElement* element, std::size_t from, std::size_t to);
-    void addAttribute(TreeXMLElement* element, TreeXMLAttribute*& last, char* name, char* value);
+    char* quotedValueEnd(char* p, unsigned char quote, char* end, bool& hasCData) const;
+    void addAttribute(TreeXMLAttribute**& link, char* name, char* value);
     static void removeCDataMarkers(char* value);
     static void trimText(TreeXMLElement* element);
 

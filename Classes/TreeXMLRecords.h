@@ -15,18 +15,26 @@ public:
     static constexpr std::size_t kChunkSize = 100;
 
     Record* nextAvailable() {
-        if (chunks_.empty() || used_ == kChunkSize) {
-            chunks_.push_back(std::make_unique<std::array<Record, kChunkSize>>());
-            used_ = 0;
-        }
-        return &(*chunks_.back())[used_++];
+        if (next_ == chunkEnd_) [[unlikely]]
+            startChunk();
+        return next_++;
     }
 
     std::size_t chunkCount() const { return chunks_.size(); }
 
 private:
-    std::vector<std::unique_ptr<std::array<Record, kChunkSize>>> chunks_;
-    std::size_t used_ = 0;
+    using Chunk = std::array<Record, kChunkSize>;
+
+    // Out of line: the parser's loops inline nextAvailable, which stays small without this.
+    [[gnu::noinline]] void startChunk() {
+        chunks_.push_back(std::make_unique<Chunk>());
+        next_ = chunks_.back()->data();
+        chunkEnd_ = next_ + kChunkSize;
+    }
+
+    std::vector<std::unique_ptr<Chunk>> chunks_;
+    Record* next_ = nullptr;  // the current chunk's next record to hand out
+    Record* chunkEnd_ = nullptr;
 };
 
 }  // namespace vantorals

@@ -36,21 +36,18 @@ void BitmapContext::copyOpaqueRows(const Image& image, unsigned columns, unsigne
 }
 
 void BitmapContext::clearAndDrawImage(const Image& image) {
+    drawImageOver(image, true);
     const unsigned columns = std::min(width_, image.width());
     const unsigned rows = std::min(height_, image.height());
-    if (!isOpaque(image.alphaInfo()) || layout_ == BitmapLayout::A8) {
-        clear();
-        drawImage(image);
-        return;
-    }
-    drawImage(image);
     const unsigned step = bytesPerPixel(layout_);
     for (unsigned y = 0; y < rows; ++y)
         clearPixels(pixels_ + std::size_t{y} * bytesPerRow() + std::size_t{columns} * step, width_ - columns);
     clearPixels(pixels_ + std::size_t{rows} * bytesPerRow(), std::size_t{height_ - rows} * width_);
 }
 
-void BitmapContext::drawImage(const Image& image) {
+void BitmapContext::drawImage(const Image& image) { drawImageOver(image, false); }
+
+void BitmapContext::drawImageOver(const Image& image, bool cleared) {
     const ImageRaster& raster = image.raster();
     const bool premultiplied = raster.isPremultiplied();
     const unsigned columns = std::min(width_, raster.width);
@@ -59,6 +56,8 @@ void BitmapContext::drawImage(const Image& image) {
         copyOpaqueRows(image, columns, rows);
         return;
     }
+    // A cleared pixel is 0 in every byte drawing reads (RGBX's fourth is never read).
+    const auto under = [cleared](std::uint8_t byte) { return cleared ? 0u : unsigned{byte}; };
     const unsigned step = bytesPerPixel(layout_);
     for (unsigned y = 0; y < rows; ++y) {
         const std::uint8_t* source = raster.rgba.get() + std::size_t{y} * raster.width * 4;
@@ -66,14 +65,14 @@ void BitmapContext::drawImage(const Image& image) {
         for (unsigned x = 0; x < columns; ++x, source += 4, target += step) {
             const unsigned alpha = source[3];
             if (layout_ == BitmapLayout::A8) {
-                target[0] = pixel::over(alpha, alpha, target[0]);
+                target[0] = pixel::over(alpha, alpha, under(target[0]));
                 continue;
             }
             for (int c = 0; c < 3; ++c) {
                 const unsigned colour = premultiplied ? source[c] : pixel::multiply(source[c], alpha);
-                target[c] = pixel::over(colour, alpha, target[c]);
+                target[c] = pixel::over(colour, alpha, under(target[c]));
             }
-            target[3] = layout_ == BitmapLayout::RGBX ? 0xFF : pixel::over(alpha, alpha, target[3]);
+            target[3] = layout_ == BitmapLayout::RGBX ? 0xFF : pixel::over(alpha, alpha, under(target[3]));
         }
     }
 }

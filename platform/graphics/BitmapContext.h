@@ -30,8 +30,8 @@ public:
     /// Draws `image` at its own pixel size over what is there, its top row in the buffer's first
     /// row and its left column in the first column; what falls outside the buffer is cut off.
     void drawImage(const Image& image);
-    /// The same pixels as clear() then drawImage(), but what an opaque image covers is written once,
-    /// so the buffer may start uninitialised.
+    /// The same pixels as clear() then drawImage(), but what the image covers is written once and
+    /// only the rest is cleared, so the buffer may start uninitialised.
     void clearAndDrawImage(const Image& image);
 
     /// Keeps the translation and the fill colour until the matching restoreGState.
@@ -54,6 +54,8 @@ private:
     /// Clears `count` pixels from `first` on.
     void clearPixels(std::uint8_t* first, std::size_t count);
     void copyOpaqueRows(const Image& image, unsigned columns, unsigned rows);
+    /// drawImage(); with `cleared` the pixels under the image are taken as cleared and not read.
+    void drawImageOver(const Image& image, bool cleared);
 
     struct GState {
         float dx = 0, dy = 0;

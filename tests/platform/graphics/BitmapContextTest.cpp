@@ -132,7 +132,13 @@ TEST_F(BitmapContextTest, ClearAndDrawIsClearThenDrawFromAnyStartingBytes) {
     const struct {
         unsigned width, height;  // larger than the picture, its size, and cutting it
     } buffers[] = {{kWidth, kHeight}, {3, 2}, {2, 1}};
-    for (const Image* image : {image_.get(), opaque_.get()}) {
+    // Premultiplied pixels too, one of them brighter than its alpha allows.
+    const Bytes premultipliedPixels{100, 50, 0, 128, 200, 10, 10, 100, 0, 0, 0, 0,
+                                    9,   8,  7, 255, 30,  30, 30, 60,  1, 1, 1, 1};
+    const Ref<Image> premultiplied =
+        Image::imageWithBitmap(premultipliedPixels.data(), 3, 2, BitmapLayout::PremultipliedRGBA);
+    ASSERT_NE(nullptr, premultiplied.get());
+    for (const Image* image : {image_.get(), opaque_.get(), premultiplied.get()}) {
         for (BitmapLayout layout : {BitmapLayout::PremultipliedRGBA, BitmapLayout::RGBX, BitmapLayout::A8}) {
             for (const auto& size : buffers) {
                 SCOPED_TRACE(::testing::Message() << "opaque " << (image == opaque_.get()) << ", layout "

@@ -138,13 +138,21 @@ void TableView::measure() {
         section.top = y;
         section.headerTitle = dataSource_->titleForHeaderInSection(*this, s);
         section.footerTitle = dataSource_->titleForFooterInSection(*this, s);
-        // A plain section without a title has no header; grouped sections keep their gap.
-        if (!section.headerTitle.empty() || grouped)
-            section.headerHeight = checkedHeight(
-                sectionHeaderHeight_, [s] { return "the header of section " + std::to_string(s); });
-        if (!section.footerTitle.empty() || grouped)
-            section.footerHeight = checkedHeight(
-                sectionFooterHeight_, [s] { return "the footer of section " + std::to_string(s); });
+        // The delegate's height, else: a plain section without a title has none; grouped sections
+        // keep their gap.
+        const auto titleHeight = [&](std::optional<float> asked, const std::string& title, float standard,
+                                     const char* kind) {
+            if (!asked && title.empty() && !grouped) return 0.0f;
+            return checkedHeight(asked.value_or(standard), [&] {
+                return std::string("the ") + kind + " of section " + std::to_string(s);
+            });
+        };
+        section.headerHeight =
+            titleHeight(delegate_ ? delegate_->heightForHeaderInSection(*this, s) : std::nullopt,
+                        section.headerTitle, sectionHeaderHeight_, "header");
+        section.footerHeight =
+            titleHeight(delegate_ ? delegate_->heightForFooterInSection(*this, s) : std::nullopt,
+                        section.footerTitle, sectionFooterHeight_, "footer");
         y += section.headerHeight;
         const int rows = checkedCount(dataSource_->numberOfRowsInSection(*this, s),
                                       "the row count of section " + std::to_string(s));

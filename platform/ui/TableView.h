@@ -43,6 +43,14 @@ class TableViewDelegate {
 public:
     /// The table's row height unless told otherwise.
     virtual float heightForRowAtIndexPath(TableView& tableView, IndexPath indexPath);
+    /// The height over and under one section; nothing: the table's own, where the section has a
+    /// title or the table is grouped.
+    virtual std::optional<float> heightForHeaderInSection(TableView&, int /*section*/) {
+        return std::nullopt;
+    }
+    virtual std::optional<float> heightForFooterInSection(TableView&, int /*section*/) {
+        return std::nullopt;
+    }
     /// The row to select when a finger lifts from `indexPath`; nothing: no selection.
     virtual std::optional<IndexPath> willSelectRowAtIndexPath(TableView&, IndexPath indexPath) {
         return indexPath;
@@ -83,7 +91,8 @@ public:
 
     float rowHeight() const { return rowHeight_; }
     void setRowHeight(float height);
-    /// The height of a section's title over it (and under it, for the footer's).
+    /// The height of a section's title over it (and under it, for the footer's), unless the
+    /// delegate gives the section's own.
     float sectionHeaderHeight() const { return sectionHeaderHeight_; }
     void setSectionHeaderHeight(float height);
     float sectionFooterHeight() const { return sectionFooterHeight_; }

@@ -228,6 +228,11 @@ TEST_F(HXAuthenticationDialogTest, AnNTLMChallengeAsksForTheDomainTooAndTheTyped
         EXPECT_EQ("", source.titleForHeaderInSection(table, 0)) << "NTLM names no realm";
         EXPECT_EQ("", source.titleForFooterInSection(table, 0)) << "the footer goes under the last section";
         EXPECT_EQ("Password will be sent securely.", source.titleForFooterInSection(table, 1));
+        const float realmRoom =
+            platform::Device::current().idiom == platform::UserInterfaceIdiom::Pad ? 54 : 30;
+        EXPECT_EQ(realmRoom + 2 * table.rowHeight(), table.rectForSection(0).size.height)
+            << "no footer under the first section";
+        EXPECT_EQ(table.rowHeight() + 30, table.rectForSection(1).size.height) << "no room over the domain's";
         const Ref<HXAuthenticationDialog> kept(sheet);
         type("alice");
         sheet->passwordField()->becomeFirstResponder();

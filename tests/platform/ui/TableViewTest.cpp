@@ -64,6 +64,12 @@ public:
     std::string titleForFooterInSection(TableView&, int section) override {
         return footers ? "End " + std::to_string(section) : "";
     }
+    std::optional<float> heightForHeaderInSection(TableView&, int section) override {
+        return section < int(headerHeights.size()) ? headerHeights[std::size_t(section)] : std::nullopt;
+    }
+    std::optional<float> heightForFooterInSection(TableView&, int section) override {
+        return section < int(footerHeights.size()) ? footerHeights[std::size_t(section)] : std::nullopt;
+    }
     std::optional<IndexPath> willSelectRowAtIndexPath(TableView&, IndexPath path) override {
         asked.push_back(path);
         return redirect ? std::optional<IndexPath>(*redirect) : path;
@@ -75,6 +81,8 @@ public:
     int secondCount = 0;
     bool headers = false, footers = false;
     std::vector<float> heights;
+    /// A section's own header and footer heights; nothing or none given: the table's.
+    std::vector<std::optional<float>> headerHeights, footerHeights;
     std::optional<std::optional<IndexPath>> redirect;
     std::vector<Ref<ButtonCell>> made;
     std::vector<IndexPath> asked, selected;
@@ -265,6 +273,18 @@ TEST_F(TableViewTest, SectionsTitlesAndHeightsPlaceTheRows) {
     const auto lines = testsupport::linesLoggedBy([&] { grouped->tableView()->reloadData(); });
     EXPECT_EQ(2u, lines.size()) << "one for each section's header";
     EXPECT_EQ(CGRectMake(0, 98, 300, 54), grouped->tableView()->rectForSection(1)) << "headers of no height";
+    // A section's own heights: no gap over the second or under the first, a taller titled header.
+    grouped->headerHeights = {std::nullopt, 0.0f};
+    grouped->footerHeights = {0.0f};
+    grouped->tableView()->setSectionHeaderHeight(10);
+    grouped->tableView()->reloadData();
+    EXPECT_EQ(CGRectMake(0, 0, 300, 98), grouped->tableView()->rectForSection(0));
+    EXPECT_EQ(CGRectMake(0, 98, 300, 54), grouped->tableView()->rectForSection(1));
+    rows_->headerHeights = {40.0f};
+    rows_->headers = true;
+    table_->reloadData();
+    EXPECT_EQ(CGRectMake(0, 0, 300, 40), table_->headerViewForSection(0)->frame());
+    rows_->headerHeights.clear();
     rows_->headers = rows_->footers = false;
     table_->reloadData();
     EXPECT_EQ(CGRectMake(0, 0, 300, 110), table_->rectForSection(0));

@@ -135,8 +135,6 @@ void HXAuthenticationDialog::show() {
 
     tableView_ = platform::makeRef<ui::TableView>(platform::CGRectZero, ui::TableViewStyle::Grouped);
     tableView_->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
-    tableView_->setSectionHeaderHeight(isTablet() ? 54 : 30);
-    tableView_->setSectionFooterHeight(30);
     tableView_->setDataSource(this);
     tableView_->setDelegate(this);
     sheet->addSubview(tableView_.get());
@@ -245,6 +243,15 @@ std::string HXAuthenticationDialog::titleForFooterInSection(ui::TableView& table
     return footerText(
         type_, type_ == Proxy ? request_->proxyAuthenticationScheme() : request_->authenticationScheme(),
         request_->url().scheme());
+}
+
+std::optional<float> HXAuthenticationDialog::heightForHeaderInSection(ui::TableView&, int section) {
+    if (section != 0) return 0.0f;
+    return isTablet() ? 54.0f : 30.0f;
+}
+
+std::optional<float> HXAuthenticationDialog::heightForFooterInSection(ui::TableView& tableView, int section) {
+    return section == numberOfSectionsInTableView(tableView) - 1 ? 30.0f : 0.0f;
 }
 
 bool HXAuthenticationDialog::needSameCredentials(Type type, HXHTTPRequest& shown, HXHTTPRequest& other) {

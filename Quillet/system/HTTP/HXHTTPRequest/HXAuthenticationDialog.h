@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,9 @@ private:
         platform::ui::TableView&, platform::ui::IndexPath indexPath) override;
     std::string titleForHeaderInSection(platform::ui::TableView&, int section) override;
     std::string titleForFooterInSection(platform::ui::TableView&, int section) override;
+    /// The realm's room over the first section only, the footer's under the last only.
+    std::optional<float> heightForHeaderInSection(platform::ui::TableView&, int section) override;
+    std::optional<float> heightForFooterInSection(platform::ui::TableView&, int section) override;
 
     platform::Ref<HXHTTPRequest> request_;
     Type type_;

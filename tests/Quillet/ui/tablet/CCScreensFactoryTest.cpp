@@ -36,6 +36,9 @@ protected:
     }
     ~ScreensTest() override {
         screens_.reset();
+        // The scores session holds the session, and with it the post queue whose file writer must
+        // end before the process does.
+        quillet::CCSessionScores::releaseSharedInstance();
         session().setThemeStore(nullptr);
         quillet::CCPrivateSession::setServiceBaseURL(quillet::CCPrivateSession::defaultServiceBaseURL());
     }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <future>
+#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -97,16 +98,25 @@ void RunLoop::notifyChange() {
 }
 
 void RunLoop::signalWaiters() {
+    // The loop's own thread is not waiting: it looks for work before its next wait.
+    if (isLoopThread()) return;
     wake_.notify_all();
+    if (descriptorWaits_ == 0 || descriptorWritten_) return;
     const std::uint64_t one = 1;
-    if (wakeDescriptor_ >= 0) [[maybe_unused]]
-        auto written = write(wakeDescriptor_, &one, sizeof one);
+    descriptorWritten_ = write(wakeDescriptor_, &one, sizeof one) == sizeof one;
 }
 
 void RunLoop::perform(std::function<void()> task) {
     std::lock_guard lock(mutex_);
     tasks_.push_back(std::move(task));
     // Only a default-mode wait ends for it (see waitForWork); a private-mode wait sleeps on.
+    signalWaiters();
+}
+
+void RunLoop::perform(std::vector<std::function<void()>> tasks) {
+    if (tasks.empty()) return;
+    std::lock_guard lock(mutex_);
+    std::move(tasks.begin(), tasks.end(), std::back_inserter(tasks_));
     signalWaiters();
 }
 
@@ -157,7 +167,7 @@ bool RunLoop::runOnce(const std::string& mode) {
         std::lock_guard lock(mutex_);
         woken_ = false;
         std::uint64_t count;
-        if (wakeDescriptor_ >= 0) [[maybe_unused]]
+        if (std::exchange(descriptorWritten_, false)) [[maybe_unused]]
             auto drained = read(wakeDescriptor_, &count, sizeof count);
     }
     const bool fired = fireDueTimers(clock_->now(), mode);
@@ -257,12 +267,15 @@ void RunLoop::waitForWork(double until, const std::string& mode) {
     const auto ready = [this, runsTasks] { return woken_ || (runsTasks && !tasks_.empty()); };
     if (!descriptors.empty() && clock_->followsRealTime() && wakeDescriptor_ >= 0) {
         if (ready()) return;
+        ++descriptorWaits_;
         lock.unlock();
         descriptors.push_back({wakeDescriptor_, POLLIN, 0});
         constexpr double kLongestPoll = 3600;  // keeps the milliseconds inside an int
         const double seconds = std::clamp(time - clock_->now(), 0.0, kLongestPoll);
         const int milliseconds = std::isinf(time) ? -1 : static_cast<int>(std::ceil(seconds * 1000));
         poll(descriptors.data(), descriptors.size(), milliseconds);
+        lock.lock();
+        --descriptorWaits_;
         return;
     }
     if (openSockets_ > 0 && !clock_->followsRealTime()) {

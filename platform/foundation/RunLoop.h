@@ -99,6 +99,8 @@ public:
 
     /// Runs a task on the loop's thread in a later pass; safe from any thread.
     void perform(std::function<void()> task);
+    /// Runs the tasks, in order, as that many `perform` calls would, waking the loop once.
+    void perform(std::vector<std::function<void()>> tasks);
     /// Runs a task on the loop's thread and waits for it to finish (on that thread: at once). An
     /// exception of the task comes back to the caller; a loop destroyed before running it raises
     /// std::future_error.
@@ -151,7 +153,8 @@ private:
     double nextWakeTime(const std::string& mode);
     void waitForWork(double until, const std::string& mode);
     void notifyChange();
-    /// Ends a wait on the condition or on descriptors (the caller decides what it ends).
+    /// Ends a wait on the condition or on descriptors (the caller decides what it ends). Call with
+    /// the lock held.
     void signalWaiters();
 
     std::shared_ptr<Clock> clock_;
@@ -164,6 +167,11 @@ private:
     std::atomic<std::thread::id> thread_;
     int openSockets_ = 0;  // guarded by mutex_
     int wakeDescriptor_;   // readable while a change is to be noticed by a wait on descriptors
+    // Guarded by mutex_: how many waits on descriptors are under way, and whether the descriptor
+    // was written since the last pass read it. Nobody polling: nothing to write; nothing written:
+    // nothing to read.
+    int descriptorWaits_ = 0;
+    bool descriptorWritten_ = false;
     std::shared_ptr<Reference> reference_{new Reference(this)};
 };
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -133,6 +134,19 @@ TEST_F(RunLoopTest, ATaskThatThrowsLeavesTheLaterTasksQueued) {
     EXPECT_TRUE(log_.empty());
     loop_.runOnce();
     EXPECT_EQ((std::vector<std::string>{"after"}), log_);
+}
+
+TEST_F(RunLoopTest, TasksPostedTogetherRunInOnePassInOrderAndAThrowLeavesTheRestQueued) {
+    std::vector<std::function<void()>> tasks;
+    tasks.emplace_back([&] { log_.push_back("first"); });
+    tasks.emplace_back([] { throw std::runtime_error("boom"); });
+    tasks.emplace_back([&] { log_.push_back("third"); });
+    loop_.perform(std::move(tasks));
+    EXPECT_THROW(loop_.runOnce(), std::runtime_error);
+    EXPECT_EQ((std::vector<std::string>{"first"}), log_);
+    EXPECT_TRUE(loop_.runOnce());
+    EXPECT_EQ((std::vector<std::string>{"first", "third"}), log_);
+    EXPECT_FALSE(loop_.runOnce());
 }
 
 class CountingSource : public RunLoopSource {
@@ -415,15 +429,24 @@ TEST(RunLoopThreads, ASocketOfTheRunningModeEndsTheWait) {
 }
 
 TEST(RunLoopThreads, ManyThreadsPostingAreAllServed) {
-    RunLoop loop;
-    std::atomic<int> ran = 0;
-    std::vector<std::thread> posters;
-    for (int t = 0; t < 4; ++t)
-        posters.emplace_back([&] {
-            for (int i = 0; i < 250; ++i) loop.perform([&] { ++ran; });
-        });
-    EXPECT_TRUE(loop.runUntil([&] { return ran == 1000; }, 60));
-    for (auto& poster : posters) poster.join();
+    // The loop waits on its condition alone, or on sockets too; some tasks come in batches.
+    for (const bool onSockets : {false, true}) {
+        SCOPED_TRACE(onSockets ? "waiting on sockets" : "waiting on the condition");
+        RunLoop loop;
+        if (onSockets) loop.addSource(std::make_shared<PipeSource>());
+        std::atomic<int> ran = 0;
+        std::vector<std::thread> posters;
+        for (int t = 0; t < 4; ++t)
+            posters.emplace_back([&] {
+                for (int i = 0; i < 125; ++i) {
+                    loop.perform([&] { ++ran; });
+                    loop.perform(std::vector<std::function<void()>>{[&] { ++ran; }, [&] { ++ran; }});
+                }
+            });
+        // Nothing else would end a wait for ten minutes.
+        EXPECT_TRUE(loop.runUntil([&] { return ran == 1500; }, 600));
+        for (auto& poster : posters) poster.join();
+    }
 }
 
 }  // namespace

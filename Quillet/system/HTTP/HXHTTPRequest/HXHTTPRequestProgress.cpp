@@ -5,6 +5,7 @@
 #include "Quillet/system/HTTP/HXHTTPRequest/HXBandwidthThrottle.h"
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPRequest.h"
 #include "Quillet/system/HTTP/HXHTTPRequest/HXNetworkQueue.h"
+#include "Quillet/system/HTTP/HXHTTPRequest/HXNetworkThread.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/MediaTypes.h"
 
@@ -69,11 +70,7 @@ void HXHTTPRequest::setDownloadProgressDelegate(HXProgressDelegate* delegate) {
 // MARK: Reports on the main thread
 
 void HXHTTPRequest::runOnMainThread(std::function<void()> call) {
-    platform::RunLoop& mainLoop = platform::RunLoop::main();
-    if (mainLoop.isLoopThread())
-        call();
-    else
-        mainLoop.perform(std::move(call));
+    HXNetworkThread::runOnMainThread(std::move(call));
 }
 
 void HXHTTPRequest::reportToDelegate(HXRequestSelector HXRequestSettings::*selector,

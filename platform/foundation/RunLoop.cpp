@@ -32,6 +32,10 @@ RunLoop::~RunLoop() {
         std::lock_guard lock(reference_->mutex_);
         reference_->loop_ = nullptr;
     }
+    {
+        // A thread still waking the loop (see signalWaiters) finishes first.
+        std::lock_guard waking(wakingMutex_);
+    }
     if (wakeDescriptor_ >= 0) close(wakeDescriptor_);
     // Let go of every timer's callback now: callbacks that hold their own handle would keep it alive.
     for (const auto& [timer, mode] : timers_) {
@@ -80,9 +84,9 @@ RunLoop::OpenSocket::OpenSocket(std::shared_ptr<Reference> loop) : loop_(std::mo
 
 RunLoop::OpenSocket::~OpenSocket() {
     loop_->withLoop([](RunLoop& opened) {
-        std::lock_guard lock(opened.mutex_);
+        std::unique_lock lock(opened.mutex_);
         --opened.openSockets_;
-        opened.notifyChange();
+        opened.notifyChange(lock);
     });
 }
 
@@ -92,32 +96,38 @@ void RunLoop::setClock(std::shared_ptr<Clock> clock) {
 
 bool RunLoop::isLoopThread() const { return thread_.load() == std::this_thread::get_id(); }
 
-void RunLoop::notifyChange() {
+void RunLoop::notifyChange(std::unique_lock<std::mutex>& lock) {
     woken_ = true;
-    signalWaiters();
+    signalWaiters(lock);
 }
 
-void RunLoop::signalWaiters() {
+void RunLoop::signalWaiters(std::unique_lock<std::mutex>& lock) {
     // The loop's own thread is not waiting: it looks for work before its next wait.
     if (isLoopThread()) return;
+    if (descriptorWaits_ > 0 && !descriptorWritten_) {
+        const std::uint64_t one = 1;
+        descriptorWritten_ = write(wakeDescriptor_, &one, sizeof one) == sizeof one;
+    }
+    // Notified once the lock is released, a waiter does not wake only to block on it. The loop may
+    // be destroyed as soon as the lock is released (its thread runs the task and ends): the
+    // destructor waits for the waking lock, taken before the release.
+    std::lock_guard waking(wakingMutex_);
+    lock.unlock();
     wake_.notify_all();
-    if (descriptorWaits_ == 0 || descriptorWritten_) return;
-    const std::uint64_t one = 1;
-    descriptorWritten_ = write(wakeDescriptor_, &one, sizeof one) == sizeof one;
 }
 
 void RunLoop::perform(std::function<void()> task) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     tasks_.push_back(std::move(task));
     // Only a default-mode wait ends for it (see waitForWork); a private-mode wait sleeps on.
-    signalWaiters();
+    signalWaiters(lock);
 }
 
 void RunLoop::perform(std::vector<std::function<void()>> tasks) {
     if (tasks.empty()) return;
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     std::move(tasks.begin(), tasks.end(), std::back_inserter(tasks_));
-    signalWaiters();
+    signalWaiters(lock);
 }
 
 void RunLoop::performAndWait(std::function<void()> task) {
@@ -136,18 +146,18 @@ std::shared_ptr<Timer> RunLoop::scheduleTimer(double interval, bool repeats, Tim
     if (!(interval > 0)) interval = 0;
     if (repeats) interval = std::max(interval, kMinimumRepeatInterval);
     auto timer = std::make_shared<Timer>(interval, repeats, clock_->now() + interval, std::move(callback));
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     timers_.push_back({timer, mode});
-    notifyChange();
+    notifyChange(lock);
     return timer;
 }
 
 void RunLoop::addSource(std::shared_ptr<RunLoopSource> source, const std::string& mode) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     AddedSource added{std::move(source), mode};
     if (std::find(sources_.begin(), sources_.end(), added) != sources_.end()) return;
     sources_.push_back(std::move(added));
-    notifyChange();
+    notifyChange(lock);
 }
 
 void RunLoop::removeSource(const RunLoopSource* source, const std::string& mode) {
@@ -156,8 +166,8 @@ void RunLoop::removeSource(const RunLoopSource* source, const std::string& mode)
 }
 
 void RunLoop::wakeUp() {
-    std::lock_guard lock(mutex_);
-    notifyChange();
+    std::unique_lock lock(mutex_);
+    notifyChange(lock);
 }
 
 bool RunLoop::runOnce(const std::string& mode) {

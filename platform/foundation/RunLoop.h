@@ -152,14 +152,15 @@ private:
     /// The earliest time a timer or source of `mode` needs a pass (infinity when none does).
     double nextWakeTime(const std::string& mode);
     void waitForWork(double until, const std::string& mode);
-    void notifyChange();
-    /// Ends a wait on the condition or on descriptors (the caller decides what it ends). Call with
-    /// the lock held.
-    void signalWaiters();
+    void notifyChange(std::unique_lock<std::mutex>& lock);
+    /// Ends a wait on the condition or on descriptors (the caller decides what it ends) for what
+    /// changed under `lock`, which it releases.
+    void signalWaiters(std::unique_lock<std::mutex>& lock);
 
     std::shared_ptr<Clock> clock_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
+    std::mutex wakingMutex_;  // held by a thread waking the loop after releasing mutex_
     bool woken_ = false;
     std::deque<Task> tasks_;
     std::vector<ScheduledTimer> timers_;

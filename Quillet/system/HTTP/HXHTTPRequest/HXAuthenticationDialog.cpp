@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPRequest.h"
+#include "Quillet/system/HTTP/HXHTTPRequest/HXNetworkThread.h"
 #include "platform/app/Application.h"
 #include "platform/app/Device.h"
 #include "platform/foundation/GeometryStrings.h"
@@ -50,7 +51,7 @@ constexpr float kFieldInset = 10;
 
 bool HXAuthenticationDialog::presentAuthenticationDialogForRequest(HXHTTPRequest& request) {
     // Later than now even on the main thread: the request is still inside its challenge flow.
-    platform::RunLoop::main().perform(
+    HXNetworkThread::postToMainThread(
         [held = Ref<HXHTTPRequest>(&request)] { presentOnMainThread(held.get()); });
     return true;
 }

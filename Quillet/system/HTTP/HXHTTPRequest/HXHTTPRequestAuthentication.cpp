@@ -290,10 +290,8 @@ bool HXHTTPRequest::askForCredentials(HXAuthenticationTarget target) {
                 proxy ? delegate->proxyAuthenticationNeededForRequest(self.get())
                       : delegate->authenticationNeededForRequest(self.get());
         };
-        if (RunLoop::main().isLoopThread())
-            ask();
-        else
-            RunLoop::main().perform(std::move(ask));
+        // After the reports made before it, which may still wait for the end of the network pass.
+        runOnMainThread(std::move(ask));
         asked = true;
     } else if (proxy ? settings_.shouldPresentProxyAuthenticationDialog
                      : settings_.shouldPresentAuthenticationDialog) {

@@ -48,13 +48,17 @@ platform::RunLoop& HXNetworkThread::loop() {
 }
 
 void HXNetworkThread::runOnMainThread(std::function<void()> call) {
-    platform::RunLoop& mainLoop = platform::RunLoop::main();
-    if (mainLoop.isLoopThread())
+    if (platform::RunLoop::main().isLoopThread())
         call();
-    else if (onNetworkThread)
+    else
+        postToMainThread(std::move(call));
+}
+
+void HXNetworkThread::postToMainThread(std::function<void()> call) {
+    if (onNetworkThread)
         reportsOfThisPass.push_back(std::move(call));
     else
-        mainLoop.perform(std::move(call));
+        platform::RunLoop::main().perform(std::move(call));
 }
 
 }  // namespace quillet

@@ -21,6 +21,9 @@ public:
     /// ends (one wake of the main thread per pass, not per report); from any other thread, posted
     /// at once. Calls run in the order they were made.
     static void runOnMainThread(std::function<void()> call);
+    /// Runs `call` on the main thread in a later pass of its loop, even when called there; from
+    /// the network thread, handed over with the rest of the pass as `runOnMainThread` does.
+    static void postToMainThread(std::function<void()> call);
 };
 
 }  // namespace quillet

@@ -422,7 +422,12 @@ TEST_F(HXHTTPRequestTest, ABodyOfManyNetworkReadsArrivesWholeAndInOrder) {
     server_.reply("/chunked", HttpReply::withStatus(200, body).inChunks());
     for (const char* path : {"/plain", "/chunked"}) {
         Recorder recorder;
-        HXHTTPRequest* request = runOn(server_.url(path), recorder);
+        HXHTTPRequest* request = make(server_.url(path), recorder);
+        // The server copies the body a few times before its first byte, which takes seconds under
+        // the thread checker on a busy machine: only a silence as long as the test's wait fails it.
+        request->setTimeOutSeconds(60);
+        request->startAsynchronous();
+        runUntilEnded(recorder);
         EXPECT_EQ("finished", recorder.outcome()) << path;
         EXPECT_TRUE(request->rawResponseData() == body) << path;
         EXPECT_EQ(body.size(), request->totalBytesRead()) << path;

@@ -1,7 +1,7 @@
 #include "platform/net/ProxySettings.h"
 
 #include <cstdlib>
-#include <sstream>
+#include <string_view>
 
 namespace platform::net {
 
@@ -13,20 +13,26 @@ std::string environment(const char* lower, const char* upper) {
     return "";
 }
 
-bool endsWith(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() &&
-           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+/// Whether `host` is `domain` or a name under it.
+bool isWithin(std::string_view host, std::string_view domain) {
+    return host == domain || (host.size() > domain.size() && host.ends_with(domain) &&
+                              host[host.size() - domain.size() - 1] == '.');
 }
 
+/// Whether the host is on the no-proxy list (its entries split in place: every request asks).
 bool bypassed(const std::string& host) {
-    std::istringstream list(environment("no_proxy", "NO_PROXY"));
-    for (std::string entry; std::getline(list, entry, ',');) {
-        entry.erase(0, entry.find_first_not_of(' '));
-        entry.erase(entry.find_last_not_of(' ') + 1);
+    const std::string list = environment("no_proxy", "NO_PROXY");
+    std::string_view rest = list;
+    while (!rest.empty()) {
+        const std::size_t comma = rest.find(',');
+        std::string_view entry = rest.substr(0, comma);
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+        const std::size_t first = entry.find_first_not_of(' ');
+        if (first == std::string_view::npos) continue;
+        entry = entry.substr(first, entry.find_last_not_of(' ') + 1 - first);
         if (entry == "*") return true;
-        if (entry.empty()) continue;
-        if (entry.front() == '.') entry.erase(0, 1);
-        if (host == entry || endsWith(host, "." + entry)) return true;
+        if (entry.front() == '.') entry.remove_prefix(1);
+        if (isWithin(host, entry)) return true;
     }
     return false;
 }

@@ -199,6 +199,11 @@ struct WebKitView::Signals {
 
 bool WebKitView::isAvailable() { return Engine::shared().started(); }
 
+Ref<ui::WebView> WebKitView::makeIfAvailable() {
+    if (!isAvailable()) return nullptr;
+    return Ref<ui::WebView>(makeRef<WebKitView>().get());
+}
+
 void WebKitView::deleteCookiesForHost(const std::string& host) {
     if (!isAvailable()) return;
     auto deletion = std::make_shared<CookieDeletion>(CookieDeletion{.host = host});

@@ -26,6 +26,9 @@ class WebKitView : public ui::WebView, public ui::KeyInput {
 public:
     /// Whether the engine can start: GTK needs a display. Without one the reason is logged once.
     static bool isAvailable();
+    /// A new view where the engine can start, else nullptr. The engine starts at the first call
+    /// (a display connection, GTK and the engine's network process), not before.
+    static Ref<ui::WebView> makeIfAvailable();
 
     /// Deletes every cookie the engine keeps that it would send to `host`: secure ones and those
     /// set for a parent domain too. Waits, running the engine's work, until they are gone (ten

@@ -46,10 +46,7 @@ void QuilletSocialService::startSession(const std::string& appId, SocialDelegate
 // Set before the session is made: it makes its Twitter half then. The sign-in pages show in the web
 // engine, where there is a display for it.
 void QuilletSocialService::startTwitterWithTheSession() {
-    quillet::QuilletTwitter::startWithEverySession([]() -> platform::Ref<platform::ui::WebView> {
-        if (!platform::web::WebKitView::isAvailable()) return nullptr;
-        return platform::makeRef<platform::web::WebKitView>();
-    });
+    quillet::QuilletTwitter::startWithEverySession(platform::web::WebKitView::makeIfAvailable);
 }
 
 // Likewise its social network half, whose dialogs show in the web engine where it can start.

@@ -5,15 +5,11 @@
 
 namespace quillet {
 
-bool useWebKitForDialogs() {
-    if (!platform::web::WebKitView::isAvailable()) return false;
+void useWebKitForDialogs() {
     CFacebookConfiguration configuration = CFacebook::configuration();
-    configuration.makeWebView = [] {
-        return platform::Ref<platform::ui::WebView>(platform::makeRef<platform::web::WebKitView>().get());
-    };
+    configuration.makeWebView = platform::web::WebKitView::makeIfAvailable;
     configuration.deleteWebViewCookies = platform::web::WebKitView::deleteCookiesForHost;
     CFacebook::setConfiguration(std::move(configuration));
-    return true;
 }
 
 }  // namespace quillet

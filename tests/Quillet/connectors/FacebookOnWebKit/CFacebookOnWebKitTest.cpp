@@ -40,7 +40,7 @@ protected:
         configuration.rest = service_.origin();
         configuration.login = service_.origin();
         CFacebook::setConfiguration(std::move(configuration));
-        ASSERT_TRUE(useWebKitForDialogs());
+        useWebKitForDialogs();
         window_->makeKeyAndVisible();
     }
     void TearDown() override { CFacebook::setConfiguration({}); }

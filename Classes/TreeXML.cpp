@@ -80,7 +80,7 @@ bool TreeXML::initWithBytes(const std::uint8_t* bytes, std::size_t length) {
     bytes_.reserve(length + 1);
     bytes_.assign(bytes, bytes + length);
     bytes_.push_back('\0');
-    TreeXMLParser(*this, bytes_.data(), length).decodeBytes();
+    TreeXMLParser(*this, bytes_.data(), reinterpret_cast<const char*>(bytes), length).decodeBytes();
     return true;
 }
 

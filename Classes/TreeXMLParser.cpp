@@ -18,16 +18,16 @@ constexpr bool isSpaceByte(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-// The bytes that end a run inside a tag, by class. Every scan also stops at NUL: the tag's end is
-// one, so a scan needs no bound check per byte and checks it only where it stops.
+// The bytes that end a run inside a tag, by class. Every scan also stops at NUL: the document ends
+// with one, so a scan needs no bound check per byte and checks it only where it stops.
 enum ByteClass : unsigned char {
     kSpace = 1,
     kEquals = 2,
     kSlash = 4,
     kDoubleQuote = 8,
     kSingleQuote = 16,
-    kOpen = 32,          // "<"
-    kCloseBracket = 64,  // "]"
+    kOpen = 32,   // "<"
+    kClose = 64,  // ">"
     kNul = 128,
 };
 
@@ -41,43 +41,29 @@ constexpr std::array<unsigned char, 256> kByteClasses = [] {
     classes['"'] |= kDoubleQuote;
     classes['\''] |= kSingleQuote;
     classes['<'] |= kOpen;
-    classes[']'] |= kCloseBracket;
+    classes['>'] |= kClose;
     classes[0] |= kNul;
     return classes;
 }();
 
 bool inClass(char c, unsigned char classes) { return kByteClasses[static_cast<unsigned char>(c)] & classes; }
 
-// The first byte of the classes from `p` on, or a byte at or past `limit`. A NUL before the limit
-// (the document's own) is passed over like any other byte; one lies at or past the limit.
-char* until(char* p, unsigned char classes, const char* limit) {
+// The first byte of the classes or NUL from `p` on.
+[[gnu::always_inline]] inline char* scan(char* p, unsigned char classes) {
     const unsigned char stops = classes | kNul;
-    for (;;) {
-        // Four bytes a turn: the stop is never passed, so no read goes beyond it.
-        for (;; p += 4) {
-            if (inClass(p[0], stops)) break;
-            if (inClass(p[1], stops)) {
-                p += 1;
-                break;
-            }
-            if (inClass(p[2], stops)) {
-                p += 2;
-                break;
-            }
-            if (inClass(p[3], stops)) {
-                p += 3;
-                break;
-            }
-        }
-        if (*p != '\0' || p >= limit) return p;
-        ++p;
+    // Four bytes a turn: the stop is never passed, so no read goes beyond it.
+    for (;; p += 4) {
+        if (inClass(p[0], stops)) return p;
+        if (inClass(p[1], stops)) return p + 1;
+        if (inClass(p[2], stops)) return p + 2;
+        if (inClass(p[3], stops)) return p + 3;
     }
 }
 
 }  // namespace
 
-TreeXMLParser::TreeXMLParser(TreeXML& reader, char* bytes, std::size_t length)
-    : reader_(reader), bytes_(bytes), length_(length) {}
+TreeXMLParser::TreeXMLParser(TreeXML& reader, char* bytes, const char* original, std::size_t length)
+    : reader_(reader), bytes_(bytes), original_(original), length_(length) {}
 
 std::size_t TreeXMLParser::find(char c, std::size_t from) const {
     if (from >= length_) return npos;
@@ -116,13 +102,15 @@ void TreeXMLParser::decodeBytes() {
     std::size_t at = find('<', 0);
     while (at != npos) {
         std::size_t next;
-        if (startsWith(at, kCommentOpen)) {
+        const char kind = bytes_[at + 1];
+        if (kind == '!' && startsWith(at, kCommentOpen)) {
             next = skipComment(at);
-        } else if (startsWith(at, kCDataOpen)) {
+        } else if (kind == '!' && startsWith(at, kCDataOpen)) {
             next = unwrapTextCData(at);
+        } else if (kind == '?' || kind == '!' || kind == '/') {
+            next = skipTag(at);
         } else {
-            std::size_t end = tagEnd(at);
-            next = end == npos ? npos : readTag(at, end);
+            next = readStartTag(at);
         }
         at = next == npos ? npos : findTagOpen(next);
     }
@@ -155,10 +143,9 @@ std::size_t TreeXMLParser::unwrapTextCData(std::size_t at) {
     return close - open;
 }
 
-// The tag ends at the next "<" or ">", except that CDATA sections inside it (in attribute values)
-// are passed over whole.
-std::size_t TreeXMLParser::tagEnd(std::size_t at) const {
-    std::size_t from = at + 1;
+// A tag ends at the first "<" or ">" after its own "<", except that CDATA sections in it (in
+// attribute values) are passed over whole.
+std::size_t TreeXMLParser::tagEnd(std::size_t from) const {
     while (from < length_) {
         const std::size_t end = findEither('<', '>', from);
         if (end == npos) return npos;
@@ -170,17 +157,51 @@ std::size_t TreeXMLParser::tagEnd(std::size_t at) const {
     return npos;
 }
 
-std::size_t TreeXMLParser::readTag(std::size_t at, std::size_t end) {
-    const char kind = bytes_[at + 1];
+// A closing tag, a declaration or a processing instruction.
+std::size_t TreeXMLParser::skipTag(std::size_t at) {
+    const std::size_t end = tagEnd(at + 1);
+    if (end == npos) return npos;
+    const bool closing = bytes_[at + 1] == '/';
     bytes_[end] = '\0';
     bytes_[at] = '\0';
-    if (kind == '?' || kind == '!') return end + 1;
-    if (kind == '/') {
-        closeElement();
-        return end + 1;
-    }
-    openElement(at, end);
+    if (closing) closeElement();
     return end + 1;
+}
+
+// Most start tags are read in one pass that finds their end on the way: the first ">". One that
+// holds a "<" (which may open a CDATA section the end lies past), a NUL byte or no ">" at all is
+// read again once its end is known, the bytes the first pass wrote put back.
+std::size_t TreeXMLParser::readStartTag(std::size_t at) {
+    tagStart_ = bytes_ + at;
+    reread_ = false;
+    TreeXMLAttribute* firstAttribute = nullptr;
+    char* end = readTagBody<false>(firstAttribute);
+    if (reread_) {
+        std::memcpy(tagStart_, original_ + at, std::min(std::size_t(end - tagStart_) + 1, length_ - at));
+        const std::size_t found = tagEnd(at + 1);
+        if (found == npos) return npos;
+        bytes_[found] = '\0';
+        limit_ = bytes_ + found;
+        firstAttribute = nullptr;
+        end = readTagBody<true>(firstAttribute);
+    }
+    *end = '\0';
+    *tagStart_ = '\0';
+    openElement(tagStart_ + 1, firstAttribute, end);
+    return std::size_t(end - bytes_) + 1;
+}
+
+// The name ends at any white space or "/"; a "/" right before the tag's end closes the element.
+// Returns the tag's end.
+template <bool kEndKnown>
+char* TreeXMLParser::readTagBody(TreeXMLAttribute*& firstAttribute) {
+    TreeXMLAttribute** link = &firstAttribute;
+    char* p = next<kEndKnown>(tagStart_ + 1, kSpace | kSlash);
+    if (!inClass(*p, kSpace | kSlash)) return p;
+    char* end = endAt<kEndKnown>(p);
+    if (!end) end = readAttributes<kEndKnown>(p + 1, link);
+    *p = '\0';
+    return end;
 }
 
 void TreeXMLParser::closeElement() {
@@ -200,10 +221,10 @@ void TreeXMLParser::trimText(TreeXMLElement* element) {
     }
 }
 
-void TreeXMLParser::openElement(std::size_t at, std::size_t end) {
-    const bool selfClosing = end > at + 1 && bytes_[end - 1] == '/';
+void TreeXMLParser::openElement(char* name, TreeXMLAttribute* firstAttribute, char* end) {
     TreeXMLElement* element = reader_.nextAvailableElement();
-    element->name = bytes_ + at + 1;
+    element->name = name;
+    element->firstAttribute = firstAttribute;
     if (parent_) {
         element->parentElement = parent_;
         if (parent_->lastChild) {
@@ -214,81 +235,104 @@ void TreeXMLParser::openElement(std::size_t at, std::size_t end) {
         }
         parent_->lastChild = element;
     }
-    // The name ends at any white space or "/"; the self-closing "/" is not part of the attributes.
-    const std::size_t attributesEnd = selfClosing ? end - 1 : end;
-    // bytes_[end] is the tag's closing NUL, so the scan stops there at the latest.
-    const std::size_t nameEnd = std::size_t(until(bytes_ + at + 1, kSpace | kSlash, bytes_ + end) - bytes_);
-    if (nameEnd < end) {
-        bytes_[nameEnd] = '\0';
-        if (nameEnd < attributesEnd) readAttributes(element, nameEnd + 1, attributesEnd);
-    }
-    if (selfClosing) return;
-    if (end + 1 < length_ && bytes_[end + 1] != '>') element->text = bytes_ + end + 1;
+    if (selfClosing_) return;
+    const std::size_t after = std::size_t(end - bytes_) + 1;
+    if (after < length_ && bytes_[after] != '>') element->text = bytes_ + after;
     parent_ = element;
+}
+
+// The first byte of the classes from `p` on, or the tag's end. Until the end is known the scans
+// stop at every "<", ">" and NUL; once it is, only at NUL bytes.
+template <bool kEndKnown>
+[[gnu::always_inline]] inline char* TreeXMLParser::next(char* p, unsigned char classes) {
+    constexpr unsigned char kEnds = kEndKnown ? kNul : kOpen | kClose | kNul;
+    for (;; ++p) {
+        p = scan(p, classes | kEnds);
+        if (inClass(*p, classes) || endsHere<kEndKnown>(p)) return p;
+    }
+}
+
+// Whether the tag ends at `p`, where a scan stopped at a byte outside its classes. Before the end
+// is known only ">" ends it, and any other stop has the tag read again; after, a NUL inside the tag
+// is a plain byte.
+template <bool kEndKnown>
+bool TreeXMLParser::endsHere(char* p) {
+    if (kEndKnown && p < limit_) return false;
+    if (!kEndKnown && *p != '>') reread_ = true;
+    selfClosing_ = p > tagStart_ + 1 && p[-1] == '/';
+    return true;
+}
+
+// The tag's end when it lies at `p`, or `p` is the "/" right before it; nullptr otherwise.
+template <bool kEndKnown>
+[[gnu::always_inline]] inline char* TreeXMLParser::endAt(char* p) {
+    constexpr unsigned char kEnds = kEndKnown ? kNul : kOpen | kClose | kNul;
+    char* end = *p == '/' ? p + 1 : p;
+    return inClass(*end, kEnds) && endsHere<kEndKnown>(end) ? end : nullptr;
 }
 
 // Attributes are name="value" or name='value' (white space allowed around "="); a quoted value may
 // hold CDATA sections, whose quotes do not end it. An unquoted value runs to the next white space
 // or the tag's end. A name without "=" has no value and is dropped; the next word is a name then.
-void TreeXMLParser::readAttributes(TreeXMLElement* element, std::size_t from, std::size_t to) {
-    TreeXMLAttribute** link = &element->firstAttribute;  // where the next attribute goes
-    char* const end = bytes_ + to;                       // a NUL lies at or past it: the tag's end
-    char* p = bytes_ + from;
+// Returns the tag's end.
+template <bool kEndKnown>
+char* TreeXMLParser::readAttributes(char* p, TreeXMLAttribute**& link) {
     for (;;) {
         while (inClass(*p, kSpace)) ++p;
-        if (p >= end) return;
+        if (char* end = endAt<kEndKnown>(p)) return end;
         char* name = p;
         bool sawEquals;
         // The name, then white space and "=" up to the value; a second word before "=" restarts.
         for (;;) {
-            p = until(p + 1, kSpace | kEquals, end);
-            if (p >= end) return;
+            p = next<kEndKnown>(p + 1, kSpace | kEquals);
+            if (!inClass(*p, kSpace | kEquals)) return p;
             sawEquals = *p == '=';
             *p++ = '\0';
-            while (p < end && (inClass(*p, kSpace) || (*p == '=' && !sawEquals))) {
+            while (inClass(*p, kSpace) || (*p == '=' && !sawEquals)) {
                 if (*p == '=') sawEquals = true;
                 ++p;
             }
-            if (p >= end) return;
+            if (char* end = endAt<kEndKnown>(p)) return end;
             if (sawEquals) break;
             name = p;
         }
         char* value = p;
-        bool tagEnds = false;
         if (*p == '"' || *p == '\'') {
+            const char quote = *p;
             value = ++p;
             bool hasCData = false;  // most values have none: only those are rewritten
-            p = quotedValueEnd(p, *(p - 1) == '"' ? kDoubleQuote : kSingleQuote, end, hasCData);
-            if (p >= end) return;
+            p = quotedValueEnd<kEndKnown>(p, quote == '"' ? kDoubleQuote : kSingleQuote, hasCData);
+            if (*p != quote) return p;
             *p++ = '\0';
             if (hasCData) removeCDataMarkers(value);
+            addAttribute(link, name, value);
         } else {
-            p = until(p + 1, kSpace, end);
-            tagEnds = p >= end;
-            if (tagEnds) p = end;
+            p = next<kEndKnown>(p + 1, kSpace);
+            addAttribute(link, name, value);
+            if (!inClass(*p, kSpace)) {
+                // The value runs to the tag's end, without the self-closing "/".
+                (selfClosing_ ? p[-1] : *p) = '\0';
+                return p;
+            }
             *p++ = '\0';
         }
-        addAttribute(link, name, value);
-        if (tagEnds) return;
     }
 }
 
-// The closing quote of a value from `p` on, or a byte at or past `end` when there is none.
-char* TreeXMLParser::quotedValueEnd(char* p, unsigned char quote, char* end, bool& hasCData) const {
-    for (;;) {
-        p = until(p, quote | kOpen, end);
-        if (p >= end || *p != '<') return p;
-        if (!startsWith(std::size_t(p - bytes_), kCDataOpen)) {
-            ++p;
-            continue;
-        }
+// The closing quote of a value from `p` on, or the tag's end when there is none. Once the end is
+// known, CDATA sections in the value are passed over: quotes inside them do not end it (before,
+// their "<" has the tag read again).
+template <bool kEndKnown>
+[[gnu::always_inline]] inline char* TreeXMLParser::quotedValueEnd(char* p, unsigned char quote,
+                                                                  bool& hasCData) {
+    for (;; ++p) {
+        p = next<kEndKnown>(p, kEndKnown ? quote | kOpen : quote);
+        if (!kEndKnown || *p != '<') return p;
+        if (!startsWith(p, kCDataOpen)) continue;
         hasCData = true;
-        // Inside the section only its close counts.
-        do {
-            p = until(p + 1, kCloseBracket, end);
-            if (p >= end) return p;
-        } while (!startsWith(std::size_t(p - bytes_), kCDataClose));
-        ++p;
+        // Inside the section only its close counts; one without a close runs to the tag's end.
+        const std::size_t close = std::string_view(p, std::size_t(limit_ - p)).find(kCDataClose);
+        p = close == npos ? limit_ - 1 : p + close + 2;
     }
 }
 

@@ -12,7 +12,8 @@ namespace vantorals {
 /// length, so an unclosed comment, CDATA section or tag ends the parse there.
 class TreeXMLParser {
 public:
-    TreeXMLParser(TreeXML& reader, char* bytes, std::size_t length);
+    /// `original` is the document the copy was made from: an unclosed start tag is put back from it.
+    TreeXMLParser(TreeXML& reader, char* bytes, const char* original, std::size_t length);
     void decodeBytes();
 
 private:
@@ -25,25 +26,47 @@ private:
     /// The first of either byte from `from` on.
     std::size_t findEither(char first, char second, std::size_t from) const;
     bool startsWith(std::size_t at, std::string_view text) const;
+    bool startsWith(const char* at, std::string_view text) const {
+        return startsWith(std::size_t(at - bytes_), text);
+    }
 
     /// Each returns where the search goes on, or npos when the document ends unclosed.
     std::size_t skipComment(std::size_t at) const;
     std::size_t unwrapTextCData(std::size_t at);
-    std::size_t tagEnd(std::size_t at) const;
-    std::size_t readTag(std::size_t at, std::size_t end);
+    std::size_t tagEnd(std::size_t from) const;
+    std::size_t skipTag(std::size_t at);
+    std::size_t readStartTag(std::size_t at);
 
     void closeElement();
-    void openElement(std::size_t at, std::size_t end);
-    void readAttributes(TreeXMLElement* element, std::size_t from, std::size_t to);
-    char* quotedValueEnd(char* p, unsigned char quote, char* end, bool& hasCData) const;
+    void openElement(char* name, TreeXMLAttribute* firstAttribute, char* end);
+
+    // The start tag being read; kEndKnown once its end is found and a NUL written there.
+    template <bool kEndKnown>
+    char* readTagBody(TreeXMLAttribute*& firstAttribute);
+    template <bool kEndKnown>
+    char* next(char* p, unsigned char classes);
+    template <bool kEndKnown>
+    bool endsHere(char* p);
+    template <bool kEndKnown>
+    char* endAt(char* p);
+    template <bool kEndKnown>
+    char* readAttributes(char* p, TreeXMLAttribute**& link);
+    template <bool kEndKnown>
+    char* quotedValueEnd(char* p, unsigned char quote, bool& hasCData);
     void addAttribute(TreeXMLAttribute**& link, char* name, char* value);
     static void removeCDataMarkers(char* value);
     static void trimText(TreeXMLElement* element);
 
     TreeXML& reader_;
     char* bytes_;
+    const char* original_;
     std::size_t length_;
     TreeXMLElement* parent_ = nullptr;
+
+    char* tagStart_ = nullptr;  // the start tag's "<"
+    char* limit_ = nullptr;     // its end, once known
+    bool selfClosing_ = false;
+    bool reread_ = false;  // the first pass met a byte that has the tag read again
 };
 
 }  // namespace vantorals

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace vantorals {
@@ -48,15 +50,38 @@ constexpr std::array<unsigned char, 256> kByteClasses = [] {
 
 bool inClass(char c, unsigned char classes) { return kByteClasses[static_cast<unsigned char>(c)] & classes; }
 
-// The first byte of the classes or NUL from `p` on.
-[[gnu::always_inline]] inline char* scan(char* p, unsigned char classes) {
-    const unsigned char stops = classes | kNul;
-    // Four bytes a turn: the stop is never passed, so no read goes beyond it.
-    for (;; p += 4) {
-        if (inClass(p[0], stops)) return p;
-        if (inClass(p[1], stops)) return p + 1;
-        if (inClass(p[2], stops)) return p + 2;
-        if (inClass(p[3], stops)) return p + 3;
+static_assert(std::endian::native == std::endian::little, "a word's first byte is its lowest");
+
+constexpr std::uint64_t kEveryByte = 0x0101010101010101;
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
+
+// Every byte of the word in the classes (or NUL), flagged by its high bit, with a few others that
+// share a range with them (which the class table then tells apart). A byte below n sets its high
+// bit in word - n * kEveryByte; borrows may flag more bytes, but only after the first one found.
+// Bytes of 128 and above are in no class.
+template <unsigned char kClasses>
+constexpr std::uint64_t possibleStops(std::uint64_t word) {
+    // NUL, white space and the double quote lie at the low end.
+    const std::uint64_t lowEnd = kClasses & kDoubleQuote ? '"' + 1 : kClasses & kSpace ? ' ' + 1 : 1;
+    std::uint64_t below = word - kEveryByte * lowEnd;
+    // "<", "=", ">" and "?".
+    if (kClasses & (kOpen | kEquals | kClose)) below |= (word ^ (kEveryByte * '<')) - kEveryByte * 4;
+    if (kClasses & kSingleQuote) below |= (word ^ (kEveryByte * '\'')) - kEveryByte;
+    if (kClasses & kSlash) below |= (word ^ (kEveryByte * '/')) - kEveryByte;
+    return below & ~word & kHighBits;
+}
+
+// The first byte of the classes or NUL from `p` on, looked for a word at a time: a stop lies within
+// the document's copy, and the copy holds a word of NUL bytes past its end.
+template <unsigned char kClasses>
+[[gnu::always_inline]] inline char* scan(char* p) {
+    for (;; p += sizeof(std::uint64_t)) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        for (std::uint64_t found = possibleStops<kClasses>(word); found; found &= found - 1) {
+            char* byte = p + static_cast<unsigned>(std::countr_zero(found)) / 8;
+            if (inClass(*byte, kClasses | kNul)) return byte;
+        }
     }
 }
 
@@ -196,7 +221,7 @@ std::size_t TreeXMLParser::readStartTag(std::size_t at) {
 template <bool kEndKnown>
 char* TreeXMLParser::readTagBody(TreeXMLAttribute*& firstAttribute) {
     TreeXMLAttribute** link = &firstAttribute;
-    char* p = next<kEndKnown>(tagStart_ + 1, kSpace | kSlash);
+    char* p = next<kEndKnown, kSpace | kSlash>(tagStart_ + 1);
     if (!inClass(*p, kSpace | kSlash)) return p;
     char* end = endAt<kEndKnown>(p);
     if (!end) end = readAttributes<kEndKnown>(p + 1, link);
@@ -243,12 +268,12 @@ void TreeXMLParser::openElement(char* name, TreeXMLAttribute* firstAttribute, ch
 
 // The first byte of the classes from `p` on, or the tag's end. Until the end is known the scans
 // stop at every "<", ">" and NUL; once it is, only at NUL bytes.
-template <bool kEndKnown>
-[[gnu::always_inline]] inline char* TreeXMLParser::next(char* p, unsigned char classes) {
+template <bool kEndKnown, unsigned char kClasses>
+[[gnu::always_inline]] inline char* TreeXMLParser::next(char* p) {
     constexpr unsigned char kEnds = kEndKnown ? kNul : kOpen | kClose | kNul;
     for (;; ++p) {
-        p = scan(p, classes | kEnds);
-        if (inClass(*p, classes) || endsHere<kEndKnown>(p)) return p;
+        p = scan<kClasses | kEnds>(p);
+        if (inClass(*p, kClasses) || endsHere<kEndKnown>(p)) return p;
     }
 }
 
@@ -282,9 +307,10 @@ char* TreeXMLParser::readAttributes(char* p, TreeXMLAttribute**& link) {
         if (char* end = endAt<kEndKnown>(p)) return end;
         char* name = p;
         bool sawEquals;
+        bool quoted;
         // The name, then white space and "=" up to the value; a second word before "=" restarts.
         for (;;) {
-            p = next<kEndKnown>(p + 1, kSpace | kEquals);
+            p = next<kEndKnown, kSpace | kEquals>(p + 1);
             if (!inClass(*p, kSpace | kEquals)) return p;
             sawEquals = *p == '=';
             *p++ = '\0';
@@ -292,22 +318,24 @@ char* TreeXMLParser::readAttributes(char* p, TreeXMLAttribute**& link) {
                 if (*p == '=') sawEquals = true;
                 ++p;
             }
-            if (char* end = endAt<kEndKnown>(p)) return end;
+            quoted = *p == '"' || *p == '\'';  // a quote is never the end
+            if (char* end = quoted ? nullptr : endAt<kEndKnown>(p)) return end;
             if (sawEquals) break;
             name = p;
         }
         char* value = p;
-        if (*p == '"' || *p == '\'') {
+        if (quoted) {
             const char quote = *p;
             value = ++p;
             bool hasCData = false;  // most values have none: only those are rewritten
-            p = quotedValueEnd<kEndKnown>(p, quote == '"' ? kDoubleQuote : kSingleQuote, hasCData);
+            p = quote == '"' ? quotedValueEnd<kEndKnown, kDoubleQuote>(p, hasCData)
+                             : quotedValueEnd<kEndKnown, kSingleQuote>(p, hasCData);
             if (*p != quote) return p;
             *p++ = '\0';
             if (hasCData) removeCDataMarkers(value);
             addAttribute(link, name, value);
         } else {
-            p = next<kEndKnown>(p + 1, kSpace);
+            p = next<kEndKnown, kSpace>(p + 1);
             addAttribute(link, name, value);
             if (!inClass(*p, kSpace)) {
                 // The value runs to the tag's end, without the self-closing "/".
@@ -322,11 +350,11 @@ char* TreeXMLParser::readAttributes(char* p, TreeXMLAttribute**& link) {
 // The closing quote of a value from `p` on, or the tag's end when there is none. Once the end is
 // known, CDATA sections in the value are passed over: quotes inside them do not end it (before,
 // their "<" has the tag read again).
-template <bool kEndKnown>
-[[gnu::always_inline]] inline char* TreeXMLParser::quotedValueEnd(char* p, unsigned char quote,
-                                                                  bool& hasCData) {
+template <bool kEndKnown, unsigned char kQuote>
+[[gnu::always_inline]] inline char* TreeXMLParser::quotedValueEnd(char* p, bool& hasCData) {
     for (;; ++p) {
-        p = next<kEndKnown>(p, kEndKnown ? quote | kOpen : quote);
+        constexpr unsigned char kStops = kEndKnown ? kQuote | kOpen : kQuote;
+        p = next<kEndKnown, kStops>(p);
         if (!kEndKnown || *p != '<') return p;
         if (!startsWith(p, kCDataOpen)) continue;
         hasCData = true;

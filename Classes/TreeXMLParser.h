@@ -7,11 +7,14 @@
 
 namespace vantorals {
 
-/// One pass over a reader's NUL-terminated document copy: writes NUL bytes where names, values
-/// and texts end and links the reader's records. Every search is bounded by the document's
-/// length, so an unclosed comment, CDATA section or tag ends the parse there.
+/// One pass over a reader's document copy, which ends in kPadding NUL bytes: writes NUL bytes
+/// where names, values and texts end and links the reader's records. Every search is bounded by
+/// the document's length, so an unclosed comment, CDATA section or tag ends the parse there.
 class TreeXMLParser {
 public:
+    /// Scans read the copy a word at a time.
+    static constexpr std::size_t kPadding = 8;
+
     /// `original` is the document the copy was made from: an unclosed start tag is put back from it.
     TreeXMLParser(TreeXML& reader, char* bytes, const char* original, std::size_t length);
     void decodeBytes();
@@ -43,16 +46,16 @@ private:
     // The start tag being read; kEndKnown once its end is found and a NUL written there.
     template <bool kEndKnown>
     char* readTagBody(TreeXMLAttribute*& firstAttribute);
-    template <bool kEndKnown>
-    char* next(char* p, unsigned char classes);
+    template <bool kEndKnown, unsigned char kClasses>
+    char* next(char* p);
     template <bool kEndKnown>
     bool endsHere(char* p);
     template <bool kEndKnown>
     char* endAt(char* p);
     template <bool kEndKnown>
     char* readAttributes(char* p, TreeXMLAttribute**& link);
-    template <bool kEndKnown>
-    char* quotedValueEnd(char* p, unsigned char quote, bool& hasCData);
+    template <bool kEndKnown, unsigned char kQuote>
+    char* quotedValueEnd(char* p, bool& hasCData);
     void addAttribute(TreeXMLAttribute**& link, char* name, char* value);
     static void removeCDataMarkers(char* value);
     static void trimText(TreeXMLElement* element);

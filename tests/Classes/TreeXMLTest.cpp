@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "Classes/NSDataAdditions.h"
 #include "Classes/TreeXML.h"
@@ -10,6 +11,8 @@
 
 namespace vantorals {
 namespace {
+
+using namespace std::string_view_literals;
 
 // The tree below an element as one line: name[attribute=value ...]"text"{children}.
 std::string describe(const TreeXMLElement* element) {
@@ -44,7 +47,7 @@ std::string parse(const std::string& xml) {
 
 struct XmlCase {
     const char* what;
-    const char* xml;
+    std::string_view xml;  // may hold NUL bytes
     const char* tree;
 };
 
@@ -53,7 +56,7 @@ void PrintTo(const XmlCase& c, std::ostream* os) { *os << c.what; }
 class TreeXMLDocumentTest : public testing::TestWithParam<XmlCase> {};
 
 TEST_P(TreeXMLDocumentTest, ParsesToTheExpectedTree) {
-    EXPECT_EQ(parse(GetParam().xml), GetParam().tree) << GetParam().what;
+    EXPECT_EQ(parse(std::string(GetParam().xml)), GetParam().tree) << GetParam().what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -68,6 +71,16 @@ INSTANTIATE_TEST_SUITE_P(
         XmlCase{"a name without = is dropped", "<a b c=\"1\"/>", "a[c=1]"},
         XmlCase{"double quote in a single-quoted value", "<a b='say \"hi\"'/>", "a[b=say \"hi\"]"},
         XmlCase{"quote inside CDATA of a value", "<a b=\"<![CDATA[x\"y>]]>z\"/>", "a[b=x\"y>z]"},
+        XmlCase{"names and values longer than a word",
+                "<element-with-a-long-name attribute-with-a-long-name=\"a value longer than a word\" "
+                "x='12345678'/>",
+                "element-with-a-long-name[attribute-with-a-long-name=a value longer than a word x=12345678]"},
+        XmlCase{"> in a quoted value ends the tag", "<a b=\"x>y\">t</a>", "a\"y\">t\""},
+        XmlCase{"CDATA between attributes, its quotes and > plain bytes",
+                "<a b=\"1\" <![CDATA[ c=\">\" ]]> d='2'>t</a>", "a[b=1 c=> d=2]\"t\""},
+        XmlCase{"NUL bytes end names and values where they stand", "<a b\0c=\"1\" d=\"x\0y\" e=1\0/>"sv,
+                "a[b=1 d=x e=1]"},
+        XmlCase{"< inside a tag ends it", "<r><a b=1 <c d=2/></r>", "r{a[b=1]\"c d=2/>\"}"},
         XmlCase{"text trimmed", "<a>\n  hello world \t\n</a>", "a\"hello world\""},
         XmlCase{"text dropped when a child closes", "<a>t<b>u</b></a>", "a{b\"u\"}"},
         XmlCase{"text up to the first self-closing child", "<a>keep <b/> more</a>", "a\"keep\"{b}"},
@@ -85,6 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
         XmlCase{"CDATA text not followed by a tag", "<a><![CDATA[x]]>", "a\"<![CDATA[x]]>\""},
         XmlCase{"unclosed CDATA in a value", "<a b='<![CDATA[x'>", "(none)"},
         XmlCase{"unclosed tag", "<a><b c=\"1", "a\"<b c=\"1\""},
+        XmlCase{"unclosed tag after a comment left in the text", "<r>x<!-- y -->z<b c=\"1",
+                "r\"x<!-- y -->z<b c=\"1\""},
         XmlCase{"unclosed quoted value", "<a b=\"1>", "a"}, XmlCase{"lone <", "<", "(none)"},
         XmlCase{"empty tag", "<>", ""}, XmlCase{"closing tag first", "</a><b/>", "b"}));
 

@@ -19,10 +19,9 @@ CCTextureCache* textures() { return CCTextureCache::sharedTextureCache(); }
 
 }  // namespace
 
-// The levels-map sheet waits for the way to the map, which loads it: the menu's own frames are all
-// in the menu sheet, and decoding the map's would hold the menu back.
 void SpriteSheetSets::initLoadGraphicsAndSounds() {
     frames()->addSpriteFramesWithFile("MenuSheet.plist");
+    frames()->addSpriteFramesWithFile("LevelMapSheet.plist");
     for (const char* image :
          {"MarrowfeldSplash.png", "MainMenuBackground.png", "ConfirmResetProgressText.png"})
         textures()->addImage(image);

@@ -11,8 +11,8 @@ namespace vantorals {
 /// shared caches as the screens change. Main thread only.
 class SpriteSheetSets {
 public:
-    /// Start-up: the menu sheet, the splash, menu and reset-confirmation images and the button
-    /// effect (the levels-map sheet comes with the switch to the map).
+    /// Start-up: the menu and levels-map sheets, the splash, menu and reset-confirmation images and
+    /// the button effect.
     void initLoadGraphicsAndSounds();
 
     void loadMenuGraphics();

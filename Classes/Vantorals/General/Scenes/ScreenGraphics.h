@@ -9,7 +9,7 @@ class ScreenGraphics {
 public:
     virtual ~ScreenGraphics() = default;
 
-    /// The menu sheet, the menus' textures and the button sound (first screen).
+    /// The menu and levels-map sheets, the menus' textures and the button sound (first screen).
     virtual void initLoadGraphicsAndSounds() = 0;
     virtual void loadMenuGraphics() = 0;
     virtual void removeMenuGraphics() = 0;

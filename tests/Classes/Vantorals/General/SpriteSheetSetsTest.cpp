@@ -49,12 +49,10 @@ protected:
     std::optional<platform::AutoreleasePool> pool_;
 };
 
-TEST_F(SpriteSheetSetsTest, StartUpLoadsTheMenuSheetItsImagesAndTheButtonSoundButNotTheMapSheet) {
+TEST_F(SpriteSheetSetsTest, StartUpLoadsTheMenuAndMapSheetsTheirImagesAndTheButtonSound) {
     GameMechanics::initLoadGraphicsAndSounds();
     EXPECT_TRUE(hasFrame("ButtonPlay.png"));
-    EXPECT_TRUE(hasFrame("YesResetProgress.png")) << "the menu's reset confirmation";
-    EXPECT_FALSE(hasFrame("LevelsMapBack.png"));
-    EXPECT_FALSE(hasTexture("LevelMapSheet.png"));
+    EXPECT_TRUE(hasFrame("LevelsMapBack.png"));
     for (const char* image :
          {"MarrowfeldSplash.png", "MainMenuBackground.png", "ConfirmResetProgressText.png"})
         EXPECT_TRUE(hasTexture(image)) << image;

@@ -5,8 +5,9 @@ if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   message(FATAL_ERROR "VANTORALS_FUZZ needs clang++ (-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang)")
 endif()
 
+# Line tables only: all a crash's stack trace needs, at a fraction of full debug information's cost.
 add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
-                    -fno-sanitize-recover=undefined)
+                    -fno-sanitize-recover=undefined -gline-tables-only)
 add_link_options(-fsanitize=address,undefined)
 
 # Builds every fuzz target; scripts/fuzz builds only this.

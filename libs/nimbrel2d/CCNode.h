@@ -180,10 +180,15 @@ protected:
     float scaleX_ = 1, scaleY_ = 1;
     CGPoint position_;
     CGPoint positionInPixels_;
+    // Beside the geometry that sets them: moving or turning a node writes one cache line, not three.
+    bool isTransformDirty_ = true;
+    bool isInverseDirty_ = true;
+    bool isTransformGLDirty_ = true;
+    bool isWorldDirty_ = true;  // this node's own transform changed since world_ was built
     bool visible_ = true;
+    bool isRelativeAnchorPoint_ = true;
     CGPoint anchorPointInPixels_;
     CGPoint anchorPoint_;
-    bool isRelativeAnchorPoint_ = true;
     CGSize contentSize_;
     CGSize contentSizeInPixels_;
     // What building the world transform reads, side by side.
@@ -193,7 +198,6 @@ protected:
     std::uint64_t worldBuild_ = 0;        // which build world_ is
     std::uint64_t parentWorldBuild_ = 0;  // the parent's build world_ was made from (0: no parent)
     std::uint64_t worldCheckedEpoch_ = 0;
-    bool isWorldDirty_ = true;  // this node's own transform changed since world_ was built
     CGAffineTransform inverse_;
     GLfloat transformGL_[16] = {};
     float vertexZ_ = 0;
@@ -204,9 +208,6 @@ protected:
     int tag_ = kCCNodeTagInvalid;
     void* userData_ = nullptr;
     bool isRunning_ = false;
-    bool isTransformDirty_ = true;
-    bool isInverseDirty_ = true;
-    bool isTransformGLDirty_ = true;
 
 private:
     /// Bumped by every change of a node's own transform or parent: a world transform checked since

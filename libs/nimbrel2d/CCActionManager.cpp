@@ -5,6 +5,7 @@
 
 #include "libs/nimbrel2d/CCNode.h"
 #include "libs/nimbrel2d/CCScheduler.h"
+#include "libs/nimbrel2d/Support/Prefetch.h"
 #include "platform/foundation/Assert.h"
 
 namespace nimbrel2d {
@@ -161,7 +162,13 @@ void CCActionManager::update(ccTime dt) {
                 element.currentAction = nullptr;
             }
         },
-        [](const Element& element) { return element.actions.empty(); });
+        [](const Element& element) { return element.actions.empty(); },
+        [](const Element& element) {
+            // What stepping the node's first action reads: the action and the node it changes.
+            if (element.actions.empty()) return;
+            prefetchObject(element.actions.front().get());
+            prefetchObject(element.target.get());
+        });
 }
 
 }  // namespace nimbrel2d

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "libs/nimbrel2d/Support/Prefetch.h"
 #include "platform/foundation/Assert.h"
 #include "platform/foundation/Format.h"
 
@@ -41,8 +42,7 @@ bool CCTimer::initWithTarget(Object* target, SEL_SCHEDULE selector) {
 bool CCTimer::initWithTarget(Object* target, SEL_SCHEDULE selector, ccTime interval) {
     target_ = target;
     selector_ = selector;
-    elapsed_ = -1;
-    interval_ = interval;
+    clock_ = TimerClock{-1, interval};
     return true;
 }
 
@@ -100,24 +100,20 @@ void CCScheduler::scheduleSelector(SEL_SCHEDULE selector, Object* target, ccTime
                   "CCScheduler. Trying to schedule a selector with a pause value different than the target");
     }
 
-    for (auto& timer : element->timers) {
-        if (timer->selector() == selector) {
-            timer->setInterval(interval);
+    for (Timer& timer : element->timers) {
+        if (timer.selector == selector) {
+            timer.clock.interval = interval;
             return;
         }
     }
-    auto timer = Ref<CCTimer>::adopt(new CCTimer);
-    timer->initWithTarget(target, selector, interval);
-    element->timers.push_back(std::move(timer));
+    element->timers.push_back(Timer{selector, TimerClock{-1, interval}});
 }
 
 void CCScheduler::removeTimerAt(TimerElement& element, unsigned index) {
-    Ref<CCTimer> removed = std::move(element.timers[index]);
+    // A timer removed from its own call is safe to drop: the tick reads nothing of it after the call.
     element.timers.erase(element.timers.begin() + index);
     // Keep the running walk on the next timer: unsigned wrap from 0 comes back to 0 on increment.
     if (element.timerIndex >= index) --element.timerIndex;
-    // A timer removed from its own call is still running: the tick lets it go when it is over.
-    releases_.release(std::move(removed));
 }
 
 void CCScheduler::removeTimerElement(TimerElement& element) {
@@ -133,7 +129,7 @@ void CCScheduler::unscheduleSelector(SEL_SCHEDULE selector, Object* target) {
     TimerElement* element = hashForSelectors_.find(target);
     if (!element) return;
     for (unsigned i = 0; i < element->timers.size(); ++i) {
-        if (element->timers[i]->selector() != selector) continue;
+        if (element->timers[i].selector != selector) continue;
         removeTimerAt(*element, i);
         if (element->timers.empty()) removeTimerElement(*element);
         return;
@@ -253,6 +249,10 @@ void CCScheduler::runUpdateList(UpdateList& list, ccTime dt) {
     // added behind the running one are reached, except while the last one runs: the walk has
     // already taken the end as its next step then, and they wait for the next tick.
     for (; walk.index < list.size(); ++walk.index) {
+        if (walk.index + kPrefetchAhead < list.size()) {
+            // The target a later update calls: its vtable and fields.
+            if (const Object* later = list[walk.index + kPrefetchAhead].target.get()) prefetchObject(later);
+        }
         const bool last = walk.index + 1 == list.size();
         const UpdateEntry& entry = list[walk.index];
         if (entry.target && !entry.paused) (entry.target.get()->*entry.update)(dt);
@@ -269,10 +269,21 @@ void CCScheduler::runTimers(ccTime dt) {
     hashForSelectors_.walk(
         [dt](TimerElement& element) {
             if (element.paused) return;
-            for (element.timerIndex = 0; element.timerIndex < element.timers.size(); ++element.timerIndex)
-                element.timers[element.timerIndex]->update(dt);
+            for (element.timerIndex = 0; element.timerIndex < element.timers.size(); ++element.timerIndex) {
+                // The call may add and remove this target's timers (moving the list): the timer is
+                // read before it and not touched after it.
+                Timer& timer = element.timers[element.timerIndex];
+                if (const auto fired = timer.clock.advance(dt))
+                    (element.target.get()->*timer.selector)(*fired);
+            }
         },
-        [](const TimerElement& element) { return element.timers.empty(); });
+        [](const TimerElement& element) { return element.timers.empty(); },
+        [](const TimerElement& element) {
+            // What the target's timers read: their records and the target.
+            if (element.timers.empty()) return;
+            prefetchObject(element.timers.data());
+            prefetchObject(element.target.get());
+        });
 }
 
 void CCScheduler::tick(ccTime dt) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "libs/nimbrel2d/CCSelectors.h"
@@ -12,8 +14,27 @@
 
 namespace nimbrel2d {
 
-/// One interval selector of one target. The timer does not retain its target: the scheduler's record
-/// of the target does.
+/// When an interval timer fires. The first advance only starts the clock; once the time since the
+/// last firing reaches the interval, the timer fires with that time and the count restarts from 0
+/// (the excess is dropped). Interval 0 fires on every advance.
+struct TimerClock {
+    ccTime elapsed = -1;
+    ccTime interval = 0;
+
+    /// Advances by dt: the time since the last firing when the timer fires now. Inline: every timer
+    /// runs it every frame.
+    std::optional<ccTime> advance(ccTime dt) {
+        if (elapsed == -1) {
+            elapsed = 0;
+        } else {
+            elapsed += dt;
+        }
+        if (elapsed < interval) return std::nullopt;
+        return std::exchange(elapsed, 0);
+    }
+};
+
+/// One interval selector of one target. The timer does not retain its target.
 class CCTimer : public platform::Object {
 public:
     static CCTimer* timerWithTarget(platform::Object* target, SEL_SCHEDULE selector);
@@ -21,31 +42,21 @@ public:
     bool initWithTarget(platform::Object* target, SEL_SCHEDULE selector);
     bool initWithTarget(platform::Object* target, SEL_SCHEDULE selector, ccTime interval);
 
-    /// Advances by dt. The first call only starts the clock; once the time since the last firing
-    /// reaches the interval the selector gets that time and the count restarts from 0 (the excess
-    /// is dropped). Interval 0 fires on every call. Inline: every timer runs it every frame.
+    /// Advances by dt and calls the selector with the time since the last firing when the timer fires
+    /// (see TimerClock).
     void update(ccTime dt) {
-        if (elapsed_ == -1) {
-            elapsed_ = 0;
-        } else {
-            elapsed_ += dt;
-        }
-        if (elapsed_ >= interval_) {
-            (target_->*selector_)(elapsed_);
-            elapsed_ = 0;
-        }
+        if (const auto fired = clock_.advance(dt)) (target_->*selector_)(*fired);
     }
 
-    ccTime interval() const { return interval_; }
-    void setInterval(ccTime interval) { interval_ = interval; }
+    ccTime interval() const { return clock_.interval; }
+    void setInterval(ccTime interval) { clock_.interval = interval; }
     SEL_SCHEDULE selector() const { return selector_; }
 
     std::string description() const override;
 
 private:
     platform::Object* target_ = nullptr;
-    ccTime elapsed_ = -1;
-    ccTime interval_ = 0;
+    TimerClock clock_;
     SEL_SCHEDULE selector_ = nullptr;
 };
 
@@ -112,9 +123,15 @@ private:
         UpdateList* list;
         std::size_t index;
     };
+    /// A timer of the scheduler's: a value in its target's record, so the tick reaches it without
+    /// following a pointer.
+    struct Timer {
+        SEL_SCHEDULE selector;
+        TimerClock clock;
+    };
     struct TimerElement {
         platform::Ref<platform::Object> target;
-        std::vector<platform::Ref<CCTimer>> timers;
+        std::vector<Timer> timers;
         unsigned timerIndex = 0;
         bool paused = false;
     };

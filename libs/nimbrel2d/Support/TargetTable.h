@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "libs/nimbrel2d/Support/Prefetch.h"
 #include "platform/foundation/Object.h"
 
 namespace nimbrel2d {
@@ -62,11 +63,17 @@ public:
 
     /// Calls visit(record) on every record in order, those added meanwhile included. A visited record
     /// erased during its visit goes once the visit is over, unless `idle(record)` is false by then
-    /// (the visit gave it new work).
-    template <class Visit, class Idle>
-    void walk(Visit visit, Idle idle) {
+    /// (the visit gave it new work). Before each visit, `ahead(record)` gets the record a few places
+    /// further on, to start loading what its visit will read: with more records than the caches
+    /// hold, a visit would otherwise wait on memory at every pointer it follows.
+    template <class Visit, class Idle, class Ahead>
+    void walk(Visit visit, Idle idle, Ahead ahead) {
         const WalkScope scope(*this);
         for (std::size_t i = 0; i < slots_.size(); ++i) {
+            if (i + kPrefetchAhead < slots_.size()) {
+                const Slot& later = slots_[i + kPrefetchAhead];
+                if (later.target) ahead(static_cast<const Record&>(later.record));
+            }
             Slot& slot = slots_[i];
             if (!slot.target) continue;
             Record* const outerVisit = std::exchange(visiting_, &slot.record);

@@ -259,6 +259,28 @@ TEST_F(SchedulerTest, ATimerUnschedulingItselfLetsItsSiblingsRun) {
     EXPECT_EQ((std::vector<std::string>{"a.tick", "a.tock", "b.tick", "a.tock", "b.tick"}), names());
 }
 
+TEST_F(SchedulerTest, ATimerRewritingItsTargetsTimersWhileFiringKeepsEveryClock) {
+    // The firing timer removes itself, adds timers (moving the target's list) and comes back with
+    // another interval: it starts afresh behind the new ones, which run from this turn on.
+    auto a = probe("a");
+    a->onTick = [&] {
+        a->onTick = nullptr;
+        scheduler->unscheduleSelector(kTick, a);
+        scheduler->scheduleSelector(kTock, a, 0.5f, false);
+        scheduler->scheduleSelector(kUpdate, a, 0, false);
+        scheduler->scheduleSelector(kTick, a, 0.5f, false);
+    };
+    scheduler->scheduleSelector(kTick, a, 0, false);
+    ticks(3, 0.25f);
+    EXPECT_EQ((CallLog{{"a.tick", 0},
+                       {"a.update", 0},
+                       {"a.update", 0.25f},
+                       {"a.tock", 0.5f},
+                       {"a.update", 0.25f},
+                       {"a.tick", 0.5f}}),
+              log);
+}
+
 TEST_F(SchedulerTest, ATargetEmptiedDuringItsTurnIsFreedAfterItUnlessItSchedulesAgain) {
     Probe* raw = nullptr;
     {

@@ -1,12 +1,14 @@
 // Shipped levels (Rome 1, Rome 14, Vikings 20) played headless through the game's own host.
 //
-// GameLevel.step.<level>.<moment>: a second of physics frames of the level (updateBox2DWorld: Box2D's
-// step, then the sprites, chains and amphora sensors moved after their bodies, the level's script and
-// the win and loss checks) beside as many steps of Box2D alone (the level's step length and solver
-// iterations, then ClearForces) on the same world in the same state. The moments: awake (the first
-// second after the level starts, while everything falls into place), atRest (after three seconds,
-// once it has settled) and afterCut (the second after its first chain is cut, settled before). Each
-// iteration starts the level afresh and brings it to the moment untimed.
+// GameLevel.step.<level>.<moment>: up to a second of physics frames of the level (updateBox2DWorld:
+// Box2D's step, then the sprites, chains and amphora sensors moved after their bodies, the level's
+// script and the win and loss checks) beside as many steps of Box2D alone (the level's step length and
+// solver iterations, then ClearForces) on the same world in the same state. The moments: awake (the
+// first second after the level starts, while everything falls into place), atRest (after three
+// seconds, once it has settled) and afterCut (the second after its first chain is cut, settled
+// before). Each iteration starts the level afresh and brings it to the moment untimed. Both sides stop
+// short of the frame that ends the play (Rome 1 is won within a second of its cut): that frame builds
+// the level-complete panel or the mistake overlay, which is no part of a level's step.
 //
 // GameLevel.frameDrawn.<level>: one frame of the settled level drawn (its scene visited with the state
 // the director sets up), with the draw calls and texture binds per frame that reached GL.
@@ -76,15 +78,34 @@ GameLevel& levelAt(HeadlessGame& game, const ShippedLevel& shipped, Moment momen
     return *level;
 }
 
+// How many frames of the moment pass before the one that ends the play, at most a second's.
+int framesInPlay(HeadlessGame& game, const ShippedLevel& shipped, Moment moment) {
+    GameLevel& level = levelAt(game, shipped, moment);
+    for (int frames = 0; frames < kFramesTimed; ++frames) {
+        level.updateBox2DWorld(1 / 60.0f);
+        if (game.outcome().isOver()) return frames;
+    }
+    return kFramesTimed;
+}
+
+// Out of line so that a profiler can count the timed frames alone (callgrind's
+// --toggle-collect='*timedFrames*').
+template <class Frame>
+[[gnu::noinline]] void timedFrames(GameLevel& level, int frames, Frame frame) {
+    for (int i = 0; i < frames; ++i) frame(level);
+}
+
 template <class Frame>
 void timeFrames(benchmark::State& state, const ShippedLevel& shipped, Moment moment, Frame frame) {
     QuietGame quiet;
+    const int frames = framesInPlay(quiet.game, shipped, moment);
     for (auto _ : state) {
         GameLevel& level = levelAt(quiet.game, shipped, moment);
         const auto start = Clock::now();
-        for (int i = 0; i < kFramesTimed; ++i) frame(level);
+        timedFrames(level, frames, frame);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
+    state.counters["frames"] = frames;
 }
 
 void levelSteps(benchmark::State& state, const ShippedLevel& shipped, Moment moment) {

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <box2d/b2_body.h>
+
 #include <string>
 
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Ref.h"
-
-class b2Body;
 
 namespace nimbrel2d {
 class CCNode;
@@ -25,8 +25,11 @@ public:
     /// the sprite rides in the record.
     nimbrel2d::CCNode* sprite = nullptr;
 
-    /// The record of a body made through GameWorld.
-    static BodyInfo* of(const b2Body* body);
+    /// The record of a body made through GameWorld. Inline: the level looks up every body's record
+    /// every frame.
+    static BodyInfo* of(const b2Body* body) {
+        return reinterpret_cast<BodyInfo*>(const_cast<b2Body*>(body)->GetUserData().pointer);
+    }
 
 protected:
     ~BodyInfo() override = default;

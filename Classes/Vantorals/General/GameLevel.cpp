@@ -163,17 +163,46 @@ void GameLevel::draw() {
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
 }
 
+namespace {
+
+const std::string kBallType = "vantoral";
+
+// Whether a coloured ball has left the screen through its sides or bottom: lost to the level.
+bool isOutOfBounds(const LevelBall& ball, const b2Body* body) {
+    if (!body) return false;
+    b2Vec2 p = body->GetPosition();
+    float x = p.x * PhysicsScale::kPointsPerMetre, y = p.y * PhysicsScale::kPointsPerMetre;
+    // The colour is looked at last: a string comparison, and most balls are in bounds.
+    return (x < -30 || x > 630 || y < -30) && ball.color() != kGrey;
+}
+
+// A node is moved or turned only where it is not already: each change marks its transform (and a
+// batched sprite's quad) for recomputing, which a level at rest would otherwise redo every frame.
+// Comparing with the node rather than trusting the body's sleep keeps a sprite that outside code
+// moved, or whose sleeping body a script moved, following its body.
+void placeNode(nimbrel2d::CCNode* node, platform::CGPoint position) {
+    if (node->position() != position) node->setPosition(position);
+}
+
+void turnNode(nimbrel2d::CCNode* node, float rotation) {
+    if (node->rotation() != rotation) node->setRotation(rotation);
+}
+
+}  // namespace
+
 void GameLevel::moveBodySprites() {
     const float scale = PhysicsScale::spritePointsPerMetre();
     for (b2Body* body = world_->world()->GetBodyList(); body;) {
         b2Body* next = body->GetNext();
         const BodyInfo* info = BodyInfo::of(body);
         if (nimbrel2d::CCNode* sprite = info->sprite) {
-            sprite->setPosition({body->GetPosition().x * scale, body->GetPosition().y * scale});
-            if (info->bodyType != "vantoral") {
-                sprite->setRotation(body->GetAngle() * -57.29578f);
+            placeNode(sprite, {body->GetPosition().x * scale, body->GetPosition().y * scale});
+            if (info->bodyType != kBallType) {
+                turnNode(sprite, body->GetAngle() * -57.29578f);
             } else if (!body->GetJointList()) {
-                sprite->setRotation(sprite->rotation() + 2 * body->GetLinearVelocity().x);
+                // A ball rolls by its speed; at rest it keeps its turn.
+                const float roll = 2 * body->GetLinearVelocity().x;
+                if (roll != 0) sprite->setRotation(sprite->rotation() + roll);
             }
         }
         if (info->mustBeDestroyed) destroyBody(body);
@@ -184,36 +213,44 @@ void GameLevel::moveBodySprites() {
 void GameLevel::layChains() {
     const float scale = PhysicsScale::spritePointsPerMetre();
     for (b2Joint* joint = world_->world()->GetJointList(); joint; joint = joint->GetNext()) {
-        nimbrel2d::CCNode* chain = JointInfo::of(joint)->chainNode;
+        JointInfo* info = JointInfo::of(joint);
+        nimbrel2d::CCNode* chain = info->chainNode;
         if (!chain) continue;
         b2Vec2 a = joint->GetAnchorA(), b = joint->GetAnchorB();
-        chain->setPosition({a.x * scale, a.y * scale});
-        chain->setRotation(float(-std::atan2(b.y - a.y, b.x - a.x) * 57.2957795131));
+        ChainLayout& laid = info->chainLayout;
+        if (a != laid.from || b != laid.to) {
+            laid = {a, b, float(-std::atan2(b.y - a.y, b.x - a.x) * 57.2957795131)};
+        }
+        placeNode(chain, {a.x * scale, a.y * scale});
+        turnNode(chain, laid.rotation);
     }
 }
 
 void GameLevel::updateGameChecking() {
-    const auto balls = arrVantorals_;  // landing balls leave the live array
-    for (const auto& ball : balls) {
-        bool landed = false;
-        for (const auto& amphora : arrAmphoras_) {
-            if (!oBox2dUtilities::checkHitBody1(ball->body(), amphora->bodyInside())) continue;
-            if (ball->color() != amphora->color()) {
-                platform::logMessage("FAIL Ball in the amphora");
-                host().wasDroppedWrongBall();
-                freezeLevel();
-                showMistake();
-                return;
-            }
-            // A ball touching two amphoras of its colour lands once.
-            landed = landBall(ball.get(), amphora.get());
-            break;
-        }
-        if (!landed && isOutOfBounds(ball.get())) {
+    // Indexed rather than over a copy: a ball that lands leaves the array, and the next takes its
+    // index.
+    for (std::size_t i = 0; i < arrVantorals_.size();) {
+        LevelBall* ball = arrVantorals_[i].get();
+        const b2Body* body = ball->body();
+        LevelAmphora* hit = amphoraTouching(body);
+        if (hit && ball->color() != hit->color()) {
+            platform::logMessage("FAIL Ball in the amphora");
+            host().wasDroppedWrongBall();
             freezeLevel();
             showMistake();
             return;
         }
+        if (hit) {
+            const platform::Ref<LevelBall> landing(ball);  // alive through its landing
+            landBall(ball);
+            continue;
+        }
+        if (isOutOfBounds(*ball, body)) {
+            freezeLevel();
+            showMistake();
+            return;
+        }
+        ++i;
     }
     if (cColorVantorals_ == 0) {
         platform::logMessage("Level complete");
@@ -223,7 +260,17 @@ void GameLevel::updateGameChecking() {
     }
 }
 
-bool GameLevel::landBall(LevelBall* ball, LevelAmphora*) {
+LevelAmphora* GameLevel::amphoraTouching(const b2Body* body) const {
+    // A ball touching nothing is in no amphora: no amphora need be asked.
+    if (!body || !body->GetContactList()) return nullptr;
+    // A ball touching two amphoras lands in the first.
+    for (const auto& amphora : arrAmphoras_) {
+        if (oBox2dUtilities::checkHitBody1(body, amphora->bodyInside())) return amphora.get();
+    }
+    return nullptr;
+}
+
+void GameLevel::landBall(LevelBall* ball) {
     platform::logMessage("Right Ball in the amphora");
     BodyInfo::of(ball->body())->mustBeDestroyed = true;
     // Grey balls were never counted, so they never bring the level nearer its end.
@@ -231,14 +278,6 @@ bool GameLevel::landBall(LevelBall* ball, LevelAmphora*) {
     std::erase_if(arrVantorals_, [ball](const auto& held) { return held.get() == ball; });
     if (cColorVantorals_ > 0) host().playSound("BallInAmphora");
     host().wasDroppedCorrectBall();
-    return true;
-}
-
-bool GameLevel::isOutOfBounds(const LevelBall* ball) const {
-    if (ball->color() == kGrey || !ball->body()) return false;
-    b2Vec2 p = ball->body()->GetPosition();
-    float x = p.x * PhysicsScale::kPointsPerMetre, y = p.y * PhysicsScale::kPointsPerMetre;
-    return x < -30 || x > 630 || y < -30;
 }
 
 void GameLevel::ccTouchesBegan(const platform::TouchSet& touches, platform::Event*) {

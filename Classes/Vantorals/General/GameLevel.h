@@ -106,8 +106,9 @@ protected:
     ~GameLevel() override;
 
 private:
-    bool landBall(LevelBall* ball, LevelAmphora* amphora);
-    bool isOutOfBounds(const LevelBall* ball) const;
+    /// The first amphora whose sensor the ball's body touches, if any.
+    LevelAmphora* amphoraTouching(const b2Body* ball) const;
+    void landBall(LevelBall* ball);
     void moveBodySprites();
     void layChains();
 

@@ -6,14 +6,6 @@
 
 namespace vantorals {
 
-BodyInfo* BodyInfo::of(const b2Body* body) {
-    return reinterpret_cast<BodyInfo*>(const_cast<b2Body*>(body)->GetUserData().pointer);
-}
-
-JointInfo* JointInfo::of(const b2Joint* joint) {
-    return reinterpret_cast<JointInfo*>(const_cast<b2Joint*>(joint)->GetUserData().pointer);
-}
-
 namespace {
 
 // The records are held by the user-data slots: a fresh record's own count is the slot's reference.

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Classes/Vantorals/GameObjects/Amphora.h"
 #include "Classes/Vantorals/General/BodyInfo.h"
 #include "Classes/Vantorals/General/GameLevel.h"
 #include "Classes/Vantorals/General/JointInfo.h"
 #include "Classes/Vantorals/General/LevelPhysicsFactory.h"
+#include "Classes/Vantorals/General/PhysicsScale.h"
 #include "libs/nimbrel2d/CCDirector.h"
 #include "tests/Classes/DeviceIdiom.h"
 #include "tests/Classes/LevelSceneFixture.h"
@@ -301,6 +304,73 @@ TEST_F(GameLevelTest, SpritesFollowTheirBodies) {
     nimbrel2d::CCNode* sprite = BodyInfo::of(box)->sprite;
     EXPECT_EQ(sprite->position(), (platform::CGPoint{96, 64}));
     EXPECT_FLOAT_EQ(sprite->rotation(), 0.5f * -57.29578f);
+}
+
+// A level at rest moves no sprite, yet whatever moved since still shows: a body a script moved in
+// its sleep, a chain's end, or a sprite outside code moved.
+TEST_F(GameLevelTest, AtRestSpritesAndChainsStillFollowWhatMoved) {
+    struct Disturbance {
+        const char* name;
+        std::function<void(b2Body* box, b2Joint* chain)> apply;
+    };
+    const Disturbance disturbances[] = {
+        {"the box moved by a script in its sleep",
+         [](b2Body* box, b2Joint*) { box->SetTransform(box->GetPosition() + b2Vec2(1, 0.5f), 0.3f); }},
+        {"the chain's upper end moved",
+         [](b2Body*, b2Joint* chain) {
+             chain->GetBodyA()->SetTransform({3, 5}, 0);
+         }},
+        {"the box's sprite moved and turned by outside code",
+         [](b2Body* box, b2Joint*) {
+             BodyInfo::of(box)->sprite->setPosition({1, 1});
+             BodyInfo::of(box)->sprite->setRotation(45);
+         }},
+        {"the chain's sprite moved and turned by outside code",
+         [](b2Body*, b2Joint* chain) {
+             JointInfo::of(chain)->chainNode->setPosition({1, 1});
+             JointInfo::of(chain)->chainNode->setRotation(45);
+         }},
+    };
+    for (const Disturbance& disturbance : disturbances) {
+        SCOPED_TRACE(disturbance.name);
+        leave();
+        b2Body* box = nullptr;
+        b2Joint* chain = nullptr;
+        GameLevel* level = start([&](GameLevel& level, LevelPhysicsFactory& f) {
+            floor(f, 300, 0);
+            ball(level, f, 380, 20, "keep");
+            b2BodyParam param;
+            param.type = 2;
+            param.x = 300;
+            param.y = 12.5f;  // on the floor
+            param.density = 1;
+            param.userData = "Box.png";
+            box = f.createBodyFromParam(param);
+            b2DistJointParam hanger;
+            hanger.x1 = 200;
+            hanger.y1 = 200;
+            hanger.x2 = 300;
+            hanger.y2 = 12.5f;
+            chain = f.createDistJointFromParam(hanger);
+        });
+        for (int frame = 0; frame < 600 && box->IsAwake(); ++frame) level->updateBox2DWorld(0);
+        ASSERT_FALSE(box->IsAwake());
+        ASSERT_TRUE(JointInfo::of(chain)->chainNode);
+        disturbance.apply(box, chain);
+        level->updateBox2DWorld(0);
+        EXPECT_FALSE(box->IsAwake());
+
+        const float scale = PhysicsScale::spritePointsPerMetre();
+        nimbrel2d::CCNode* sprite = BodyInfo::of(box)->sprite;
+        EXPECT_EQ(sprite->position(),
+                  (platform::CGPoint{box->GetPosition().x * scale, box->GetPosition().y * scale}));
+        EXPECT_FLOAT_EQ(sprite->rotation(), box->GetAngle() * -57.29578f);
+        const b2Vec2 top = chain->GetAnchorA(), bottom = chain->GetAnchorB();
+        nimbrel2d::CCNode* links = JointInfo::of(chain)->chainNode;
+        EXPECT_EQ(links->position(), (platform::CGPoint{top.x * scale, top.y * scale}));
+        // Clockwise from the x axis, in degrees.
+        EXPECT_FLOAT_EQ(links->rotation(), std::atan2(top.y - bottom.y, bottom.x - top.x) * 57.29578f);
+    }
 }
 
 TEST_F(GameLevelTest, TeardownDropsObjectsWhileTheWorldStandsAndRestoresTheGraphicsFlag) {

@@ -67,6 +67,51 @@ CURLcode addConfiguredAuthorities(CURL*, void* sslContext, void*) {
     return TLSConfiguration::addAuthoritiesTo(sslContext) ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
 }
 
+/// Easy handles of finished exchanges, kept for the next streams: making one costs more than the
+/// small exchange it serves. A handle comes back reset to curl's defaults, so no option, header
+/// list, body or login of its last exchange reaches the next; curl keeps only its caches (names,
+/// TLS sessions) across a reset. Never destroyed: streams may end on detached threads at exit.
+/// Threads: any.
+class IdleCurlHandles {
+public:
+    static IdleCurlHandles& shared() {
+        static auto* const handles = new IdleCurlHandles;
+        return *handles;
+    }
+
+    /// A kept handle, else a new one (nullptr when curl cannot make one).
+    CURL* take() {
+        {
+            std::lock_guard lock(mutex_);
+            if (!idle_.empty()) {
+                CURL* handle = idle_.back();
+                idle_.pop_back();
+                return handle;
+            }
+        }
+        return curl_easy_init();
+    }
+
+    /// Keeps the handle of an exchange that curl ended, for the next stream.
+    void giveBack(CURL* handle) {
+        curl_easy_reset(handle);
+        {
+            std::lock_guard lock(mutex_);
+            if (idle_.size() < kKept) {
+                idle_.push_back(handle);
+                return;
+            }
+        }
+        curl_easy_cleanup(handle);
+    }
+
+private:
+    // As many as run at once in practice: the shared queue runs four requests.
+    static constexpr std::size_t kKept = 8;
+    std::mutex mutex_;
+    std::vector<CURL*> idle_;
+};
+
 }  // namespace
 
 /// One curl multi handle driven by a loop in one mode: its sockets end the loop's waits, and each
@@ -154,7 +199,11 @@ HTTPStream::HTTPStream(HTTPMessage message, HTTPStreamSettings settings)
 
 HTTPStream::~HTTPStream() {
     close();
-    if (handle_) curl_easy_cleanup(handle_);
+    // A handle stopped midway or left paused may hold its exchange's state: it goes.
+    if (handle_ && (done_ || !transfers_) && !paused_)
+        IdleCurlHandles::shared().giveBack(handle_);
+    else if (handle_)
+        curl_easy_cleanup(handle_);
     curl_slist_free_all(static_cast<curl_slist*>(headerList_));
 }
 
@@ -170,7 +219,7 @@ std::shared_ptr<HTTPStream> HTTPStream::create(HTTPMessage message, HTTPStreamSe
 }
 
 bool HTTPStream::configure() {
-    handle_ = curl_easy_init();
+    handle_ = IdleCurlHandles::shared().take();
     if (!handle_) return false;
     curl_slist* headers = nullptr;
     bool hasAccept = false;

@@ -1,17 +1,64 @@
 #include "platform/net/ProxySettings.h"
 
-#include <cstdlib>
+#include <unistd.h>
+
+#include <cstring>
 #include <string_view>
 
 namespace platform::net {
 
 namespace {
 
-std::string environment(const char* lower, const char* upper) {
-    if (const char* value = std::getenv(lower); value && *value) return value;
-    if (const char* value = std::getenv(upper); value && *value) return value;
-    return "";
-}
+/// The proxy variables, read in one pass over the environment rather than a search per name:
+/// every request asks. Each name counts as getenv finds it (its first entry), and a lower-case
+/// name that is set and not empty wins over its upper-case one.
+class ProxyEnvironment {
+public:
+    enum Name { NoProxy, HTTPProxy, HTTPSProxy, AllProxy, kNames };
+
+    ProxyEnvironment() {
+        for (char** entry = environ; *entry; ++entry) {
+            const char* text = *entry;
+            if (!mayStartAName(text[0])) continue;
+            for (int i = 0; i < kNames; ++i)
+                for (int upper = 0; upper < 2; ++upper) {
+                    const std::string_view spelling = kSpellings[i][upper];
+                    if (text[0] == spelling[0] && !found_[i][upper] &&
+                        std::strncmp(text, spelling.data(), spelling.size()) == 0 &&
+                        text[spelling.size()] == '=')
+                        found_[i][upper] = text + spelling.size() + 1;
+                }
+        }
+    }
+
+    std::string operator[](Name name) const {
+        for (const char* value : found_[name])
+            if (value && *value) return value;
+        return "";
+    }
+
+private:
+    /// The first letter turns most entries away before any comparison of names.
+    static bool mayStartAName(char letter) {
+        switch (letter) {
+            case 'n':
+            case 'N':
+            case 'h':
+            case 'H':
+            case 'a':
+            case 'A':
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    static constexpr std::string_view kSpellings[kNames][2] = {{"no_proxy", "NO_PROXY"},
+                                                               {"http_proxy", "HTTP_PROXY"},
+                                                               {"https_proxy", "HTTPS_PROXY"},
+                                                               {"all_proxy", "ALL_PROXY"}};
+    const char* found_[kNames][2] = {};
+};
 
 /// Whether `host` is `domain` or a name under it.
 bool isWithin(std::string_view host, std::string_view domain) {
@@ -20,8 +67,8 @@ bool isWithin(std::string_view host, std::string_view domain) {
 }
 
 /// Whether the host is on the no-proxy list (its entries split in place: every request asks).
-bool bypassed(const std::string& host) {
-    const std::string list = environment("no_proxy", "NO_PROXY");
+bool bypassed(const std::string& host, const ProxyEnvironment& environment) {
+    const std::string list = environment[ProxyEnvironment::NoProxy];
     std::string_view rest = list;
     while (!rest.empty()) {
         const std::size_t comma = rest.find(',');
@@ -56,10 +103,11 @@ Proxy readProxy(const std::string& text) {
 
 std::vector<Proxy> proxiesForURL(const URL& url) {
     std::vector<Proxy> proxies;
-    if (!bypassed(url.host())) {
-        std::string setting = url.scheme() == "https" ? environment("https_proxy", "HTTPS_PROXY")
-                                                      : environment("http_proxy", "HTTP_PROXY");
-        if (setting.empty()) setting = environment("all_proxy", "ALL_PROXY");
+    const ProxyEnvironment environment;
+    if (!bypassed(url.host(), environment)) {
+        std::string setting =
+            environment[url.scheme() == "https" ? ProxyEnvironment::HTTPSProxy : ProxyEnvironment::HTTPProxy];
+        if (setting.empty()) setting = environment[ProxyEnvironment::AllProxy];
         if (!setting.empty())
             if (Proxy proxy = readProxy(setting); proxy.type != Proxy::None) proxies.push_back(proxy);
     }

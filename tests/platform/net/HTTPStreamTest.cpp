@@ -25,7 +25,9 @@ public:
         stream.consume(stream.bytesAvailable().size());
     }
     void streamEnded(HTTPStream&) override { outcome = "ended"; }
-    void streamFailed(HTTPStream&, const HTTPStreamError& error) override { outcome = "failed " + error.description; }
+    void streamFailed(HTTPStream&, const HTTPStreamError& error) override {
+        outcome = "failed " + error.description;
+    }
 
     int status = 0;
     std::string body;

@@ -49,5 +49,19 @@ TEST_F(ProxyEnvironment, ProxiesComeFromTheEnvironmentAndGoingDirectIsAlwaysLast
     EXPECT_EQ("0::0 ", proxiesFor("https://example.com/"));
 }
 
+TEST_F(ProxyEnvironment, ALowerCaseNameWinsUnlessItIsEmpty) {
+    setenv("HTTP_PROXY", "upper.local:1", 1);
+    setenv("http_proxy", "lower.local:2", 1);
+    EXPECT_EQ("1:lower.local:2 0::0 ", proxiesFor("http://example.com/"));
+    setenv("http_proxy", "", 1);
+    EXPECT_EQ("1:upper.local:1 0::0 ", proxiesFor("http://example.com/"));
+    // A name that only starts like one of them is another variable.
+    setenv("http_proxy_x", "other.local:3", 1);
+    setenv("NO_PROXY_LIST", "example.com", 1);
+    EXPECT_EQ("1:upper.local:1 0::0 ", proxiesFor("http://example.com/"));
+    unsetenv("http_proxy_x");
+    unsetenv("NO_PROXY_LIST");
+}
+
 }  // namespace
 }  // namespace platform::net

@@ -92,7 +92,7 @@ public:
         return curl_easy_init();
     }
 
-    /// Keeps the handle of an exchange that curl ended, for the next stream.
+    /// Keeps a handle no transfer uses (its exchange ended, or never started) for the next stream.
     void giveBack(CURL* handle) {
         curl_easy_reset(handle);
         {

@@ -77,8 +77,10 @@ function(register_tests name)
                        WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} TEST_PREFIX "${name}." PROPERTIES RUN_SERIAL ${serial})
   # Every test is a process of its own. A position-independent binary of this size has millions of
   # relocations to apply at each start (most of them the sanitizers' records of globals), which was
-  # half of a short test's time.
-  target_link_options(${name} PRIVATE -no-pie)
+  # half of a short test's time. Every test binary links the support library's SDL, GL, curl and
+  # OpenSSL; a shared library is kept only where the binary calls it, since each one kept is loaded,
+  # relocated, initialised and scanned by the leak checker in every test's process.
+  target_link_options(${name} PRIVATE -no-pie LINKER:--as-needed)
   foreach(label IN LISTS TESTS_LABELS)
     label_tests(${name} ${label})
   endforeach()

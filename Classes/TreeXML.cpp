@@ -19,17 +19,6 @@ bool sameName(const char* recordName, std::string_view name) {
 
 std::string stringOrEmpty(const char* text) { return text ? std::string(text) : std::string(); }
 
-// The shipped level file spends about 90 bytes on an element and 14 on an attribute: the first block
-// has room for a somewhat denser document, and one that needs more records takes more blocks.
-constexpr std::size_t kDocumentBytesPerElement = 64;
-constexpr std::size_t kDocumentBytesPerAttribute = 12;
-
-// Whole chunks of records for a document of `length` bytes at that density.
-std::size_t chunksFor(std::size_t length, std::size_t documentBytesPerRecord) {
-    const std::size_t bytesPerChunk = documentBytesPerRecord * TreeXMLRecords<TreeXMLElement>::kChunkSize;
-    return (length + bytesPerChunk - 1) / bytesPerChunk;
-}
-
 }  // namespace
 
 TreeXML* TreeXML::treeXMLWithXMLFile(const std::string& fileName) {
@@ -87,22 +76,11 @@ bool TreeXML::initWithXMLString(std::string_view text) {
     return initWithBytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
 }
 
-// One block for the copy and the first records: one allocation per document, and one the allocator
-// keeps for the next document of that size instead of handing it back to the system and faulting
-// it in again, as it does with many smaller ones. The copy comes last, so that reading past its
-// padding is still reading past the block.
 bool TreeXML::initWithBytes(const std::uint8_t* bytes, std::size_t length) {
-    const std::size_t elementChunks = chunksFor(length, kDocumentBytesPerElement);
-    const std::size_t attributeChunks = chunksFor(length, kDocumentBytesPerAttribute);
-    const std::size_t elementBytes = elementChunks * decltype(elements_)::kChunkBytes;
-    const std::size_t recordBytes = elementBytes + attributeChunks * decltype(attributes_)::kChunkBytes;
-    block_ = std::make_unique_for_overwrite<std::byte[]>(recordBytes + length + TreeXMLParser::kPadding);
-    elements_.startWith(block_.get(), elementChunks);
-    attributes_.startWith(block_.get() + elementBytes, attributeChunks);
-    char* copy = reinterpret_cast<char*>(block_.get() + recordBytes);
-    if (length > 0) std::memcpy(copy, bytes, length);
-    std::memset(copy + length, 0, TreeXMLParser::kPadding);
-    TreeXMLParser(*this, copy, reinterpret_cast<const char*>(bytes), length).decodeBytes();
+    bytes_.reserve(length + TreeXMLParser::kPadding);
+    bytes_.assign(bytes, bytes + length);
+    bytes_.resize(length + TreeXMLParser::kPadding, '\0');
+    TreeXMLParser(*this, bytes_.data(), reinterpret_cast<const char*>(bytes), length).decodeBytes();
     return true;
 }
 

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,8 +32,7 @@ struct TreeXMLElement {
 /// A small non-validating XML reader. It parses a whole document once, in place, inside its own
 /// NUL-terminated copy: names, values and texts are pointers into that copy, and element and
 /// attribute records come from chunks that never move, so everything handed out stays valid as
-/// long as the reader. The copy and the records a document of its length is expected to need share
-/// one block. Entities are not decoded and closing-tag names are not checked. Nothing is
+/// long as the reader. Entities are not decoded and closing-tag names are not checked. Nothing is
 /// reported: a missing file or an empty or broken document gives fewer elements or no root.
 /// Threads: a reader is used by one thread at a time.
 class TreeXML : public platform::Object {
@@ -88,7 +86,7 @@ private:
     TreeXMLElement* rootXMLElement_ = nullptr;
     TreeXMLRecords<TreeXMLElement> elements_;
     TreeXMLRecords<TreeXMLAttribute> attributes_;
-    std::unique_ptr<std::byte[]> block_;  // the first records, then the copy
+    std::vector<char> bytes_;
 };
 
 }  // namespace vantorals

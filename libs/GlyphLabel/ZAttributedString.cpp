@@ -12,10 +12,10 @@ namespace glyphlabel {
 
 namespace {
 
-constexpr const char* kCodingClassName = "ZAttributedString";
+constexpr const char* kStringCodingClassName = "ZAttributedString";
 constexpr const char* kMutableCodingClassName = "ZMutableAttributedString";
 constexpr const char* kBufferKey = "buffer";
-constexpr const char* kAttributesKey = "attributes";
+constexpr const char* kStringAttributesKey = "attributes";
 
 bool endsInside(ZRange range, std::size_t length) {
     return range.location <= length && range.length <= length - range.location;
@@ -57,7 +57,7 @@ platform::Ref<platform::Object> decodeString(platform::KeyedUnarchiver& decoder)
 }
 
 [[maybe_unused]] const bool registeredForCoding = [] {
-    platform::KeyedUnarchiver::registerClass(kCodingClassName, &decodeString<ZAttributedString>);
+    platform::KeyedUnarchiver::registerClass(kStringCodingClassName, &decodeString<ZAttributedString>);
     platform::KeyedUnarchiver::registerClass(kMutableCodingClassName,
                                              &decodeString<ZMutableAttributedString>);
     return true;
@@ -249,19 +249,19 @@ std::string ZAttributedString::description() const {
     return text;
 }
 
-std::string ZAttributedString::codingClassName() const { return kCodingClassName; }
+std::string ZAttributedString::codingClassName() const { return kStringCodingClassName; }
 
 void ZAttributedString::encodeWithCoder(platform::KeyedArchiver& coder) const {
     coder.encodeValue(kBufferKey, platform::Value(platform::utf8FromUtf16(buffer_)));
     std::vector<const platform::Coding*> runs;
     runs.reserve(runs_.size());
     for (const auto& run : runs_) runs.push_back(run.get());
-    coder.encodeObjects(kAttributesKey, runs);
+    coder.encodeObjects(kStringAttributesKey, runs);
 }
 
 bool ZAttributedString::initWithCoder(platform::KeyedUnarchiver& decoder) {
     const platform::Value buffer = decoder.decodeValue(kBufferKey);
-    const platform::UnarchivedItem items = decoder.decodeItem(kAttributesKey);
+    const platform::UnarchivedItem items = decoder.decodeItem(kStringAttributesKey);
     if (decoder.failed() || !buffer.isString() || !items.array() || items.array()->empty()) return false;
     std::u16string text = platform::utf16FromUtf8(buffer.asString());
     ZAttributeRuns runs;

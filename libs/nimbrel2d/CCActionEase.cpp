@@ -10,7 +10,7 @@ using platform::Ref;
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
+constexpr float kEasePi = 3.1415927f;
 constexpr float kHalfPi = 1.5707964f;
 // The back curves' overshoot and the in-out one (1.70158 × 1.525), each with its value plus one.
 constexpr float kBackOvershoot = 1.70158f;
@@ -165,7 +165,7 @@ CCEaseSineOut* CCEaseSineOut::copy() const { return copyOfEase<CCEaseSineOut>(ot
 CCEaseSineInOut* CCEaseSineInOut::actionWithAction(CCActionInterval* action) {
     return wrapping<CCEaseSineInOut>(action);
 }
-float CCEaseSineInOut::ease(ccTime t) { return -0.5f * (cosf(kPi * t) - 1); }
+float CCEaseSineInOut::ease(ccTime t) { return -0.5f * (cosf(kEasePi * t) - 1); }
 CCActionInterval* CCEaseSineInOut::reverse() { return wrapping<CCEaseSineInOut>(other_->reverse()); }
 CCEaseSineInOut* CCEaseSineInOut::copy() const { return copyOfEase<CCEaseSineInOut>(other_); }
 
@@ -177,7 +177,7 @@ namespace {
 float nonZero(float period) { return period == 0 ? CCEaseElastic::kDefaultPeriod : period; }
 
 /// sin((v − p/4)·2π / p): the wave of an elastic curve at v.
-float elasticWave(float v, float p) { return sinf((v - p / 4) * (2 * kPi) / p); }
+float elasticWave(float v, float p) { return sinf((v - p / 4) * (2 * kEasePi) / p); }
 
 }  // namespace
 

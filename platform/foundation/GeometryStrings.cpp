@@ -17,7 +17,7 @@ std::string number(float value) {
 
 std::string pair(float first, float second) { return "{" + number(first) + ", " + number(second) + "}"; }
 
-bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+bool isNumeral(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 
 /// The first N numbers of the text, left to right; those not found stay 0. A number starts at a
 /// digit, a point or a sign followed by one of those; one too large for a float counts as 0.
@@ -32,7 +32,7 @@ std::array<float, N> numbersIn(const std::string& text) {
         const bool negative = *start == '-';
         if (*start == '+' || *start == '-') ++start;
         const bool startsNumber =
-            start < end && (isDigit(*start) || (*start == '.' && start + 1 < end && isDigit(start[1])));
+            start < end && (isNumeral(*start) || (*start == '.' && start + 1 < end && isNumeral(start[1])));
         if (!startsNumber) {
             ++cursor;
             continue;

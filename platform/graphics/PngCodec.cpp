@@ -15,7 +15,7 @@ namespace platform {
 
 namespace {
 
-[[noreturn]] void jumpOnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+[[noreturn]] void jumpOnPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void ignoreWarning(png_structp, png_const_charp) {}
 
 struct MemoryInput {
@@ -58,9 +58,9 @@ class PngStructs {
 public:
     PngStructs() {
         if constexpr (kWrite) {
-            png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpOnError, ignoreWarning);
+            png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpOnPngError, ignoreWarning);
         } else {
-            png_ = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, jumpOnError, ignoreWarning,
+            png_ = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, jumpOnPngError, ignoreWarning,
                                             nullptr, boundedMalloc, plainFree);
             if (png_) png_set_chunk_cache_max(png_, kMaxCachedChunks);
         }
@@ -85,8 +85,8 @@ private:
 };
 
 /// Reads the header into `header` and asks libpng for 8-bit RGBA rows whatever the file holds.
-bool readHeader(png_structp png, png_infop info, ImageRaster* header, png_uint_32* width,
-                png_uint_32* height) {
+bool readPngHeader(png_structp png, png_infop info, ImageRaster* header, png_uint_32* width,
+                   png_uint_32* height) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_read_info(png, info);
     *width = png_get_image_width(png, info);
@@ -109,15 +109,15 @@ bool readHeader(png_structp png, png_infop info, ImageRaster* header, png_uint_3
 }
 
 /// Reads every row and the end of the file, so truncation anywhere refuses the image.
-bool readRows(png_structp png, png_bytepp rows) {
+bool readPngRows(png_structp png, png_bytepp rows) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_read_image(png, rows);
     png_read_end(png, nullptr);
     return true;
 }
 
-bool writeRows(png_structp png, png_infop info, const ImageRaster* raster, int colorType, png_bytepp rows,
-               PngCompression compression) {
+bool writePngRows(png_structp png, png_infop info, const ImageRaster* raster, int colorType, png_bytepp rows,
+                  PngCompression compression) {
     if (setjmp(png_jmpbuf(png))) return false;
     if (compression == PngCompression::None) {
         png_set_compression_level(png, 0);
@@ -153,10 +153,10 @@ std::optional<ImageRaster> decodePng(std::span<const std::uint8_t> bytes) {
     ImageRaster raster;
     png_uint_32 width = 0;
     png_uint_32 height = 0;
-    if (!readHeader(structs.png(), structs.info(), &raster, &width, &height)) return std::nullopt;
+    if (!readPngHeader(structs.png(), structs.info(), &raster, &width, &height)) return std::nullopt;
     if (!raster.allocate(width, height)) return std::nullopt;
     std::vector<png_bytep> rows = rowPointers(raster.rgba.get(), width, height);
-    if (!readRows(structs.png(), rows.data())) return std::nullopt;
+    if (!readPngRows(structs.png(), rows.data())) return std::nullopt;
     return raster;
 }
 
@@ -188,7 +188,7 @@ std::vector<std::uint8_t> encodePng(const Image& image, PngCompression compressi
         encoded.reserve(stored + stored / 256 + 1024);
     }
     png_set_write_fn(structs.png(), &encoded, appendToVector, flushNothing);
-    if (!writeRows(structs.png(), structs.info(), &raster, colorType, rows.data(), compression)) return {};
+    if (!writePngRows(structs.png(), structs.info(), &raster, colorType, rows.data(), compression)) return {};
     return encoded;
 }
 

@@ -6,7 +6,7 @@ namespace platform::net {
 
 namespace {
 
-std::string_view trimmed(std::string_view text) {
+std::string_view trimmedField(std::string_view text) {
     const auto first = text.find_first_not_of(" \t\r\n");
     if (first == std::string_view::npos) return {};
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
@@ -65,8 +65,8 @@ bool HTTPResponseHead::addLine(std::string_view raw) {
     }
     const auto colon = line.find(':');
     if (colon == std::string_view::npos || colon == 0) return fail();
-    fields_.emplace_back(std::string(trimmed(line.substr(0, colon))),
-                         std::string(trimmed(line.substr(colon + 1))));
+    fields_.emplace_back(std::string(trimmedField(line.substr(0, colon))),
+                         std::string(trimmedField(line.substr(colon + 1))));
     return true;
 }
 

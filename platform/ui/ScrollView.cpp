@@ -13,7 +13,7 @@ namespace platform::ui {
 
 namespace {
 
-double now() { return RunLoop::main().clock()->now(); }
+double scrollNow() { return RunLoop::main().clock()->now(); }
 
 // A gliding offset loses this share of its speed every millisecond, and stops below kStopSpeed.
 constexpr double kDecelerationPerMillisecond = 0.998;
@@ -61,7 +61,7 @@ public:
         if (touch_ || !scrollView()) return;
         touch_ = touches.anyObject();
         start_ = last_ = location();
-        lastTime_ = now();
+        lastTime_ = scrollNow();
         velocity_ = CGPointZero;
         // A finger landing on gliding content stops it, and presses nothing.
         if (scrollView()->isDecelerating()) {
@@ -85,7 +85,7 @@ public:
         } else {
             setState(State::Changed);
         }
-        const double time = now();
+        const double time = scrollNow();
         if (time > lastTime_)
             velocity_ = CGPointMake(float((at.x - last_.x) / (time - lastTime_)),
                                     float((at.y - last_.y) / (time - lastTime_)));
@@ -100,7 +100,7 @@ public:
             setState(State::Failed);
             return;
         }
-        const bool resting = now() - lastTime_ > kRestBeforeRelease;
+        const bool resting = scrollNow() - lastTime_ > kRestBeforeRelease;
         scrollView()->dragEnded(resting ? CGPointZero : velocity_);
         setState(State::Recognized);
     }
@@ -248,14 +248,14 @@ void ScrollView::dragEnded(CGPoint velocity) {
 void ScrollView::glide(GlidePath path) {
     stopGliding();
     glidePath_ = std::move(path);
-    glideStart_ = now();
+    glideStart_ = scrollNow();
     showIndicators();
     glideTimer_ =
         RunLoop::main().scheduleTimer(DisplayLink::kRefreshInterval, true, [this](Timer&) { glideStep(); });
 }
 
 void ScrollView::glideStep() {
-    const auto [offset, done] = glidePath_(now() - glideStart_);
+    const auto [offset, done] = glidePath_(scrollNow() - glideStart_);
     setContentOffset(offset);
     if (!done) return;
     stopGliding();

@@ -9,7 +9,7 @@
 namespace platform::ui {
 
 namespace {
-double now() { return RunLoop::main().clock()->now(); }
+double swipeNow() { return RunLoop::main().clock()->now(); }
 }  // namespace
 
 void SwipeGestureRecognizer::touchesBegan(const TouchSet& touches, Event*) {
@@ -20,12 +20,12 @@ void SwipeGestureRecognizer::touchesBegan(const TouchSet& touches, Event*) {
     }
     touch_ = touches.anyObject();
     start_ = touch_->locationInView(view());
-    startTime_ = now();
+    startTime_ = swipeNow();
 }
 
 void SwipeGestureRecognizer::touchesMoved(const TouchSet& touches, Event*) {
     if (state() != State::Possible || !touches.contains(touch_.get())) return;
-    if (now() - startTime_ > kMaximumDuration) {
+    if (swipeNow() - startTime_ > kMaximumDuration) {
         setState(State::Failed);
         return;
     }

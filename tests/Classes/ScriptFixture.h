@@ -19,6 +19,13 @@ class CCSprite;
 
 namespace vantorals::test {
 
+/// One world step's time.
+inline constexpr float kStepTime = 1.0f / 55;
+
+/// A floor and a red ball resting on it far from everything: the level is not won at once.
+inline const std::string kRestingBall = R"(<body shapeForm="Box" x="60" y="20" width="100" height="20"/>
+    <vantoral color="red" x="60" y="60" width="30" density="1"/>)";
+
 /// One thing a script finds by name: a body element of the level file (its xml), a sprite frame or
 /// a particle file (xml empty).
 struct ScriptName {

@@ -26,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr int kWidth = 1024, kHeight = 768;
+constexpr int kScreenWidth = 1024, kScreenHeight = 768;
 
 struct Colour {
     int red, green, blue;
@@ -91,7 +91,7 @@ protected:
         return false;
     }
 
-    VirtualDisplay display_{kWidth, kHeight};
+    VirtualDisplay display_{kScreenWidth, kScreenHeight};
     testsupport::FakeSocialServer service_;
     /// The game's home and its bundle.
     testsupport::TempFolder folder_, bundle_;
@@ -100,7 +100,7 @@ private:
     static bool holds(const std::vector<std::uint8_t>& rgba, const std::vector<Sample>& samples) {
         if (rgba.empty()) return false;
         for (const Sample& sample : samples) {
-            const std::size_t at = (std::size_t(sample.y) * kWidth + std::size_t(sample.x)) * 4;
+            const std::size_t at = (std::size_t(sample.y) * kScreenWidth + std::size_t(sample.x)) * 4;
             const bool near = std::abs(rgba[at] - sample.colour.red) < 12 &&
                               std::abs(rgba[at + 1] - sample.colour.green) < 12 &&
                               std::abs(rgba[at + 2] - sample.colour.blue) < 12;

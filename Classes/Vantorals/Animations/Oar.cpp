@@ -9,7 +9,7 @@ namespace vantorals {
 
 namespace {
 
-constexpr float kDelay = 0.06f;
+constexpr float kOarDelay = 0.06f;
 constexpr const char* kFrames = "Oar%d.png";
 
 }  // namespace
@@ -19,9 +19,10 @@ bool Oar::init() {
     isStop_ = false;
     sprite_ = FrameAnimations::spriteOfFrame("Oar1.png");
     if (sprite_) addChild(sprite_.get());
-    startMoving_ = FrameAnimations::animation("startMoving", kDelay, kFrames, FrameAnimations::numbers(1, 3));
-    moving_ = FrameAnimations::animation("moving", kDelay, kFrames, FrameAnimations::numbers(4, 21));
-    endMoving_ = FrameAnimations::animation("endMoving", kDelay, kFrames, FrameAnimations::numbers(4, 1));
+    startMoving_ =
+        FrameAnimations::animation("startMoving", kOarDelay, kFrames, FrameAnimations::numbers(1, 3));
+    moving_ = FrameAnimations::animation("moving", kOarDelay, kFrames, FrameAnimations::numbers(4, 21));
+    endMoving_ = FrameAnimations::animation("endMoving", kOarDelay, kFrames, FrameAnimations::numbers(4, 1));
     return true;
 }
 

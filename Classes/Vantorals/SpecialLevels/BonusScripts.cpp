@@ -8,6 +8,7 @@
 #include "Classes/Vantorals/General/GameLevel.h"
 #include "Classes/Vantorals/General/GameMechanics.h"
 #include "Classes/Vantorals/General/LevelHost.h"
+#include "Classes/Vantorals/General/PhysicsScale.h"
 #include "Classes/Vantorals/General/SocialIds.h"
 #include "Classes/Vantorals/oMacros.h"
 #include "libs/nimbrel2d/CCActionAnimate.h"
@@ -22,7 +23,6 @@ namespace vantorals {
 
 namespace {
 
-constexpr float kPointsPerMetre = GameMechanics::constPhysScale();
 constexpr auto kVertical = MovedBodyStruct::kVertical;
 
 float along(const ButtonPlatform& platform, const b2Body* body) {
@@ -54,7 +54,7 @@ void ButtonPlatformLevel::initLevel() {
         // The first edge, left at 0, becomes where the platform starts; the first press goes to the
         // second.
         addMovedBody({platform.moveType, body, platform.speed, 0,
-                      along(platform, body) + platform.offset / kPointsPerMetre},
+                      along(platform, body) + platform.offset / PhysicsScale::kPointsPerMetre},
                      platform.name);
     }
 }

@@ -4,6 +4,7 @@
 
 #include "Classes/Vantorals/General/GameLevel.h"
 #include "Classes/Vantorals/General/GameMechanics.h"
+#include "Classes/Vantorals/General/PhysicsScale.h"
 #include "Classes/Vantorals/General/SocialIds.h"
 #include "Classes/Vantorals/oMacros.h"
 #include "libs/nimbrel2d/CCParticleSystemQuad.h"
@@ -14,7 +15,6 @@ namespace vantorals {
 
 namespace {
 
-constexpr float kPointsPerMetre = GameMechanics::constPhysScale();
 const PlatformRun kRome8{"movingPlatform1", 289.6f, 561.65f, -2, 70, 2};
 const PlatformRun kRome15Platform1{"movingPlatform1", 239.2f, 398.2f, 2, 80, 2};
 const PlatformRun kRome15Platform2{"movingPlatform2", 555.7f, 714.7f, -2, 80, 2};
@@ -86,8 +86,8 @@ void Rome11::initLevel() {
     nimbrel2d::CCParticleSystemQuad* fountain = particleWithFile("Fountain.plist");
     if (!fountainBody_ || !fountain) return;
     const b2Vec2 at = fountainBody_->GetPosition();
-    fountain->setPosition(
-        {at.x * kPointsPerMetre + (oMacros::isTablet() ? 1 : 0), at.y * kPointsPerMetre + 20});
+    fountain->setPosition({at.x * PhysicsScale::kPointsPerMetre + (oMacros::isTablet() ? 1 : 0),
+                           at.y * PhysicsScale::kPointsPerMetre + 20});
     fountain->setScale(oMacros::isTablet() ? 0.7f : 0.3f);
     level()->addChild(fountain, 150);
 }

@@ -8,6 +8,7 @@
 #include "Classes/Vantorals/General/GameMechanics.h"
 #include "Classes/Vantorals/General/LevelHost.h"
 #include "Classes/Vantorals/General/LevelsParser.h"
+#include "Classes/Vantorals/General/PhysicsScale.h"
 #include "Classes/Vantorals/General/SocialIds.h"
 #include "Classes/Vantorals/oMacros.h"
 #include "libs/nimbrel2d/CCActionInterval.h"
@@ -20,7 +21,6 @@ namespace vantorals {
 
 namespace {
 
-constexpr float kPointsPerMetre = GameMechanics::constPhysScale();
 /// The river and the waves are placed for the device already; the tablet re-layout leaves this tag.
 constexpr int kPlacedForDeviceTag = LevelsParser::kBackgroundTag;
 constexpr float kSailSpeed = 1.4925373f;
@@ -65,9 +65,12 @@ void Vikings7::initLevel() {
     amphoraBody_ = getBodyByName("amphora1");
     shipBody_ = getBodyByName("shipBody");
     if (amphoraBody_)
-        amphoraBody_->SetTransform(
-            {shipAt_.x / kPointsPerMetre, (shipAt_.y + kAmphoraAboveShip) / kPointsPerMetre}, 0);
-    if (shipBody_) shipBody_->SetTransform({shipAt_.x / kPointsPerMetre, shipAt_.y / kPointsPerMetre}, 0);
+        amphoraBody_->SetTransform({shipAt_.x / PhysicsScale::kPointsPerMetre,
+                                    (shipAt_.y + kAmphoraAboveShip) / PhysicsScale::kPointsPerMetre},
+                                   0);
+    if (shipBody_)
+        shipBody_->SetTransform(
+            {shipAt_.x / PhysicsScale::kPointsPerMetre, shipAt_.y / PhysicsScale::kPointsPerMetre}, 0);
     setSail(-kSailSpeed);
 
     addRiver();
@@ -152,7 +155,8 @@ void Vikings7::update() {
 
     if (!shipBody_) return;
     const b2Vec2 at = shipBody_->GetPosition();
-    shipAt_ = oMacros::m_ccp_SCALE_POS_X(at.x * kPointsPerMetre, at.y * kPointsPerMetre);
+    shipAt_ = oMacros::m_ccp_SCALE_POS_X(at.x * PhysicsScale::kPointsPerMetre,
+                                         at.y * PhysicsScale::kPointsPerMetre);
     placeShip(shipAt_, oMacros::m_MULTIPLIER_IPHONE_IPAD(kOarSpacing),
               oMacros::m_MULTIPLIER_IPHONE_IPAD(kOarDrop));
     const float velocity = shipBody_->GetLinearVelocity().x;

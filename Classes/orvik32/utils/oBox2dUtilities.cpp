@@ -6,6 +6,7 @@
 
 #include "Classes/Vantorals/General/BodyInfo.h"
 #include "Classes/Vantorals/General/JointInfo.h"
+#include "Classes/Vantorals/General/PhysicsScale.h"
 #include "Classes/Vantorals/oMacros.h"
 #include "Classes/orvik32/utils/oMathUtilities.h"
 #include "platform/foundation/Log.h"
@@ -14,10 +15,11 @@ namespace vantorals {
 
 namespace {
 
-constexpr float kPointsPerMetre = 32;
 constexpr float kFarAway = 1000000;
 
-platform::CGPoint toPoints(b2Vec2 v) { return {v.x * kPointsPerMetre, v.y * kPointsPerMetre}; }
+platform::CGPoint toPoints(b2Vec2 v) {
+    return {v.x * PhysicsScale::kPointsPerMetre, v.y * PhysicsScale::kPointsPerMetre};
+}
 
 float cross(platform::CGPoint origin, platform::CGPoint u, platform::CGPoint v) {
     return (u.x - origin.x) * (v.y - origin.y) - (u.y - origin.y) * (v.x - origin.x);

@@ -19,7 +19,7 @@ using platform::net::URL;
 
 namespace {
 
-constexpr const char* kFileName = "FetchManager";
+constexpr const char* kFetchFileName = "FetchManager";
 constexpr int kFetchBudget = 6;
 
 std::mutex sharedMutex;
@@ -33,11 +33,11 @@ bool textContains(const std::optional<URL>& url, const char* text) {
     return url && url->absoluteString().find(text) != std::string::npos;
 }
 
-bool hasURL(const CCAbstractServerData& data, const URL& url) { return data._url && *data._url == url; }
+bool isFetchOf(const CCAbstractServerData& data, const URL& url) { return data._url && *data._url == url; }
 
 const CCAbstractServerData* firstWithURL(const CCServerDataList& list, const URL& url) {
     const auto found =
-        std::find_if(list.begin(), list.end(), [&](const auto& data) { return hasURL(*data, url); });
+        std::find_if(list.begin(), list.end(), [&](const auto& data) { return isFetchOf(*data, url); });
     return found == list.end() ? nullptr : found->get();
 }
 
@@ -72,7 +72,7 @@ void CCFetchManager::releaseSharedInstance() {
     released->cancelWriteToFileTimer();
 }
 
-CCFetchManager::CCFetchManager(bool readFile) : file_(kFileName) {
+CCFetchManager::CCFetchManager(bool readFile) : file_(kFetchFileName) {
     platform::NotificationCenter::defaultCenter().addObserver(
         this, kReachabilityChangedNotification, nullptr,
         [this](const platform::Notification&) { reachabilityChanged(); });
@@ -107,7 +107,7 @@ int CCFetchManager::queueServerData(CCAbstractServerData* data, int priority, in
     Ref<CCAbstractServerData> held(data);
     const auto queued = data->_url
                             ? std::find_if(_fetchQueue.begin(), _fetchQueue.end(),
-                                           [&](const auto& item) { return hasURL(*item, *data->_url); })
+                                           [&](const auto& item) { return isFetchOf(*item, *data->_url); })
                             : _fetchQueue.end();
     if (queued != _fetchQueue.end()) {
         (*queued)->_fetchPriority = priority + subPriority;
@@ -298,7 +298,7 @@ void CCFetchManager::fetchGone(CCAbstractServerData* data) {
         // The challenge's answer stands in for the page: cached, announced, the fetch left queued.
         if (data->updatedDataAvailable()) {
             Ref<CCAbstractServerData> answer(data->serverDataFromUpdatedData());
-            std::erase_if(_temporaryDataCache, [&](const auto& held) { return hasURL(*held, url); });
+            std::erase_if(_temporaryDataCache, [&](const auto& held) { return isFetchOf(*held, url); });
             addToCache(_temporaryDataCache, answer);
         }
         notify(url.absoluteString(), 1, *data);
@@ -373,7 +373,8 @@ void CCFetchManager::addToCache(CCServerDataList& cache, CCAbstractServerData* d
 void CCFetchManager::removeFromQueue(CCAbstractServerData* data) {
     // Its duplicates go with it: the same URL with equal data. Others with equal data stay.
     std::erase_if(_fetchQueue, [&](const auto& queued) {
-        return queued.get() == data || (data->_url && hasURL(*queued, *data->_url) && data->isEqual(queued));
+        return queued.get() == data ||
+               (data->_url && isFetchOf(*queued, *data->_url) && data->isEqual(queued));
     });
 }
 

@@ -18,7 +18,7 @@ constexpr int kSuspendPostingSetting = 2;
 constexpr int kTopWindowDelegateSetting = 3;
 constexpr int kChallengeResultReachable = 3;
 constexpr int kChallengeResultUnreachable = 4;
-constexpr const char* kChallengesTab = "challengestab";
+constexpr const char* kChallengesTabId = "challengestab";
 constexpr const char* kLeaderboardTab = "leaderboardtab";
 constexpr const char* kLeaderboardPage = "leaderboard_global.cuid?gameConfigID=";
 
@@ -83,7 +83,7 @@ void CCSessionInterfaceEntry::activateQuilletUIOnTabId(const std::optional<std::
         session_.setPendingIncomingUrlString(std::nullopt);
     }
     if (pendingPage) {
-        activateMainUIOnTabId(tabId, pendingPage, *tabId != kChallengesTab);
+        activateMainUIOnTabId(tabId, pendingPage, *tabId != kChallengesTabId);
     } else {
         activateMainUIOnTabId(tabId, urlString, loginRequired);
     }
@@ -93,7 +93,7 @@ std::optional<std::string> CCSessionInterfaceEntry::pendingPageForTab(const std:
                                                                       const std::string& tabId) const {
     const std::vector<std::string> pieces = split(link, "//");
     std::optional<std::string> page;
-    if (tabId == kChallengesTab) {
+    if (tabId == kChallengesTabId) {
         const bool hasPath = pieces.size() == 2 && !pieces[1].empty();
         const std::string& path = hasPath ? pieces[1] : link;
         if (isURLText(path)) page = session_.serviceBaseURL() + path;
@@ -122,7 +122,7 @@ void CCSessionInterfaceEntry::activateQuilletUIFromPendingUrl() {
     if (!link || link->size() < 2) return;
     if (link->find("specific_challenge.cuid") != std::string::npos) {
         session_.logUsageDataForUiActivatedWithType("CHALLENGES_PENDINGURL");
-        activateQuilletUIOnTabId(kChallengesTab, session_.serviceBaseURL() + "challenges.cuid");
+        activateQuilletUIOnTabId(kChallengesTabId, session_.serviceBaseURL() + "challenges.cuid");
     } else if (link->find("leaderboard_global.cuid") != std::string::npos) {
         session_.logUsageDataForUiActivatedWithType("LEADERBOARDS_PENDINGURL");
         activateQuilletUIOnTabId(kLeaderboardTab);

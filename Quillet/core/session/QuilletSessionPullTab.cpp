@@ -18,11 +18,11 @@ namespace quillet {
 
 namespace {
 
-constexpr auto& logCall = logPublicCall;
+constexpr auto& logPullTabCall = logPublicCall;
 
 /// Records the usage word and hands the request to the session's screens; without a session the
 /// call is logged and does nothing.
-void handOver(const std::string& usage, const std::function<void(CCSessionInterface&)>& request) {
+void handOverToInterface(const std::string& usage, const std::function<void(CCSessionInterface&)>& request) {
     platform::AutoreleasePool pool;
     CCPrivateSession* shared = CCPrivateSession::sharedInstance();
     if (!shared) {
@@ -35,9 +35,9 @@ void handOver(const std::string& usage, const std::function<void(CCSessionInterf
 
 /// An opening on one of the library's tab words from a numbered edge.
 void openOnWord(const char* call, const char* tabWord, const char* usage, int edge, bool closed) {
-    logCall("%s [screenEdge %d][closed %d]", call, edge, closed);
-    handOver(usage,
-             [&](CCSessionInterface& screens) { screens.activateQuilletPullTabOn(tabWord, edge, closed); });
+    logPullTabCall("%s [screenEdge %d][closed %d]", call, edge, closed);
+    handOverToInterface(
+        usage, [&](CCSessionInterface& screens) { screens.activateQuilletPullTabOn(tabWord, edge, closed); });
 }
 
 /// "bottom" 0, "right" 1, "top" 2, "left" 3, compared exactly; any other name is logged.
@@ -62,11 +62,11 @@ std::string usageWordForTabs(const std::vector<std::string>& tabs) {
     return word + "_PULLTAB";
 }
 
-void logInvalidTabs() { logCall("activateQuilletPullTabOn:<custom list> with invalid tabs array"); }
+void logInvalidTabs() { logPullTabCall("activateQuilletPullTabOn:<custom list> with invalid tabs array"); }
 
 void openOnTabs(const std::vector<std::string>& tabs, const std::optional<std::string>& leaderboardId,
                 int edge, bool closed) {
-    handOver(usageWordForTabs(tabs), [&](CCSessionInterface& screens) {
+    handOverToInterface(usageWordForTabs(tabs), [&](CCSessionInterface& screens) {
         screens.activateQuilletPullTabOnTabs(tabs, leaderboardId, edge, closed);
     });
 }
@@ -94,9 +94,9 @@ void QuilletSession::activateQuilletPullTabUIOnLeaderboardsFromScreenEdge(int ed
 
 void QuilletSession::activateQuilletPullTabUIOnLeaderboardWithId(const std::string& leaderboardId, int edge,
                                                                  bool closed) {
-    logCall("activateQuilletPullTabUIOnLeaderboardWithId %s [screenEdge %d][closed %d]",
-            leaderboardId.c_str(), edge, closed);
-    handOver("LEADERBOARDS_PULLTAB", [&](CCSessionInterface& screens) {
+    logPullTabCall("activateQuilletPullTabUIOnLeaderboardWithId %s [screenEdge %d][closed %d]",
+                   leaderboardId.c_str(), edge, closed);
+    handOverToInterface("LEADERBOARDS_PULLTAB", [&](CCSessionInterface& screens) {
         screens.activateQuilletPullTabOnLeaderboardWithId(leaderboardId, edge, closed);
     });
 }
@@ -129,7 +129,7 @@ void QuilletSession::activateQuilletPullTabUIOn(const std::vector<int>& tabNumbe
         logInvalidTabs();
         return;
     }
-    logCall("activateQuilletPullTabUIOn:<custom list>  [screenEdge %d][closed %d]", edge, closed);
+    logPullTabCall("activateQuilletPullTabUIOn:<custom list>  [screenEdge %d][closed %d]", edge, closed);
     openOnTabs(tabs, std::nullopt, edge, closed);
 }
 
@@ -224,21 +224,23 @@ void QuilletSession::activateQuilletPullTabOnWithLeaderboardId(
     }
     const std::optional<int> edge = edgeFromName(edgeName);
     if (!edge) return;
-    logCall("activateQuilletPullTabUIOn:<custom list>  [leaderboardId %s][screenEdge %d][closed %d]",
-            leaderboardId ? leaderboardId->c_str() : "(null)", *edge, closed);
+    logPullTabCall("activateQuilletPullTabUIOn:<custom list>  [leaderboardId %s][screenEdge %d][closed %d]",
+                   leaderboardId ? leaderboardId->c_str() : "(null)", *edge, closed);
     openOnTabs(tabs, leaderboardId, *edge, closed);
 }
 
 // Reset and close.
 
 void QuilletSession::deactivateQuilletPullTab() {
-    logCall("deactivateQuilletPullTab");
-    handOver("DEACTIVATED_PULLTAB", [](CCSessionInterface& screens) { screens.deactivateQuilletPullTab(); });
+    logPullTabCall("deactivateQuilletPullTab");
+    handOverToInterface("DEACTIVATED_PULLTAB",
+                        [](CCSessionInterface& screens) { screens.deactivateQuilletPullTab(); });
 }
 
 void QuilletSession::resetQuilletPullTabState() {
-    logCall("resetQuilletPullTabState");
-    handOver("RESET_PULLTAB", [](CCSessionInterface& screens) { screens.resetQuilletPullTabState(); });
+    logPullTabCall("resetQuilletPullTabState");
+    handOverToInterface("RESET_PULLTAB",
+                        [](CCSessionInterface& screens) { screens.resetQuilletPullTabState(); });
 }
 
 }  // namespace quillet

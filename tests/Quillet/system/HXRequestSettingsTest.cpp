@@ -17,7 +17,7 @@ public:
     void heard(HXHTTPRequest*) {}
 };
 
-class Share : public HXProgressDelegate {};
+class SilentShare : public HXProgressDelegate {};
 
 /// Every setting a caller has, each away from its default. The three hand-written lists this
 /// replaced differed: the copy left out the headers selector, the download cache and its
@@ -99,8 +99,8 @@ protected:
     platform::AutoreleasePool pool_;
     HXDownloadCache cache_;
     Listener listener_;
-    Share uploads_;
-    Share downloads_;
+    SilentShare uploads_;
+    SilentShare downloads_;
     platform::Ref<HXHTTPRequest> request_;
 };
 

@@ -17,9 +17,9 @@ using platform::Color;
 using platform::Ref;
 using Kind = Edit::Kind;
 
-const Color kRed{1, 0, 0, 1}, kBlue{0, 0, 1, 1};
-const ZAttributes kRedText{{ZForegroundColorAttributeName, kRed}};
-const ZAttributes kBlueText{{ZForegroundColorAttributeName, kBlue}};
+const Color kRedInk{1, 0, 0, 1}, kBlueInk{0, 0, 1, 1};
+const ZAttributes kRedText{{ZForegroundColorAttributeName, kRedInk}};
+const ZAttributes kBlueText{{ZForegroundColorAttributeName, kBlueInk}};
 const ZAttributes kUnderlined{{ZUnderlineStyleAttributeName, 1.0}};
 
 Ref<ZMutableAttributedString> mutableString(std::u16string text, const ZAttributes& attributes = {}) {
@@ -90,7 +90,7 @@ TEST(ZAttributedString, RandomEditsAgreeWithTheCharacterModel) {
         kRedText,
         kBlueText,
         kUnderlined,
-        {{ZForegroundColorAttributeName, kRed}, {ZUnderlineStyleAttributeName, 1.0}}};
+        {{ZForegroundColorAttributeName, kRedInk}, {ZUnderlineStyleAttributeName, 1.0}}};
     const auto pick = [&](std::size_t below) {
         return std::uniform_int_distribution<std::size_t>(0, below)(random);
     };

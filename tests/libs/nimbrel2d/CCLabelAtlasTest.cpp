@@ -14,7 +14,7 @@ namespace {
 using testing_support::Colour;
 using testsupport::RGBA;
 
-constexpr Colour kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255};
+constexpr Colour kRedTile{255, 0, 0, 255}, kGreenTile{0, 255, 0, 255}, kBlueTile{0, 0, 255, 255};
 
 /// A character map of 16 x 24 tiles in one row of three, as the frame-rate readout's image is cut:
 /// '.' red, '/' green, '0' blue.
@@ -22,7 +22,7 @@ class CCLabelAtlasTest : public SpriteTest {
 protected:
     std::string charMap(bool withAlpha = true) {
         const std::string name = withAlpha ? "digits.png" : "opaque.png";
-        static constexpr Colour tiles[] = {kRed, kGreen, kBlue};
+        static constexpr Colour tiles[] = {kRedTile, kGreenTile, kBlueTile};
         return folder_.write(name,
                              testing_support::pngFile(
                                  48, 24, [](unsigned x, unsigned) { return tiles[x / 16]; }, withAlpha));
@@ -48,24 +48,24 @@ TEST_F(CCLabelAtlasTest, TheFrameRateReadoutShowsEachCharactersTile) {
     ASSERT_NE(nullptr, readout);
     EXPECT_EQ(CGSizeMake(64, 24), readout->contentSize());
     EXPECT_EQ("00.0", readout->string());
-    EXPECT_EQ((std::vector<RGBA>{kBlue, kBlue, kRed, kBlue}), cells(readout, 4));
+    EXPECT_EQ((std::vector<RGBA>{kBlueTile, kBlueTile, kRedTile, kBlueTile}), cells(readout, 4));
 
     // Longer: the atlas grows; shorter: only the text's quads are drawn.
     readout->setString("0/0.0");
     EXPECT_EQ(CGSizeMake(80, 24), readout->contentSize());
     EXPECT_LE(5u, readout->textureAtlas()->capacity());
-    EXPECT_EQ((std::vector<RGBA>{kBlue, kGreen, kBlue, kRed}), cells(readout, 4));
+    EXPECT_EQ((std::vector<RGBA>{kBlueTile, kGreenTile, kBlueTile, kRedTile}), cells(readout, 4));
     readout->setString("/");
-    EXPECT_EQ((std::vector<RGBA>{kGreen, {0, 0, 0, 255}}), cells(readout, 2));
+    EXPECT_EQ((std::vector<RGBA>{kGreenTile, {0, 0, 0, 255}}), cells(readout, 2));
 }
 
 TEST_F(CCLabelAtlasTest, TheOlderNameAndCTextMakeTheSameLabel) {
     CCLabelAtlas* readout = CCLabelAtlas::labelAtlasWithString("0.", charMap(), 16, 24, '.');
     ASSERT_NE(nullptr, readout);
-    EXPECT_EQ((std::vector<RGBA>{kBlue, kRed}), cells(readout, 2));
+    EXPECT_EQ((std::vector<RGBA>{kBlueTile, kRedTile}), cells(readout, 2));
     readout->setCString("/0/");
     EXPECT_EQ("/0/", readout->string());
-    EXPECT_EQ((std::vector<RGBA>{kGreen, kBlue, kGreen}), cells(readout, 3));
+    EXPECT_EQ((std::vector<RGBA>{kGreenTile, kBlueTile, kGreenTile}), cells(readout, 3));
     EXPECT_EQ(nullptr, CCLabelAtlas::labelAtlasWithString("0", charMap(), 64, 24, '.'));
 }
 

@@ -15,7 +15,8 @@ namespace {
 using testing_support::Colour;
 using testsupport::RGBA;
 
-constexpr Colour kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kClear{0, 0, 0, 0};
+constexpr Colour kRedGlyph{255, 0, 0, 255}, kGreenGlyph{0, 255, 0, 255}, kBlueGlyph{0, 0, 255, 255},
+    kClearGlyph{0, 0, 0, 0};
 
 /// "A" (red), "V" (green) and "B" (blue), 8 x 10 each, side by side in a 32 x 16 image; lines 12
 /// high; V is kerned 2 pixels closer after A.
@@ -35,13 +36,15 @@ class CCLabelBMFontTest : public SpriteTest {
 protected:
     void SetUp() override {
         SpriteTest::SetUp();
-        folder_.write("glyphs.png", testing_support::pngFile(
-                                        32, 16,
-                                        [](unsigned x, unsigned y) {
-                                            static constexpr Colour glyphs[] = {kRed, kGreen, kBlue, kClear};
-                                            return y < 10 ? glyphs[x / 8] : kClear;
-                                        },
-                                        true));
+        folder_.write(
+            "glyphs.png",
+            testing_support::pngFile(
+                32, 16,
+                [](unsigned x, unsigned y) {
+                    static constexpr Colour glyphs[] = {kRedGlyph, kGreenGlyph, kBlueGlyph, kClearGlyph};
+                    return y < 10 ? glyphs[x / 8] : kClearGlyph;
+                },
+                true));
         font_ = folder_.writeText("test.fnt", kFont);
     }
     void TearDown() override {
@@ -103,9 +106,10 @@ TEST_F(CCLabelBMFontTest, DrawsEachGlyphFromTheFontImage) {
         RGBA colour;
     };
     // A over 0-7, V over 7-14 (kerned onto A's last column), B over 17-24.
-    for (const Expected e : {Expected{0, kRed}, Expected{6, kRed}, Expected{7, kGreen}, Expected{14, kGreen},
-                             Expected{15, {0, 0, 0, 255}}, Expected{17, kBlue}, Expected{24, kBlue},
-                             Expected{25, {0, 0, 0, 255}}}) {
+    for (const Expected e :
+         {Expected{0, kRedGlyph}, Expected{6, kRedGlyph}, Expected{7, kGreenGlyph}, Expected{14, kGreenGlyph},
+          Expected{15, {0, 0, 0, 255}}, Expected{17, kBlueGlyph}, Expected{24, kBlueGlyph},
+          Expected{25, {0, 0, 0, 255}}}) {
         EXPECT_EQ(e.colour, pixels.atGL(e.x, 4)) << e.x;
     }
 }

@@ -82,7 +82,7 @@ protected:
     platform::AutoreleasePool pool;
 };
 
-void expectPoint(CGPoint expected, CGPoint actual, const std::string& what) {
+void expectSamePoint(CGPoint expected, CGPoint actual, const std::string& what) {
     EXPECT_NEAR(expected.x, actual.x, 1e-3) << what;
     EXPECT_NEAR(expected.y, actual.y, 1e-3) << what;
 }
@@ -117,8 +117,8 @@ TEST_F(NodeTest, TransformTable) {
         n->setIsRelativeAnchorPoint(c.relative);
         n->setRotation(c.rotation);
         n->setScale(c.scale);
-        expectPoint(c.parent, n->convertToWorldSpace(c.local), c.what);
-        expectPoint(c.local, n->convertToNodeSpace(c.parent), std::string(c.what) + " (inverse)");
+        expectSamePoint(c.parent, n->convertToWorldSpace(c.local), c.what);
+        expectSamePoint(c.local, n->convertToNodeSpace(c.parent), std::string(c.what) + " (inverse)");
         if (c.scaleFactor == 2) {
             EXPECT_EQ((CGPoint{200, 100}), n->positionInPixels());
             EXPECT_EQ((CGPoint{40, 20}), n->anchorPointInPixels());
@@ -138,8 +138,8 @@ TEST_F(NodeTest, PointsAndPixels) {
     n->setVertexZ(3);
     EXPECT_EQ(3, n->vertexZ());
     // A root node converts points to world points unchanged.
-    expectPoint({13, 24}, n->convertToWorldSpace({10, 20}), "world");
-    expectPoint({10, 20}, n->convertToNodeSpace({13, 24}), "node");
+    expectSamePoint({13, 24}, n->convertToWorldSpace({10, 20}), "world");
+    expectSamePoint({10, 20}, n->convertToNodeSpace({13, 24}), "node");
 }
 
 TEST_F(NodeTest, WorldTransformsFollowEveryChangeAboveThem) {
@@ -207,8 +207,8 @@ TEST_F(NodeTest, WorldTransformsFollowEveryChangeAboveThem) {
                                       {world.tx, expected.tx},
                                       {world.ty, expected.ty}})
             EXPECT_NEAR(wanted, actual, 1e-4);
-        expectPoint(CGPointApplyAffineTransform({1, 2}, expected), leaf->convertToWorldSpace({1, 2}),
-                    "a point");
+        expectSamePoint(CGPointApplyAffineTransform({1, 2}, expected), leaf->convertToWorldSpace({1, 2}),
+                        "a point");
     }
 }
 
@@ -225,11 +225,11 @@ TEST_F(NodeTest, ConversionsThroughAncestorsAndTheWindow) {
     leaf->setContentSize({8, 4});
     leaf->setAnchorPoint({0.5f, 0.5f});
 
-    expectPoint({120, 110}, leaf->convertToWorldSpaceAR(CGPointZero), "anchor in the world");
-    expectPoint({0, 0}, leaf->convertToNodeSpaceAR({120, 110}), "world to anchor space");
-    expectPoint({112, 106}, leaf->convertToWorldSpace(CGPointZero), "corner in the world");
-    expectPoint({112, 662}, leaf->convertToWindowSpace(CGPointZero), "corner in the view");
-    expectPoint({112, 106}, CCDirector::sharedDirector()->convertToGL({112, 662}), "view to GL");
+    expectSamePoint({120, 110}, leaf->convertToWorldSpaceAR(CGPointZero), "anchor in the world");
+    expectSamePoint({0, 0}, leaf->convertToNodeSpaceAR({120, 110}), "world to anchor space");
+    expectSamePoint({112, 106}, leaf->convertToWorldSpace(CGPointZero), "corner in the world");
+    expectSamePoint({112, 662}, leaf->convertToWindowSpace(CGPointZero), "corner in the view");
+    expectSamePoint({112, 106}, CCDirector::sharedDirector()->convertToGL({112, 662}), "view to GL");
 
     // Bounds of the rotated content in the parent's space.
     leaf->setRotation(90);
@@ -257,8 +257,8 @@ TEST_F(NodeTest, CachesAreRecomputedOnlyAfterAChange) {
     EXPECT_EQ(before, n->nodeToParentTransform());
 
     n->setAnchorPoint({1, 1});
-    expectPoint({-5, -5}, CGPointApplyAffineTransform(CGPointZero, n->nodeToParentTransform()), "moved");
-    expectPoint({5, 5}, CGPointApplyAffineTransform(CGPointZero, n->parentToNodeTransform()), "inverse");
+    expectSamePoint({-5, -5}, CGPointApplyAffineTransform(CGPointZero, n->nodeToParentTransform()), "moved");
+    expectSamePoint({5, 5}, CGPointApplyAffineTransform(CGPointZero, n->parentToNodeTransform()), "inverse");
 }
 
 TEST_F(NodeTest, ChildrenKeepZOrderThenInsertionOrder) {
@@ -444,7 +444,7 @@ TEST_F(NodeTest, SceneFillsTheWindowAroundItsCentre) {
     EXPECT_EQ((CGSize{1024, 768}), scene->contentSize());
     EXPECT_EQ((CGPoint{512, 384}), scene->anchorPointInPixels());
     EXPECT_FALSE(scene->isRelativeAnchorPoint());
-    expectPoint(CGPointZero, scene->convertToWorldSpace(CGPointZero), "corner at the origin");
+    expectSamePoint(CGPointZero, scene->convertToWorldSpace(CGPointZero), "corner at the origin");
 }
 
 TEST_F(NodeTest, CameraKeepsPixelsAndReportsPoints) {

@@ -27,7 +27,7 @@ using testing_support::tmxTileset;
 using testsupport::RGBA;
 using GIDs = std::vector<std::uint32_t>;
 
-constexpr RGBA kBlack{0, 0, 0, 255};
+constexpr RGBA kBlackPixel{0, 0, 0, 255};
 /// Tile 4 of the small tileset: yellow at an alpha of 100.
 constexpr Colour kFaintYellow{255, 255, 0, 100};
 
@@ -108,11 +108,11 @@ TEST_F(CCTMXTiledMapTest, AnOrthogonalLayerDrawsOneQuadPerTile) {
     ASSERT_NE(nullptr, small);
     const testsupport::Pixels pixels = drawn(small);
     EXPECT_EQ(RGBA(kTopLeft), at(pixels, 4, 12));
-    EXPECT_EQ(kBlack, at(pixels, 12, 12));
+    EXPECT_EQ(kBlackPixel, at(pixels, 12, 12));
     EXPECT_EQ(RGBA(kTopRight), at(pixels, 20, 12));
-    EXPECT_EQ(kBlack, at(pixels, 4, 4));
+    EXPECT_EQ(kBlackPixel, at(pixels, 4, 4));
     EXPECT_EQ(RGBA(kBottomLeft), at(pixels, 12, 4));
-    EXPECT_EQ(kBlack, at(pixels, 28, 4));
+    EXPECT_EQ(kBlackPixel, at(pixels, 28, 4));
     expectDrawStateRestored();
 }
 
@@ -174,7 +174,7 @@ TEST_F(CCTMXTiledMapTest, AutomaticVertexZDrawsWithTheAlphaTest) {
     testsupport::Pixels pixels = drawn(tested);
     EXPECT_EQ(RGBA(kTopLeft), at(pixels, 4, 4));
     // The faint tile fails the test and leaves the background.
-    EXPECT_EQ(kBlack, at(pixels, 12, 4));
+    EXPECT_EQ(kBlackPixel, at(pixels, 12, 4));
     EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
     expectDrawStateRestored();
 
@@ -267,12 +267,12 @@ TEST_F(CCTMXTiledMapTest, ATileSpriteSharesItsCellsQuad) {
     // Moving the sprite moves the tile; hiding it hides the tile.
     tile->setPositionInPixels(CGPointMake(8, 8));
     testsupport::Pixels pixels = drawn(layer);
-    EXPECT_EQ(kBlack, at(pixels, 4, 12));
+    EXPECT_EQ(kBlackPixel, at(pixels, 4, 12));
     EXPECT_EQ(RGBA(kTopLeft), at(pixels, 12, 12));
     clear(0, 0, 0);
     tile->setVisible(false);
     pixels = drawn(layer);
-    EXPECT_EQ(kBlack, at(pixels, 12, 12));
+    EXPECT_EQ(kBlackPixel, at(pixels, 12, 12));
     EXPECT_EQ(3u, layer->textureAtlas()->totalQuads());
 
     // Removing the cell removes its sprite; a plain quad goes too.

@@ -272,12 +272,12 @@ TEST_F(RunLoopTest, ARunOfAPrivateModeInsideADefaultTimerRunsNothingElse) {
     EXPECT_EQ((std::vector<std::string>{"inner done", "task", "default@2.00"}), log_);
 }
 
-class Tracked : public Object {
+class PooledObject : public Object {
 public:
-    explicit Tracked(bool* destroyed) : destroyed_(destroyed) {}
+    explicit PooledObject(bool* destroyed) : destroyed_(destroyed) {}
 
 protected:
-    ~Tracked() override { *destroyed_ = true; }
+    ~PooledObject() override { *destroyed_ = true; }
 
 private:
     bool* destroyed_;
@@ -285,7 +285,7 @@ private:
 
 TEST_F(RunLoopTest, EachPassDrainsItsOwnAutoreleasePool) {
     bool destroyed = false;
-    loop_.perform([&] { (new Tracked(&destroyed))->autorelease(); });
+    loop_.perform([&] { (new PooledObject(&destroyed))->autorelease(); });
     loop_.runOnce();
     EXPECT_TRUE(destroyed);
 }

@@ -11,6 +11,8 @@
 namespace platform::ui {
 namespace {
 
+// The bitmap read back, not the toolkit's image of the same name.
+using platform::Image;
 using testsupport::InkBox;
 using testsupport::inkBox;
 using testsupport::inkedColumnRuns;

@@ -112,7 +112,7 @@ Hearing hear(const std::vector<std::int16_t>& samples, double rate) {
     return heard;
 }
 
-bool apart(double a, double b) { return std::max(a, b) >= 1.25 * std::min(a, b); }
+bool farApart(double a, double b) { return std::max(a, b) >= 1.25 * std::min(a, b); }
 
 /// Each event a player must tell from the others sounds different: longer or shorter by a quarter,
 /// or a quarter higher or lower somewhere along it.
@@ -127,8 +127,8 @@ TEST(BundleContent, EventSoundsAreToldApart) {
     }
     for (std::size_t a = 0; a < heard.size(); ++a) {
         for (std::size_t b = a + 1; b < heard.size(); ++b) {
-            bool differ = apart(heard[a].seconds, heard[b].seconds);
-            for (int q = 0; q < 4; ++q) differ = differ || apart(heard[a].pitch[q], heard[b].pitch[q]);
+            bool differ = farApart(heard[a].seconds, heard[b].seconds);
+            for (int q = 0; q < 4; ++q) differ = differ || farApart(heard[a].pitch[q], heard[b].pitch[q]);
             EXPECT_TRUE(differ) << events[a] << " sounds like " << events[b];
         }
     }

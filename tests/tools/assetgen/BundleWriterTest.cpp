@@ -44,7 +44,7 @@ std::vector<std::pair<std::string, std::string>> zipEntries(const fs::path& arch
     return entries;
 }
 
-std::vector<std::uint8_t> bytes(const fs::path& file) {
+std::vector<std::uint8_t> fileBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
@@ -111,7 +111,7 @@ TEST_F(BundleWriterTest, SheetIsAFormatTwoListOfFramesDrawnInsideItsTexture) {
     ASSERT_TRUE(sheet);
     EXPECT_EQ((*sheet)["metadata"]["format"].asInteger(), 2);
     EXPECT_EQ((*sheet)["metadata"]["textureFileName"].asString(), "Sheet.png");
-    const auto texture = platform::decodePng(bytes(bundle / "Sheet.png"));
+    const auto texture = platform::decodePng(fileBytes(bundle / "Sheet.png"));
     ASSERT_TRUE(texture);
 
     const struct {
@@ -138,7 +138,7 @@ TEST_F(BundleWriterTest, SheetIsAFormatTwoListOfFramesDrawnInsideItsTexture) {
 TEST_F(BundleWriterTest, AnimationStepsAreDifferentPictures) {
     const auto bundle = write("bundle");
     const auto sheet = platform::PropertyList::readFile(bundle / "Sheet.plist");
-    const auto texture = platform::decodePng(bytes(bundle / "Sheet.png"));
+    const auto texture = platform::decodePng(fileBytes(bundle / "Sheet.png"));
     ASSERT_TRUE(sheet && texture);
     auto pixels = [&](const char* name) {
         const auto rect = platform::CGRectFromString((*sheet)["frames"][name]["frame"].asString());
@@ -158,11 +158,11 @@ TEST_F(BundleWriterTest, AnimationStepsAreDifferentPictures) {
 
 TEST_F(BundleWriterTest, LooseFilesParticlesSoundsAndCopies) {
     const auto bundle = write("bundle");
-    const auto jpeg = platform::decodeJpeg(bytes(bundle / "Back.jpg"));
+    const auto jpeg = platform::decodeJpeg(fileBytes(bundle / "Back.jpg"));
     ASSERT_TRUE(jpeg);
     EXPECT_EQ(jpeg->width, 64u);
     EXPECT_EQ(jpeg->height, 48u);
-    EXPECT_TRUE(platform::decodePng(bytes(bundle / "Drop.png")));
+    EXPECT_TRUE(platform::decodePng(fileBytes(bundle / "Drop.png")));
 
     const auto particle = platform::PropertyList::readFile(bundle / "Fountain.plist");
     ASSERT_TRUE(particle);
@@ -184,8 +184,8 @@ TEST_F(BundleWriterTest, LooseFilesParticlesSoundsAndCopies) {
         EXPECT_NEAR(double(info.frames) / info.samplerate, sound.seconds, 0.1) << sound.name;
         sf_close(file);
     }
-    EXPECT_EQ(bytes(bundle / "Newland.ttf"), bytes(kFont));
-    EXPECT_EQ(bytes(bundle / "Levels.xml"), bytes(assets_.path() / "Levels.xml"));
+    EXPECT_EQ(fileBytes(bundle / "Newland.ttf"), fileBytes(kFont));
+    EXPECT_EQ(fileBytes(bundle / "Levels.xml"), fileBytes(assets_.path() / "Levels.xml"));
 }
 
 TEST_F(BundleWriterTest, ThemeArchiveHoldsOneFolderWithTheSkinsAndPictures) {
@@ -206,8 +206,8 @@ TEST_F(BundleWriterTest, ThemeArchiveHoldsOneFolderWithTheSkinsAndPictures) {
 /// A turned picture, shown a quarter turn back as the launch image is, looks like the upright one.
 TEST_F(BundleWriterTest, TurnedPictureIsTheUprightOneAQuarterTurnClockwise) {
     const auto bundle = write("bundle");
-    const auto upright = platform::decodePng(bytes(bundle / "Upright.png"));
-    const auto turned = platform::decodePng(bytes(bundle / "Turned.png"));
+    const auto upright = platform::decodePng(fileBytes(bundle / "Upright.png"));
+    const auto turned = platform::decodePng(fileBytes(bundle / "Turned.png"));
     ASSERT_TRUE(upright && turned);
     ASSERT_EQ(turned->width, 48u);
     ASSERT_EQ(turned->height, 64u);
@@ -227,7 +227,7 @@ TEST_F(BundleWriterTest, TurnedPictureIsTheUprightOneAQuarterTurnClockwise) {
 /// title's usual place.
 TEST_F(BundleWriterTest, PanelWritesItsWordsWhereTheManifestSays) {
     const auto bundle = write("bundle");
-    const auto panel = platform::decodePng(bytes(bundle / "Worded.png"));
+    const auto panel = platform::decodePng(fileBytes(bundle / "Worded.png"));
     ASSERT_TRUE(panel);
     const auto whiteIn = [&](unsigned x0, unsigned y0, unsigned x1, unsigned y1) {
         int white = 0;
@@ -246,8 +246,8 @@ TEST_F(BundleWriterTest, PanelWritesItsWordsWhereTheManifestSays) {
 /// A round picture keeps to its circle; a holed one is clear inside its window and drawn around it.
 TEST_F(BundleWriterTest, RoundPictureAndHoledPictureAreClearWhereTheirShapeSays) {
     const auto bundle = write("bundle");
-    const auto round = platform::decodePng(bytes(bundle / "Round.png"));
-    const auto holed = platform::decodePng(bytes(bundle / "Holed.png"));
+    const auto round = platform::decodePng(fileBytes(bundle / "Round.png"));
+    const auto holed = platform::decodePng(fileBytes(bundle / "Holed.png"));
     ASSERT_TRUE(round && holed);
     const auto alpha = [](const platform::ImageRaster& raster, unsigned x, unsigned y) {
         return raster.rgba[(y * raster.width + x) * 4 + 3];
@@ -272,7 +272,7 @@ TEST_F(BundleWriterTest, SameManifestsGiveTheSameBytes) {
     const auto second = write("second");
     for (const auto& name : assetgen::Manifest::load(assets_.path()).fileNames()) {
         ASSERT_TRUE(fs::exists(first / name)) << name;
-        EXPECT_EQ(bytes(first / name), bytes(second / name)) << name;
+        EXPECT_EQ(fileBytes(first / name), fileBytes(second / name)) << name;
     }
 }
 

@@ -29,7 +29,7 @@ namespace vantorals {
 namespace {
 
 constexpr float kAppear = 0.5f;
-constexpr float kLeaveFade = 0.3f;
+constexpr float kPanelLeaveFade = 0.3f;
 constexpr nimbrel2d::ccColor3B kTitleColour{136, 85, 34};
 constexpr nimbrel2d::ccColor3B kScoreColour{153, 0, 0};
 constexpr nimbrel2d::ccColor3B kSumColour{204, 0, 0};
@@ -39,7 +39,7 @@ float shift() { return oMacros::m_ONE_COORD_IPHONE_IPAD_FLOAT_X(0, 30); }
 
 platform::CGPoint scaled(float x, float y) { return oMacros::m_ccp_SCALE_POS_X(x, y); }
 
-void addAt(nimbrel2d::CCNode* parent, nimbrel2d::CCNode* child, platform::CGPoint position, int z) {
+void addToPanelAt(nimbrel2d::CCNode* parent, nimbrel2d::CCNode* child, platform::CGPoint position, int z) {
     if (!child) return;
     child->setPosition(position);
     parent->addChild(child, z);
@@ -94,17 +94,20 @@ void PanelLevelComplete::show() {
     if (diamonds > 0) {
         const auto k = [](float v) { return oMacros::m_MULTIPLIER_INT_IPHONE_IPAD(v); };
         const bool tablet = oMacros::isTablet();
-        addAt(this, panelparts::frameSprite("DiamondPanelLevelCompleted.png"),
-              tablet ? platform::CGPoint{k(217.5f), k(s + 250)} : platform::CGPoint{219.5f, 251.5f}, 1);
+        addToPanelAt(this, panelparts::frameSprite("DiamondPanelLevelCompleted.png"),
+                     tablet ? platform::CGPoint{k(217.5f), k(s + 250)} : platform::CGPoint{219.5f, 251.5f},
+                     1);
         if (diamonds != 1) {
-            addAt(this, panelparts::frameSprite("DiamondPanelLevelCompleted.png"),
-                  tablet ? platform::CGPoint{k(253.5f), k(s + 250)} : platform::CGPoint{255.5f, 251.5f}, 1);
+            addToPanelAt(
+                this, panelparts::frameSprite("DiamondPanelLevelCompleted.png"),
+                tablet ? platform::CGPoint{k(253.5f), k(s + 250)} : platform::CGPoint{255.5f, 251.5f}, 1);
         }
     }
-    addAt(this, panelparts::frameSprite("LinePanelLevelCompleted.png"), scaled(235, s + 173.75f), 1);
-    addAt(this, panelparts::frameSprite("ClockScorePanelLevelCompleted.png"), scaled(159.5f, s + 189.25f), 1);
-    addAt(this, panelparts::frameSprite("DiamondScorePanelLevelCompleted.png"), scaled(159.5f, s + 213.25f),
-          1);
+    addToPanelAt(this, panelparts::frameSprite("LinePanelLevelCompleted.png"), scaled(235, s + 173.75f), 1);
+    addToPanelAt(this, panelparts::frameSprite("ClockScorePanelLevelCompleted.png"),
+                 scaled(159.5f, s + 189.25f), 1);
+    addToPanelAt(this, panelparts::frameSprite("DiamondScorePanelLevelCompleted.png"),
+                 scaled(159.5f, s + 213.25f), 1);
     addScoreLabels(time, diamonds * GameMechanics::diamondScore(), s);
 
     nimbrel2d::CCArray* kids = children();
@@ -127,7 +130,7 @@ void PanelLevelComplete::addScoreLabels(int time, int diamondPoints, float s) {
         nimbrel2d::CCLabelTTF* made = panelparts::label(text, size, colour, 0.815f);
         if (!made) return;
         if (rightAligned) made->setAnchorPoint({1, 0.5f});
-        addAt(this, made, scaled(x, s + y), 0);
+        addToPanelAt(this, made, scaled(x, s + y), 0);
     };
     add("score", 199.4f, 190, kTitleColour, false);
     add(platform::format("%d", time), 317, 190, kScoreColour, true);
@@ -167,7 +170,7 @@ void PanelLevelComplete::onLevelsTap(platform::Object*) {
     leaving();
     if (GameLevel* owner = level()) GameMechanics::setCivilizationRoom(owner->levelCivilization());
     nimbrel2d::CCDirector::sharedDirector()->replaceScene(nimbrel2d::CCTransitionFade::transitionWithDuration(
-        kLeaveFade,
+        kPanelLeaveFade,
         LoadingScene::sceneWithOldScene(ScreenName::GameLevel, ScreenName::CivilizationRoom, true)));
 }
 

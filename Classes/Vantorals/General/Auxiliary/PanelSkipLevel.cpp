@@ -20,7 +20,7 @@ namespace {
 
 constexpr float kSlide = 0.15f;
 
-platform::CGPoint scaled(float x, float y) { return oMacros::m_ccp_SCALE_POS_X(x, y); }
+platform::CGPoint scaledPosition(float x, float y) { return oMacros::m_ccp_SCALE_POS_X(x, y); }
 
 float tabletDrop() { return oMacros::m_ONE_COORD_IPHONE_IPAD_FLOAT_X(0, 50); }
 
@@ -31,7 +31,7 @@ bool PanelSkipLevel::init() {
     buttonsDeltaY_ = 0;
     if (nimbrel2d::CCSprite* shade = panelparts::darknessBackground()) addChild(shade);
     if (nimbrel2d::CCSprite* back = panelparts::frameSprite("SkipLevelBackground.png")) {
-        back->setPosition(scaled(207.725f, 155.75f));
+        back->setPosition(scaledPosition(207.725f, 155.75f));
         addChild(back);
     }
     addOfferUseMagicGemText();
@@ -39,8 +39,8 @@ bool PanelSkipLevel::init() {
                                         menu_selector(PanelSkipLevel::onYesTap));
     auto* no = panelparts::frameButton("NoButton.png", "NoButton_Down.png", this,
                                        menu_selector(PanelSkipLevel::onNoTap));
-    if (yes) yes->setPosition(scaled(206, float(buttonsDeltaY_ + 96)));
-    if (no) no->setPosition(scaled(293, float(buttonsDeltaY_ + 96)));
+    if (yes) yes->setPosition(scaledPosition(206, float(buttonsDeltaY_ + 96)));
+    if (no) no->setPosition(scaledPosition(293, float(buttonsDeltaY_ + 96)));
     menu_ = panelparts::menuOf({yes, no});
     if (menu_) {
         menu_->setIsTouchEnabled(false);
@@ -54,7 +54,7 @@ void PanelSkipLevel::addOfferUseMagicGemText() {
     labelLayer_->setPosition({0, 0});
     addChild(labelLayer_, 10);
     if (nimbrel2d::CCSprite* gem = panelparts::frameSprite("MagicGemPanelSkip.png")) {
-        gem->setPosition(scaled(252, 267));
+        gem->setPosition(scaledPosition(252, 267));
         labelLayer_->addChild(gem);
     }
     buttonsDeltaY_ = 7;
@@ -72,12 +72,12 @@ void PanelSkipLevel::addOfferUseMagicGemText() {
     const float size = oMacros::m_MULTIPLIER_INT_IPHONE_IPAD(18);
     for (const auto& line : lines) {
         if (nimbrel2d::CCLabelTTF* text = panelparts::label(line.text, size, line.colour, line.scaleX)) {
-            text->setPosition(scaled(252, line.y));
+            text->setPosition(scaledPosition(252, line.y));
             labelLayer_->addChild(text);
         }
     }
     if (nimbrel2d::CCSprite* monkey = panelparts::frameSprite("MonkeySkipText1.png")) {
-        monkey->setPosition(scaled(260, 37));
+        monkey->setPosition(scaledPosition(260, 37));
         addChild(monkey);
     }
 }

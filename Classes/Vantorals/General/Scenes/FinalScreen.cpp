@@ -19,7 +19,7 @@
 namespace vantorals {
 
 namespace {
-constexpr float kShowing = 3.5f, kPanning = 2.5f, kFadeToBlack = 1.0f;
+constexpr float kSlideShowing = 3.5f, kPanning = 2.5f, kFadeToBlack = 1.0f;
 constexpr int kAllDiamonds = 120, kFadeZ = 100;
 }  // namespace
 
@@ -47,7 +47,7 @@ bool FinalScreen::init() {
         gemsLeft->setPosition(oMacros::m_ccp_SCALE_POS_X(819, 280));
         slide1_->addChild(gemsLeft);
     }
-    schedule(schedule_selector(FinalScreen::showSlide2), kShowing);
+    schedule(schedule_selector(FinalScreen::showSlide2), kSlideShowing);
     GameMechanics::playMusic("ComicsMusic.mp3", false);
     return true;
 }
@@ -66,7 +66,7 @@ void FinalScreen::showSlide2(nimbrel2d::ccTime) {
         nimbrel2d::CCCallFunc::actionWithTarget(this, callfunc_selector(FinalScreen::slide2IsShowed))));
 }
 
-void FinalScreen::slide2IsShowed() { schedule(schedule_selector(FinalScreen::showSlide3), kShowing); }
+void FinalScreen::slide2IsShowed() { schedule(schedule_selector(FinalScreen::showSlide3), kSlideShowing); }
 
 void FinalScreen::showSlide3(nimbrel2d::ccTime) {
     unschedule(schedule_selector(FinalScreen::showSlide3));
@@ -82,7 +82,7 @@ void FinalScreen::slide3IsShowed() {
     slide1_ = nullptr;
     const platform::CGSize size = ScreenArt::winSize();
     slide2_->setPosition({size.width / 2, size.height / 2});
-    schedule(schedule_selector(FinalScreen::comicsIsEnded), kShowing);
+    schedule(schedule_selector(FinalScreen::comicsIsEnded), kSlideShowing);
 }
 
 void FinalScreen::comicsIsEnded(nimbrel2d::ccTime) {

@@ -35,9 +35,9 @@ constexpr int kMenuZ = 20, kResetLayerZ = 14, kCreditsBackZ = 5, kScrollZ = 6, k
 constexpr int kBackgroundZ = 1, kRomeZ = 2, kIncaZ = 4, kInnerRingZ = 8, kOuterRingZ = 10, kTitleZ = 30,
               kCharactersZ = 20;
 
-float m(float value) { return oMacros::m_MULTIPLIER_IPHONE_IPAD(value); }
-float pick(float phone, float tablet) { return oMacros::m_ONE_COORD_IPHONE_IPAD_FLOAT_X(phone, tablet); }
-platform::CGPoint pick(platform::CGPoint phone, platform::CGPoint tablet) {
+float multiplied(float value) { return oMacros::m_MULTIPLIER_IPHONE_IPAD(value); }
+float byDevice(float phone, float tablet) { return oMacros::m_ONE_COORD_IPHONE_IPAD_FLOAT_X(phone, tablet); }
+platform::CGPoint byDevice(platform::CGPoint phone, platform::CGPoint tablet) {
     return oMacros::m_ccp_IPHONE_IPAD_X(phone.x, phone.y, tablet.x, tablet.y);
 }
 
@@ -60,8 +60,8 @@ nimbrel2d::CCScene* MainMenu::scene() { return ScreenArt::sceneWith(MainMenu::no
 
 platform::CGPoint MainMenu::getCenterScreenIPhoneiPad() {
     const platform::CGSize size = ScreenArt::winSize();
-    return pick(platform::CGPoint{size.width / 2 + 1, size.height / 2},
-                platform::CGPoint{size.width / 2 - 8, size.height / 2 + 20});
+    return byDevice(platform::CGPoint{size.width / 2 + 1, size.height / 2},
+                    platform::CGPoint{size.width / 2 - 8, size.height / 2 + 20});
 }
 
 bool MainMenu::init() {
@@ -133,7 +133,7 @@ void MainMenu::buildBackground() {
     spinRings();
 
     nimbrel2d::CCSprite* title = ScreenArt::frame("VantoralsTitle.png");
-    title->setPosition({size.width / 2, pick(287, size.height - title->contentSize().height / 2)});
+    title->setPosition({size.width / 2, byDevice(287, size.height - title->contentSize().height / 2)});
     addChild(title, kTitleZ);
 
     charachtersImage_ = ScreenArt::frame("MainMenuCharacters.png");
@@ -160,11 +160,11 @@ void MainMenu::buildControls() {
     const platform::CGSize size = ScreenArt::winSize();
     const float midX = size.width / 2;
     playButtonPos_ = {midX, size.height / 2 - 5};
-    optionsButtonPos_ = pick(platform::CGPoint{450, 30}, platform::CGPoint{950, 70});
-    quilletButtonPos_ = pick(platform::CGPoint{450, 85}, platform::CGPoint{950, 186});
+    optionsButtonPos_ = byDevice(platform::CGPoint{450, 30}, platform::CGPoint{950, 70});
+    quilletButtonPos_ = byDevice(platform::CGPoint{450, 85}, platform::CGPoint{950, 186});
     closeButtonPos_ = oMacros::m_ccp_SCALE_POS_X(378, -50);
-    optionsButtonInitPos_ = {midX, pick(360, 864)};
-    optionsButtonStartAppearPos_ = {midX, pick(300, 720)};
+    optionsButtonInitPos_ = {midX, byDevice(360, 864)};
+    optionsButtonStartAppearPos_ = {midX, byDevice(300, 720)};
 
     playButton_ = ScreenArt::button("ButtonPlay.png", "ButtonPlay_Down.png", this,
                                     menu_selector(MainMenu::playButtonCallback));
@@ -182,16 +182,16 @@ void MainMenu::buildControls() {
 
     options_[kCredits] = {ScreenArt::button("CreditsButton.png", "CreditsButton_Down.png", this,
                                             menu_selector(MainMenu::creditsButtonCallback)),
-                          {midX, pick(227, 545)}};
+                          {midX, byDevice(227, 545)}};
     options_[kSound] = {ScreenArt::button("SoundButtonMM.png", "SoundButtonMM_Down.png", this,
                                           menu_selector(MainMenu::soundButtonCallback)),
-                        {midX, pick(174, 433)}};
+                        {midX, byDevice(174, 433)}};
     options_[kMusic] = {ScreenArt::button("MusicButtonMM.png", "MusicButtonMM_Down.png", this,
                                           menu_selector(MainMenu::musicButtonCallback)),
-                        {midX, pick(121, 322)}};
+                        {midX, byDevice(121, 322)}};
     options_[kReset] = {ScreenArt::button("ResetProgressButton.png", "ResetProgressButton_Down.png", this,
                                           menu_selector(MainMenu::resetProgressButtonCallback)),
-                        {midX, pick(68, 211)}};
+                        {midX, byDevice(68, 211)}};
     showSwitch(options_[kSound].item, "SoundButtonMM", GameMechanics::isSoundOn());
     showSwitch(options_[kMusic].item, "MusicButtonMM", GameMechanics::isMusicOn());
     for (const OptionControl& option : options_) option.item->setPosition(optionsButtonInitPos_);
@@ -210,16 +210,17 @@ void MainMenu::buildResetConfirmation() {
     addChild(resetProgressLayer_, kResetLayerZ);
 
     confirmResetProgressText_ = ScreenArt::file("ConfirmResetProgressText.png");
-    confirmResetProgressText_->setPosition(pick(platform::CGPoint{240, 181}, platform::CGPoint{504, 474}));
+    confirmResetProgressText_->setPosition(
+        byDevice(platform::CGPoint{240, 181}, platform::CGPoint{504, 474}));
     confirmResetProgressText_->setOpacity(0);
     resetProgressLayer_->addChild(confirmResetProgressText_);
 
     auto* yes = ScreenArt::button("YesResetProgress.png", "YesResetProgress_Down.png", this,
                                   menu_selector(MainMenu::resetProgressYesButtonCallback));
-    yes->setPosition(pick(platform::CGPoint{237, 99}, platform::CGPoint{504, 285}));
+    yes->setPosition(byDevice(platform::CGPoint{237, 99}, platform::CGPoint{504, 285}));
     auto* no = ScreenArt::button("NoResetProgress.png", "NoResetProgress_Down.png", this,
                                  menu_selector(MainMenu::resetProgressNoButtonCallback));
-    no->setPosition(pick(platform::CGPoint{237, 53}, platform::CGPoint{504, 186}));
+    no->setPosition(byDevice(platform::CGPoint{237, 53}, platform::CGPoint{504, 186}));
     menuResetProgress_ = nimbrel2d::CCMenu::menuWithItems({yes, no});
     menuResetProgress_->setPosition({0, 0});
     menuResetProgress_->setOpacity(0);
@@ -253,10 +254,11 @@ void MainMenu::changeCivilizationBack(nimbrel2d::ccTime) {
 
 void MainMenu::hideMainButtons() {
     const platform::CGSize size = ScreenArt::winSize();
-    ScreenArt::slide(charachtersImage_, kSlide, {charachtersImagePos_.x - m(50), charachtersImagePos_.y});
+    ScreenArt::slide(charachtersImage_, kSlide,
+                     {charachtersImagePos_.x - multiplied(50), charachtersImagePos_.y});
     ScreenArt::slide(playButton_, kSlide, {size.width * 1.15f, playButtonPos_.y});
-    ScreenArt::slide(optionsButton_, kSlide, {optionsButtonPos_.x + m(100), optionsButtonPos_.y});
-    ScreenArt::slide(quilletButton_, kSlide, {quilletButtonPos_.x + m(100), quilletButtonPos_.y});
+    ScreenArt::slide(optionsButton_, kSlide, {optionsButtonPos_.x + multiplied(100), optionsButtonPos_.y});
+    ScreenArt::slide(quilletButton_, kSlide, {quilletButtonPos_.x + multiplied(100), quilletButtonPos_.y});
     circleInside_->stopAllActions();
     circleOutside_->stopAllActions();
     if (!creditsBack_) {
@@ -285,19 +287,20 @@ void MainMenu::showOptionsButtons() {
     for (const OptionControl& option : options_) {
         option.item->stopAllActions();
         option.item->setPosition(optionsButtonStartAppearPos_);
-        ScreenArt::slide(
-            option.item,
-            oMathUtilities::getLengthBetweenPoint1(optionsButtonStartAppearPos_, option.shown) / m(300),
-            option.shown);
+        ScreenArt::slide(option.item,
+                         oMathUtilities::getLengthBetweenPoint1(optionsButtonStartAppearPos_, option.shown) /
+                             multiplied(300),
+                         option.shown);
     }
 }
 
 void MainMenu::hideOptionsButtons() {
     for (const OptionControl& option : options_) {
         option.item->stopAllActions();
-        ScreenArt::slide(option.item,
-                         oMathUtilities::getLengthBetweenPoint1(optionsButtonInitPos_, option.shown) / m(300),
-                         optionsButtonInitPos_);
+        ScreenArt::slide(
+            option.item,
+            oMathUtilities::getLengthBetweenPoint1(optionsButtonInitPos_, option.shown) / multiplied(300),
+            optionsButtonInitPos_);
     }
 }
 
@@ -340,7 +343,7 @@ void MainMenu::optionsButtonCallback(platform::Object*) {
     GameMechanics::playSound("Button");
     isOptions_ = true;
     hideMainButtons();
-    ScreenArt::slide(closeButton_, kSlide, {closeButton_->position().x, pick(30, 110)});
+    ScreenArt::slide(closeButton_, kSlide, {closeButton_->position().x, byDevice(30, 110)});
     showOptionsButtons();
 }
 
@@ -386,8 +389,8 @@ void MainMenu::creditsButtonCallback(platform::Object*) {
     if (!creditsMask_) {
         creditsMask_ = ScreenArt::file("CreditsMask.png");
         const float half = creditsMask_->contentSize().height / 2;
-        creditsMask_->setPosition(pick(platform::CGPoint{size.width / 2 + 2, half},
-                                       platform::CGPoint{size.width / 2 - 8, half + 1}));
+        creditsMask_->setPosition(byDevice(platform::CGPoint{size.width / 2 + 2, half},
+                                           platform::CGPoint{size.width / 2 - 8, half + 1}));
         addChild(creditsMask_, kMaskZ);
     }
     creditsMask_->setVisible(true);
@@ -396,7 +399,7 @@ void MainMenu::creditsButtonCallback(platform::Object*) {
     lasty_ = 0;
     yvel_ = -10;
     contentHeight_ = 1040;
-    maxyvel_ = m(5);
+    maxyvel_ = multiplied(5);
 
     scrollLayer_ = nimbrel2d::CCLayer::node();
     scrollLayer_->setPosition(oMacros::m_ccp_SCALE_POS_X(0, 320));
@@ -404,7 +407,7 @@ void MainMenu::creditsButtonCallback(platform::Object*) {
     addChild(scrollLayer_, kScrollZ);
     creditsText_ = ScreenArt::file("TextCredits.png");
     creditsText_->setAnchorPoint({0.5f, 1});
-    creditsText_->setPosition(pick(platform::CGPoint{240, -290}, platform::CGPoint{504, -570}));
+    creditsText_->setPosition(byDevice(platform::CGPoint{240, -290}, platform::CGPoint{504, -570}));
     creditsText_->setOpacity(0);
     scrollLayer_->addChild(creditsText_);
     creditsText_->runAction(nimbrel2d::CCFadeIn::actionWithDuration(kCreditsIn));
@@ -442,7 +445,7 @@ void MainMenu::resetProgressNoButtonCallback(platform::Object*) {
 
 // ---- credits scrolling ----
 
-float MainMenu::scrollTop() const { return m(float(contentHeight_) + 50); }
+float MainMenu::scrollTop() const { return multiplied(float(contentHeight_) + 50); }
 
 void MainMenu::scrollTo(float y, float bottom) {
     scrollLayer_->setPosition({scrollLayer_->position().x, std::clamp(y, bottom, scrollTop())});
@@ -459,7 +462,7 @@ void MainMenu::ccTouchesEnded(const platform::TouchSet&, platform::Event*) {
 void MainMenu::ccTouchesMoved(const platform::TouchSet& touches, platform::Event*) {
     if (!isCredits_ || !scrollLayer_ || !touches.anyObject()) return;
     const auto [now, before] = glLocations(touches);
-    scrollTo(scrollLayer_->position().y + (now.y - before.y) / 1.5f, m(320));
+    scrollTo(scrollLayer_->position().y + (now.y - before.y) / 1.5f, multiplied(320));
 }
 
 void MainMenu::moveTick(nimbrel2d::ccTime) {
@@ -470,7 +473,7 @@ void MainMenu::moveTick(nimbrel2d::ccTime) {
         lasty_ = y;
     } else {
         yvel_ *= 0.95f;
-        scrollTo(y + yvel_, m(480));
+        scrollTo(y + yvel_, multiplied(480));
     }
     if (yvel_ + 0.1f < 1.0f) yvel_ += 0.1f;
 }

@@ -14,7 +14,7 @@ namespace vantorals {
 
 namespace {
 constexpr nimbrel2d::ccColor3B kCountColour{146, 62, 12}, kTotalColour{81, 62, 149};
-constexpr float kLabelScaleX = 0.815f;
+constexpr float kBonusLabelScaleX = 0.815f;
 }  // namespace
 
 PanelBonusLevels* PanelBonusLevels::panelWithYesSelector(nimbrel2d::SEL_MenuHandler yes,
@@ -64,7 +64,7 @@ bool PanelBonusLevels::initWithYesSelector(nimbrel2d::SEL_MenuHandler yes, nimbr
     count->setPosition({countX, y});
     total->setPosition({countX + countWidth / 2 + totalWidth / 2 - oMacros::m_MULTIPLIER_IPHONE_IPAD(5), y});
     for (nimbrel2d::CCLabelTTF* label : {count, total}) {
-        label->setScaleX(kLabelScaleX);
+        label->setScaleX(kBonusLabelScaleX);
         addChild(label);
     }
     return true;

@@ -34,7 +34,7 @@ double secondsSince1970() {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-std::string lowered(std::string text) {
+std::string lowerCased(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
@@ -67,7 +67,7 @@ std::optional<std::string> cacheDirective(const std::string& value, std::string_
         const std::size_t end = std::min(value.find(',', start), value.size());
         const std::string directive = trimmed(std::string_view(value).substr(start, end - start));
         const std::size_t equals = directive.find('=');
-        if (lowered(trimmed(directive.substr(0, equals))) == name) {
+        if (lowerCased(trimmed(directive.substr(0, equals))) == name) {
             if (equals == std::string::npos) return "";
             std::string argument = trimmed(directive.substr(equals + 1));
             if (argument.size() >= 2 && argument.front() == '"' && argument.back() == '"')
@@ -307,7 +307,7 @@ std::string HXDownloadCache::keyForRequest(const HXHTTPRequest& request) {
 bool HXDownloadCache::serverAllowsResponseCachingForRequest(const HXHTTPRequest& request) {
     const std::string control = request.responseHeader("Cache-Control");
     if (cacheDirective(control, "no-cache") || cacheDirective(control, "no-store")) return false;
-    return lowered(trimmed(request.responseHeader("Pragma"))) != "no-cache";
+    return lowerCased(trimmed(request.responseHeader("Pragma"))) != "no-cache";
 }
 
 std::string HXDownloadCache::rfc1123StringFromDate(double secondsSince1970) {

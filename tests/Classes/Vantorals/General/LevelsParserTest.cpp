@@ -32,7 +32,7 @@ using namespace vantorals;
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr float kTablet = float(oMacros::kTabletScale);
+constexpr float kTabletFactor = float(oMacros::kTabletScale);
 
 /// Levels read from a level file written into a temporary bundle, with white frames under the names
 /// the elements use.
@@ -687,8 +687,8 @@ TEST_F(LevelsParserTest, OnTheTabletEveryNodeButTheBackgroundMovesOnceAfterAllIs
         float scale;
         float pointsPerMetre;
     };
-    for (const Case& c :
-         {Case{UserInterfaceIdiom::Phone, 1, 32}, Case{UserInterfaceIdiom::Pad, kTablet, 32 * kTablet}}) {
+    for (const Case& c : {Case{UserInterfaceIdiom::Phone, 1, 32},
+                          Case{UserInterfaceIdiom::Pad, kTabletFactor, 32 * kTabletFactor}}) {
         SCOPED_TRACE(c.scale);
         test::ScopedIdiom idiom(c.idiom);
         host_.number = 3;

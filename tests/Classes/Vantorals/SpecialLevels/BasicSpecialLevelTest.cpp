@@ -12,9 +12,6 @@ using namespace vantorals;
 
 namespace {
 
-const std::string kRestingBall = R"(<body shapeForm="Box" x="60" y="20" width="100" height="20"/>
-    <vantoral color="red" x="60" y="60" width="30" density="1"/>)";
-
 /// A level without a script of its own, given the base script by hand.
 class BasicSpecialLevelTest : public test::ScriptTest {
 protected:
@@ -26,7 +23,7 @@ protected:
                                  height="20"/>)"},
                {"ball", R"(<body name="ball" type="dynamic" shapeForm="Circle" x="400" y="340" width="30"
                              density="1"/>)"}},
-              kRestingBall});
+              test::kRestingBall});
         script_ = BasicSpecialLevel::node();
         level_->setSpecialLevel(script_.get());
         platform_ = body("platform");

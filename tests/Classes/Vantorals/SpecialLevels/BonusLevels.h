@@ -23,10 +23,6 @@ inline std::string markerBody(const std::string& name, int x, int y) {
            std::to_string(y) + "\" width=\"10\" height=\"10\" isSensor=\"true\" maskBits=\"0\"/>";
 }
 
-/// A floor and a red ball resting on it far from everything: the level is not won at once.
-inline const std::string kRestingBall = R"(<body shapeForm="Box" x="60" y="20" width="100" height="20"/>
-    <vantoral color="red" x="60" y="60" width="30" density="1"/>)";
-
 /// A bonus level of the stem with `platforms` platforms ("platform1"...) spread over the screen and
 /// the button markers the script of that stem uses.
 ScriptLevel bonusLevel(const std::string& stem, int platforms, std::initializer_list<const char*> markers,

@@ -13,18 +13,13 @@ using test::ScriptLevel;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 55;  // one world step's time
-// A ball far from everything, resting on its own floor, keeps the level from being won at once.
-const std::string kRestingBall = R"(<body shapeForm="Box" x="60" y="20" width="100" height="20"/>
-    <vantoral color="red" x="60" y="60" width="30" density="1"/>)";
-
 std::string platformAt(const std::string& name, int x, int y, const std::string& type = "kinematic") {
     return "<body name=\"" + name + "\" type=\"" + type + "\" shapeForm=\"Box\" x=\"" + std::to_string(x) +
            "\" y=\"" + std::to_string(y) + "\" width=\"80\" height=\"20\" density=\"1\"/>";
 }
 
 ScriptLevel onePlatform(const std::string& stem, int x, int y, const std::string& type = "kinematic") {
-    return {stem, {{"movingPlatform1", platformAt("movingPlatform1", x, y, type)}}, kRestingBall};
+    return {stem, {{"movingPlatform1", platformAt("movingPlatform1", x, y, type)}}, test::kRestingBall};
 }
 
 // Two logs with an amphora standing on each.
@@ -33,7 +28,7 @@ const ScriptLevel kInca7{"IncaLevel7",
                           {"movingPlatform2", platformAt("movingPlatform2", 630, 200)},
                           {"amphora1", platformAt("amphora1", 330, 240)},
                           {"amphora2", platformAt("amphora2", 650, 240)}},
-                         kRestingBall};
+                         test::kRestingBall};
 
 class IncaPlatformScriptsTest : public test::ScriptTest {
 protected:
@@ -76,7 +71,7 @@ TEST_F(IncaPlatformScriptsTest, PlatformsShuttleToTheirEdgesRestAndComeBackAtThe
         int frames = 0;
         while (platform->GetLinearVelocity() != b2Vec2_zero && ++frames < 1000) step(1);
         const float at = along(platform->GetPosition()), edge = c.edge * 0.5f / 32;
-        const float oneStep = std::abs(c.startVelocity) * kFrame + 1e-4f;
+        const float oneStep = std::abs(c.startVelocity) * test::kStepTime + 1e-4f;
         if (c.startVelocity < 0) {
             EXPECT_LT(at, edge);
             EXPECT_GT(at, edge - oneStep);
@@ -124,10 +119,10 @@ TEST_F(IncaPlatformScriptsTest, Inca7AmphorasRideTheirLogsThereAndBack) {
         }
     }
     // Each log went to both of its edges meanwhile, rolling.
-    EXPECT_NEAR(riders[0].least, 179.55f * 0.5f / 32, 2 * 1.7f * kFrame);
-    EXPECT_NEAR(riders[0].most, 480.25f * 0.5f / 32, 2 * 1.7f * kFrame);
-    EXPECT_NEAR(riders[1].least, 480.25f * 0.5f / 32, 2 * 1.7f * kFrame);
-    EXPECT_NEAR(riders[1].most, 780.95f * 0.5f / 32, 2 * 1.7f * kFrame);
+    EXPECT_NEAR(riders[0].least, 179.55f * 0.5f / 32, 2 * 1.7f * test::kStepTime);
+    EXPECT_NEAR(riders[0].most, 480.25f * 0.5f / 32, 2 * 1.7f * test::kStepTime);
+    EXPECT_NEAR(riders[1].least, 480.25f * 0.5f / 32, 2 * 1.7f * test::kStepTime);
+    EXPECT_NEAR(riders[1].most, 780.95f * 0.5f / 32, 2 * 1.7f * test::kStepTime);
 }
 
 TEST_F(IncaPlatformScriptsTest, EachPlatformScriptPlaysOnWithAnyOfItsNamesMissing) {

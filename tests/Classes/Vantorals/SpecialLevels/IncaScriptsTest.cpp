@@ -22,9 +22,6 @@ using test::ScriptLevel;
 namespace {
 
 constexpr float kUnitsPerMetre = 64;  // level-file units
-// A ball far from everything, resting on its own floor, keeps the level from being won at once.
-const std::string kRestingBall = R"(<body shapeForm="Box" x="60" y="20" width="100" height="20"/>
-    <vantoral color="red" x="60" y="60" width="30" density="1"/>)";
 
 std::string ball(const char* color, float x, float y, int width) {
     char xml[160];
@@ -52,13 +49,13 @@ const ScriptLevel kInca15{
       R"(<body name="detectTube2" shapeForm="Box" x="856" y="274" width="80" height="80" isSensor="true"/>)"},
      {"Tube1_Inca15.png", ""},
      {"Tube2_Inca15.png", ""}},
-    kRestingBall};
+    test::kRestingBall};
 
 const ScriptLevel kInca14{
     "IncaLevel14",
     {{"ballDetector",
       R"(<body name="ballDetector" shapeForm="Box" x="480" y="300" width="200" height="60" isSensor="true"/>)"}},
-    kRestingBall};
+    test::kRestingBall};
 
 // A body held up by two chains, nothing under it.
 const ScriptLevel kInca19{
@@ -66,7 +63,7 @@ const ScriptLevel kInca19{
     {{"rotatingBody1",
       R"(<body name="rotatingBody1" type="dynamic" shapeForm="Box" x="480" y="400" width="100"
                             height="20" density="1"/>)"}},
-    kRestingBall + chain(400, 560, 440, 400) + chain(560, 560, 520, 400)};
+    test::kRestingBall + chain(400, 560, 440, 400) + chain(560, 560, 520, 400)};
 
 // The volcano's column on the left; the detector on a floor on the right.
 const ScriptLevel kInca23{
@@ -77,7 +74,7 @@ const ScriptLevel kInca23{
       R"(<body name="bigBallDetector" shapeForm="Box" x="800" y="100" width="300" height="60" isSensor="true"/>)"},
      {"VolcanoIncaLevel23.png", ""},
      {"VolcanoSmoke2.plist", ""}},
-    kRestingBall + R"(<body shapeForm="Box" x="800" y="60" width="300" height="20"/>)" +
+    test::kRestingBall + R"(<body shapeForm="Box" x="800" y="60" width="300" height="20"/>)" +
         ball("grey", 420, 300, 30)};
 
 // Two kinematic branches; a red ball hangs over a red amphora on a floor, another rests far off.
@@ -88,7 +85,7 @@ const ScriptLevel kInca17{
      {"rotatingBody2",
       R"(<body name="rotatingBody2" type="kinematic" shapeForm="Box" x="660" y="400" width="200" height="20"/>)"},
      {"BranchesInca17.png", ""}},
-    kRestingBall + R"(<body shapeForm="Box" x="480" y="100" width="100" height="20"/>
+    test::kRestingBall + R"(<body shapeForm="Box" x="480" y="100" width="100" height="20"/>
         <amphora x="480" y="125" color="red"/>)" +
         ball("red", 480, 300, 30) + chain(480, 500, 480, 300)};
 const std::string kThirdRedBall =
@@ -114,7 +111,7 @@ ScriptLevel bowLevel(const char* stem, const char* target, const std::string& ar
              {"BowInca3.png", ""},
              {"BowString1.png", ""},
              {target, ""}},
-            kRestingBall + rope};
+            test::kRestingBall + rope};
 }
 
 const BowCase kBows[] = {

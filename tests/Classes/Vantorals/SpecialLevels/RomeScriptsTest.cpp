@@ -18,15 +18,10 @@ using test::ScriptName;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 55;  // one world step's time
-// A ball far from everything, resting on its own floor, keeps the level from being won at once.
-const std::string kRestingBall = R"(<body shapeForm="Box" x="60" y="20" width="100" height="20"/>
-    <vantoral color="red" x="60" y="60" width="30" density="1"/>)";
-
 const ScriptLevel kRome8{"RomeLevel8",
                          {{"movingPlatform1", R"(<body name="movingPlatform1" type="kinematic" shapeForm="Box"
                               x="400" y="300" width="100" height="20"/>)"}},
-                         kRestingBall};
+                         test::kRestingBall};
 
 const ScriptLevel kRome15{
     "RomeLevel15",
@@ -34,7 +29,7 @@ const ScriptLevel kRome15{
       R"(<body name="movingPlatform1" type="kinematic" shapeForm="Box" x="300" y="300" width="60" height="20"/>)"},
      {"movingPlatform2",
       R"(<body name="movingPlatform2" type="kinematic" shapeForm="Box" x="600" y="300" width="60" height="20"/>)"}},
-    kRestingBall};
+    test::kRestingBall};
 
 const ScriptLevel kRome17{
     "RomeLevel17",
@@ -42,12 +37,12 @@ const ScriptLevel kRome17{
       R"(<body name="venusBody" type="dynamic" shapeForm="Box" x="600" y="200" width="40" height="40" density="1"/>)"},
      {"venusDetector",
       R"(<body name="venusDetector" shapeForm="Box" x="600" y="40" width="200" height="20"/>)"}},
-    kRestingBall};
+    test::kRestingBall};
 
 const ScriptLevel kRome1{
     "RomeLevel1",
     {{"TutorialHand.png", ""}, {"TutorialText1.png", ""}, {"TutorialText2.png", ""}, {"DottedLine.png", ""}},
-    kRestingBall + R"(<vantoral color="green" x="500" y="400" width="30" density="1"/>
+    test::kRestingBall + R"(<vantoral color="green" x="500" y="400" width="30" density="1"/>
                              <distanceJoint type="chain" x1="500" y1="600" x2="500" y2="400"/>)"};
 
 // Three sensor detectors side by side, each with its ball somewhere above it (see ballOver).
@@ -75,7 +70,7 @@ const ScriptLevel kRome11{
     {{"fountainBody",
       R"(<body name="fountainBody" shapeForm="Box" x="480" y="200" width="600" height="300" isSensor="true"/>)"},
      {"Fountain.plist", ""}},
-    kRestingBall};
+    test::kRestingBall};
 
 class RomeScriptsTest : public test::ScriptTest {
 protected:
@@ -114,13 +109,13 @@ TEST_F(RomeScriptsTest, Rome8PlatformShuttlesAtTwoMetresASecondRestingSeventyOne
 
     stepUntil(platform, [](float v) { return v == 0; });
     EXPECT_LT(platform->GetPosition().x, left);
-    EXPECT_GT(platform->GetPosition().x, left - 2 * kFrame - 1e-4f);
+    EXPECT_GT(platform->GetPosition().x, left - 2 * test::kStepTime - 1e-4f);
     EXPECT_EQ(framesResting(platform), 71);
     EXPECT_EQ(platform->GetLinearVelocity(), b2Vec2(2, 0));
 
     stepUntil(platform, [](float v) { return v == 0; });
     EXPECT_GT(platform->GetPosition().x, right);
-    EXPECT_LT(platform->GetPosition().x, right + 2 * kFrame + 1e-4f);
+    EXPECT_LT(platform->GetPosition().x, right + 2 * test::kStepTime + 1e-4f);
     EXPECT_EQ(framesResting(platform), 71);
     EXPECT_EQ(platform->GetLinearVelocity(), b2Vec2(-2, 0));
 }
@@ -137,8 +132,8 @@ TEST_F(RomeScriptsTest, Rome15PlatformsStartApartAndEachTurnsAtItsOwnEdges) {
         firstMost = std::max(firstMost, first->GetPosition().x);
         secondLeast = std::min(secondLeast, second->GetPosition().x);
     }
-    EXPECT_NEAR(firstMost, 398.2f * 0.5f / 32, 2 * kFrame);
-    EXPECT_NEAR(secondLeast, 555.7f * 0.5f / 32, 2 * kFrame);
+    EXPECT_NEAR(firstMost, 398.2f * 0.5f / 32, 2 * test::kStepTime);
+    EXPECT_NEAR(secondLeast, 555.7f * 0.5f / 32, 2 * test::kStepTime);
 }
 
 TEST_F(RomeScriptsTest, Rome17PostsBarbarianOnceWhileTheStatueLiesOnItsDetector) {
@@ -181,7 +176,8 @@ TEST_F(RomeScriptsTest, Rome2ShowsTheSecondHintOnlyWhenTheSmallGreyBallMovesBefo
          {Case{"small grey first", 100, 600, true}, Case{"big grey first", 600, 100, false}}) {
         SCOPED_TRACE(c.name);
         load({"RomeLevel2", kRome2Names,
-              kRestingBall + ballOver(200, 90) + ballOver(500, c.smallHeight) + ballOver(800, c.bigHeight)});
+              test::kRestingBall + ballOver(200, 90) + ballOver(500, c.smallHeight) +
+                  ballOver(800, c.bigHeight)});
         std::vector<nimbrel2d::CCSprite*> arrows = spritesShowing("ArrowCut.png");
         ASSERT_EQ(arrows.size(), 2u);
         nimbrel2d::CCSprite* firstHint = spritesShowing("TutorialCut1.png").at(0);
@@ -256,8 +252,8 @@ TEST_F(RomeScriptsTest, Rome11ShowsItsFountainAboveTheBody) {
 
 TEST_F(RomeScriptsTest, EachRomeScriptPlaysOnWithAnyOfItsNamesMissing) {
     for (const ScriptLevel& level :
-         {kRome1, ScriptLevel{"RomeLevel2", kRome2Names, kRestingBall + ballOver(200, 90)}, kRome8, kRome11,
-          kRome15, kRome17}) {
+         {kRome1, ScriptLevel{"RomeLevel2", kRome2Names, test::kRestingBall + ballOver(200, 90)}, kRome8,
+          kRome11, kRome15, kRome17}) {
         expectEachNameMissingIsReported(level);
     }
 }

@@ -19,10 +19,6 @@ using test::ScriptLevel;
 namespace {
 
 constexpr float kSail = 1.4925373f;
-constexpr float kFrame = 1.0f / 55;  // one world step's time
-// A ball far from everything, resting on its own floor, keeps the level from being won at once.
-const std::string kRestingBall = R"(<body shapeForm="Box" x="60" y="20" width="100" height="20"/>
-    <vantoral color="red" x="60" y="60" width="30" density="1"/>)";
 
 // The water lies on a floor of its own, right of the ship's way; a ball dropped over it stays in it.
 const ScriptLevel kVikings7{
@@ -38,7 +34,7 @@ const ScriptLevel kVikings7{
      {"StaticLeftVikings7.png", ""},
      {"StaticRightVikings7.png", ""},
      {"WaveVikings7.png", ""}},
-    kRestingBall + R"(<body shapeForm="Box" x="880" y="10" width="100" height="20"/>)"};
+    test::kRestingBall + R"(<body shapeForm="Box" x="880" y="10" width="100" height="20"/>)"};
 
 const std::string kBallOverWater = R"(<vantoral color="blue" x="880" y="300" width="30" density="1"/>)";
 
@@ -46,7 +42,7 @@ const ScriptLevel kVikings18{
     "VikingsLevel18",
     {{"specialSensorBody", R"(<body name="specialSensorBody" shapeForm="Box" x="480" y="200" width="200"
                                  height="40" isSensor="true"/>)"}},
-    kRestingBall};
+    test::kRestingBall};
 
 class VikingsScriptsTest : public test::ScriptTest {
 protected:
@@ -114,7 +110,7 @@ TEST_F(VikingsScriptsTest, Vikings7ShipRestsNinetyFramesAtEachEndWithItsOarsStop
     b2Body* ship = body("shipBody");
     b2Body* amphora = body("amphora1");
     // Set on the river at (280, 60) points, the amphora 30 above, and gone one step since.
-    EXPECT_NEAR(ship->GetPosition().x, 280.0f / 32 - kSail * kFrame, 1e-5);
+    EXPECT_NEAR(ship->GetPosition().x, 280.0f / 32 - kSail * test::kStepTime, 1e-5);
     EXPECT_EQ(ship->GetPosition().y, 60.0f / 32);
     EXPECT_EQ(amphora->GetPosition(), ship->GetPosition() + b2Vec2(0, 30.0f / 32));
     EXPECT_EQ(ship->GetLinearVelocity(), b2Vec2(-kSail, 0));
@@ -133,7 +129,7 @@ TEST_F(VikingsScriptsTest, Vikings7ShipRestsNinetyFramesAtEachEndWithItsOarsStop
         SCOPED_TRACE(end.name);
         sailToTheEnd(ship);
         const float shipX = ship->GetPosition().x * 32;
-        EXPECT_NEAR(shipX, end.edge, kSail * kFrame * 32);
+        EXPECT_NEAR(shipX, end.edge, kSail * test::kStepTime * 32);
         EXPECT_EQ(shipSprite->position().x, shipX);
         EXPECT_EQ(amphora->GetLinearVelocity(), b2Vec2_zero);
         for (std::size_t i = 0; i < oars.size(); ++i) {
@@ -235,7 +231,7 @@ TEST_F(VikingsScriptsTest, Vikings18SetsBallsComingDownOverItsSensorStraightAbov
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         load({"VikingsLevel18", kVikings18.names,
-              kRestingBall + "<body name=\"mover\" type=\"dynamic\" bodyType=\"" + c.kind +
+              test::kRestingBall + "<body name=\"mover\" type=\"dynamic\" bodyType=\"" + c.kind +
                   "\" shapeForm=\"Circle\" x=\"540\" y=\"" + std::to_string(c.height) +
                   "\" width=\"30\" density=\"1\"/>"});
         b2Body* mover = body("mover");

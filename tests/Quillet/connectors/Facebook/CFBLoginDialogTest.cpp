@@ -12,8 +12,8 @@ namespace {
 
 using platform::Value;
 
-constexpr const char* kServer = "https://graph.social.example/oauth/authorize";
-constexpr const char* kLoading = "https://graph.social.example/oauth/authorize?type=user_agent";
+constexpr const char* kAuthorizeServer = "https://graph.social.example/oauth/authorize";
+constexpr const char* kLoadingAuthorize = "https://graph.social.example/oauth/authorize?type=user_agent";
 
 class RecordingLoginDelegate : public CFBLoginDialogDelegate {
 public:
@@ -35,7 +35,7 @@ class CFBLoginDialogTest : public testsupport::DialogFixture {
 protected:
     platform::Ref<CFBLoginDialog> showDialog() {
         auto dialog = platform::makeRef<CFBLoginDialog>(
-            webView_.get(), kServer, Value(Value::Dictionary{{"type", "user_agent"}}), &delegate_);
+            webView_.get(), kAuthorizeServer, Value(Value::Dictionary{{"type", "user_agent"}}), &delegate_);
         dialog->show();
         return dialog;
     }
@@ -106,7 +106,7 @@ TEST_F(CFBLoginDialogTest, EveryEndReachesTheLoginDelegateOnce) {
         SCOPED_TRACE(c.name);
         delegate_ = {};
         auto dialog = showDialog();
-        ASSERT_EQ(kLoading, webView_->loadedRequests.back().url().absoluteString());
+        ASSERT_EQ(kLoadingAuthorize, webView_->loadedRequests.back().url().absoluteString());
         c.end(*webView_, *dialog);
         const bool ended = dialog->hasEnded();
         EXPECT_EQ(!c.notLogins.empty(), ended);

@@ -15,7 +15,7 @@ namespace {
 
 using quillet::CCPullTabViewController;
 
-std::string point(platform::CGPoint p) { return platform::NSStringFromCGPoint({p.x + 0.0f, p.y + 0.0f}); }
+std::string pointText(platform::CGPoint p) { return platform::NSStringFromCGPoint({p.x + 0.0f, p.y + 0.0f}); }
 
 /// Rows of 400 and 40 points whose pictures come from the service, and a text row of 40.
 class PullTabRowsTest : public PullTabServiceTest {
@@ -50,7 +50,7 @@ protected:
     /// How far the shown tab view stands from its rest place.
     std::string moved() const {
         const platform::CGAffineTransform t = tab_->visibleTabView()->transform();
-        return point({t.tx, t.ty});
+        return pointText({t.tx, t.ty});
     }
 };
 
@@ -65,19 +65,19 @@ TEST_F(PullTabRowsTest, TheBannerSlidesAsFarAsItsRowIsHighUpToTheExpandedLength)
 
     tap(tabPoint(50, 12));
     ASSERT_EQ(tab.state(), 2);
-    EXPECT_EQ(point(tab.offset()), "{0, 354}") << "a row of 400 points slides the full length";
+    EXPECT_EQ(pointText(tab.offset()), "{0, 354}") << "a row of 400 points slides the full length";
     run(0.2);
     ASSERT_TRUE(rowReady()) << "the tab's page opened again";
     EXPECT_EQ(moved(), "{0, -354}");
 
     run(5);
     ASSERT_EQ(tab.currentBannerRow(), 1);
-    EXPECT_EQ(point(tab.offset()), "{0, 74}") << "a row of 40 and the handle's margin";
+    EXPECT_EQ(pointText(tab.offset()), "{0, 74}") << "a row of 40 and the handle's margin";
     run(0.2);
     EXPECT_EQ(moved(), "{0, -74}");
     run(5);
     ASSERT_EQ(tab.currentBannerRow(), 0);
-    EXPECT_EQ(point(tab.offset()), "{0, 354}");
+    EXPECT_EQ(pointText(tab.offset()), "{0, 354}");
 }
 
 TEST_F(PullTabRowsTest, ATextRowTakingTheKeyboardLiftsTheTabAndShortensThePhonesPageUpToItsCaps) {
@@ -112,7 +112,7 @@ TEST_F(PullTabRowsTest, ATextRowTakingTheKeyboardLiftsTheTabAndShortensThePhones
 
         field->resignFirstResponder();
         run(0.5);
-        EXPECT_EQ(point(tab.offset()), point(expanded));
+        EXPECT_EQ(pointText(tab.offset()), pointText(expanded));
         EXPECT_FLOAT_EQ(tab.primaryViewController()->view()->frame().size.height, pageHeight);
         EXPECT_EQ(tab.visibleTabView()->transform().ty, -expanded.y);
         tab.deactivateWithAnimation(false);

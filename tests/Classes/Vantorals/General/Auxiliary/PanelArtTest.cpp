@@ -15,8 +15,8 @@ using namespace vantorals;
 
 namespace {
 
-constexpr platform::CGPoint kMenuButton{64, 36};
-constexpr platform::CGPoint kSkipButton{285.87f, 42};
+constexpr platform::CGPoint kMenuButtonAt{64, 36};
+constexpr platform::CGPoint kSkipButtonAt{285.87f, 42};
 constexpr int kScreenWidth = 1024, kScreenHeight = 768;
 /// The level's bar along the screen's bottom edge (menu, skip, score, restart).
 constexpr int kBottomBarHeight = 80;
@@ -46,7 +46,7 @@ TEST_F(PanelArtTest, TheCompletePanelCarriesItsScoresAndTheHeadingStandsClear) {
 
 TEST_F(PanelArtTest, TheSkipOfferIsWrittenOnItsPanel) {
     GameLevel* level = startLevel("Rome", 7);
-    tap(kSkipButton);
+    tap(kSkipButtonAt);
     runFor(0.3);
     auto* panel = childOf<PanelSkipLevel>(level);
     ASSERT_TRUE(panel);
@@ -56,7 +56,7 @@ TEST_F(PanelArtTest, TheSkipOfferIsWrittenOnItsPanel) {
 
 TEST_F(PanelArtTest, ThePauseMenusNameAndBestScoreEachHaveTheirPlate) {
     GameLevel* level = startLevel("Vikings", 12);
-    tap(kMenuButton);
+    tap(kMenuButtonAt);
     runFrames(2);
     auto* menu = childOf<GameMenu>(level);
     ASSERT_TRUE(menu);

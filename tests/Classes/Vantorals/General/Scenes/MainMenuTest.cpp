@@ -20,7 +20,7 @@ namespace {
 
 using platform::CGPoint;
 
-float m(float value) { return oMacros::m_MULTIPLIER_IPHONE_IPAD(value); }
+float multiplied(float value) { return oMacros::m_MULTIPLIER_IPHONE_IPAD(value); }
 float musicVolume() { return nimbrelsound::SimpleAudioEngine::sharedEngine()->backgroundMusicVolume(); }
 
 /// Where each control stands once shown, on the phone and on the tablet.
@@ -180,12 +180,12 @@ TEST_P(CreditsTest, TickEverySecondFrameAndSettleAtTheLowerLimitThenDriftUp) {
     for (size_t i = first; i < ticked.size(); ++i)
         EXPECT_EQ((i - first) % 2 == 0, ticked[i]) << "frame " << i;
     // The opening velocity of -10 pulls the text down to the lower limit at once.
-    EXPECT_FLOAT_EQ(m(480), y(menu));
+    EXPECT_FLOAT_EQ(multiplied(480), y(menu));
 
     runFor(6);
     EXPECT_GT(menu->scrollVelocity(), 0.85f);
     EXPECT_LT(menu->scrollVelocity(), 1.0f);
-    EXPECT_GT(y(menu), m(480) + 50);
+    EXPECT_GT(y(menu), multiplied(480) + 50);
 }
 
 TEST_P(CreditsTest, DragFollowsTheFingerDownToItsLimitAndReleaseJumpsToTheDriftLimit) {
@@ -197,12 +197,12 @@ TEST_P(CreditsTest, DragFollowsTheFingerDownToItsLimitAndReleaseJumpsToTheDriftL
     move({at.x, at.y - 30});
     EXPECT_FLOAT_EQ(start - 20, y(menu));
     move({at.x, at.y - 3000});
-    EXPECT_FLOAT_EQ(m(320), y(menu));
+    EXPECT_FLOAT_EQ(multiplied(320), y(menu));
     runFor(0.5);  // ticks while the finger is down leave the layer where it is
-    EXPECT_FLOAT_EQ(m(320), y(menu));
+    EXPECT_FLOAT_EQ(multiplied(320), y(menu));
     up({at.x, at.y - 3000});
     nextTick();
-    EXPECT_FLOAT_EQ(m(480), y(menu));
+    EXPECT_FLOAT_EQ(multiplied(480), y(menu));
 }
 
 TEST_P(CreditsTest, FlickCarriesOnAtMostTheSpeedLimitDecayingFivePercentATick) {
@@ -213,7 +213,7 @@ TEST_P(CreditsTest, FlickCarriesOnAtMostTheSpeedLimitDecayingFivePercentATick) {
     nextTick();
     move({at.x, at.y + 60});
     nextTick();
-    EXPECT_FLOAT_EQ(m(5), menu->scrollVelocity());  // 40 points in one tick, held to the limit
+    EXPECT_FLOAT_EQ(multiplied(5), menu->scrollVelocity());  // 40 points in one tick, held to the limit
     up({at.x, at.y + 60});
     for (int tick = 0; tick < 3; ++tick) {
         const float velocity = menu->scrollVelocity(), before = y(menu);
@@ -228,10 +228,10 @@ TEST_P(CreditsTest, NeverScrollPastTheUpperLimit) {
     runFor(1.5);
     down({200, 0});
     move({200, 5000});
-    EXPECT_FLOAT_EQ(m(1090), y(menu));
+    EXPECT_FLOAT_EQ(multiplied(1090), y(menu));
     up({200, 5000});
     runFor(3);
-    EXPECT_FLOAT_EQ(m(1090), y(menu));
+    EXPECT_FLOAT_EQ(multiplied(1090), y(menu));
 }
 
 TEST_P(CreditsTest, ReopeningMakesAFreshScrollLayerWithTheSameStart) {
@@ -244,7 +244,7 @@ TEST_P(CreditsTest, ReopeningMakesAFreshScrollLayerWithTheSameStart) {
     tap({control("credits").x, control("credits").y + 30});
     ASSERT_NE(nullptr, menu->scrollLayer());
     EXPECT_NE(first, menu->scrollLayer());
-    EXPECT_FLOAT_EQ(m(320), y(menu));
+    EXPECT_FLOAT_EQ(multiplied(320), y(menu));
     EXPECT_FLOAT_EQ(-10, menu->scrollVelocity());
 }
 

@@ -21,7 +21,7 @@ using platform::Value;
 namespace {
 
 // Never destroyed: an instance left at exit must not outlive the notification centre it watches.
-CCSharedInstance<QuilletPlayer>& shared = *new CCSharedInstance<QuilletPlayer>;
+CCSharedInstance<QuilletPlayer>& sharedPlayer = *new CCSharedInstance<QuilletPlayer>;
 
 /// The player document comes before the other documents of the service.
 constexpr int kPlayerFetchPriority = 499;
@@ -51,9 +51,9 @@ std::optional<std::string> textIn(const CCPlayerData& document, const char* key)
 
 }  // namespace
 
-QuilletPlayer* QuilletPlayer::sharedInstance() { return shared.get(); }
+QuilletPlayer* QuilletPlayer::sharedInstance() { return sharedPlayer.get(); }
 
-void QuilletPlayer::releaseSharedInstance() { shared.release(); }
+void QuilletPlayer::releaseSharedInstance() { sharedPlayer.release(); }
 
 void QuilletPlayer::startWithSession(CCPrivateSession& session) {
     session.setPlayer(&sharedPlayerLink);
@@ -188,7 +188,7 @@ void QuilletPlayer::applyDocument(CCPlayerData* document) {
 
 void QuilletPlayer::finishUpdate(bool success) {
     if (delegate_) delegate_->quilletPlayerInfoUpdatedWithSuccess(success, this);
-    if (shared.existing() != this) return;  // released by its delegate
+    if (sharedPlayer.existing() != this) return;  // released by its delegate
     QuilletVirtualGoods::sharedInstance()->quilletPlayerUpdateFinishedWithSuccess(success);
 }
 

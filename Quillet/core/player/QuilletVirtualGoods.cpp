@@ -13,7 +13,7 @@ using platform::Value;
 
 namespace {
 
-CCSharedInstance<QuilletVirtualGoods>& shared = *new CCSharedInstance<QuilletVirtualGoods>;
+CCSharedInstance<QuilletVirtualGoods>& sharedVirtualGoods = *new CCSharedInstance<QuilletVirtualGoods>;
 
 std::string described(const Value& value) {
     return value.isNull() ? "(null)" : JSONRepresentation(value).value_or(value.stringValue());
@@ -21,9 +21,9 @@ std::string described(const Value& value) {
 
 }  // namespace
 
-QuilletVirtualGoods* QuilletVirtualGoods::sharedInstance() { return shared.get(); }
+QuilletVirtualGoods* QuilletVirtualGoods::sharedInstance() { return sharedVirtualGoods.get(); }
 
-void QuilletVirtualGoods::releaseSharedInstance() { shared.release(); }
+void QuilletVirtualGoods::releaseSharedInstance() { sharedVirtualGoods.release(); }
 
 QuilletVirtualGoods::QuilletVirtualGoods() { QuilletPlayer::sharedInstance(); }
 

@@ -15,7 +15,7 @@ using platform::storekit::SKProduct;
 using platform::storekit::SKProductsRequest;
 
 namespace {
-CCSharedInstance<CCSKProductInfo>& shared = *new CCSharedInstance<CCSKProductInfo>;
+CCSharedInstance<CCSKProductInfo>& sharedProductInfo = *new CCSharedInstance<CCSKProductInfo>;
 
 /// The identifiers of workaround setting 6: its texts, once each. Anything else in it is logged.
 std::set<std::string> productIdentifiersSetting() {
@@ -47,9 +47,9 @@ std::string listed(const std::vector<std::string>& identifiers) {
 }
 }  // namespace
 
-CCSKProductInfo* CCSKProductInfo::sharedInstance() { return shared.get(); }
+CCSKProductInfo* CCSKProductInfo::sharedInstance() { return sharedProductInfo.get(); }
 
-void CCSKProductInfo::releaseSharedInstance() { shared.release(); }
+void CCSKProductInfo::releaseSharedInstance() { sharedProductInfo.release(); }
 
 CCSKProductInfo::~CCSKProductInfo() {
     if (productsRequest_) productsRequest_->cancel();

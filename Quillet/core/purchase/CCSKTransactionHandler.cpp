@@ -18,7 +18,7 @@ using platform::storekit::SKPaymentTransactions;
 using platform::storekit::SKPaymentTransactionState;
 
 namespace {
-CCSharedInstance<CCSKTransactionHandler>& shared = *new CCSharedInstance<CCSKTransactionHandler>;
+CCSharedInstance<CCSKTransactionHandler>& sharedHandler = *new CCSharedInstance<CCSKTransactionHandler>;
 
 std::string base64Receipt(const SKPaymentTransaction& transaction) {
     const auto& receipt = transaction.transactionReceipt();
@@ -44,11 +44,11 @@ Ref<CCUIDescription> purchaseRecordPage(const platform::Value::Dictionary& recor
     return page;
 }
 
-CCSKTransactionHandler* CCSKTransactionHandler::sharedInstance() { return shared.get(); }
+CCSKTransactionHandler* CCSKTransactionHandler::sharedInstance() { return sharedHandler.get(); }
 
-CCSKTransactionHandler* CCSKTransactionHandler::existingInstance() { return shared.existing(); }
+CCSKTransactionHandler* CCSKTransactionHandler::existingInstance() { return sharedHandler.existing(); }
 
-void CCSKTransactionHandler::releaseSharedInstance() { shared.release(); }
+void CCSKTransactionHandler::releaseSharedInstance() { sharedHandler.release(); }
 
 CCSKTransactionHandler::CCSKTransactionHandler() : store_(platform::storekit::Store::shared()) {
     store_->addTransactionObserver(this);

@@ -14,12 +14,12 @@ using platform::Value;
 
 namespace {
 // Never destroyed: an instance left at exit must not outlive the notification centre it watches.
-CCSharedInstance<QuilletAchievements>& shared = *new CCSharedInstance<QuilletAchievements>;
+CCSharedInstance<QuilletAchievements>& sharedAchievements = *new CCSharedInstance<QuilletAchievements>;
 }  // namespace
 
-QuilletAchievements* QuilletAchievements::sharedInstance() { return shared.get(); }
+QuilletAchievements* QuilletAchievements::sharedInstance() { return sharedAchievements.get(); }
 
-void QuilletAchievements::releaseSharedInstance() { shared.release(); }
+void QuilletAchievements::releaseSharedInstance() { sharedAchievements.release(); }
 
 QuilletAchievements::~QuilletAchievements() {
     platform::NotificationCenter::defaultCenter().removeObserver(this);

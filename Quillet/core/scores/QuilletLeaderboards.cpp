@@ -35,7 +35,7 @@ constexpr Part kParts[] = {{QuilletLeaderboards::kTopEntries, "top20"},
                            {QuilletLeaderboards::kCurrentUser, "user"}};
 
 // Never destroyed: an instance left at exit must not outlive the notification centre it watches.
-CCSharedInstance<QuilletLeaderboards>& shared = *new CCSharedInstance<QuilletLeaderboards>;
+CCSharedInstance<QuilletLeaderboards>& sharedLeaderboards = *new CCSharedInstance<QuilletLeaderboards>;
 
 CCScoresSession* runningSession() {
     CCScoresSession* session = CCScoresSession::shared();
@@ -44,9 +44,9 @@ CCScoresSession* runningSession() {
 }
 }  // namespace
 
-QuilletLeaderboards* QuilletLeaderboards::sharedInstance() { return shared.get(); }
+QuilletLeaderboards* QuilletLeaderboards::sharedInstance() { return sharedLeaderboards.get(); }
 
-void QuilletLeaderboards::releaseSharedInstance() { shared.release(); }
+void QuilletLeaderboards::releaseSharedInstance() { sharedLeaderboards.release(); }
 
 QuilletLeaderboards::~QuilletLeaderboards() {
     platform::NotificationCenter::defaultCenter().removeObserver(this);

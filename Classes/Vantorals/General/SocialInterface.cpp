@@ -9,7 +9,7 @@ namespace vantorals {
 namespace {
 
 NullSocialInterface nullInterface;
-SocialInterface* installed = nullptr;
+SocialInterface* installedInterface = nullptr;
 std::function<void()> closedHandler;
 
 void restoreMusic() {
@@ -18,9 +18,11 @@ void restoreMusic() {
 
 }  // namespace
 
-void SocialInterface::install(SocialInterface* interface) { installed = interface; }
+void SocialInterface::install(SocialInterface* interface) { installedInterface = interface; }
 
-SocialInterface& SocialInterface::shared() { return installed ? *installed : nullInterface; }
+SocialInterface& SocialInterface::shared() {
+    return installedInterface ? *installedInterface : nullInterface;
+}
 
 void SocialInterface::setClosedHandler(std::function<void()> handler) { closedHandler = std::move(handler); }
 

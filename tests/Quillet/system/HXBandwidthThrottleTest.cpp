@@ -14,7 +14,7 @@ namespace {
 using namespace platform::net;
 
 /// A throttle on a manual clock whose first measuring second runs from 0 to 1.
-class HXBandwidthThrottleTest : public testing::Test {
+class HXBandwidthThrottleTest : public ::testing::Test {
 protected:
     HXBandwidthThrottleTest() { throttle_.measureBandwidthUsage(); }
 

@@ -37,7 +37,7 @@ struct Exchange {
     std::vector<std::string> logged;
 };
 
-class HXHTTPRequestNTLMTest : public testing::Test {
+class HXHTTPRequestNTLMTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!platform::net::HTTPStream::supportsConnectionLogins())

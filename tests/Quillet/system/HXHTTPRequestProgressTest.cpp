@@ -57,7 +57,7 @@ private:
     }
 };
 
-class HXHTTPRequestProgressTest : public testing::Test {
+class HXHTTPRequestProgressTest : public ::testing::Test {
 protected:
     ~HXHTTPRequestProgressTest() override {
         for (const auto& request : made_) {

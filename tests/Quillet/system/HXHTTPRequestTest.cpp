@@ -84,7 +84,7 @@ platform::net::HTTPCookie cookie(const std::string& name, const std::string& val
     return made;
 }
 
-class HXHTTPRequestTest : public testing::Test {
+class HXHTTPRequestTest : public ::testing::Test {
 protected:
     ~HXHTTPRequestTest() override {
         for (const auto& request : made_) {
@@ -227,7 +227,7 @@ TEST_F(HXHTTPRequestTest, RedirectsChangeTheMethodAsTheirStatusSays) {
     };
     server_.reply("/target", HttpReply::withStatus(200, "landed"));
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.status << (c.rfc2616 ? " rfc" : ""));
+        SCOPED_TRACE(::testing::Message() << c.status << (c.rfc2616 ? " rfc" : ""));
         server_.reply("/from", HttpReply::redirect(c.status, "target"));
         Recorder recorder;
         HXHTTPRequest* request = make(server_.url("/from"), recorder);

@@ -52,7 +52,7 @@ public:
     void start() override { setFinished(); }
 };
 
-class HXNetworkQueueTest : public testing::Test {
+class HXNetworkQueueTest : public ::testing::Test {
 protected:
     HXNetworkQueueTest() {
         queue_->setDelegate(&log_);

@@ -56,7 +56,7 @@ TEST(HXProxyScriptAnswer, NamesTheProxiesInOrderAndPassesOverWhatItCannotUse) {
 
 /// A request for a page, through whatever the script at the script server's "/proxy.pac" says:
 /// an origin server, an HTTP proxy and a SOCKS5 proxy, all on loopback.
-class HXProxyScriptTest : public testing::Test {
+class HXProxyScriptTest : public ::testing::Test {
 protected:
     HXProxyScriptTest() {
         origin_.reply("/page", HttpReply::withStatus(200, "from the origin"));

@@ -23,7 +23,7 @@ class SilentShare : public HXProgressDelegate {};
 /// replaced differed: the copy left out the headers selector, the download cache and its
 /// policies; the HEAD request also left out the proxy, its credentials, keychain and session
 /// persistence, the credentials sheet switches, redirection and the response encoding.
-class HXRequestSettingsTest : public testing::Test {
+class HXRequestSettingsTest : public ::testing::Test {
 protected:
     HXRequestSettingsTest() : request_(HXHTTPRequest::requestWithURL("http://127.0.0.1:9/page")) {
         HXHTTPRequest& r = *request_;

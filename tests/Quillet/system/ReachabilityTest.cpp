@@ -20,7 +20,7 @@ namespace {
 using namespace platform::net;
 using testsupport::FakeReachabilityProvider;
 
-class ReachabilityTest : public testing::Test {
+class ReachabilityTest : public ::testing::Test {
 protected:
     ReachabilityTest() { ReachabilityProvider::setShared(fake_); }
     ~ReachabilityTest() override { ReachabilityProvider::setShared(nullptr); }
@@ -54,7 +54,7 @@ TEST_F(ReachabilityTest, StatusFromFlags) {
     };
     Reachability* host = Reachability::reachabilityWithHostName("example.test");
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << std::hex << c.flags);
+        SCOPED_TRACE(::testing::Message() << std::hex << c.flags);
         fake_->set("example.test", c.flags);
         EXPECT_EQ(c.status, host->networkStatusForFlags(c.flags));
         EXPECT_EQ(c.status, host->currentReachabilityStatus());

@@ -34,7 +34,7 @@ namespace {
 constexpr nimbrel2d::ccColor3B kBrown{135, 84, 40}, kRed{153, 0, 0};
 constexpr float kLabelScaleX = 0.815f;
 constexpr int kAllDiamonds = 120, kInfoZ = 30, kClosedZ = 5, kThresholdZ = 7, kPanelZ = 100, kBarZ = 5;
-constexpr float kUnlockFade = 1.25f, kPanelSlide = 0.15f, kFade = 0.3f;
+constexpr float kUnlockFade = 1.25f, kPanelSlide = 0.15f, kMapFade = 0.3f;
 constexpr GLubyte kThresholdOpacity = 210;
 constexpr const char* kUnlockParticles = "RoomUnlocking6.plist";
 
@@ -351,7 +351,7 @@ void LevelsMap::hidePanelBonusLevels() {
 void LevelsMap::backButtonCallback(platform::Object*) {
     GameMechanics::playSound("Button");
     nimbrel2d::CCDirector::sharedDirector()->replaceScene(nimbrel2d::CCTransitionFade::transitionWithDuration(
-        kFade, LoadingScene::sceneWithOldScene(ScreenName::LevelMap, ScreenName::MainMenu, true)));
+        kMapFade, LoadingScene::sceneWithOldScene(ScreenName::LevelMap, ScreenName::MainMenu, true)));
 }
 
 LevelsMap::~LevelsMap() { platform::logMessage("=====> dealloc LevelsMap"); }

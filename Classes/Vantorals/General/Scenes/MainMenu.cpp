@@ -29,7 +29,7 @@ namespace vantorals {
 
 namespace {
 
-constexpr float kSlide = 0.6f, kBackFade = 1.0f, kCycle = 3.0f, kRingTurn = 30, kFade = 0.3f;
+constexpr float kSlide = 0.6f, kBackFade = 1.0f, kCycle = 3.0f, kRingTurn = 30, kMenuFade = 0.3f;
 constexpr float kConfirmIn = 1.2f, kConfirmOut = 0.6f, kCreditsIn = 0.8f, kTick = 0.02f;
 constexpr int kMenuZ = 20, kResetLayerZ = 14, kCreditsBackZ = 5, kScrollZ = 6, kMaskZ = 7;
 constexpr int kBackgroundZ = 1, kRomeZ = 2, kIncaZ = 4, kInnerRingZ = 8, kOuterRingZ = 10, kTitleZ = 30,
@@ -335,7 +335,7 @@ void MainMenu::playButtonCallback(platform::Object*) {
     SocialInterface& social = SocialInterface::shared();
     if (social.isQuilletUIActive()) social.deactivateQuilletUI();
     nimbrel2d::CCDirector::sharedDirector()->replaceScene(nimbrel2d::CCTransitionFade::transitionWithDuration(
-        kFade, LoadingScene::sceneWithOldScene(ScreenName::MainMenu, ScreenName::LevelMap, true)));
+        kMenuFade, LoadingScene::sceneWithOldScene(ScreenName::MainMenu, ScreenName::LevelMap, true)));
 }
 
 void MainMenu::optionsButtonCallback(platform::Object*) {

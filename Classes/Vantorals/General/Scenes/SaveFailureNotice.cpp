@@ -16,11 +16,11 @@ namespace vantorals::SaveFailureNotice {
 
 namespace {
 bool shown = false;
-constexpr float kWidth = 760, kHeight = 64, kFade = 0.5f;
+constexpr float kWidth = 760, kHeight = 64, kNoticeFade = 0.5f;
 
 nimbrel2d::CCFiniteTimeAction* showThenFade() {
     return nimbrel2d::CCSequence::actions(nimbrel2d::CCDelayTime::actionWithDuration(kShownFor),
-                                          nimbrel2d::CCFadeOut::actionWithDuration(kFade));
+                                          nimbrel2d::CCFadeOut::actionWithDuration(kNoticeFade));
 }
 }  // namespace
 

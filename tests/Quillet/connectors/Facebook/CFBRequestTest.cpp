@@ -58,7 +58,7 @@ const ParseCase kParseCases[] = {
     {"empty", "", nullptr, 0, nullptr},
 };
 
-class ParseJsonResponse : public testing::TestWithParam<ParseCase> {};
+class ParseJsonResponse : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseJsonResponse, GivesResultAndErrorByTheServiceConventions) {
     const ParseCase& c = GetParam();
@@ -78,7 +78,7 @@ TEST_P(ParseJsonResponse, RefusalsGiveNothingWithoutAnErrorToFill) {
     EXPECT_EQ(result ? json(*result) : "(none)", c.result && c.errorCode == 0 ? c.result : "(none)");
 }
 
-INSTANTIATE_TEST_SUITE_P(Replies, ParseJsonResponse, testing::ValuesIn(kParseCases), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Replies, ParseJsonResponse, ::testing::ValuesIn(kParseCases), [](const auto& info) {
     std::string name;
     for (const char* p = info.param.name; *p; ++p)
         if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
@@ -254,7 +254,7 @@ public:
     bool done = false;
 };
 
-class CFBRequestExchange : public testing::Test {
+class CFBRequestExchange : public ::testing::Test {
 protected:
     void run(CFBRequest& request) {
         request.connect();

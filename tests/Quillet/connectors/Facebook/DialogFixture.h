@@ -21,7 +21,7 @@ namespace testsupport {
 
 /// A key window of the tablet's upright 768 x 1024 points, the bundle the build wrote, manual
 /// clocks (the run loop's and the calendar's) and the browser hand-off recorded instead of run.
-class DialogFixture : public testing::Test {
+class DialogFixture : public ::testing::Test {
 protected:
     static constexpr double kNow = 700000000;  // seconds since 2001
 

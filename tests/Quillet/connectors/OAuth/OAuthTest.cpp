@@ -43,7 +43,7 @@ std::string state(const OAuth& client) {
            client.screen_name() + (client.oauth_token_authorized() ? " authorized" : " not authorized");
 }
 
-class OAuthTest : public testing::Test {
+class OAuthTest : public ::testing::Test {
 protected:
     OAuthTest() {
         platform::FileLocations::setPreferencesPath((folder_.path() / "preferences.plist").string());

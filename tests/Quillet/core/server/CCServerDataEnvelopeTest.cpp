@@ -18,7 +18,7 @@ using platform::Value;
 
 Value parsed(const std::string& text) { return *QLJSON().objectWithString(text); }
 
-class CCServerDataEnvelopeTest : public testing::Test {
+class CCServerDataEnvelopeTest : public ::testing::Test {
 protected:
     platform::AutoreleasePool pool_;
 };

@@ -48,7 +48,7 @@ Ref<T> made(const std::string& url) {
     return Ref<T>::adopt(data);
 }
 
-class CCServerDataExchangeTest : public testing::Test {
+class CCServerDataExchangeTest : public ::testing::Test {
 protected:
     CCServerDataExchangeTest() {
         platform::RunLoop::main().setClock(std::make_shared<platform::ManualClock>(0));

@@ -22,7 +22,7 @@ using namespace datastore_keys;
 /// 2010-11-01 12:00:00 UTC, in seconds since 1970.
 constexpr double kNow1970 = 1288612800;
 
-class CCDataStoreTest : public testing::Test {
+class CCDataStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         previousSource_ =

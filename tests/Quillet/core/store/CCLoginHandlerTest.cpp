@@ -65,7 +65,7 @@ private:
         leaderboards_{recorder_, "leaderboards"};
 };
 
-class CCLoginHandlerTest : public testing::Test {
+class CCLoginHandlerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         previousSource_ = platform::CalendarClock::setSource([this] { return now_; });

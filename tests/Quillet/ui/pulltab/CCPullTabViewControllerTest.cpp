@@ -14,11 +14,11 @@ namespace {
 using platform::CGPoint;
 using quillet::CCPullTabViewController;
 
-std::string pointText(CGPoint p) { return platform::NSStringFromCGPoint({p.x + 0.0f, p.y + 0.0f}); }
+std::string pointString(CGPoint p) { return platform::NSStringFromCGPoint({p.x + 0.0f, p.y + 0.0f}); }
 
 /// How far the tab view stands from its rest place.
 std::string moved(const quillet::CCSkinnedView* view) {
-    return pointText({view->transform().tx, view->transform().ty});
+    return pointString({view->transform().tx, view->transform().ty});
 }
 
 TEST_F(PullTabTest, ATapBesideTheTabReachesTheGameAndATapOnItExpandsIt) {
@@ -32,7 +32,8 @@ TEST_F(PullTabTest, ATapBesideTheTabReachesTheGameAndATapOnItExpandsIt) {
     tap(tabPoint(50, 12));
     EXPECT_EQ(game_->began, 1);
     EXPECT_EQ(tab.state(), 3);
-    EXPECT_EQ(pointText(tab.offset()), "{0, 320}") << "a bottom tab in landscape slides along the short side";
+    EXPECT_EQ(pointString(tab.offset()), "{0, 320}")
+        << "a bottom tab in landscape slides along the short side";
     run(1);
     EXPECT_EQ(moved(tab.landscapePullTabView()), "{0, -320}");
     EXPECT_EQ(shownPage(), std::string(kBase) + "inbox.cuid?inTabbedView=1");
@@ -57,15 +58,15 @@ TEST_F(PullTabTest, StatesSlideTheTabViewsOutOfEachEdge) {
     for (const Case& c : cases) {
         SCOPED_TRACE("edge " + std::to_string(c.edge));
         CCPullTabViewController& tab = open(c.edge);
-        EXPECT_EQ(pointText(tab.offset()), c.closed);
+        EXPECT_EQ(pointString(tab.offset()), c.closed);
         tab.changeState();
         EXPECT_EQ(tab.state(), 3);
-        EXPECT_EQ(pointText(tab.offset()), c.expanded);
+        EXPECT_EQ(pointString(tab.offset()), c.expanded);
         run(1);
         const platform::CGAffineTransform t = tab.landscapePullTabView()->transform();
-        EXPECT_EQ(pointText({-t.tx, -t.ty}), c.expanded);
+        EXPECT_EQ(pointString({-t.tx, -t.ty}), c.expanded);
         tab.changeState();
-        EXPECT_EQ(pointText(tab.offset()), c.closed);
+        EXPECT_EQ(pointString(tab.offset()), c.closed);
         tab.deactivateWithAnimation(false);
     }
 }
@@ -74,7 +75,7 @@ TEST_F(PullTabTest, TheBannerMovesOnEveryFiveSecondsOfTheClockAndWraps) {
     CCPullTabViewController& tab = open(0, 1, false);
     tap(tabPoint(50, 12));
     ASSERT_EQ(tab.state(), 2);
-    EXPECT_EQ(pointText(tab.offset()), "{0, 84}") << "no row is ready for display yet";
+    EXPECT_EQ(pointString(tab.offset()), "{0, 84}") << "no row is ready for display yet";
     run(0.2);
     ASSERT_NE(tab.primaryViewController(), nullptr);
     std::vector<int> rows;
@@ -114,7 +115,7 @@ TEST_F(PullTabTest, ResetSlidesBackToClosed) {
     EXPECT_EQ(tab.state(), 3);
     tab.resetQuilletPullTabState();
     EXPECT_EQ(tab.state(), 1);
-    EXPECT_EQ(pointText(tab.offset()), "{25, 0}");
+    EXPECT_EQ(pointString(tab.offset()), "{25, 0}");
 }
 
 TEST_F(PullTabTest, APositionSkinWithoutTheOrientationsFrameShowsNoTab) {
@@ -135,7 +136,7 @@ TEST_F(PullTabTest, APositionSkinWithoutTheOrientationsFrameShowsNoTab) {
 
 TEST_F(PullTabTest, ARotationHidesTheTabAndPlacesItAfreshAtTheNewOrientationsDistance) {
     CCPullTabViewController& tab = open(0, 3);
-    ASSERT_EQ(pointText(tab.offset()), "{0, 320}");
+    ASSERT_EQ(pointString(tab.offset()), "{0, 320}");
     auto& center = platform::NotificationCenter::defaultCenter();
     center.postNotification(quillet::kOrientationWillChangeNotification, &session(), platform::Value());
     EXPECT_TRUE(tab.view()->isHidden());
@@ -144,7 +145,7 @@ TEST_F(PullTabTest, ARotationHidesTheTabAndPlacesItAfreshAtTheNewOrientationsDis
     EXPECT_FALSE(tab.view()->isHidden());
     EXPECT_TRUE(tab.landscapePullTabView()->isHidden());
     EXPECT_FALSE(tab.portraitPullTabView()->isHidden());
-    EXPECT_EQ(pointText(tab.offset()), "{0, 354}") << "a bottom tab in portrait slides along the long side";
+    EXPECT_EQ(pointString(tab.offset()), "{0, 354}") << "a bottom tab in portrait slides along the long side";
     EXPECT_EQ(moved(tab.portraitPullTabView()), "{0, -354}");
     EXPECT_EQ(tab.primaryViewController()->view()->superview(), tab.portraitPullTabView());
     EXPECT_EQ(tab.primaryViewController()->view()->transform().ty, 34);

@@ -24,7 +24,7 @@ public:
     std::vector<std::string> messages, asked;
 };
 
-class CCThemeZipTest : public testing::Test {
+class CCThemeZipTest : public ::testing::Test {
 protected:
     std::string archive(const std::vector<std::pair<std::string, std::string>>& entries) {
         const auto path = folder_.path() / "archive.zip";

@@ -10,6 +10,9 @@ function(add_bench name)
   cmake_parse_arguments(BENCH "" "" "DIRS;LIBS" ${ARGN})
   cpp_sources_below(sources ${BENCH_DIRS})
   add_executable(${name} ${sources})
+  # One object per file: how a measured loop is optimised must not depend on which files share its
+  # compile, and each file registers its cases under the same names.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   target_link_libraries(${name} PRIVATE ${BENCH_LIBS} bench_support)
   add_dependencies(benchmarks ${name})
 endfunction()

@@ -161,6 +161,27 @@ TEST(TreeXMLRecordsTest, ManyElementsStayReachableAcrossChunks) {
     EXPECT_EQ(expected, 250);
 }
 
+// Thousands of attributes on one element: they span many chunks, and every one is handed out once,
+// zero-filled and in document order.
+TEST(TreeXMLRecordsTest, DenseAttributesStayInOrderAcrossChunks) {
+    platform::AutoreleasePool pool;
+    constexpr int kCount = 5000;
+    std::string xml = "<r";
+    for (int i = 0; i < kCount; ++i) xml += " a=" + std::to_string(i);
+    xml += "><e/></r>";
+    TreeXML* reader = TreeXML::treeXMLWithXMLString(xml);
+    TreeXMLElement* root = reader->rootXMLElement();
+    int expected = 0;
+    for (const TreeXMLAttribute* a = root->firstAttribute; a; a = a->next) {
+        ASSERT_EQ(TreeXML::attributeValue(a), std::to_string(expected));
+        ++expected;
+    }
+    EXPECT_EQ(expected, kCount);
+    ASSERT_NE(root->firstChild, nullptr);
+    EXPECT_EQ(root->firstChild->firstAttribute, nullptr);
+    EXPECT_EQ(root->firstChild->nextSibling, nullptr);
+}
+
 class TreeXMLFileTest : public testing::Test {
 protected:
     TreeXMLFileTest() { platform::FileLocations::setBundlePath(bundle_.path().string()); }

@@ -1,6 +1,9 @@
 #include "Classes/Vantorals/General/GameLevel.h"
 
+#include <box2d/b2_distance_joint.h>
+
 #include <cmath>
+#include <string_view>
 
 #include "Classes/GLESDebugDraw.h"
 #include "Classes/Vantorals/General/Auxiliary/ContactListener.h"
@@ -143,8 +146,9 @@ void GameLevel::updateBox2DWorld(nimbrel2d::ccTime) {
     world_->world()->Step(kPhysicsStep, kPhysicsIterations, kPhysicsIterations);
     if (contactListener_) contactListener_->applyDeferredChanges();
     world_->world()->ClearForces();
-    moveBodySprites();
-    layChains();
+    const float scale = PhysicsScale::spritePointsPerMetre();
+    moveBodySprites(scale);
+    layChains(scale);
     for (const auto& amphora : arrAmphoras_) {
         if (amphora->body()) amphora->updateBodyInsidePosition();
     }
@@ -165,7 +169,8 @@ void GameLevel::draw() {
 
 namespace {
 
-const std::string kBallType = "vantoral";
+// A view of a literal: comparing a body's kind with it every frame takes no call to memcmp.
+constexpr std::string_view kBallType = "vantoral";
 
 // Whether a coloured ball has left the screen through its sides or bottom: lost to the level.
 bool isOutOfBounds(const LevelBall& ball, const b2Body* body) {
@@ -190,8 +195,7 @@ void turnNode(nimbrel2d::CCNode* node, float rotation) {
 
 }  // namespace
 
-void GameLevel::moveBodySprites() {
-    const float scale = PhysicsScale::spritePointsPerMetre();
+void GameLevel::moveBodySprites(float scale) {
     for (b2Body* body = world_->world()->GetBodyList(); body;) {
         b2Body* next = body->GetNext();
         const BodyInfo* info = BodyInfo::of(body);
@@ -210,13 +214,16 @@ void GameLevel::moveBodySprites() {
     }
 }
 
-void GameLevel::layChains() {
-    const float scale = PhysicsScale::spritePointsPerMetre();
+void GameLevel::layChains(float scale) {
     for (b2Joint* joint = world_->world()->GetJointList(); joint; joint = joint->GetNext()) {
         JointInfo* info = JointInfo::of(joint);
         nimbrel2d::CCNode* chain = info->chainNode;
         if (!chain) continue;
-        b2Vec2 a = joint->GetAnchorA(), b = joint->GetAnchorB();
+        // A chain lies on a distance joint, whose anchors are its local anchors on its bodies: the
+        // same sums GetAnchorA and GetAnchorB do, without their two calls into Box2D per chain.
+        const auto* distance = static_cast<const b2DistanceJoint*>(joint);
+        b2Vec2 a = joint->GetBodyA()->GetWorldPoint(distance->GetLocalAnchorA());
+        b2Vec2 b = joint->GetBodyB()->GetWorldPoint(distance->GetLocalAnchorB());
         ChainLayout& laid = info->chainLayout;
         if (a != laid.from || b != laid.to) {
             laid = {a, b, float(-std::atan2(b.y - a.y, b.x - a.x) * 57.2957795131)};

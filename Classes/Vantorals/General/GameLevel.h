@@ -109,8 +109,9 @@ private:
     /// The first amphora whose sensor the ball's body touches, if any.
     LevelAmphora* amphoraTouching(const b2Body* ball) const;
     void landBall(LevelBall* ball);
-    void moveBodySprites();
-    void layChains();
+    /// Scale: sprite points per metre, looked up once a frame for both.
+    void moveBodySprites(float scale);
+    void layChains(float scale);
 
     std::unique_ptr<GLESDebugDraw> debugDraw_;  // outlives the world that points at it
     std::unique_ptr<GameWorld> world_;

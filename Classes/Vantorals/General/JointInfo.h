@@ -28,8 +28,8 @@ public:
     /// Sent `launch` when a swipe cuts the joint (a catapult, a crossbow).
     platform::Ref<platform::Object> launchTarget;
     bool cutProhibition = false;
-    /// The chain sprite laid along the joint, owned by the level layer (the joint's one user-data
-    /// slot holds the record).
+    /// The chain sprite laid along the joint (only ever a distance joint), owned by the level layer
+    /// (the joint's one user-data slot holds the record).
     nimbrel2d::CCNode* chainNode = nullptr;
     ChainLayout chainLayout;
 

@@ -100,6 +100,7 @@ void ContactListener::PostSolve(b2Contact* contact, const b2ContactImpulse*) {
 }
 
 void ContactListener::applyDeferredChanges() {
+    if (bodiesToStop_.empty()) return;  // most frames: no catapult has reached its stopper
     for (b2Body* body : std::exchange(bodiesToStop_, {})) body->SetType(b2_staticBody);
 }
 

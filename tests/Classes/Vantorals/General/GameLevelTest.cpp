@@ -318,7 +318,7 @@ TEST_F(GameLevelTest, AtRestSpritesAndChainsStillFollowWhatMoved) {
          [](b2Body* box, b2Joint*) { box->SetTransform(box->GetPosition() + b2Vec2(1, 0.5f), 0.3f); }},
         {"the chain's upper end moved",
          [](b2Body*, b2Joint* chain) {
-             chain->GetBodyA()->SetTransform({3, 5}, 0);
+             chain->GetBodyB()->SetTransform({3, 5}, 0);
          }},
         {"the box's sprite moved and turned by outside code",
          [](b2Body* box, b2Joint*) {
@@ -346,11 +346,13 @@ TEST_F(GameLevelTest, AtRestSpritesAndChainsStillFollowWhatMoved) {
             param.density = 1;
             param.userData = "Box.png";
             box = f.createBodyFromParam(param);
+            // From a point of the box off its centre both across and up: turning the box moves the
+            // chain's end through sums that round, which its sprite must match to the bit.
             b2DistJointParam hanger;
-            hanger.x1 = 200;
-            hanger.y1 = 200;
-            hanger.x2 = 300;
-            hanger.y2 = 12.5f;
+            hanger.x1 = 310;
+            hanger.y1 = 16;
+            hanger.x2 = 200;
+            hanger.y2 = 200;
             chain = f.createDistJointFromParam(hanger);
         });
         for (int frame = 0; frame < 600 && box->IsAwake(); ++frame) level->updateBox2DWorld(0);
@@ -365,11 +367,11 @@ TEST_F(GameLevelTest, AtRestSpritesAndChainsStillFollowWhatMoved) {
         EXPECT_EQ(sprite->position(),
                   (platform::CGPoint{box->GetPosition().x * scale, box->GetPosition().y * scale}));
         EXPECT_FLOAT_EQ(sprite->rotation(), box->GetAngle() * -57.29578f);
-        const b2Vec2 top = chain->GetAnchorA(), bottom = chain->GetAnchorB();
+        const b2Vec2 from = chain->GetAnchorA(), to = chain->GetAnchorB();
         nimbrel2d::CCNode* links = JointInfo::of(chain)->chainNode;
-        EXPECT_EQ(links->position(), (platform::CGPoint{top.x * scale, top.y * scale}));
+        EXPECT_EQ(links->position(), (platform::CGPoint{from.x * scale, from.y * scale}));
         // Clockwise from the x axis, in degrees.
-        EXPECT_FLOAT_EQ(links->rotation(), std::atan2(top.y - bottom.y, bottom.x - top.x) * 57.29578f);
+        EXPECT_FLOAT_EQ(links->rotation(), std::atan2(from.y - to.y, to.x - from.x) * 57.29578f);
     }
 }
 

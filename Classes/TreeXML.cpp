@@ -77,9 +77,9 @@ bool TreeXML::initWithXMLString(std::string_view text) {
 }
 
 bool TreeXML::initWithBytes(const std::uint8_t* bytes, std::size_t length) {
-    bytes_.reserve(length + TreeXMLParser::kPadding);
+    bytes_.reserve(length + 1);
     bytes_.assign(bytes, bytes + length);
-    bytes_.resize(length + TreeXMLParser::kPadding, '\0');
+    bytes_.push_back('\0');
     TreeXMLParser(*this, bytes_.data(), reinterpret_cast<const char*>(bytes), length).decodeBytes();
     return true;
 }

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <cstdint>
 #include <cstring>
 
 namespace vantorals {
@@ -50,38 +48,16 @@ constexpr std::array<unsigned char, 256> kByteClasses = [] {
 
 bool inClass(char c, unsigned char classes) { return kByteClasses[static_cast<unsigned char>(c)] & classes; }
 
-static_assert(std::endian::native == std::endian::little, "a word's first byte is its lowest");
-
-constexpr std::uint64_t kEveryByte = 0x0101010101010101;
-constexpr std::uint64_t kHighBits = 0x8080808080808080;
-
-// Every byte of the word in the classes (or NUL), flagged by its high bit, with a few others that
-// share a range with them (which the class table then tells apart). A byte below n sets its high
-// bit in word - n * kEveryByte; borrows may flag more bytes, but only after the first one found.
-// Bytes of 128 and above are in no class.
-template <unsigned char kClasses>
-constexpr std::uint64_t possibleStops(std::uint64_t word) {
-    // NUL, white space and the double quote lie at the low end.
-    const std::uint64_t lowEnd = kClasses & kDoubleQuote ? '"' + 1 : kClasses & kSpace ? ' ' + 1 : 1;
-    std::uint64_t below = word - kEveryByte * lowEnd;
-    // "<", "=", ">" and "?".
-    if (kClasses & (kOpen | kEquals | kClose)) below |= (word ^ (kEveryByte * '<')) - kEveryByte * 4;
-    if (kClasses & kSingleQuote) below |= (word ^ (kEveryByte * '\'')) - kEveryByte;
-    if (kClasses & kSlash) below |= (word ^ (kEveryByte * '/')) - kEveryByte;
-    return below & ~word & kHighBits;
-}
-
-// The first byte of the classes or NUL from `p` on, looked for a word at a time: a stop lies within
-// the document's copy, and the copy holds a word of NUL bytes past its end.
+// The first byte of the classes or NUL from `p` on. Names and values are short: a plain byte loop,
+// four bytes a round, ends sooner than word arithmetic whose flagged bytes still need checking.
 template <unsigned char kClasses>
 [[gnu::always_inline]] inline char* scan(char* p) {
-    for (;; p += sizeof(std::uint64_t)) {
-        std::uint64_t word;
-        std::memcpy(&word, p, sizeof word);
-        for (std::uint64_t found = possibleStops<kClasses>(word); found; found &= found - 1) {
-            char* byte = p + static_cast<unsigned>(std::countr_zero(found)) / 8;
-            if (inClass(*byte, kClasses | kNul)) return byte;
-        }
+    constexpr unsigned char kStops = kClasses | kNul;
+    for (;; p += 4) {
+        if (inClass(p[0], kStops)) return p;
+        if (inClass(p[1], kStops)) return p + 1;
+        if (inClass(p[2], kStops)) return p + 2;
+        if (inClass(p[3], kStops)) return p + 3;
     }
 }
 

@@ -7,14 +7,11 @@
 
 namespace vantorals {
 
-/// One pass over a reader's document copy, which ends in kPadding NUL bytes: writes NUL bytes
-/// where names, values and texts end and links the reader's records. Every search is bounded by
-/// the document's length, so an unclosed comment, CDATA section or tag ends the parse there.
+/// One pass over a reader's NUL-terminated document copy: writes NUL bytes where names, values
+/// and texts end and links the reader's records. Every search is bounded by the document's
+/// length, so an unclosed comment, CDATA section or tag ends the parse there.
 class TreeXMLParser {
 public:
-    /// Scans read the copy a word at a time.
-    static constexpr std::size_t kPadding = 8;
-
     /// `original` is the document the copy was made from: an unclosed start tag is put back from it.
     TreeXMLParser(TreeXML& reader, char* bytes, const char* original, std::size_t length);
     void decodeBytes();

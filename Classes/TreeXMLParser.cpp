@@ -196,11 +196,10 @@ std::size_t TreeXMLParser::readStartTag(std::size_t at) {
 // Returns the tag's end.
 template <bool kEndKnown>
 char* TreeXMLParser::readTagBody(TreeXMLAttribute*& firstAttribute) {
-    TreeXMLAttribute** link = &firstAttribute;
     char* p = next<kEndKnown, kSpace | kSlash>(tagStart_ + 1);
     if (!inClass(*p, kSpace | kSlash)) return p;
     char* end = endAt<kEndKnown>(p);
-    if (!end) end = readAttributes<kEndKnown>(p + 1, link);
+    if (!end) end = readAttributes<kEndKnown>(p + 1, &firstAttribute);
     *p = '\0';
     return end;
 }
@@ -277,7 +276,7 @@ template <bool kEndKnown>
 // or the tag's end. A name without "=" has no value and is dropped; the next word is a name then.
 // Returns the tag's end.
 template <bool kEndKnown>
-char* TreeXMLParser::readAttributes(char* p, TreeXMLAttribute**& link) {
+char* TreeXMLParser::readAttributes(char* p, TreeXMLAttribute** link) {
     for (;;) {
         while (inClass(*p, kSpace)) ++p;
         if (char* end = endAt<kEndKnown>(p)) return end;
@@ -287,6 +286,11 @@ char* TreeXMLParser::readAttributes(char* p, TreeXMLAttribute**& link) {
         // The name, then white space and "=" up to the value; a second word before "=" restarts.
         for (;;) {
             p = next<kEndKnown, kSpace | kEquals>(p + 1);
+            if (*p == '=' && (p[1] == '"' || p[1] == '\'')) {  // the usual name="value"
+                *p++ = '\0';
+                quoted = true;
+                break;
+            }
             if (!inClass(*p, kSpace | kEquals)) return p;
             sawEquals = *p == '=';
             *p++ = '\0';

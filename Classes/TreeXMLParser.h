@@ -50,7 +50,7 @@ private:
     template <bool kEndKnown>
     char* endAt(char* p);
     template <bool kEndKnown>
-    char* readAttributes(char* p, TreeXMLAttribute**& link);
+    char* readAttributes(char* p, TreeXMLAttribute** link);
     template <bool kEndKnown, unsigned char kQuote>
     char* quotedValueEnd(char* p, bool& hasCData);
     void addAttribute(TreeXMLAttribute**& link, char* name, char* value);

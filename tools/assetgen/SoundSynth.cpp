@@ -14,6 +14,10 @@ namespace {
 
 constexpr double kTwoPi = 2 * std::numbers::pi;
 
+/// The loudest a burst of noise may be: 7 dB under full scale, which leaves the MP3 encoder's ripple
+/// on bright noise (up to 4 dB) room to stay under -1 dBFS; the tones are smoother and quieter.
+constexpr double kNoiseCeiling = 0.45;
+
 /// A short attack and an exponential fall, so effects start cleanly and die away.
 double envelope(double t, double seconds) {
     const double attack = std::min(0.01, seconds / 10);
@@ -44,7 +48,9 @@ std::vector<float> noise(const SoundRecipe& s) {
     for (std::size_t i = 0; i < count; ++i) {
         const double t = double(i) / kSampleRate;
         filtered = smoothing * filtered + (1 - smoothing) * (2 * source.unit() - 1);
-        samples[i] = float(std::clamp(2.0 * envelope(t, s.seconds) * filtered, -0.9, 0.9));
+        // Saturated softly rather than cut off flat, so the loudest moments do not crackle.
+        samples[i] =
+            float(kNoiseCeiling * std::tanh(2.0 * envelope(t, s.seconds) * filtered / kNoiseCeiling));
     }
     return samples;
 }

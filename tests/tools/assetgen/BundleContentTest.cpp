@@ -15,6 +15,7 @@
 
 namespace {
 
+using assettests::decoded;
 using assettests::kBundleDir;
 using assettests::projectManifest;
 
@@ -80,15 +81,6 @@ TEST(BundleContent, EveryLooseFileIsThereAndReadable) {
     for (const auto& copy : projectManifest().copies) {
         EXPECT_EQ(bytes(kBundleDir / copy.name), bytes(copy.source)) << copy.name;
     }
-}
-
-/// A bundle sound decoded through the game's own audio reader (mono, 16 bits).
-std::vector<std::int16_t> decoded(const std::string& name) {
-    const auto file = platform::AudioFile::open(kBundleDir / name);
-    if (!file) return {};
-    std::vector<std::int16_t> samples(std::size_t(file->lengthInFrames()) * file->format().channels);
-    file->readFrames16(samples.data(), file->lengthInFrames());
-    return samples;
 }
 
 /// What an ear tells a sound by, roughly: its length, and how high it sounds in each quarter of it

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "platform/audio/AudioFile.h"
 #include "tests/support/BuildPaths.h"
 #include "tools/assetgen/Manifest.h"
 
@@ -27,6 +30,16 @@ inline const std::set<std::string>& resourceNames() {
         return all;
     }();
     return names;
+}
+
+/// A bundle sound decoded through the game's own audio reader (mono, 16 bits); empty when it
+/// cannot be read.
+inline std::vector<std::int16_t> decoded(const std::string& name) {
+    const auto file = platform::AudioFile::open(kBundleDir / name);
+    if (!file) return {};
+    std::vector<std::int16_t> samples(std::size_t(file->lengthInFrames()) * file->format().channels);
+    file->readFrames16(samples.data(), file->lengthInFrames());
+    return samples;
 }
 
 }  // namespace assettests

@@ -4,11 +4,13 @@
 #include <limits.h>
 #include <sys/stat.h>
 #include <unzip.h>
+#include <zip.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -46,13 +48,33 @@ std::time_t entryTime(const unz_file_info& info) {
     return std::mktime(&when);
 }
 
+/// The local time `when` as an entry's date; times before 1980 become the earliest date it holds.
+tm_zip entryDate(std::time_t when) {
+    std::tm local{};
+    localtime_r(&when, &local);
+    platform::CalendarDate date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                local.tm_hour,        local.tm_min,     local.tm_sec};
+    if (date.year < 1980) date = CCThemeZip::Date1980();
+    tm_zip entry{};
+    entry.tm_sec = uInt(date.second);
+    entry.tm_min = uInt(date.minute);
+    entry.tm_hour = uInt(date.hour);
+    entry.tm_mday = uInt(date.day);
+    entry.tm_mon = uInt(date.month - 1);
+    entry.tm_year = uInt(date.year);
+    return entry;
+}
+
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
 }  // namespace
 
-CCThemeZip::~CCThemeZip() { UnzipCloseFile(); }
+CCThemeZip::~CCThemeZip() {
+    CloseZipFile2();
+    UnzipCloseFile();
+}
 
 void CCThemeZip::report(const std::string& message) {
     if (_delegate) _delegate->ErrorMessage(message);
@@ -176,6 +198,37 @@ bool CCThemeZip::copyCurrentEntry(const std::string& target) {
         return false;
     }
     return true;
+}
+
+bool CCThemeZip::CreateZipFile2(const std::string& path) {
+    CloseZipFile2();
+    _zipFile = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+    return _zipFile != nullptr;
+}
+
+bool CCThemeZip::addFileToZip(const std::string& file, const std::string& newname) {
+    if (!_zipFile || !isSafeEntryName(newname)) return false;
+    std::ifstream in(file, std::ios::binary);
+    struct stat status;
+    if (!in || stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    zip_fileinfo info{};
+    info.tmz_date = entryDate(status.st_mtime);
+    if (zipOpenNewFileInZip(_zipFile, newname.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                            Z_DEFAULT_COMPRESSION) != ZIP_OK)
+        return false;
+    bool written = true;
+    char block[4096];
+    while (written && in.read(block, sizeof block).gcount() > 0)
+        written = zipWriteInFileInZip(_zipFile, block, unsigned(in.gcount())) == ZIP_OK;
+    written = written && !in.bad();
+    return zipCloseFileInZip(_zipFile) == ZIP_OK && written;
+}
+
+bool CCThemeZip::CloseZipFile2() {
+    if (!_zipFile) return true;
+    const bool closed = zipClose(_zipFile, nullptr) == ZIP_OK;
+    _zipFile = nullptr;
+    return closed;
 }
 
 }  // namespace quillet

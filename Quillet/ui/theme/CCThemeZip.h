@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/foundation/Object.h"
+#include "platform/foundation/TimeZone.h"
 
 namespace quillet {
 
@@ -24,7 +25,8 @@ public:
 
 /// Unpacks a zip archive into a folder. Entry names are kept inside the folder: an archive naming
 /// an absolute path or a ".." step is refused, as is one whose data cannot be read or written whole
-/// and one that holds more than a theme can.
+/// and one that holds more than a theme can. It also writes archives, one file at a time, under
+/// names its unpacking takes.
 class CCThemeZip : public platform::Object {
 public:
     PF_NO_FACTORY(CCThemeZip, zip);
@@ -42,6 +44,19 @@ public:
     /// True when no archive was open or it closed cleanly.
     bool UnzipCloseFile();
 
+    /// Starts a new archive at `path` (replacing any file there); an archive still being written
+    /// is closed first. False when the file cannot be created.
+    bool CreateZipFile2(const std::string& path);
+    /// Adds the file's bytes, compressed, as the entry `newname`, dated with the file's
+    /// modification time (a time before 1980, which an entry cannot hold, becomes Date1980()).
+    /// False when no archive is being written, the name is not one unpacking would take or the
+    /// file cannot be read whole.
+    bool addFileToZip(const std::string& file, const std::string& newname);
+    /// Finishes the archive: true when none was being written or it was written whole.
+    bool CloseZipFile2();
+    /// The earliest date an entry can hold: 1 January 1980, 00:00.
+    static platform::CalendarDate Date1980() { return {1980, 1, 1, 0, 0, 0}; }
+
     void setDelegate(CCThemeZipDelegate* delegate) { _delegate = delegate; }
 
 protected:
@@ -55,6 +70,7 @@ private:
     bool copyCurrentEntry(const std::string& target);
     void report(const std::string& message);
 
+    void* _zipFile = nullptr;
     void* _unzFile = nullptr;
     CCThemeZipDelegate* _delegate = nullptr;
 };

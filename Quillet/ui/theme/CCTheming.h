@@ -88,6 +88,10 @@ public:
     platform::Ref<CCUIDescription> uiDescriptionForFullScreenSplashAsLandscape(bool landscape);
     static platform::Ref<CCUIDescription> uiDescriptionForNoConnection();
     static void addBackButttonBarToUiDescription(CCUIDescription* description);
+    /// Leaves the description as it is: a button's badge is drawn from the element's own value
+    /// for the button's id, not from an item added here.
+    static void addBadgeDescriptionWithValue(const std::string& value, const std::string& buttonId,
+                                             CCUIDescription* description);
 
 private:
     CCTheming() = default;

@@ -107,4 +107,6 @@ void CCTheming::addBackButttonBarToUiDescription(CCUIDescription* description) {
     elements.insert(elements.begin(), Value(Value::Dictionary{{"type", "back_bar"}, {"backtext", "Back"}}));
 }
 
+void CCTheming::addBadgeDescriptionWithValue(const std::string&, const std::string&, CCUIDescription*) {}
+
 }  // namespace quillet

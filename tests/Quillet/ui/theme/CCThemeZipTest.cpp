@@ -1,5 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <ctime>
 #include <filesystem>
 
 #include "Quillet/ui/theme/CCThemeZip.h"
@@ -119,6 +122,75 @@ TEST_F(CCThemeZipTest, RefusesAnArchiveThatUnpacksToMoreThanAThemeCanHold) {
     EXPECT_FALSE(unzip(archive({{"one", half}, {"two", half}, {"three", "x"}}), true));
     EXPECT_EQ(listener_.messages, std::vector<std::string>{"Too large to unpack"});
     EXPECT_FALSE(fs::exists(target() + "/one")) << "refused before anything is written";
+}
+
+/// A file's modification time in whole seconds.
+std::time_t modified(const std::string& path) {
+    struct stat status {};
+    stat(path.c_str(), &status);
+    return status.st_mtime;
+}
+
+void setModified(const std::string& path, std::time_t when) {
+    const struct timespec times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+/// Local midnight of 1 January 1980, as entries' dates are local times.
+std::time_t localStartOf1980() {
+    std::tm when{};
+    when.tm_year = 80;
+    when.tm_mday = 1;
+    when.tm_isdst = -1;
+    return std::mktime(&when);
+}
+
+TEST_F(CCThemeZipTest, WrittenArchivesUnpackToTheSameFilesAndDates) {
+    std::vector<unsigned char> picture(100000);
+    for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<unsigned char>(i * 7919 % 251);
+    const std::string pictureFile = folder_.write("in/picture.png", picture);
+    const std::string skinFile = folder_.writeText("in/skin.ctd", "{\"items\":[]}");
+    const std::string emptyFile = folder_.writeText("in/empty", "");
+    // Dates an entry holds to the even second; before 1980 it cannot hold at all.
+    const std::time_t in2020 = 1600000000;
+    setModified(pictureFile, in2020);
+    setModified(skinFile, 100000000);  // 1973
+
+    const std::string path = (folder_.path() / "written.zip").string();
+    ASSERT_TRUE(zip_->CreateZipFile2(path));
+    EXPECT_TRUE(zip_->addFileToZip(pictureFile, "images/picture.png"));
+    EXPECT_TRUE(zip_->addFileToZip(skinFile, "skin.ctd"));
+    EXPECT_TRUE(zip_->addFileToZip(emptyFile, "empty"));
+    ASSERT_TRUE(zip_->CloseZipFile2());
+
+    ASSERT_TRUE(unzip(path, true));
+    EXPECT_EQ(folder_.read(target() + "/images/picture.png"), std::string(picture.begin(), picture.end()));
+    EXPECT_EQ(folder_.read(target() + "/skin.ctd"), "{\"items\":[]}");
+    EXPECT_TRUE(fs::is_regular_file(target() + "/empty"));
+    EXPECT_EQ(modified(target() + "/images/picture.png"), in2020);
+    EXPECT_EQ(modified(target() + "/skin.ctd"), localStartOf1980());
+    EXPECT_EQ(CCThemeZip::Date1980(), (platform::CalendarDate{1980, 1, 1, 0, 0, 0}));
+    EXPECT_TRUE(listener_.messages.empty());
+}
+
+TEST_F(CCThemeZipTest, WritingRefusesWhatUnpackingWouldNotTake) {
+    const std::string file = folder_.writeText("in/file.txt", "x");
+    EXPECT_FALSE(zip_->addFileToZip(file, "file.txt")) << "no archive started";
+    EXPECT_TRUE(zip_->CloseZipFile2()) << "nothing to close";
+    EXPECT_FALSE(zip_->CreateZipFile2((folder_.path() / "missing/folder/a.zip").string()));
+
+    const std::string path = (folder_.path() / "written.zip").string();
+    ASSERT_TRUE(zip_->CreateZipFile2(path));
+    for (const char* name : {"../up.txt", "/abs.txt", "a/./b.txt", ""})
+        EXPECT_FALSE(zip_->addFileToZip(file, name)) << name;
+    EXPECT_FALSE(zip_->addFileToZip((folder_.path() / "in/none.txt").string(), "none.txt"));
+    EXPECT_FALSE(zip_->addFileToZip((folder_.path() / "in").string(), "in")) << "a folder";
+    EXPECT_TRUE(zip_->addFileToZip(file, "kept.txt"));
+    ASSERT_TRUE(zip_->CloseZipFile2());
+
+    ASSERT_TRUE(unzip(path, true));
+    EXPECT_EQ(folder_.read(target() + "/kept.txt"), "x");
+    EXPECT_EQ(std::distance(fs::directory_iterator(target()), fs::directory_iterator{}), 1);
 }
 
 }  // namespace

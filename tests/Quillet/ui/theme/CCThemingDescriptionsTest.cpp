@@ -79,6 +79,19 @@ TEST(CCThemingDescriptions, BackBarIsPutFirstOnce) {
     CCTheming::addBackButttonBarToUiDescription(nullptr);
 }
 
+TEST(CCThemingDescriptions, BadgeDescriptionLeavesTheScreenAsItIs) {
+    const Value screen = Value::Dictionary{
+        {"groups",
+         Value::Array{Value::Dictionary{
+             {"items", Value::Array{Value::Dictionary{{"type", "button_row"}, {"button1", "3"}}}}}}}};
+    auto description = Ref<CCUIDescription>::adopt(new CCUIDescription);
+    description->initWithURL(std::nullopt, 10, 0);
+    description->_mainDataDictionary = screen.asDictionary();
+    CCTheming::addBadgeDescriptionWithValue("5", "button1", description.get());
+    EXPECT_EQ(Value(*description->_mainDataDictionary), screen);
+    CCTheming::addBadgeDescriptionWithValue("5", "button1", nullptr);
+}
+
 TEST_F(CCThemingSessionTest, RotationFollowsTheSessionsLockList) {
     CCTheming* theming = CCTheming::sharedInstance();
     for (int orientation = 1; orientation <= 4; ++orientation)

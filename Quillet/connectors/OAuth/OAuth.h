@@ -11,6 +11,7 @@
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPRequestDelegate.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Ref.h"
+#include "platform/net/URLConnection.h"
 
 namespace quillet {
 
@@ -28,7 +29,9 @@ struct OAuthTwitterOrigins {
 /// preferences. An exchange succeeds only with a 2xx answer that carries both a token and its
 /// secret; any other answer changes nothing.
 /// Threads: main thread only; the exchanges report there.
-class OAuth : public platform::Object, private HXHTTPRequestDelegate {
+class OAuth : public platform::Object,
+              public platform::net::URLConnectionDelegate,
+              private HXHTTPRequestDelegate {
 public:
     PF_NO_FACTORY(OAuth, node);
 
@@ -68,6 +71,18 @@ public:
     void forget();
 
     std::string description() const override;
+
+    // A request-token exchange over a URL connection that its starter keeps (and cancels before
+    // the client goes): its end is told to the delegate as the HTTP client's is.
+    void connectionDidReceiveResponse(platform::net::URLConnection&,
+                                      const platform::net::HTTPURLResponse&) override {}
+    void connectionDidReceiveData(platform::net::URLConnection&, const std::string&) override {}
+    /// The request token could not be had.
+    void connectionDidFailWithError(platform::net::URLConnection& connection,
+                                    const platform::Error& error) override;
+    /// The request token's exchange ended.
+    void connectionDidFinishLoading(platform::net::URLConnection& connection,
+                                    const platform::net::URL& finalURL) override;
 
     // The token in the user's preferences. Saving writes the preferences file at once.
     void loadOAuthContextFromUserDefaults();

@@ -85,6 +85,45 @@ void CCPrivateSessionFacebook::facebookDisplayPublishDialog() {
     facebook_->dialog("stream.publish", std::move(params), this);
 }
 
+void CCPrivateSessionFacebook::facebookPostMessage(const std::string& message, const std::string& title,
+                                                   const std::string& titleUrl, const std::string& caption,
+                                                   const std::string& actionName,
+                                                   const std::string& actionUrl,
+                                                   const platform::Value::Array& media) {
+    QLJSON writer;
+    std::string actionLinks;
+    if (!actionName.empty() && !actionUrl.empty())
+        actionLinks = writer
+                          .stringWithObject(platform::Value::Array{
+                              platform::Value::Dictionary{{"text", actionName}, {"href", actionUrl}}})
+                          .value_or("");
+    platform::Value::Dictionary attachment;
+    const std::pair<const char*, const std::string&> texts[] = {
+        {"name", title}, {"href", titleUrl}, {"caption", caption}};
+    for (const auto& [key, text] : texts)
+        if (!text.empty()) attachment.set(key, text);
+    if (!media.empty()) attachment.set("media", media);
+    if (!message.empty()) attachment.set("description", message);
+    const std::string attachmentText =
+        attachment.empty() ? ""
+                           : writer.stringWithObject(platform::Value(std::move(attachment))).value_or("");
+    facebookPostMessageWithAttachment(attachmentText, actionLinks);
+}
+
+void CCPrivateSessionFacebook::facebookPostMessageWithAttachment(const std::string& attachment,
+                                                                 const std::string& actionLinks) {
+    platform::Value::Dictionary params{{"api_key", CFacebook::configuration().appId},
+                                       {"user_message_prompt", "Share on Facebook"}};
+    if (!attachment.empty()) params.set("attachment", attachment);
+    if (!actionLinks.empty()) params.set("action_links", actionLinks);
+    userWasAskedForFacebookInput_ = true;
+    facebook_->dialog("stream.publish", std::move(params), this);
+}
+
+void CCPrivateSessionFacebook::facebookSyncClientTokenWithServerToken(const std::optional<std::string>&) {
+    facebookStoreAccessTokenAndExpirationDate();
+}
+
 void CCPrivateSessionFacebook::dialogCompleteWithUrl(const platform::net::URL&) {
     storePermission("YES");
     endAsking();

@@ -35,8 +35,21 @@ public:
     void facebookDisplayLoginDialogForMode(int mode,
                                            const std::optional<platform::Value::Dictionary>& info) override;
     void facebookLogout(bool refresh, bool clientOnly) override;
+    void facebookSyncClientTokenWithServerToken(const std::optional<std::string>& token) override;
     /// Offers to publish the prompt's "publishinfo", unless a dialog is open.
     void facebookDisplayPublishDialog();
+    /// Offers to publish a post of `message` titled `title` (linking to `titleUrl`), with a
+    /// caption, the media and one action link (named `actionName`, to `actionUrl`, only when both
+    /// are given); empty texts and no media are left out. Signed in or not, a dialog open or not.
+    void facebookPostMessage(const std::string& message, const std::string& title,
+                             const std::string& titleUrl, const std::string& caption,
+                             const std::string& actionName, const std::string& actionUrl,
+                             const platform::Value::Array& media);
+    /// Offers to publish the attachment and action links (JSON texts; empty ones are left out).
+    void facebookPostMessageWithAttachment(const std::string& attachment, const std::string& actionLinks);
+    /// The token is kept only while the program runs: nothing is written or read.
+    void facebookStoreAccessTokenAndExpirationDate() {}
+    void facebookRestoreAccessTokenAndExpirationDate() {}
     /// Asks the service who the signed-in user is.
     void facebookRequestUserInformation();
 

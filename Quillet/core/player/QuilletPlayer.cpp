@@ -175,9 +175,11 @@ void QuilletPlayer::applyDocument(CCPlayerData* document) {
     const unsigned badge = countOf(document->badge());
     if (badge != 0 && !(noBadge.isString() && noBadge.asString() == "YES"))
         platform::Application::sharedApplication().setApplicationIconBadgeNumber(badge);
-    if (session)
+    if (session) {
+        session->facebook().facebookSyncClientTokenWithServerToken(textIn(*document, "facebooktoken"));
         session->twitter().twitterSyncClientTokenWithServerToken(textIn(*document, "twitterid"),
                                                                  textIn(*document, "twittertoken"));
+    }
     const Value& terms = (*document->_mainDataDictionary)["termsAccepted"];
     if (terms.isNull() || !session) return;
     if (saysAccepted(terms))

@@ -49,6 +49,7 @@ class NoFacebook : public CCSessionFacebook {
 public:
     void facebookDisplayLoginDialogForMode(int, const std::optional<platform::Value::Dictionary>&) override {}
     void facebookLogout(bool, bool) override {}
+    void facebookSyncClientTokenWithServerToken(const std::optional<std::string>&) override {}
 };
 class NoTwitter : public CCSessionTwitter {
 public:

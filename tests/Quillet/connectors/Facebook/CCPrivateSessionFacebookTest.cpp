@@ -162,6 +162,60 @@ TEST_F(CCPrivateSessionFacebookTest, PublishingAfterSignInEndsEachWayAndTakesANe
     }
 }
 
+TEST_F(CCPrivateSessionFacebookTest, PostingAMessageOffersItsAttachmentAndActionLinkSignedInOrNot) {
+    const std::string dialog =
+        std::string(kWebOrigin) +
+        "/connect/uiserver.php?api_key=123456789012&user_message_prompt=Share%20on%20Facebook";
+    const std::string tail =
+        "&display=touch&sdk=ios&method=stream.publish&next=cfbkit%3A%2F%2Fsuccess&cancel_url=cfbkit%3A%2F%"
+        "2Fcancel";
+    const Value::Array media{Value::Dictionary{{"type", "image"}, {"src", "https://game.example/rome.png"}}};
+    const std::string attachment =
+        R"({"name":"Rome","href":"https://game.example/rome","caption":"Level 1",)"
+        R"("media":[{"type":"image","src":"https://game.example/rome.png"}],"description":"Rome fell"})";
+    const std::string actionLinks = R"([{"text":"Play","href":"https://game.example/play"}])";
+
+    facebook_->facebookPostMessage("Rome fell", "Rome", "https://game.example/rome", "Level 1", "Play",
+                                   "https://game.example/play", media);
+    EXPECT_EQ(lastLoaded(), dialog + "&attachment=" + percentEscapedComponent(attachment) +
+                                "&action_links=" + percentEscapedComponent(actionLinks) + tail)
+        << "not signed in: no token";
+    EXPECT_TRUE(facebook_->userWasAskedForFacebookInput());
+    webView_->pageNavigates("cfbkit://success?post_id=1000_1");
+    EXPECT_EQ(host_.calls, Calls{"refresh"});
+    EXPECT_EQ(savedPermission(), "YES");
+
+    // Empty texts, no media and an action without its link are left out; a token goes along.
+    facebook_->facebookDisplayLoginDialogForMode(1, std::nullopt);
+    signInSucceeds();
+    waitForHostCalls(2);
+    facebook_->facebookPostMessage("", "", "", "", "Play", "", {});
+    EXPECT_EQ(lastLoaded(),
+              dialog + tail + "&access_token=" + percentEscapedComponent(FakeFacebookService::kToken));
+    facebook_->getFacebook().fbDialog()->cancel();
+    EXPECT_EQ(savedPermission(), "NO");
+
+    facebook_->facebookPostMessageWithAttachment(R"({"name":"Gaul"})", "");
+    EXPECT_EQ(lastLoaded(), dialog + "&attachment=" + percentEscapedComponent(R"({"name":"Gaul"})") + tail +
+                                "&access_token=" + percentEscapedComponent(FakeFacebookService::kToken));
+    EXPECT_EQ(service_.refusals(), Calls{});
+}
+
+TEST_F(CCPrivateSessionFacebookTest, TheServersTokenDoesNotReplaceTheSignedInClients) {
+    facebook_->facebookDisplayLoginDialogForMode(1, std::nullopt);
+    signInSucceeds();
+    waitForHostCalls(1);
+    for (const std::optional<std::string>& token :
+         {std::optional<std::string>("server-token"), std::optional<std::string>(),
+          std::optional<std::string>("")}) {
+        facebook_->facebookSyncClientTokenWithServerToken(token);
+        EXPECT_EQ(facebook_->getFacebook().accessToken(), FakeFacebookService::kToken);
+    }
+    facebook_->facebookStoreAccessTokenAndExpirationDate();
+    facebook_->facebookRestoreAccessTokenAndExpirationDate();
+    EXPECT_EQ(facebook_->getFacebook().accessToken(), FakeFacebookService::kToken);
+}
+
 TEST_F(CCPrivateSessionFacebookTest, RepliesThatNameNoUserAndFailuresRefreshThePage) {
     const std::vector<std::string> bodies = {R"({"error":{"message":"x"}})",
                                              R"({"error_code":190,"error_msg":"x"})",

@@ -247,6 +247,34 @@ TEST_F(QuilletPlayerTest, TheDocumentsTwitterTokensGoToTheSessionsTwitterHalf) {
     CCPrivateSession::sharedInstance()->setTwitter(nullptr);
 }
 
+/// The session's social network half as far as the player reaches it: the tokens it was handed.
+class RecordingFacebookTokens : public CCSessionFacebook {
+public:
+    explicit RecordingFacebookTokens(Lines& synced) : synced_(synced) {}
+    void facebookDisplayLoginDialogForMode(int, const std::optional<platform::Value::Dictionary>&) override {}
+    void facebookLogout(bool, bool) override {}
+    void facebookSyncClientTokenWithServerToken(const std::optional<std::string>& token) override {
+        synced_.push_back(token.value_or("(none)"));
+    }
+
+private:
+    Lines& synced_;
+};
+
+TEST_F(QuilletPlayerTest, TheDocumentsFacebookTokenGoesToTheSessionsSocialNetworkHalf) {
+    Lines synced;
+    RecordingFacebookTokens facebook(synced);
+    CCPrivateSession::sharedInstance()->setFacebook(&facebook);
+    service_.setPlayerData(R"({"facebooktoken":"AAA+b/c"})");
+    player().updatePlayerInfo();
+    awaitUpdate();
+    service_.setPlayerData(R"({"facebooktoken":false})");
+    player().updatePlayerInfo();
+    awaitUpdate();
+    EXPECT_EQ(synced, (Lines{"AAA+b/c", "(none)"}));
+    CCPrivateSession::sharedInstance()->setFacebook(nullptr);
+}
+
 TEST_F(QuilletPlayerTest, GoodsAndBalancesArePostedAndTheAnswerBecomesTheDocument) {
     holdDocument();
     recorder_.heard.clear();

@@ -180,6 +180,7 @@ public:
         prompts.emplace_back(mode, info ? platform::Value(*info) : platform::Value());
     }
     void facebookLogout(bool refresh, bool clientOnly) override { logouts.emplace_back(refresh, clientOnly); }
+    void facebookSyncClientTokenWithServerToken(const std::optional<std::string>&) override {}
     std::vector<std::pair<int, platform::Value>> prompts;
     std::vector<std::pair<bool, bool>> logouts;
 };

@@ -46,4 +46,16 @@ std::optional<std::string> LevelOrder::levelStem(const std::string& civilization
     return order[number - 1];
 }
 
+int LevelOrder::diamondCount(const std::string& civilization) {
+    return kDiamondsPerLevel * levelCount(civilization);
+}
+
+int LevelOrder::civilizationsDiamondCount() {
+    int total = 0;
+    for (const std::string& civilization : civilizationNames()) {
+        if (civilization != "Bonus") total += diamondCount(civilization);
+    }
+    return total;
+}
+
 }  // namespace vantorals

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Classes/Vantorals/General/GameMechanics.h"
+#include "Classes/Vantorals/General/LevelOrder.h"
 #include "Classes/Vantorals/General/Scenes/LevelButton.h"
 #include "Classes/Vantorals/General/Scenes/LevelsMap.h"
 #include "Classes/Vantorals/General/Scenes/ScreenArt.h"
@@ -101,8 +102,8 @@ bool CivilizationRoom::init() {
     diamond->setPosition(oMacros::m_ccp_SCALE_POS_X(325.75f, 118.05f));
     diamond->setScale(0.576f);
     addChild(diamond);
-    addChild(roomLabel(std::to_string(GameMechanics::getCivilizationDiamondsCollected(civilization)) +
-                           (bonus ? "/20" : "/40"),
+    addChild(roomLabel(std::to_string(GameMechanics::getCivilizationDiamondsCollected(civilization)) + "/" +
+                           std::to_string(LevelOrder::diamondCount(civilization)),
                        oMacros::m_ccp_SCALE_POS_X(339.35f, 117.3f)));
     addChild(roomLabel(civilization + " score", oMacros::m_ccp_SCALE_POS_X(341.9f, 92.8f)));
     addChild(roomLabel(std::to_string(GameMechanics::getCivilizationScore(civilization)),

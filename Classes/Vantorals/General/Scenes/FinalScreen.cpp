@@ -1,6 +1,7 @@
 #include "Classes/Vantorals/General/Scenes/FinalScreen.h"
 
 #include "Classes/Vantorals/General/GameMechanics.h"
+#include "Classes/Vantorals/General/LevelOrder.h"
 #include "Classes/Vantorals/General/Scenes/LoadingScene.h"
 #include "Classes/Vantorals/General/Scenes/ScreenArt.h"
 #include "Classes/Vantorals/General/Scenes/ScreenRegistry.h"
@@ -20,7 +21,7 @@ namespace vantorals {
 
 namespace {
 constexpr float kSlideShowing = 3.5f, kPanning = 2.5f, kFadeToBlack = 1.0f;
-constexpr int kAllDiamonds = 120, kFadeZ = 100;
+constexpr int kFadeZ = 100;
 }  // namespace
 
 nimbrel2d::CCScene* FinalScreen::scene() { return ScreenArt::sceneWith(FinalScreen::node()); }
@@ -42,7 +43,7 @@ bool FinalScreen::init() {
     for (const char* civilization : {"Rome", "Vikings", "Inca"}) {
         diamonds += GameMechanics::getCivilizationDiamondsCollected(civilization);
     }
-    if (diamonds != kAllDiamonds) {
+    if (diamonds != LevelOrder::civilizationsDiamondCount()) {
         nimbrel2d::CCSprite* gemsLeft = ScreenArt::file("FInalScreenGemsLeftText.png");
         gemsLeft->setPosition(oMacros::m_ccp_SCALE_POS_X(819, 280));
         slide1_->addChild(gemsLeft);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Classes/Vantorals/General/GameMechanics.h"
+#include "Classes/Vantorals/General/LevelOrder.h"
 #include "Classes/Vantorals/General/Scenes/CivilizationRoom.h"
 #include "Classes/Vantorals/General/Scenes/LoadingScene.h"
 #include "Classes/Vantorals/General/Scenes/PanelBonusLevels.h"
@@ -33,7 +34,7 @@ namespace {
 
 constexpr nimbrel2d::ccColor3B kBrown{135, 84, 40}, kRed{153, 0, 0};
 constexpr float kLabelScaleX = 0.815f;
-constexpr int kAllDiamonds = 120, kInfoZ = 30, kClosedZ = 5, kThresholdZ = 7, kPanelZ = 100, kBarZ = 5;
+constexpr int kInfoZ = 30, kClosedZ = 5, kThresholdZ = 7, kPanelZ = 100, kBarZ = 5;
 constexpr float kUnlockFade = 1.25f, kPanelSlide = 0.15f, kMapFade = 0.3f;
 constexpr GLubyte kThresholdOpacity = 210;
 constexpr const char* kUnlockParticles = "RoomUnlocking6.plist";
@@ -66,7 +67,7 @@ bool LevelsMap::checkGiftByDiamonds() {
         for (const char* civilization : {"Rome", "Vikings", "Inca"}) {
             diamonds += GameMechanics::getCivilizationDiamondsCollected(civilization);
         }
-        if (diamonds == kAllDiamonds) GameMechanics::setGiftWasReceived(true);
+        if (diamonds == LevelOrder::civilizationsDiamondCount()) GameMechanics::setGiftWasReceived(true);
     }
     return GameMechanics::giftWasReceived();
 }
@@ -157,9 +158,10 @@ std::pair<nimbrel2d::CCSprite*, nimbrel2d::CCLabelTTF*> LevelsMap::addRoomDiamon
     nimbrel2d::CCSprite* icon = ScreenArt::frame("DiamondPanelLevelCompleted.png");
     icon->setPosition({0, initY_ + pick(94.45f, 280)});
     addChild(icon, kInfoZ);
-    nimbrel2d::CCLabelTTF* label = ScreenArt::label(
-        std::to_string(GameMechanics::getCivilizationDiamondsCollected(civilization)) + "/40",
-        oMacros::m_MULTIPLIER_INT_IPHONE_IPAD(15), kBrown);
+    nimbrel2d::CCLabelTTF* label =
+        ScreenArt::label(std::to_string(GameMechanics::getCivilizationDiamondsCollected(civilization)) + "/" +
+                             std::to_string(LevelOrder::diamondCount(civilization)),
+                         oMacros::m_MULTIPLIER_INT_IPHONE_IPAD(15), kBrown);
     addChild(label, kInfoZ);
     alignRoomDiamondsInfo(icon, label, leftEdge, rightEdge);
     return {icon, label};

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Classes/Vantorals/General/GameMechanics.h"
+#include "Classes/Vantorals/General/LevelOrder.h"
 #include "Classes/Vantorals/General/Scenes/ScreenArt.h"
 #include "Classes/Vantorals/oMacros.h"
 #include "libs/nimbrel2d/CCLabelTTF.h"
@@ -51,12 +52,13 @@ bool PanelBonusLevels::initWithYesSelector(nimbrel2d::SEL_MenuHandler yes, nimbr
     menu->setPosition({0, 0});
     addChild(menu, 1);
 
-    // The count and "/120" read as one text, centred between the two edges.
+    // The count and the total read as one text, centred between the two edges.
     const float labelSize = oMacros::m_MULTIPLIER_INT_IPHONE_IPAD(20);
     const float y = size.height / 2 + oMacros::m_ONE_COORD_IPHONE_IPAD_FLOAT_X(116, 256);
     nimbrel2d::CCLabelTTF* count =
         ScreenArt::label(std::to_string(GameMechanics::getTotalDiamondsCollected()), labelSize, kCountColour);
-    nimbrel2d::CCLabelTTF* total = ScreenArt::label("/120", labelSize, kTotalColour);
+    nimbrel2d::CCLabelTTF* total = ScreenArt::label(
+        "/" + std::to_string(LevelOrder::civilizationsDiamondCount()), labelSize, kTotalColour);
     const float left = size.width / 2 - oMacros::m_MULTIPLIER_IPHONE_IPAD(10);
     const float right = size.width / 2 + oMacros::m_MULTIPLIER_IPHONE_IPAD(40);
     const float countWidth = count->contentSize().width, totalWidth = total->contentSize().width;

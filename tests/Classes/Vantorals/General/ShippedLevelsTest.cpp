@@ -72,6 +72,37 @@ TEST_F(ShippedLevelsTest, EveryLevelOfEveryCivilizationIsInTheFileOnce) {
     }
 }
 
+// The level's panel has a slot for each diamond it can collect, and the map, the rooms and the bonus
+// room's offer count out of totals: a level holding more, or fewer, makes them lie.
+TEST_F(ShippedLevelsTest, EveryLevelHoldsTheDiamondsTheTotalsShownCountOn) {
+    platform::Ref<TreeXML> file = TreeXML::treeXMLWithXMLFile("Levels.xml");
+    ASSERT_NE(file->rootXMLElement(), nullptr);
+    std::map<std::string, const TreeXMLElement*> entries;
+    for (auto* entry = TreeXML::childElementNamed("level", file->rootXMLElement()); entry;
+         entry = TreeXML::nextSiblingNamed("level", entry)) {
+        entries[TreeXML::valueOfAttributeNamed("name", entry).value_or("")] = entry;
+    }
+    int civilizationsDiamonds = 0;
+    for (const std::string& civilization : LevelOrder::civilizationNames()) {
+        int diamonds = 0;
+        for (int number = 1; number <= LevelOrder::levelCount(civilization); ++number) {
+            const TreeXMLElement* entry =
+                entries[LevelsParser::levelName(*LevelOrder::levelStem(civilization, number))];
+            ASSERT_NE(entry, nullptr) << civilization << " " << number;
+            const int held =
+                count(entry, "diamond") + count(entry, "diamondMovLin") + count(entry, "diamondMovRound");
+            EXPECT_EQ(held, LevelOrder::kDiamondsPerLevel) << civilization << " " << number;
+            diamonds += held;
+        }
+        EXPECT_EQ(diamonds, LevelOrder::diamondCount(civilization)) << civilization;
+        if (civilization != "Bonus") civilizationsDiamonds += diamonds;
+    }
+    EXPECT_EQ(civilizationsDiamonds, LevelOrder::civilizationsDiamondCount());
+    EXPECT_EQ(40, LevelOrder::diamondCount("Rome"));
+    EXPECT_EQ(20, LevelOrder::diamondCount("Bonus"));
+    EXPECT_EQ(120, LevelOrder::civilizationsDiamondCount());
+}
+
 TEST_F(ShippedLevelsTest, EveryEntryBuildsWithEverythingItLists) {
     platform::Ref<TreeXML> file = TreeXML::treeXMLWithXMLFile("Levels.xml");
     ASSERT_NE(file->rootXMLElement(), nullptr);

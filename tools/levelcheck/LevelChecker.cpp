@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <numeric>
+#include <random>
 #include <sstream>
 #include <tuple>
 #include <utility>
@@ -10,6 +12,7 @@
 #include "tools/levelcheck/HeadlessGame.h"
 #include "tools/levelcheck/LevelControls.h"
 #include "tools/levelcheck/LevelSolution.h"
+#include "tools/levelcheck/TipPlacement.h"
 
 namespace vantorals::levelcheck {
 
@@ -22,14 +25,33 @@ void TryTally::add(const PlayOutcome& outcome) {
     if (outcome.restarted) ++restarts;
 }
 
-bool LevelReport::tooEasy() const { return noMove.wins > 0 || (everyMoveAtOnce.wins > 0 && position > 3); }
+bool LevelReport::fallsToAShortcut() const {
+    const bool allTogether = everyMoveAtOnce.wins > 0 || oneFrameApart.wins > 0 || waitThenAll.wins > 0;
+    return (allTogether && position > 3) || (singleMoves.wins > 0 && position > 5);
+}
+
+bool LevelReport::tooEasy() const { return noMove.wins > 0 || fallsToAShortcut(); }
 
 bool LevelReport::needsAChainKept() const {
     return everyMoveAtOnce.wins == 0 && solution.won && solutionKeepsAChain;
 }
 
 bool LevelReport::needsTiming() const {
-    return timingMatters || (everyMoveAtOnce.wins == 0 && solution.won && !solutionKeepsAChain);
+    const bool allTogetherLoses =
+        everyMoveAtOnce.wins == 0 && oneFrameApart.wins == 0 && waitThenAll.wins == 0;
+    return timingMatters || (allTogetherLoses && solution.won && !solutionKeepsAChain);
+}
+
+bool LevelReport::isPuzzle() const {
+    const bool shortcut = noMove.wins > 0 || singleMoves.wins > 0 || everyMoveAtOnce.wins > 0 ||
+                          oneFrameApart.wins > 0 || waitThenAll.wins > 0;
+    return !shortcut && !isGreyOnly() && (needsAChainKept() || orderMatters || needsTiming());
+}
+
+bool LevelReport::solutionFails() const {
+    if (!hasSolution) return false;
+    if (!solution.won || solution.diamonds < diamonds) return true;
+    return solutionWaits > 0 && solutionWindow < LevelChecker::kSolutionShifts[0];
 }
 
 LevelReport LevelChecker::survey(const std::string& civilization, int position) {
@@ -42,6 +64,9 @@ LevelReport LevelChecker::survey(const std::string& civilization, int position) 
     const LevelControls controls(*level);
     report.exists = true;
     report.actions = int(controls.actions().size());
+    report.tipFaults = tipPlacementFaults(*level);
+    greyChains_.clear();
+    for (const LevelAction& action : controls.actions()) greyChains_.push_back(action.holdsAGreyBall);
     report.diamonds = controls.diamonds();
     return report;
 }
@@ -76,10 +101,49 @@ LevelReport LevelChecker::check(const std::string& civilization, int position) {
     if (!report.exists) return report;
     checkSingles(report);
     checkPairs(report);
+    checkShortcuts(report);
     if (const LevelSolution* solution = recordedSolution(civilization, position)) {
-        playSolution(report, *solution);
+        checkSolution(report, *solution);
     }
     return report;
+}
+
+void LevelChecker::checkShortcuts(LevelReport& report) {
+    std::vector<int> order(report.actions);
+    std::iota(order.begin(), order.end(), 0);
+    std::vector<std::vector<int>> orders;
+    if (report.actions <= kEveryOrderUpTo) {
+        do {
+            orders.push_back(order);
+        } while (std::next_permutation(order.begin(), order.end()));
+    } else {
+        // As many orders as the most moves tried in every order have, drawn the same way each run.
+        std::mt19937 draw(unsigned(report.position));
+        for (int n = 0; n < 24; ++n) {
+            std::shuffle(order.begin(), order.end(), draw);
+            orders.push_back(order);
+        }
+    }
+    for (const std::vector<int>& moves : orders) {
+        std::vector<TimedAction> plan;
+        for (int move : moves) plan.push_back({plan.empty() ? 0 : HeadlessGame::kFrame, move});
+        report.oneFrameApart.add(playActions(report.civilization, report.position, plan));
+    }
+    for (double wait : kWaitsBeforeAll) {
+        std::vector<TimedAction> plan;
+        for (int move = 0; move < report.actions; ++move) plan.push_back({plan.empty() ? wait : 0, move});
+        report.waitThenAll.add(playActions(report.civilization, report.position, plan));
+    }
+    std::vector<TimedAction> nonGrey;
+    bool anyGrey = false;
+    for (int move = 0; move < report.actions; ++move) {
+        if (greyChains_[std::size_t(move)]) {
+            anyGrey = true;
+        } else {
+            nonGrey.push_back({0, move});
+        }
+    }
+    if (anyGrey) report.everyNonGreyChain.add(playActions(report.civilization, report.position, nonGrey));
 }
 
 void LevelChecker::checkSingles(LevelReport& report) {
@@ -117,11 +181,10 @@ void LevelChecker::checkPairs(LevelReport& report) {
     }
 }
 
-void LevelChecker::playSolution(LevelReport& report, const LevelSolution& solution) {
+bool LevelChecker::playSolution(const LevelSolution& solution) {
     platform::AutoreleasePool pool;
     GameLevel* level = game_.start(solution.civilization, solution.position);
-    if (!level) return;
-    report.hasSolution = true;
+    if (!level) return false;
     LevelControls controls(*level);
     for (const LevelMove& move : solution.moves) {
         if (game_.outcome().isOver()) break;
@@ -140,9 +203,35 @@ void LevelChecker::playSolution(LevelReport& report, const LevelSolution& soluti
         }
     }
     game_.runFor(kQuietSeconds);
-    report.solution = game_.outcome();
     // A won level stays as it ended; a restart would have replaced it.
-    report.solutionKeepsAChain = report.solution.won && controls.chainsLeft() > 0;
+    return game_.outcome().won && controls.nonGreyChainsLeft() > 0;
+}
+
+void LevelChecker::checkSolution(LevelReport& report, const LevelSolution& solution) {
+    report.hasSolution = true;
+    report.solutionKeepsAChain = playSolution(solution);
+    report.solution = game_.outcome();
+    const auto wonEverything = [&report](const PlayOutcome& outcome) {
+        return outcome.won && outcome.diamonds >= report.diamonds;
+    };
+    if (!wonEverything(report.solution)) return;
+    std::vector<std::size_t> waits;
+    for (std::size_t move = 0; move < solution.moves.size(); ++move) {
+        if (solution.moves[move].kind == LevelMove::Kind::Wait) waits.push_back(move);
+    }
+    report.solutionWaits = int(waits.size());
+    for (double shift : kSolutionShifts) {
+        for (std::size_t wait : waits) {
+            for (double sign : {-1.0, 1.0}) {
+                LevelSolution shifted = solution;
+                double& seconds = shifted.moves[wait].seconds;
+                seconds = std::max(0.0, seconds + sign * shift);
+                playSolution(shifted);
+                if (!wonEverything(game_.outcome())) return;
+            }
+        }
+        report.solutionWindow = shift;
+    }
 }
 
 namespace {
@@ -161,6 +250,7 @@ std::string verdict(const TryTally& tally) {
 }
 
 std::string puzzle(const LevelReport& report) {
+    if (!report.isPuzzle()) return "-";
     std::string kinds;
     auto add = [&kinds](bool has, const char* kind) {
         if (!has) return;
@@ -182,30 +272,42 @@ std::string solution(const LevelReport& report) {
     return text;
 }
 
+std::string window(const LevelReport& report) {
+    if (!report.hasSolution || !report.solution.won) return "-";
+    if (report.solutionWaits == 0) return "no wait";
+    if (report.solutionWindow == 0) return "NARROW";
+    std::ostringstream text;
+    text << "+-" << report.solutionWindow << " s";
+    return text.str();
+}
+
 }  // namespace
 
 void LevelChecker::printTableHeader(std::ostream& out) {
-    out << "| level | moves | diamonds | no move | single moves | every move at once | ordered pairs | "
-           "puzzle | "
-           "solution |\n"
-        << "|---|---|---|---|---|---|---|---|---|\n";
+    out << "| level | moves | diamonds | no move | single moves | every move at once | one frame apart | "
+           "wait, then all | grey only | ordered pairs | puzzle | solution | window |\n"
+        << "|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
 }
 
 void LevelChecker::printTableRow(std::ostream& out, const LevelReport& report) {
     out << "| " << report.civilization << " " << report.position;
     if (!report.exists) {
-        out << " | not in the level file |||||||\n";
+        out << " | not in the level file |||||||||||\n";
         return;
     }
     out << " | " << report.actions << " | " << report.diamonds << " | " << verdict(report.noMove) << " | "
         << tally(report.singleMoves) << " | " << verdict(report.everyMoveAtOnce) << " | "
-        << tally(report.orderedPairs) << " | " << puzzle(report) << " | " << solution(report) << " |"
-        << (report.tooEasy() ? " TOO EASY" : "") << "\n";
+        << tally(report.oneFrameApart) << " | " << tally(report.waitThenAll) << " | "
+        << (report.isGreyOnly() ? "GREY ONLY" : "-") << " | " << tally(report.orderedPairs) << " | "
+        << puzzle(report) << " | " << solution(report) << " | " << window(report) << " |"
+        << (report.tooEasy() ? " TOO EASY" : "") << (report.solutionFails() ? " SOLUTION FAILS" : "") << "\n";
+    for (const std::string& fault : report.tipFaults) out << "|  | tip: " << fault << " |||||||||||\n";
 }
 
 void LevelChecker::printSummary(std::ostream& out, const std::vector<LevelReport>& reports) {
     struct Counts {
-        int levels = 0, wonBySingleMoves = 0, secondTen = 0, puzzlesInSecondTen = 0;
+        int levels = 0, singleMove = 0, atOnce = 0, oneFrameApart = 0, waitThenAll = 0, greyOnly = 0,
+            secondTen = 0, puzzlesInSecondTen = 0;
     };
     std::vector<std::pair<std::string, Counts>> civilizations;
     for (const LevelReport& report : reports) {
@@ -215,19 +317,30 @@ void LevelChecker::printSummary(std::ostream& out, const std::vector<LevelReport
         }
         Counts& counts = civilizations.back().second;
         ++counts.levels;
-        if (report.singleMoves.wins > 0) ++counts.wonBySingleMoves;
+        counts.singleMove += report.singleMoves.wins > 0;
+        counts.atOnce += report.everyMoveAtOnce.wins > 0;
+        counts.oneFrameApart += report.oneFrameApart.wins > 0;
+        counts.waitThenAll += report.waitThenAll.wins > 0;
+        counts.greyOnly += report.isGreyOnly();
         if (report.position > 10) {
             ++counts.secondTen;
-            if (report.isPuzzle()) ++counts.puzzlesInSecondTen;
+            counts.puzzlesInSecondTen += report.isPuzzle();
         }
     }
+    out << "\n| civilization | levels | single move | every move at once | one frame apart | wait, then all "
+           "| "
+           "grey only | puzzles among levels 11-20 |\n"
+        << "|---|---|---|---|---|---|---|---|\n";
     for (const auto& [civilization, counts] : civilizations) {
-        out << civilization << ": won by a single move " << counts.wonBySingleMoves << "/" << counts.levels;
+        out << "| " << civilization << " | " << counts.levels << " | " << counts.singleMove << " | "
+            << counts.atOnce << " | " << counts.oneFrameApart << " | " << counts.waitThenAll << " | "
+            << counts.greyOnly << " | ";
         if (counts.secondTen > 0) {
-            out << ", puzzles among levels 11-" << 10 + counts.secondTen << " " << counts.puzzlesInSecondTen
-                << "/" << counts.secondTen;
+            out << counts.puzzlesInSecondTen << "/" << counts.secondTen;
+        } else {
+            out << "-";
         }
-        out << "\n";
+        out << " |\n";
     }
 }
 

@@ -28,6 +28,14 @@ std::vector<T*> childrenOf(nimbrel2d::CCNode* node) {
     return found;
 }
 
+bool holdsAGreyBall(const GameLevel& level, b2Joint* chain) {
+    for (const platform::Ref<LevelBall>& ball : level.vantorals()) {
+        if (ball->color() != "grey") continue;
+        if (ball->body() == chain->GetBodyA() || ball->body() == chain->GetBodyB()) return true;
+    }
+    return false;
+}
+
 /// Level units per point of the level layer.
 float levelUnitsPerPoint() {
     return PhysicsScale::kLevelUnitsPerMetre / PhysicsScale::spritePointsPerMetre();
@@ -42,7 +50,8 @@ LevelControls::LevelControls(GameLevel& level) : level_(level) {
         const float units = PhysicsScale::kLevelUnitsPerMetre;
         actions_.push_back({LevelAction::Kind::Chain, int(chains_.size()),
                             "chain " + std::to_string(std::lround(middle.x * units)) + "," +
-                                std::to_string(std::lround(middle.y * units))});
+                                std::to_string(std::lround(middle.y * units)),
+                            holdsAGreyBall(level, joint)});
         chains_.push_back(joint);
     }
     for (TouchButton* button : childrenOf<TouchButton>(&level)) {
@@ -67,6 +76,17 @@ bool LevelControls::isInWorld(const b2Joint* joint) const {
 int LevelControls::chainsLeft() const {
     return int(std::count_if(chains_.begin(), chains_.end(),
                              [this](const b2Joint* chain) { return isInWorld(chain); }));
+}
+
+int LevelControls::nonGreyChainsLeft() const {
+    int left = 0;
+    for (const LevelAction& action : actions_) {
+        if (action.kind == LevelAction::Kind::Chain && !action.holdsAGreyBall &&
+            isInWorld(chains_[action.index])) {
+            ++left;
+        }
+    }
+    return left;
 }
 
 void LevelControls::perform(const LevelAction& action) {

@@ -25,6 +25,8 @@ struct LevelAction {
     int index;
     /// "chain 480,560" (the chain's middle in level units) or "button 0".
     std::string name;
+    /// A chain holding a grey ball, which needs no amphora.
+    bool holdsAGreyBall = false;
 };
 
 /// The chains and buttons of a level as it starts, and the player's hand on them: cuts go through
@@ -42,6 +44,8 @@ public:
     bool press(int button);
     /// How many of the level's chains are still uncut.
     int chainsLeft() const;
+    /// How many of the chains holding no grey ball are still uncut.
+    int nonGreyChainsLeft() const;
     /// How many diamonds the level holds.
     int diamonds() const { return diamonds_; }
 

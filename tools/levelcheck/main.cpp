@@ -1,9 +1,11 @@
 // levelcheck [--quick] [--bundle FOLDER] [CIVILIZATION [POSITION]]: plays the shipped levels headless
 // through the game's own level host and prints, as a table, what each kind of try did to each level
-// (wins W, restarts R), then how many levels of each civilization a single move wins and how many of
-// its second ten are puzzles. --quick plays only with no move and with every move at once. Exits 1 when a
-// level is won with no move, won by every move at once outside the first three of its civilization,
-// or not won (or not of all its diamonds) by its recorded solution.
+// (wins W, restarts R), then per civilization how many levels fall to each shortcut a player tries, how
+// many are won by leaving the grey balls' chains alone, and how many of its second ten are puzzles.
+// --quick plays only with no move and with every move at once. Exits 1 when a level is won with no move,
+// falls to a shortcut (every move at once, one frame apart in some order, or after a wait, outside the
+// first three of its civilization; a single move past its fifth), or its recorded solution does not
+// win with all its diamonds, at its waits and with each wait shifted by a quarter of a second.
 #include <stdlib.h>
 
 #include <cstdio>
@@ -27,9 +29,8 @@ int usage() {
 }
 
 bool fails(const LevelReport& report, bool quick) {
-    if (!report.exists || report.tooEasy()) return true;
-    if (quick || !report.hasSolution) return false;
-    return !report.solution.won || report.solution.diamonds < report.diamonds;
+    if (!report.exists || report.tooEasy() || !report.tipFaults.empty()) return true;
+    return !quick && report.solutionFails();
 }
 
 }  // namespace

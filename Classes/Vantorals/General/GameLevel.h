@@ -66,6 +66,8 @@ public:
     void destroyBody(b2Body* body);
 
     void addVantoralInArray(LevelBall* ball);
+    /// The balls not yet landed in an amphora.
+    const std::vector<platform::Ref<LevelBall>>& vantorals() const { return arrVantorals_; }
     void addAmphoraInArray(LevelAmphora* amphora);
     void setSpecialLevel(LevelScript* script);
     void diamondWasCollected();

@@ -56,7 +56,7 @@ struct TutorialCaption {
 };
 
 constexpr TutorialCaption kTutorialCaptions[] = {
-    {3, "TutorialText3.png", {256, 280}, 0.9f},
+    {3, "TutorialText3.png", {207, 257}, 0.8f},
     {4, "TutorialText4.png", {328.975f, 85.9f}, 0.8f},
 };
 

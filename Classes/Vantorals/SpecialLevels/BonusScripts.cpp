@@ -78,7 +78,9 @@ BonusLevel1::BonusLevel1()
 void BonusLevel1::initLevel() {
     ButtonPlatformLevel::initLevel();
     hintImage_ = addSprite("TutorialTextBonusLevels2.png", {350, 285}, 0, 0.95f);
-    arrowImage_ = addSprite("ArrowHintBonus1.png", {412, 212}, 0);
+    // The arrow's art points right: turned down and to the left, it ends at the button below the hint.
+    arrowImage_ = addSprite("ArrowHintBonus1.png", {392, 194}, 0);
+    if (arrowImage_) arrowImage_->setRotation(140);
     hintWasHide_ = false;
 }
 

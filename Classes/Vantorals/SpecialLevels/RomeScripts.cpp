@@ -45,11 +45,14 @@ void Rome2::initLevel() {
     greenBallDetector_ = getBodyByName("greenBallDetector");
     bigGreyBallDetector_ = getBodyByName("bigGreyBallDetector");
     smallGreyBallDetector_ = getBodyByName("smallGreyBallDetector");
-    firstHint_[0] = addSprite("TutorialCut1.png", {157, 295}, 5, 0.9f);
-    firstHint_[1] = addSprite("ArrowCut.png", {94, 277}, 1);
-    secondHint_[0] = addSprite("TutorialCut2.png", {348, 289}, 5, 0.9f);
-    secondHint_[1] = addSprite("ArrowCut.png", {409, 270}, 1);
-    if (secondHint_[1]) secondHint_[1]->setFlipX(true);
+    // Each hint sits beside the chain it is about, its arrow coming out from under it to the chain.
+    // The arrows' art points right: the first, at the left of its hint, is turned to point left to
+    // the green ball's chain; the second points right from its hint to the big grey ball's.
+    firstHint_[0] = addSprite("TutorialCut1.png", {208, 309}, 5, 0.9f);
+    firstHint_[1] = addSprite("ArrowCut.png", {162, 295}, 1);
+    if (firstHint_[1]) firstHint_[1]->setFlipX(true);
+    secondHint_[0] = addSprite("TutorialCut2.png", {260, 260}, 5, 0.9f);
+    secondHint_[1] = addSprite("ArrowCut.png", {314, 272}, 1);
     for (nimbrel2d::CCSprite* sprite : secondHint_) {
         if (sprite) sprite->setOpacity(0);
     }

@@ -701,7 +701,7 @@ TEST_F(LevelsParserTest, OnTheTabletEveryNodeButTheBackgroundMovesOnceAfterAllIs
         };
         near(level_->getChildByTag(LevelsParser::kBackgroundTag)->position(), {240 * c.scale, 160 * c.scale});
         near(spritesShowing("Tree.png").at(0)->position(), {100 * c.scale, 50 * c.scale});
-        near(spritesShowing("TutorialText3.png").at(0)->position(), {256 * c.scale, 280 * c.scale});
+        near(spritesShowing("TutorialText3.png").at(0)->position(), {207 * c.scale, 257 * c.scale});
         // Sprites on bodies and joints were put back by the world update that follows.
         near(BodyInfo::of(body("wall"))->sprite->position(), {2 * c.pointsPerMetre, 1 * c.pointsPerMetre});
         b2Joint* chain = world()->GetJointList();
@@ -720,7 +720,7 @@ TEST_F(LevelsParserTest, TutorialCaptionsOnlyInRomesThirdAndFourthLevels) {
         float scale;
     };
     const Case cases[] = {
-        {"Rome", 3, "TutorialText3.png", {256, 280}, 0.9f},
+        {"Rome", 3, "TutorialText3.png", {207, 257}, 0.8f},
         {"Rome", 4, "TutorialText4.png", {328.975f, 85.9f}, 0.8f},
         {"Rome", 5, "", {}, 0},
         {"Vikings", 3, "", {}, 0},

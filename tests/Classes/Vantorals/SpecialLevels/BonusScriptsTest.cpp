@@ -126,7 +126,9 @@ TEST_F(BonusScriptsTest, BonusLevel1HintGoesAtTheFirstPress) {
     nimbrel2d::CCSprite* arrow = spriteShowing("ArrowHintBonus1.png");
     ASSERT_TRUE(hint && arrow);
     EXPECT_EQ(hint->position(), (platform::CGPoint{350, 285}));
-    EXPECT_EQ(arrow->position(), (platform::CGPoint{412, 212}));
+    // Below the hint, turned to point down and to the left, at the button.
+    EXPECT_EQ(arrow->position(), (platform::CGPoint{392, 194}));
+    EXPECT_FLOAT_EQ(arrow->rotation(), 140);
     step(30);
     finishActions();
     EXPECT_EQ(hint->opacity(), 255);

@@ -182,7 +182,9 @@ TEST_F(RomeScriptsTest, Rome2ShowsTheSecondHintOnlyWhenTheSmallGreyBallMovesBefo
         ASSERT_EQ(arrows.size(), 2u);
         nimbrel2d::CCSprite* firstHint = spritesShowing("TutorialCut1.png").at(0);
         nimbrel2d::CCSprite* secondHint = spritesShowing("TutorialCut2.png").at(0);
-        EXPECT_TRUE(arrows[1]->flipX());
+        // The first arrow points left, to the green ball's chain; the second right, to the grey one's.
+        EXPECT_TRUE(arrows[0]->flipX());
+        EXPECT_FALSE(arrows[1]->flipX());
         EXPECT_EQ(secondHint->opacity(), 0);
         EXPECT_EQ(arrows[1]->opacity(), 0);
 

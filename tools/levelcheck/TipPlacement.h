@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vantorals {
+class GameLevel;
+}
+
+namespace vantorals::levelcheck {
+
+/// How far from its target, in screen points, an arrow's head may end.
+constexpr float kArrowReach = 40;
+
+/// What is wrong with where a level puts its tutorial tips, one line a fault: a tip's text box that
+/// a chain runs through, an arrow whose head does not end within kArrowReach of a chain or of a
+/// touch button, or that points away from the one its head is nearest. Empty when the level's tips
+/// (or the lack of them) are fine.
+std::vector<std::string> tipPlacementFaults(GameLevel& level);
+
+}  // namespace vantorals::levelcheck

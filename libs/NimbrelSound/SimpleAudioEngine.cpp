@@ -9,7 +9,7 @@
 namespace nimbrelsound {
 
 namespace {
-std::mutex classLock;
+std::mutex engineLock;
 SimpleAudioEngine* sharedEngine_ = nullptr;
 CDAudioManager* am = nullptr;
 CDSoundEngine* soundEngine = nullptr;
@@ -17,7 +17,7 @@ platform::Ref<CDBufferManager> bufferManager;
 }  // namespace
 
 SimpleAudioEngine* SimpleAudioEngine::sharedEngine() {
-    std::lock_guard lock(classLock);
+    std::lock_guard lock(engineLock);
     if (!sharedEngine_) sharedEngine_ = new SimpleAudioEngine;
     return sharedEngine_;
 }
@@ -27,7 +27,7 @@ void SimpleAudioEngine::end() {
     soundEngine = nullptr;
     bufferManager = nullptr;
     CDAudioManager::end();
-    std::lock_guard lock(classLock);
+    std::lock_guard lock(engineLock);
     platform::releaseAndClear(sharedEngine_);
 }
 

@@ -2,18 +2,13 @@
 
 #include <cfloat>
 #include <cmath>
+#include <numbers>
 
 #include "libs/nimbrel2d/CCCamera.h"
 #include "libs/nimbrel2d/CCNode.h"
 #include "libs/nimbrel2d/ccMacros.h"
 
 namespace nimbrel2d {
-
-namespace {
-
-constexpr float kPi = 3.1415927f;
-
-}  // namespace
 
 // ---- CCActionCamera ----
 
@@ -85,7 +80,7 @@ void CCOrbitCamera::sphericalRadius(float* radius, float* zenith, float* azimuth
     if (s == 0) s = FLT_EPSILON;
     if (r == 0) r = FLT_EPSILON;
     *zenith = acosf(z / r);
-    *azimuth = x < 0 ? kPi - asinf(y / s) : asinf(y / s);
+    *azimuth = x < 0 ? std::numbers::pi_v<float> - asinf(y / s) : asinf(y / s);
     *radius = r / CCCamera::getZEye();
 }
 

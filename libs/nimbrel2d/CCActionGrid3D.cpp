@@ -11,10 +11,8 @@ namespace nimbrel2d {
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
-
 /// The phase of `count` waves (or twirls) at time t.
-float phaseOf(ccTime t, int count) { return 2 * kPi * t * count; }
+float phaseOf(ccTime t, int count) { return 2 * std::numbers::pi_v<float> * t * count; }
 
 float distance(const ccVertex3F& v, CGPoint c) { return std::hypot(v.x - c.x, v.y - c.y); }
 
@@ -59,7 +57,7 @@ bool CCFlipX3D::initWithSize(ccGridSize gridSize, ccTime duration) {
 void CCFlipX3D::update(ccTime t) {
     CCGrid3D* grid = targetGrid();
     if (!grid) return;
-    const float angle = kPi * t;
+    const float angle = std::numbers::pi_v<float> * t;
     const float mz = std::sin(angle), mx = std::cos(angle / 2);
     float ccVertex3F::*const turned = turnedCoordinate();
     // The corners low and high along the turned coordinate.
@@ -284,7 +282,8 @@ void CCTwirl::update(ccTime t) {
     changeVertices([&](int i, int j, ccVertex3F& v) {
         // Cells from the grid's middle.
         const float r = std::hypot(i - gridSize_.x / 2.0f, j - gridSize_.y / 2.0f);
-        const float a = r * std::cos(kPi / 2 + phase) * amplitude_ * 0.1f * amplitudeRate_;
+        const float a =
+            r * std::cos(std::numbers::pi_v<float> / 2 + phase) * amplitude_ * 0.1f * amplitudeRate_;
         const float dx = v.x - c.x, dy = v.y - c.y;
         v.x = c.x + std::cos(a) * dx + std::sin(a) * dy;
         v.y = c.y + std::cos(a) * dy - std::sin(a) * dx;

@@ -13,8 +13,6 @@ namespace nimbrel2d {
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
-
 ccVertex3F* cornersOf(ccQuad3& tile) { return &tile.bl; }
 
 /// Adds random offsets to the corners' x, then their y, then (when asked) their z.
@@ -240,7 +238,7 @@ bool CCWavesTiles3D::initWithWaves(int waves, float amplitude, ccGridSize gridSi
 }
 
 void CCWavesTiles3D::update(ccTime t) {
-    const float phase = 2 * kPi * t * waves_, a = shownAmplitude();
+    const float phase = 2 * std::numbers::pi_v<float> * t * waves_, a = shownAmplitude();
     changeTiles([&](int, int, ccQuad3& tile) {
         const float z = std::sin(phase + (tile.bl.x + tile.bl.y) * 0.01f) * a;
         tile.bl.z = tile.br.z = tile.tl.z = tile.tr.z = z;
@@ -268,8 +266,8 @@ bool CCJumpTiles3D::initWithJumps(int jumps, float amplitude, ccGridSize gridSiz
 
 void CCJumpTiles3D::update(ccTime t) {
     const float a = shownAmplitude();
-    const float even = std::sin(2 * kPi * t * jumps_) * a;
-    const float odd = std::sin(kPi * (2 * t * jumps_ + 1)) * a;
+    const float even = std::sin(2 * std::numbers::pi_v<float> * t * jumps_) * a;
+    const float odd = std::sin(std::numbers::pi_v<float> * (2 * t * jumps_ + 1)) * a;
     changeTiles([&](int i, int j, ccQuad3& tile) { moveTile(tile, 0, 0, (i + j) % 2 == 0 ? even : odd); });
 }
 

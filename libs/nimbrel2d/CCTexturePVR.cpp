@@ -20,7 +20,7 @@ namespace nimbrel2d {
 
 namespace {
 
-constexpr unsigned kHeaderLength = 52;
+constexpr unsigned kPVRHeaderLength = 52;
 constexpr unsigned kPVRTC2 = 0x18;
 constexpr unsigned kPVRTC4 = 0x19;
 constexpr unsigned kBGRA8888 = 0x1A;
@@ -129,7 +129,7 @@ bool CCTexturePVR::initWithContentsOfFile(const std::string& path) {
 }
 
 bool CCTexturePVR::unpackPVRData(const unsigned char* data, unsigned length) {
-    if (!data || length < kHeaderLength) return false;
+    if (!data || length < kPVRHeaderLength) return false;
     if (std::memcmp(data + 44, "PVR!", 4) != 0) return false;
     const std::uint32_t height = littleEndian32(data + 4);
     const std::uint32_t width = littleEndian32(data + 8);
@@ -145,7 +145,7 @@ bool CCTexturePVR::unpackPVRData(const unsigned char* data, unsigned length) {
 
     // The header's data length is only believed as far as the bytes are really there.
     const std::uint32_t dataLength = littleEndian32(data + 20);
-    if (dataLength > length - kHeaderLength) return false;
+    if (dataLength > length - kPVRHeaderLength) return false;
 
     tableFormatIndex_ = index;
     numberOfMipmaps_ = 0;
@@ -178,7 +178,7 @@ bool CCTexturePVR::unpackPVRData(const unsigned char* data, unsigned length) {
         }
         const std::uint32_t levelLength =
             std::uint32_t(std::min<std::uint64_t>(levelSize, dataLength - offset));
-        mipmaps_[numberOfMipmaps_++] = {data + kHeaderLength + offset, levelLength};
+        mipmaps_[numberOfMipmaps_++] = {data + kPVRHeaderLength + offset, levelLength};
         offset += levelLength;
         w = std::max(w >> 1, 1u);
         h = std::max(h >> 1, 1u);

@@ -106,7 +106,7 @@ void RunLoop::signalWaiters(std::unique_lock<std::mutex>& lock) {
     if (isLoopThread()) return;
     if (descriptorWaits_ > 0 && !descriptorWritten_) {
         const std::uint64_t one = 1;
-        descriptorWritten_ = write(wakeDescriptor_, &one, sizeof one) == sizeof one;
+        descriptorWritten_ = ::write(wakeDescriptor_, &one, sizeof one) == sizeof one;
     }
     // Notified once the lock is released, a waiter does not wake only to block on it. The loop may
     // be destroyed as soon as the lock is released (its thread runs the task and ends): the

@@ -13,7 +13,7 @@ namespace {
 constexpr Color kBarColor{0.43f, 0.52f, 0.64f, 1};
 constexpr Color kBorderedColor{0.33f, 0.42f, 0.55f, 1};
 constexpr Color kDoneColor{0.16f, 0.36f, 0.85f, 1};
-constexpr float kButtonHeight = 30, kButtonPadding = 10, kButtonMinimumWidth = 50, kSideMargin = 5;
+constexpr float kNavigationButtonHeight = 30, kButtonPadding = 10, kButtonMinimumWidth = 50, kSideMargin = 5;
 constexpr float kButtonFontSize = 12;
 }  // namespace
 
@@ -112,7 +112,7 @@ void NavigationBar::layoutSubviews() {
     promptLabel_->setHidden(!prompted);
     promptLabel_->setFrame(CGRectMake(0, 0, box.size.width, kPromptHeight));
     const float rowTop = prompted ? kPromptHeight : 0;
-    const float buttonTop = rowTop + std::round((kBarHeight - kButtonHeight) / 2);
+    const float buttonTop = rowTop + std::round((kBarHeight - kNavigationButtonHeight) / 2);
     float leftEnd = kSideMargin, rightStart = box.size.width - kSideMargin;
     const auto widthOf = [](Button& button) {
         const float text =
@@ -120,13 +120,14 @@ void NavigationBar::layoutSubviews() {
         return std::max(kButtonMinimumWidth, std::ceil(text) + 2 * kButtonPadding);
     };
     if (leftButton_) {
-        leftButton_->setFrame(CGRectMake(kSideMargin, buttonTop, widthOf(*leftButton_), kButtonHeight));
+        leftButton_->setFrame(
+            CGRectMake(kSideMargin, buttonTop, widthOf(*leftButton_), kNavigationButtonHeight));
         leftEnd = CGRectGetMaxX(leftButton_->frame()) + kSideMargin;
     }
     if (rightButton_) {
         const float width = widthOf(*rightButton_);
         rightButton_->setFrame(
-            CGRectMake(box.size.width - kSideMargin - width, buttonTop, width, kButtonHeight));
+            CGRectMake(box.size.width - kSideMargin - width, buttonTop, width, kNavigationButtonHeight));
         rightStart = rightButton_->frame().origin.x - kSideMargin;
     }
     // The title stays centred on the bar, as wide as the buttons leave on both sides.

@@ -12,7 +12,7 @@ namespace platform::ui {
 
 namespace {
 
-constexpr float kDefaultFontSize = 17;
+constexpr float kTextFieldFontSize = 17;
 constexpr Color kPlaceholderColor{0.7f, 0.7f, 0.7f, 1};
 constexpr float kCaretWidth = 2;
 constexpr Color kCaretColor{0.26f, 0.42f, 0.95f, 1};
@@ -22,7 +22,7 @@ bool isContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 
 
 }  // namespace
 
-TextField::TextField(CGRect frame) : View(frame), font_(UIFont::systemFontOfSize(kDefaultFontSize)) {
+TextField::TextField(CGRect frame) : View(frame), font_(UIFont::systemFontOfSize(kTextFieldFontSize)) {
     setContentMode(ContentMode::Redraw);
     setNeedsDisplay();
 }
@@ -38,7 +38,7 @@ void TextField::setPlaceholder(std::string placeholder) {
 }
 
 void TextField::setFont(UIFont* font) {
-    font_ = font ? font : UIFont::systemFontOfSize(kDefaultFontSize);
+    font_ = font ? font : UIFont::systemFontOfSize(kTextFieldFontSize);
     setNeedsDisplay();
 }
 

@@ -23,8 +23,8 @@ using platform::CGPoint;
 using platform::CGRect;
 
 /// The tips' text boxes and the arrows that go with them, by sprite frame.
-constexpr const char* kTipTexts[] = {"TutorialText1.png", "TutorialText2.png", "TutorialText3.png",
-                                     "TutorialText4.png", "TutorialCut1.png",  "TutorialCut2.png",
+constexpr const char* kTipTexts[] = {"TutorialText1.png",           "TutorialText2.png", "TutorialText3.png",
+                                     "TutorialText4.png",           "TutorialCut1.png",  "TutorialCut2.png",
                                      "TutorialTextBonusLevels2.png"};
 constexpr const char* kTipArrows[] = {"ArrowCut.png", "ArrowHintBonus1.png"};
 

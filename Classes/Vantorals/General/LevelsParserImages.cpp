@@ -20,13 +20,13 @@ bool contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
 }
 
-std::string frameName(const std::string& prefix, int number) {
+std::string numberedFrameName(const std::string& prefix, int number) {
     return prefix + std::to_string(number) + ".png";
 }
 
 /// An animation's first frame names its sheet and the prefix of its frames: Torch1.png, Torch.
 std::string stemOf(const std::string& fileName) {
-    const std::string firstFrameEnding = frameName("", 1);
+    const std::string firstFrameEnding = numberedFrameName("", 1);
     return fileName.ends_with(firstFrameEnding)
                ? fileName.substr(0, fileName.size() - firstFrameEnding.size())
                : fileName;
@@ -65,7 +65,7 @@ nimbrel2d::CCAnimation::FrameList loopFrames(const std::string& prefix, const Fr
     if (loop.backAndForth) order.insert(order.end(), order.rbegin(), order.rend());
     nimbrel2d::CCAnimation::FrameList frames;
     for (int number : order) {
-        const std::string name = frameName(prefix, number);
+        const std::string name = numberedFrameName(prefix, number);
         nimbrel2d::CCSpriteFrame* frame = cache->spriteFrameByName(name);
         if (!frame) {
             platform::logMessage("No frame \"%s\": the image does not animate", name.c_str());

@@ -27,10 +27,10 @@ using platform::gamekit::GKAchievement;
 using platform::gamekit::GKScore;
 
 namespace {
-constexpr const char* kFileName = "GCPostManager";
+constexpr const char* kPostQueueFileName = "GCPostManager";
 /// The key the root is archived under, as the platform archives a root object.
-constexpr const char* kRootKey = "root";
-constexpr int kPostBudget = 2;
+constexpr const char* kPostQueueRootKey = "root";
+constexpr int kGameCenterPostBudget = 2;
 
 bool isReport(const platform::Object* object) {
     return dynamic_cast<const GKScore*>(object) || dynamic_cast<const GKAchievement*>(object);
@@ -75,7 +75,7 @@ CCGameCenterPostManager::~CCGameCenterPostManager() {
 }
 
 std::string CCGameCenterPostManager::saveFilePath() const {
-    return (std::filesystem::path(platform::FileLocations::documentsPath()) / kFileName).string();
+    return (std::filesystem::path(platform::FileLocations::documentsPath()) / kPostQueueFileName).string();
 }
 
 std::optional<CCGameCenterPostManager::Queues> CCGameCenterPostManager::queuesFromArchive(
@@ -83,7 +83,7 @@ std::optional<CCGameCenterPostManager::Queues> CCGameCenterPostManager::queuesFr
     platform::gamekit::registerArchiveClasses();
     std::optional<platform::KeyedUnarchiver> decoder = platform::KeyedUnarchiver::fromData(archive, &reason);
     if (!decoder) return std::nullopt;
-    const platform::UnarchivedItem root = decoder->decodeItem(kRootKey);
+    const platform::UnarchivedItem root = decoder->decodeItem(kPostQueueRootKey);
     if (decoder->failed()) {
         reason = decoder->error();
         return std::nullopt;
@@ -117,7 +117,7 @@ std::optional<std::string> CCGameCenterPostManager::archiveOfQueues(const Queues
         users.emplace_back(user, platform::ArchivedItem(std::move(items)));
     }
     platform::KeyedArchiver archiver;
-    archiver.encodeItem(kRootKey, platform::ArchivedItem(std::move(users)));
+    archiver.encodeItem(kPostQueueRootKey, platform::ArchivedItem(std::move(users)));
     return archiver.encodedData(&reason);
 }
 
@@ -186,7 +186,7 @@ void CCGameCenterPostManager::processOutstandingData() {
     if (found == _serverDataDictionary.end()) return;
     // A pass may change the queue (a report refused at once): walk a copy.
     const std::vector<Report> pass = found->second;
-    int budget = kPostBudget;
+    int budget = kGameCenterPostBudget;
     for (const Report& report : pass) {
         if (budget <= 0) break;
         if (isItemBeingPosted(report, *player) || hasItemBeenPostedAndFailed(report, *player)) continue;

@@ -12,7 +12,7 @@
 namespace quillet {
 namespace {
 
-constexpr const char* kFileName = "DeviceIdentifier";
+constexpr const char* kDeviceIdentifierFileName = "DeviceIdentifier";
 
 bool isDashPosition(std::size_t i) { return i == 8 || i == 13 || i == 18 || i == 23; }
 
@@ -57,7 +57,7 @@ std::string CCDeviceIdentifier::deviceIdentifier() {
 }
 
 std::string CCDeviceIdentifier::deviceIdentifierInFolder(const std::string& folder) {
-    const std::string path = folder + "/" + kFileName;
+    const std::string path = folder + "/" + kDeviceIdentifierFileName;
     const std::string kept = fileText(path);
     if (isWellFormed(kept)) return kept;
     if (!kept.empty())

@@ -20,31 +20,31 @@ using namespace datastore_keys;
 
 namespace {
 
-constexpr const char* kFileName = "DataStore";
+constexpr const char* kDataStoreFileName = "DataStore";
 /// The key the dictionary is archived under, as the platform archives a root object.
-constexpr const char* kRootKey = "root";
+constexpr const char* kDataStoreRootKey = "root";
 constexpr std::size_t kUsageSlots = 7;
 
-std::mutex sharedMutex;
-platform::Ref<CCDataStore> shared;
+std::mutex dataStoreMutex;
+platform::Ref<CCDataStore> sharedDataStore;
 
 }  // namespace
 
 CCDataStore* CCDataStore::sharedInstance() {
-    std::lock_guard lock(sharedMutex);
-    if (!shared) {
+    std::lock_guard lock(dataStoreMutex);
+    if (!sharedDataStore) {
         const std::string path =
-            (std::filesystem::path(platform::FileLocations::documentsPath()) / kFileName).string();
-        shared = platform::makeRef<CCDataStore>(path);
+            (std::filesystem::path(platform::FileLocations::documentsPath()) / kDataStoreFileName).string();
+        sharedDataStore = platform::makeRef<CCDataStore>(path);
     }
-    return shared.get();
+    return sharedDataStore.get();
 }
 
 void CCDataStore::releaseSharedInstance() {
     platform::Ref<CCDataStore> released;
     {
-        std::lock_guard lock(sharedMutex);
-        released = std::exchange(shared, nullptr);
+        std::lock_guard lock(dataStoreMutex);
+        released = std::exchange(sharedDataStore, nullptr);
     }
     if (released) released->writeToFile();
 }
@@ -57,7 +57,7 @@ void CCDataStore::readFromFile() {
     std::string reason;
     std::optional<platform::KeyedUnarchiver> decoder = platform::KeyedUnarchiver::fromFile(path_, &reason);
     if (decoder) {
-        Value root = decoder->decodeValue(kRootKey);
+        Value root = decoder->decodeValue(kDataStoreRootKey);
         if (root.isDictionary()) {
             dictionary_ = std::move(root.asDictionary());
             return;
@@ -71,7 +71,7 @@ void CCDataStore::readFromFile() {
 bool CCDataStore::writeToFile() {
     std::lock_guard writing(writeMutex_);
     platform::KeyedArchiver archiver;
-    archiver.encodeValue(kRootKey, Value(dictionary()));
+    archiver.encodeValue(kDataStoreRootKey, Value(dictionary()));
     std::string error;
     if (archiver.writeToFile(path_, &error)) return true;
     platform::logMessage("Quillet Error: the data store %s was not written (%s)", path_.c_str(),

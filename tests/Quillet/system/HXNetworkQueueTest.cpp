@@ -39,7 +39,7 @@ public:
 };
 
 /// The last share a receiver was told.
-class Share : public HXProgressDelegate {
+class ProgressShare : public HXProgressDelegate {
 public:
     void setProgress(float progress) override { last = progress; }
     float last = -1;
@@ -82,7 +82,7 @@ protected:
     platform::AutoreleasePool pool_;
     LoopbackServer server_;
     QueueLog log_;
-    Share downloaded_;
+    ProgressShare downloaded_;
     platform::Ref<HXNetworkQueue> queue_ = HXNetworkQueue::queue();
 };
 
@@ -192,7 +192,7 @@ TEST_F(HXNetworkQueueTest, AQueueGoneBeforeARequestsLastReportArrivesIsNotTold) 
 
 TEST_F(HXNetworkQueueTest, ACopyRunsItsOwnBatchWithEverySetting) {
     server_.reply("/one", HttpReply::withStatus(200, "1"));
-    Share uploaded;
+    ProgressShare uploaded;
     queue_->setUploadProgressDelegate(&uploaded);
     queue_->setRequestDidReceiveResponseHeadersSelector(
         &HXHTTPRequestDelegate::requestReceivedResponseHeaders);

@@ -12,7 +12,7 @@
 namespace quillet {
 namespace {
 
-class Listener : public HXHTTPRequestDelegate {
+class SettingsListener : public HXHTTPRequestDelegate {
 public:
     void heard(HXHTTPRequest*) {}
 };
@@ -71,7 +71,7 @@ protected:
         r.setShowAccurateProgress(false);
         r.setShouldResetUploadProgress(false);
         r.setShouldResetDownloadProgress(false);
-        const auto heard = static_cast<HXRequestSelector>(&Listener::heard);
+        const auto heard = static_cast<HXRequestSelector>(&SettingsListener::heard);
         r.setDidStartSelector(heard);
         r.setDidReceiveResponseHeadersSelector(heard);
         r.setDidFinishSelector(heard);
@@ -98,7 +98,7 @@ protected:
 
     platform::AutoreleasePool pool_;
     HXDownloadCache cache_;
-    Listener listener_;
+    SettingsListener listener_;
     SilentShare uploads_;
     SilentShare downloads_;
     platform::Ref<HXHTTPRequest> request_;

@@ -22,7 +22,7 @@ Corners corners(const CCLayerGradient* layer) {
     return result;
 }
 
-constexpr ccColor4B kRed = ccc4(255, 0, 0, 255);
+constexpr ccColor4B kGradientRed = ccc4(255, 0, 0, 255);
 constexpr ccColor4B kBlue = ccc4(0, 0, 255, 255);
 
 TEST(LayerGradient, CornerColoursFollowTheVector) {
@@ -33,30 +33,30 @@ TEST(LayerGradient, CornerColoursFollowTheVector) {
     };
     const Case cases[] = {
         {"down, the default: start at the top",
-         [] { return CCLayerGradient::layerWithColor(kRed, kBlue); },
+         [] { return CCLayerGradient::layerWithColor(kGradientRed, kBlue); },
          {{{37, 0, 217, 255}, {37, 0, 217, 255}, {217, 0, 37, 255}, {217, 0, 37, 255}}}},
         {"to the right: start on the left",
          [] {
-             return CCLayerGradient::layerWithColor(kRed, kBlue, {1, 0});
+             return CCLayerGradient::layerWithColor(kGradientRed, kBlue, {1, 0});
          },
          {{{217, 0, 37, 255}, {37, 0, 217, 255}, {217, 0, 37, 255}, {37, 0, 217, 255}}}},
         // Weights 0, 0.5, 0.5 and 1: the far corner is exactly the start colour. The near corner's
         // weight comes out a rounding error above 0, so its blue of 254.99... is truncated to 254.
         {"diagonal",
          [] {
-             return CCLayerGradient::layerWithColor(kRed, kBlue, {-1, -1});
+             return CCLayerGradient::layerWithColor(kGradientRed, kBlue, {-1, -1});
          },
          {{{0, 0, 254, 255}, {127, 0, 127, 255}, {127, 0, 127, 255}, {255, 0, 0, 255}}}},
         {"diagonal, set later",
          [] {
-             auto* layer = CCLayerGradient::layerWithColor(kRed, kBlue);
+             auto* layer = CCLayerGradient::layerWithColor(kGradientRed, kBlue);
              layer->setVector({-3, -3});
              return layer;
          },
          {{{0, 0, 255, 255}, {127, 0, 127, 255}, {127, 0, 127, 255}, {255, 0, 0, 255}}}},
         {"no direction: the start colour alone",
          [] {
-             return CCLayerGradient::layerWithColor(kRed, kBlue, {0, 0});
+             return CCLayerGradient::layerWithColor(kGradientRed, kBlue, {0, 0});
          },
          {{{255, 0, 0, 255}, {255, 0, 0, 255}, {255, 0, 0, 255}, {255, 0, 0, 255}}}},
         {"the layer's opacity scales both ends",
@@ -68,7 +68,7 @@ TEST(LayerGradient, CornerColoursFollowTheVector) {
          {{{37, 37, 37, 18}, {37, 37, 37, 18}, {217, 217, 217, 109}, {217, 217, 217, 109}}}},
         {"colours and opacities set later",
          [] {
-             auto* layer = CCLayerGradient::layerWithColor(kRed, kBlue);
+             auto* layer = CCLayerGradient::layerWithColor(kGradientRed, kBlue);
              layer->setStartColor(ccc3(0, 255, 0));
              layer->setEndColor(ccc3(0, 0, 0));
              layer->setStartOpacity(0);
@@ -96,7 +96,7 @@ TEST(LayerGradient, KeepsWhatItWasGiven) {
 class LayerGradientDrawTest : public test::DrawStateTest {};
 
 TEST_F(LayerGradientDrawTest, TheSurfaceFadesFromTheStartColourAtTheTopToTheEndColourAtTheBottom) {
-    CCLayerGradient* layer = CCLayerGradient::layerWithColor(kRed, kBlue);
+    CCLayerGradient* layer = CCLayerGradient::layerWithColor(kGradientRed, kBlue);
     layer->changeWidth(64, 64);
     layer->visit();
     const testsupport::Pixels pixels = readPixels();

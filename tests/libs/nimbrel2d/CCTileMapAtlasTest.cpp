@@ -16,7 +16,7 @@ using testing_support::Colour;
 using testsupport::RGBA;
 
 constexpr Colour kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255};
-constexpr RGBA kBlack{0, 0, 0, 255};
+constexpr RGBA kAtlasBlack{0, 0, 0, 255};
 
 /// A map image of rows of red bytes, the bottom row first, as 24-bit TGA pixels (blue, green, red);
 /// green and blue carry the cell's own numbers, which mean nothing to the node.
@@ -80,10 +80,10 @@ TEST_F(CCTileMapAtlasTest, NonEmptyCellsGetQuadsColumnByColumn) {
 
     const testsupport::Pixels pixels = drawn(map);
     EXPECT_EQ(RGBA(kRed), at(pixels, 4, 4));
-    EXPECT_EQ(kBlack, at(pixels, 12, 4));
+    EXPECT_EQ(kAtlasBlack, at(pixels, 12, 4));
     EXPECT_EQ(RGBA(kGreen), at(pixels, 28, 4));
     EXPECT_EQ(RGBA(kBlue), at(pixels, 12, 12));
-    EXPECT_EQ(kBlack, at(pixels, 28, 12));
+    EXPECT_EQ(kAtlasBlack, at(pixels, 28, 12));
     expectDrawStateRestored();
 }
 
@@ -115,7 +115,7 @@ TEST_F(CCTileMapAtlasTest, SetTileRedrawsOnlyNonEmptyCells) {
     EXPECT_EQ((ccColor3B{2, 5, 6}), map->tileAt(ccg(1, 1)));
     const testsupport::Pixels pixels = drawn(map);
     EXPECT_EQ(RGBA(kGreen), at(pixels, 12, 12));
-    EXPECT_EQ(kBlack, at(pixels, 12, 4));
+    EXPECT_EQ(kAtlasBlack, at(pixels, 12, 4));
 }
 
 TEST_F(CCTileMapAtlasTest, AReleasedMapStillDraws) {

@@ -15,8 +15,8 @@ using testsupport::kClear;
 using testsupport::kRed;
 using testsupport::pixelAt;
 
-constexpr Color kRedColor{1, 0, 0, 1};
-constexpr Color kBlueColor{0, 0, 1, 1};
+constexpr Color kWindowRed{1, 0, 0, 1};
+constexpr Color kWindowBlue{0, 0, 1, 1};
 
 /// Fills its bounds red and counts how often it was asked to.
 class RedView : public View {
@@ -25,7 +25,7 @@ public:
     void drawRect(CGRect rect) override {
         ++draws;
         GraphicsContext* context = GraphicsContext::current();
-        context->setFillColor(kRedColor);
+        context->setFillColor(kWindowRed);
         context->fillRect(rect);
     }
     int draws = 0;
@@ -37,9 +37,9 @@ public:
     using View::View;
     void drawRect(CGRect) override {
         GraphicsContext* context = GraphicsContext::current();
-        context->setFillColor(kRedColor);
+        context->setFillColor(kWindowRed);
         context->fillRect(CGRectMake(100, 100, 200, 40));
-        context->setFillColor(kBlueColor);
+        context->setFillColor(kWindowBlue);
         context->fillRect(CGRectMake(300, 80, 40, 80));
     }
 };
@@ -60,7 +60,7 @@ protected:
 
 TEST_F(WindowDisplayTest, TheWindowIsTurnedOntoTheLandscapeScreenByItsOrientation) {
     EXPECT_EQ(CGRectMake(0, 0, 768, 1024), window_->frame());
-    addView(CGRectMake(10, 20, 100, 50), kRedColor);
+    addView(CGRectMake(10, 20, 100, 50), kWindowRed);
     const struct {
         int orientation;
         CGPoint red, clear;
@@ -116,7 +116,7 @@ TEST_F(WindowDisplayTest, DrawRectRunsOncePerPassWhenMarkedAndNotForMovesOrFades
     view->setCenter(CGPointMake(300, 300));
     view->setAlpha(0.5f);
     view->setTransform(CGAffineTransformMakeScale(2, 2));
-    view->setBackgroundColor(kBlueColor);
+    view->setBackgroundColor(kWindowBlue);
     view->removeFromSuperview();
     window_->addSubview(view);
     window_->displayIfNeeded();
@@ -146,9 +146,9 @@ TEST_F(WindowDisplayTest, ATranslucentViewFadesWithItsSubviewsAsOne) {
     auto parent = addView(CGRectMake(0, 0, 200, 100), Color::clear());
     parent->setAlpha(0.5f);
     auto red = makeRef<View>(CGRectMake(0, 0, 100, 100));
-    red->setBackgroundColor(kRedColor);
+    red->setBackgroundColor(kWindowRed);
     auto blue = makeRef<View>(CGRectMake(50, 0, 100, 100));
-    blue->setBackgroundColor(kBlueColor);
+    blue->setBackgroundColor(kWindowBlue);
     parent->addSubview(red);
     parent->addSubview(blue);
     Ref<Image> screen = window_->snapshot();
@@ -160,7 +160,7 @@ TEST_F(WindowDisplayTest, ATranslucentViewFadesWithItsSubviewsAsOne) {
 TEST_F(WindowDisplayTest, AClippingViewCutsItsSubviews) {
     auto parent = addView(CGRectMake(0, 0, 100, 100), Color::clear());
     auto child = makeRef<View>(CGRectMake(50, 50, 100, 100));
-    child->setBackgroundColor(kRedColor);
+    child->setBackgroundColor(kWindowRed);
     parent->addSubview(child);
     EXPECT_EQ(kRed, pixelAt(*window_->snapshot(), 120, 768 - 120));
     parent->setClipsToBounds(true);
@@ -170,15 +170,15 @@ TEST_F(WindowDisplayTest, AClippingViewCutsItsSubviews) {
 }
 
 TEST_F(WindowDisplayTest, OnlyTheChangedAreaIsDrawnAgain) {
-    auto still = addView(CGRectMake(0, 0, 768, 100), kBlueColor);
-    auto changing = addView(CGRectMake(100, 300, 50, 50), kRedColor);
+    auto still = addView(CGRectMake(0, 0, 768, 100), kWindowBlue);
+    auto changing = addView(CGRectMake(100, 300, 50, 50), kWindowRed);
     window_->displayIfNeeded();
     window_->screen().takeChangedRows();
 
     window_->displayIfNeeded();
     EXPECT_TRUE(window_->screen().takeChangedRows().empty()) << "nothing changed";
 
-    changing->setBackgroundColor(kBlueColor);
+    changing->setBackgroundColor(kWindowBlue);
     EXPECT_TRUE(window_->needsDisplayPass());
     window_->displayIfNeeded();
     // Window x from 100 to 150 are screen rows 768 - 150 to 768 - 100.
@@ -192,7 +192,7 @@ TEST_F(WindowDisplayTest, OnlyTheChangedAreaIsDrawnAgain) {
 }
 
 TEST_F(WindowDisplayTest, HiddenViewsAndHiddenWindowsShowNothing) {
-    auto view = addView(CGRectMake(0, 0, 100, 100), kRedColor);
+    auto view = addView(CGRectMake(0, 0, 100, 100), kWindowRed);
     view->setHidden(true);
     EXPECT_EQ(kClear, pixelAt(*window_->snapshot(), 50, 718));
     view->setHidden(false);

@@ -15,7 +15,7 @@
 namespace vantorals {
 
 namespace {
-constexpr float kShowing = 3.0f, kSliding = 2.0f, kFadeToBlack = 0.5f;
+constexpr float kIntroShowing = 3.0f, kIntroSliding = 2.0f, kIntroFadeToBlack = 0.5f;
 }
 
 nimbrel2d::CCScene* Intro::scene() { return ScreenArt::sceneWith(Intro::node()); }
@@ -33,7 +33,7 @@ bool Intro::init() {
     slide1_ = ScreenArt::file("IntroSlide1.jpg");
     slide1_->setPosition({size.width / 2, size.height / 2});
     addChild(slide1_);
-    schedule(schedule_selector(Intro::showSlide2), kShowing);
+    schedule(schedule_selector(Intro::showSlide2), kIntroShowing);
     GameMechanics::playMusic("ComicsMusic.mp3", false);
     return true;
 }
@@ -47,7 +47,7 @@ Intro::~Intro() {
 void Intro::showSlide2(nimbrel2d::ccTime) {
     unschedule(schedule_selector(Intro::showSlide2));
     slide2_ = ScreenArt::slideInFromRight(this, "IntroSlide2.jpg", slide1_, slide1_->contentSize().width,
-                                          kSliding, this, callfunc_selector(Intro::slide2IsShowed));
+                                          kIntroSliding, this, callfunc_selector(Intro::slide2IsShowed));
 }
 
 void Intro::slide2IsShowed() { settle(slide1_, slide2_, schedule_selector(Intro::showSlide3)); }
@@ -55,7 +55,7 @@ void Intro::slide2IsShowed() { settle(slide1_, slide2_, schedule_selector(Intro:
 void Intro::showSlide3(nimbrel2d::ccTime) {
     unschedule(schedule_selector(Intro::showSlide3));
     slide3_ = ScreenArt::slideInFromRight(this, "IntroSlide3.jpg", slide2_, slide2_->contentSize().width,
-                                          kSliding, this, callfunc_selector(Intro::slide3IsShowed));
+                                          kIntroSliding, this, callfunc_selector(Intro::slide3IsShowed));
 }
 
 void Intro::slide3IsShowed() { settle(slide2_, slide3_, schedule_selector(Intro::slide3End)); }
@@ -65,7 +65,7 @@ void Intro::settle(nimbrel2d::CCSprite*& gone, nimbrel2d::CCSprite* shown, nimbr
     gone = nullptr;
     const platform::CGSize size = ScreenArt::winSize();
     shown->setPosition({size.width / 2, size.height / 2});
-    schedule(next, kShowing);
+    schedule(next, kIntroShowing);
 }
 
 void Intro::slide3End(nimbrel2d::ccTime) { gotoTheGame(); }
@@ -89,7 +89,7 @@ void Intro::gotoTheGame() {
     black->setOpacity(0);
     addChild(black);
     black->runAction(nimbrel2d::CCSequence::actions(
-        nimbrel2d::CCFadeIn::actionWithDuration(kFadeToBlack),
+        nimbrel2d::CCFadeIn::actionWithDuration(kIntroFadeToBlack),
         nimbrel2d::CCCallFunc::actionWithTarget(this, callfunc_selector(Intro::onFadeInAnimEnd))));
 }
 

@@ -20,7 +20,7 @@ namespace vantorals {
 namespace {
 constexpr int kBackZ = -10, kMarkZ = -5, kDiamondsZ = 5;
 constexpr nimbrel2d::ccColor3B kNumberColour{102, 64, 26};
-constexpr float kFade = 0.3f;
+constexpr float kLevelButtonFade = 0.3f;
 }  // namespace
 
 LevelButton* LevelButton::buttonWithNumber(int number, const std::string& civilizationName) {
@@ -80,7 +80,8 @@ void LevelButton::goToTheLevel() {
     GameMechanics::playSound("Button");
     GameMechanics::setLevelIsLoading(true);
     nimbrel2d::CCDirector::sharedDirector()->replaceScene(nimbrel2d::CCTransitionFade::transitionWithDuration(
-        kFade, LoadingScene::sceneWithOldScene(ScreenName::CivilizationRoom, ScreenName::GameLevel, true)));
+        kLevelButtonFade,
+        LoadingScene::sceneWithOldScene(ScreenName::CivilizationRoom, ScreenName::GameLevel, true)));
 }
 
 }  // namespace vantorals

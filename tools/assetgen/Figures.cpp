@@ -29,32 +29,33 @@ void butterfly(cairo_t* cr, const PictureRecipe& p) {
     cairo_stroke(cr);
 }
 
-/// A ribbed paper lantern on its cord, swinging a little, with a tassel below.
+/// A square lantern on its cord, swinging a little: a pointed roof and a base in the picture's
+/// colour (its metal), panes of lit paper between the frame's bars, a tassel below.
 void lantern(cairo_t* cr, const PictureRecipe& p) {
-    const double w = p.width, h = p.height;
+    const double w = p.width, h = p.height, half = w * 0.2;
     cairo_save(cr);
     cairo_translate(cr, w / 2, 0);
     cairo_rotate(cr, 0.12 * std::sin(phaseOf(p) * 2 * kPi));
     cairo_set_line_width(cr, 1.5);
     source(cr, {0.2, 0.15, 0.1});
-    line(cr, 0, 0, 0, h * 0.16);
+    line(cr, 0, 0, 0, h * 0.14);
     line(cr, 0, h * 0.84, 0, h * 0.98);
     cairo_stroke(cr);
-    cairo_rectangle(cr, -w * 0.14, h * 0.14, w * 0.28, h * 0.07);
-    cairo_rectangle(cr, -w * 0.14, h * 0.78, w * 0.28, h * 0.07);
-    source(cr, {0.25, 0.2, 0.12});
+    cairo_rectangle(cr, -half, h * 0.26, 2 * half, h * 0.5);
+    cairo_pattern_t* light = cairo_pattern_create_radial(0, h * 0.5, 0, 0, h * 0.5, h * 0.3);
+    stop(light, 0, {1, 0.97, 0.85});
+    stop(light, 1, {0.93, 0.82, 0.6});
+    cairo_set_source(cr, light);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(light);
+    outline(cr, p.colour, 2);
+    for (const double bar : {-half, -half / 3, half / 3, half})
+        cairo_rectangle(cr, bar - 1, h * 0.26, 2, h * 0.5);
+    source(cr, p.colour);
     cairo_fill(cr);
-    ellipse(cr, 0, h * 0.5, w * 0.3, h * 0.3);
-    fillAndEdge(cr, p.colour, 2);
-    source(cr, darker(p.colour, 0.35));
-    cairo_set_line_width(cr, 1.2);
-    for (const double rib : {-0.18, 0.0, 0.18}) {
-        ellipse(cr, 0, h * 0.5, w * std::abs(rib) + 0.5, h * 0.3);
-        cairo_stroke(cr);
-    }
-    ellipse(cr, 0, h * 0.5, w * 0.1, h * 0.12);
-    source(cr, {1, 0.9, 0.5}, 0.5);
-    cairo_fill(cr);
+    polygon(cr, 1, 1, {{-half * 1.5, h * 0.27}, {0, h * 0.13}, {half * 1.5, h * 0.27}});
+    cairo_rectangle(cr, -half * 1.2, h * 0.75, half * 2.4, h * 0.07);
+    fillAndEdge(cr, p.colour, 1.5);
     cairo_restore(cr);
 }
 

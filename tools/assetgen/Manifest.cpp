@@ -17,6 +17,7 @@ const std::map<std::string, Colour, std::less<>> kNamedColours = {
     {"orange", {0.95, 0.52, 0.12}},  {"purple", {0.55, 0.28, 0.70}}, {"rome", {0.72, 0.27, 0.16}},
     {"vikings", {0.24, 0.43, 0.65}}, {"inca", {0.20, 0.55, 0.30}},   {"bonus", {0.48, 0.25, 0.63}},
     {"menu", {0.85, 0.60, 0.22}},    {"map", {0.36, 0.55, 0.30}},    {"night", {0.10, 0.12, 0.25}},
+    {"bronze", {0.64, 0.43, 0.22}},  {"marble", {0.82, 0.77, 0.68}},
 };
 
 const std::map<std::string, Style, std::less<>> kStyles = {

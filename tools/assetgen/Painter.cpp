@@ -87,34 +87,56 @@ void ball(cairo_t* cr, const PictureRecipe& p) {
     cairo_fill(cr);
 }
 
-/// An amphora seen from the front, open at the top and drawn as walls, so a ball inside shows; a
-/// square plaque on its belly repeats its ball's mark (square, so it is never taken for a ball).
+/// An amphora seen from the front, in its ball's colour and solid, so a ball that falls in
+/// disappears into it: a lip and a narrow neck, a handle each side from the neck down to the
+/// shoulder, a round belly on a small foot. A square plaque on the belly repeats its ball's mark
+/// (square, so it is never taken for a ball).
 void vessel(cairo_t* cr, const PictureRecipe& p) {
-    const double w = p.width, h = p.height, wall = std::max(3.0, w / 14);
-    cairo_move_to(cr, w * 0.22, wall);
-    cairo_curve_to(cr, w * 0.30, h * 0.22, wall / 2, h * 0.35, wall / 2, h * 0.62);
-    cairo_curve_to(cr, wall / 2, h * 0.85, w * 0.30, h - wall / 2, w * 0.5, h - wall / 2);
-    cairo_curve_to(cr, w * 0.70, h - wall / 2, w - wall / 2, h * 0.85, w - wall / 2, h * 0.62);
-    cairo_curve_to(cr, w - wall / 2, h * 0.35, w * 0.70, h * 0.22, w * 0.78, wall);
-    source(cr, p.colour, 0.25);
+    const double w = p.width, h = p.height, edge = std::max(1.5, w / 48);
+    const Colour dark = darker(p.colour, 0.55);
+    // The handles behind the body, so their feet vanish into the shoulders.
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (const int side : {-1, 1}) {
+        const auto x = [&](double fraction) { return w / 2 + side * w * fraction; };
+        cairo_move_to(cr, x(0.12), h * 0.12);
+        cairo_curve_to(cr, x(0.36), h * 0.04, x(0.42), h * 0.2, x(0.33), h * 0.38);
+    }
+    edgedStroke(cr, darker(p.colour, 0.15), w * 0.06, 2 * edge);
+    cairo_move_to(cr, w * 0.36, h * 0.08);
+    cairo_line_to(cr, w * 0.36, h * 0.22);
+    cairo_curve_to(cr, w * 0.36, h * 0.30, w * 0.04, h * 0.32, w * 0.04, h * 0.54);
+    cairo_curve_to(cr, w * 0.04, h * 0.74, w * 0.30, h * 0.86, w * 0.40, h * 0.92);
+    cairo_line_to(cr, w * 0.60, h * 0.92);
+    cairo_curve_to(cr, w * 0.70, h * 0.86, w * 0.96, h * 0.74, w * 0.96, h * 0.54);
+    cairo_curve_to(cr, w * 0.96, h * 0.32, w * 0.64, h * 0.30, w * 0.64, h * 0.22);
+    cairo_line_to(cr, w * 0.64, h * 0.08);
+    cairo_close_path(cr);
+    // Lit from the left: the belly reads round.
+    cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, w, 0);
+    stop(shade, 0, darker(p.colour, 0.1));
+    stop(shade, 0.3, lighter(p.colour, 0.25));
+    stop(shade, 1, darker(p.colour, 0.3));
+    cairo_set_source(cr, shade);
     cairo_fill_preserve(cr);
-    // A dark edge under the coloured wall keeps the silhouette on light and dark grounds alike.
-    edgedStroke(cr, p.colour, wall, 3, 0.6);
-    // Handles at the shoulders and the lip make the shape read as pottery.
-    cairo_set_line_width(cr, wall * 0.7);
-    source(cr, darker(p.colour, 0.3));
-    cairo_arc(cr, w * 0.2, h * 0.3, h * 0.12, kPi * 0.5, kPi * 1.5);
-    cairo_new_sub_path(cr);
-    cairo_arc_negative(cr, w * 0.8, h * 0.3, h * 0.12, kPi * 0.5, -kPi * 0.5);
+    cairo_pattern_destroy(shade);
+    source(cr, dark);
+    cairo_set_line_width(cr, 2 * edge);
     cairo_stroke(cr);
-    cairo_rectangle(cr, w * 0.14, 0, w * 0.2, wall * 1.3);
-    cairo_rectangle(cr, w * 0.66, 0, w * 0.2, wall * 1.3);
-    cairo_fill(cr);
-    const double r = std::min(w, h) * 0.12, cx = w / 2, cy = h * 0.8;
+    // A painted band round the shoulder, the foot and the lip.
+    cairo_move_to(cr, w * 0.14, h * 0.40);
+    cairo_curve_to(cr, w * 0.4, h * 0.45, w * 0.6, h * 0.45, w * 0.86, h * 0.40);
+    source(cr, dark);
+    cairo_set_line_width(cr, edge * 1.5);
+    cairo_stroke(cr);
+    roundedRect(cr, w * 0.35, h * 0.9, w * 0.3, h * 0.09, h * 0.02);
+    fillAndEdge(cr, darker(p.colour, 0.2), edge);
+    roundedRect(cr, w * 0.28, h * 0.02, w * 0.44, h * 0.08, h * 0.03);
+    fillAndEdge(cr, darker(p.colour, 0.1), edge);
+    const double r = std::min(w, h) * 0.2, cx = w / 2, cy = h * 0.64;
     faceOutline(cr, true, cx, cy, r);
-    source(cr, p.colour);
+    source(cr, darker(p.colour, 0.35));
     cairo_fill_preserve(cr);
-    source(cr, darker(p.colour, 0.6));
+    source(cr, dark);
     cairo_set_line_width(cr, std::max(1.0, r / 6));
     cairo_stroke(cr);
     ink(cr, p.mark, true, cx, cy, r, p.colour);

@@ -334,8 +334,9 @@ void longship(cairo_t* cr, const PictureRecipe& p) {
     }
     cairo_stroke(cr);
     cairo_restore(cr);
-    // Shields along the rail, their upper halves behind it: half-rounds of two colours, quartered.
-    const Colour shieldColours[] = {{0.78, 0.22, 0.18}, {0.92, 0.78, 0.36}};
+    // Shields along the rail, their upper halves behind it: half-rounds of bronze and limewood,
+    // quartered.
+    const Colour shieldColours[] = {{0.64, 0.43, 0.22}, {0.86, 0.78, 0.6}};
     const double r = h * 0.06;
     int i = 0;
     for (double x = w * 0.2; x < w * 0.82; x += r * 2.3, ++i) {

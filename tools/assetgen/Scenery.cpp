@@ -395,8 +395,9 @@ void vikings(cairo_t* cr, const Area& a, Random& random) {
     forestLine(cr, a, random, fjord, a.h * 0.05, darker(p.far, 0.1));
     // The still fjord, the far shore's dark line mirrored in it.
     verticalGradient(cr, 0, fjord, a.w, a.h - fjord, lighter(p.ground, 0.45), lighter(p.ground, 0.2));
+    // Its sail of plain canvas: nothing in the scenery wears a ball's colour.
     longship(cr, a.w * random.between(0.3, 0.7), fjord + a.h * 0.035, a.w * 0.09, darker(p.far, 0.3),
-             {0.72, 0.42, 0.36});
+             {0.8, 0.72, 0.58});
     haze(cr, a, p.skyBottom, 0.45);
     const double water = a.h * 0.84;
     sea(cr, a, water, p.ground);
@@ -479,9 +480,10 @@ void agave(cairo_t* cr, double x, double bottom, double size, const Colour& c) {
 void inca(cairo_t* cr, const Area& a, Random& random) {
     const Palette& p = kInca;
     sky(cr, a, p);
-    // The sun pale against the sky, so it does not draw the eye from the balls hanging near it.
+    // The sun pale against the sky, nearly white, so it draws no eye from the balls hanging near
+    // it and is never taken for the yellow one.
     sun(cr, a.w * random.between(0.72, 0.86), a.h * 0.17, a.h * 0.07,
-        mix({0.98, 0.80, 0.30}, p.skyBottom, 0.5), 12);
+        mix({0.98, 0.80, 0.30}, p.skyBottom, 0.75), 12);
     clouds(cr, a, random, 3, {1, 1, 1}, 0.55);
     peaks(cr, a, random, a.h * 0.6, a.h * 0.32, 4, mix(p.far, p.skyTop, 0.55), {1, 1, 1}, 0.8);
     terracedMountain(cr, a.w * 0.18, a.h * 0.75, a.w * 0.6, a.h * 0.45, lighter(p.far, 0.15));
@@ -549,19 +551,15 @@ void night(cairo_t* cr, const Area& a, Random& random, bool buildings) {
     haze(cr, a, p.skyBottom, 0.3);
     ridge(cr, a, random, a.h * 0.9, a.h * 0.04, 7, p.near);
     if (buildings) {
-        // Paper lanterns on poles at the edges: tall ribbed shapes, never discs a player could take
-        // for a ball.
+        // Paper lanterns on poles at the edges: square, of pale lit paper, never discs nor in a
+        // ball's colour.
         for (const double x : {0.05, 0.95}) {
-            glowAround(cr, a.w * x, a.h * 0.7, a.h * 0.09, {1, 0.6, 0.3}, 0.35);
+            glowAround(cr, a.w * x, a.h * 0.7, a.h * 0.09, {1, 0.85, 0.6}, 0.3);
             cairo_rectangle(cr, a.w * x - 2, a.h * 0.72, 4, a.h * 0.2);
             source(cr, p.near);
             cairo_fill(cr);
-            cairo_save(cr);
-            cairo_translate(cr, a.w * x, a.h * 0.7);
-            cairo_scale(cr, a.h * 0.018, a.h * 0.035);
-            cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-            cairo_restore(cr);
-            source(cr, {0.85, 0.35, 0.2}, 0.8);
+            cairo_rectangle(cr, a.w * x - a.h * 0.016, a.h * 0.665, a.h * 0.032, a.h * 0.07);
+            source(cr, {0.98, 0.9, 0.7}, 0.9);
             cairo_fill(cr);
             cairo_rectangle(cr, a.w * x - a.h * 0.012, a.h * 0.66 - a.h * 0.01, a.h * 0.024, a.h * 0.008);
             cairo_rectangle(cr, a.w * x - a.h * 0.012, a.h * 0.735, a.h * 0.024, a.h * 0.008);

@@ -649,14 +649,14 @@ void glowingBall(const Painter& painter, cairo_t* cr, int colour, double x, doub
     piece(painter, cr, Style::Ball, kBallColours[colour], x, y, int(2 * r), int(2 * r), kBallMarks[colour]);
 }
 
-/// The four balls home, each in its amphora: a row from `left`, `spacing` apart, amphoras centred
-/// `y` down.
+/// The four balls home, each in the mouth of its amphora, the neck in front of it: a row from
+/// `left`, `spacing` apart, amphoras centred `y` down.
 void ballsHome(const Painter& painter, cairo_t* cr, const Area& a, double left, double spacing, double y) {
     for (int i = 0; i < 4; ++i) {
         const double x = a.w * (left + spacing * i);
-        piece(painter, cr, Style::Vessel, kBallColours[i], x, y, int(a.h * 0.16), int(a.h * 0.14),
+        piece(painter, cr, Style::Ball, kBallColours[i], x, y - a.h * 0.08, int(a.h * 0.07), int(a.h * 0.07),
               kBallMarks[i]);
-        piece(painter, cr, Style::Ball, kBallColours[i], x, y - a.h * 0.04, int(a.h * 0.07), int(a.h * 0.07),
+        piece(painter, cr, Style::Vessel, kBallColours[i], x, y, int(a.h * 0.16), int(a.h * 0.14),
               kBallMarks[i]);
     }
 }
@@ -821,12 +821,13 @@ void characters(const Painter& painter, cairo_t* cr, const Area& a) {
     fillAndEdge(cr, stone, 2);
     const int vesselWidth = int(a.h * 0.5), vesselHeight = int(a.h * 0.44), ball = int(a.h * 0.17);
     const double floor = a.h * 0.8;
+    // The blue ball home, in its amphora's mouth behind the neck.
+    piece(painter, cr, Style::Ball, kBallColours[2], a.w * 0.62, floor - vesselHeight - ball * 0.05, ball,
+          ball, kBallMarks[2]);
     piece(painter, cr, Style::Vessel, kBallColours[0], a.w * 0.2, floor - vesselHeight / 2.0, vesselWidth,
           vesselHeight, kBallMarks[0]);
     piece(painter, cr, Style::Vessel, kBallColours[2], a.w * 0.62, floor - vesselHeight / 2.0, vesselWidth,
           vesselHeight, kBallMarks[2]);
-    piece(painter, cr, Style::Ball, kBallColours[2], a.w * 0.62, floor - ball * 0.75, ball, ball,
-          kBallMarks[2]);
     // The falling ball's trail, then the ball.
     cairo_move_to(cr, a.w * 0.2, a.h * 0.02);
     cairo_line_to(cr, a.w * 0.2, a.h * 0.2);

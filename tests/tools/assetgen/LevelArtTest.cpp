@@ -175,6 +175,9 @@ std::vector<std::pair<int, int>> opaqueRuns(const FramePixels& frame, int y) {
 TEST(LevelArt, AmphorasHaveANeckTwoHandlesAndAnOpaqueBodyInTheirBallsColour) {
     int amphoras = 0;
     for (const auto& sheet : projectManifest().sheets) {
+        if (std::none_of(sheet.frames.begin(), sheet.frames.end(),
+                         [](const PictureRecipe& frame) { return frame.style == Style::Vessel; }))
+            continue;
         const auto frames = framesOfSheet(sheet.name);
         for (const PictureRecipe& recipe : sheet.frames) {
             if (recipe.style != Style::Vessel) continue;

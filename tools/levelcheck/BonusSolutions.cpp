@@ -15,7 +15,9 @@ const std::vector<LevelSolution>& bonusSolutions() {
          3,
          {pressButton(0), pressButton(1), wait(0.5), cut(60, 540, 160, 540), cut(800, 540, 900, 540)}},
         // Blue drops through the open gap; then the bridge closes it for red to cross.
-        {"Bonus", 4, {cut(430, 570, 530, 570), wait(2), pressButton(0), wait(0.5), cut(190, 575, 290, 575)}},
+        {"Bonus",
+         4,
+         {cut(430, 570, 530, 570), wait(2.4), pressButton(0), wait(0.5), cut(190, 575, 290, 575)}},
         // The lower trapdoors start open and each button opens an upper one as it shuts the other
         // column's lower one: red drops, its button shuts the right column again, then blue drops.
         {"Bonus",

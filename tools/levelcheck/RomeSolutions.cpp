@@ -7,7 +7,7 @@ const std::vector<LevelSolution>& romeSolutions() {
     static const std::vector<LevelSolution> solutions = {
         {"Rome", 1, {cut(400, 535, 530, 535)}},
         // The big grey ball, let go first, rolls down the ramp to the far diamond.
-        {"Rome", 2, {cut(640, 545, 760, 545), wait(1.5), cut(200, 545, 320, 545)}},
+        {"Rome", 2, {cut(640, 545, 760, 545), wait(2.5), cut(200, 545, 320, 545)}},
         {"Rome", 3, {cut(180, 545, 300, 545), cut(540, 560, 780, 560)}},
         {"Rome", 4, {cut(640, 565, 760, 565), wait(1.5), cut(320, 480, 440, 480)}},
         // Red first: it glances off the hanging blue ball onto the ramp. Dropped after blue, it
@@ -24,7 +24,7 @@ const std::vector<LevelSolution>& romeSolutions() {
         {"Rome", 9, {cut(320, 500, 420, 500), wait(1.5), cut(470, 570, 580, 570)}},
         {"Rome", 10, {cut(140, 540, 260, 540), cut(280, 560, 400, 560)}},
         // The lid swings away with the grey ball before the blue ball drops.
-        {"Rome", 11, {cut(600, 500, 700, 500), wait(1.5), cut(750, 595, 850, 595), cut(500, 580, 620, 580)}},
+        {"Rome", 11, {cut(600, 500, 700, 500), wait(0.25), cut(750, 595, 850, 595), cut(500, 580, 620, 580)}},
         {"Rome", 12, {cut(40, 160, 120, 160), cut(700, 560, 880, 560)}},
         {"Rome", 13, {cut(200, 500, 300, 500)}},
         // The red ball drops before the hammer would strike it on its chain.

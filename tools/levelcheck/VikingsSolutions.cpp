@@ -20,13 +20,13 @@ const std::vector<LevelSolution>& vikingsSolutions() {
         {"Vikings", 9, {cut(90, 540, 190, 540), wait(1.2), cut(440, 570, 540, 570)}},
         {"Vikings", 10, {cut(260, 80, 260, 30), cut(750, 540, 850, 540)}},
         // The grey ball low in the blue amphora stays; blue drops as the circling diamond passes under it.
-        {"Vikings", 11, {cut(470, 500, 560, 500), wait(1.95), cut(750, 560, 850, 560)}},
+        {"Vikings", 11, {cut(470, 500, 560, 500), wait(3.7), cut(750, 560, 850, 560)}},
         // The ball first lands on the catapult's arm, then the rope is cut.
         {"Vikings", 12, {cut(640, 540, 740, 540), wait(1.5), cut(730, 120, 770, 40)}},
         // The chain in the middle stays; the others go once the moving diamond is on its way.
         {"Vikings",
          13,
-         {wait(1.5), cut(650, 580, 750, 580), cut(250, 560, 350, 560), cut(100, 540, 200, 540)}},
+         {wait(1.95), cut(650, 580, 750, 580), cut(250, 560, 350, 560), cut(100, 540, 200, 540)}},
         {"Vikings", 14, {cut(150, 540, 250, 540), cut(510, 570, 610, 570)}},
         // The two cannons' shots cross: one after the other.
         {"Vikings", 15, {cut(90, 540, 190, 540), wait(2.5), cut(770, 540, 870, 540)}},

@@ -1,5 +1,7 @@
 #include "Quillet/ui/dialogs/CCImagePickerUnderlay.h"
 
+#include <numbers>
+
 #include "platform/app/Application.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Window.h"
@@ -26,6 +28,14 @@ void CCImagePickerUnderlay::loadView() {
 void CCImagePickerUnderlay::initiateImagePickerWithType(
     platform::ui::ImagePickerSourceType sourceType, platform::ui::ImagePickerControllerDelegate* delegate) {
     presentModalViewController(makeEditingImagePicker(sourceType, delegate).get(), true);
+}
+
+void CCImagePickerUnderlay::implementTransformLeft() {
+    platform::ui::View* underlay = view();
+    underlay->setCenter(platform::CGPointMake(240, 160));
+    underlay->setTransform(
+        platform::CGAffineTransformRotate(underlay->transform(), -std::numbers::pi_v<float> / 2));
+    underlay->setFrame(platform::CGRectMake(0, 0, 320, 480));
 }
 
 void CCUnderlaidImagePicker::open(platform::ui::ImagePickerSourceType sourceType,

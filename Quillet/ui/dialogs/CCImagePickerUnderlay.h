@@ -19,6 +19,11 @@ public:
     /// Shows a picker of `sourceType` that allows editing, telling `delegate`.
     void initiateImagePickerWithType(platform::ui::ImagePickerSourceType sourceType,
                                      platform::ui::ImagePickerControllerDelegate* delegate);
+    /// Turns the underlay a quarter to the left about the landscape screen's centre (240, 160),
+    /// then lays it over the whole portrait window again (0, 0, 320, 480).
+    void implementTransformLeft();
+    /// Leaves the underlay as it is: it stands upright on the portrait window already.
+    void implementTransformRight() {}
 
 protected:
     ~CCImagePickerUnderlay() override = default;

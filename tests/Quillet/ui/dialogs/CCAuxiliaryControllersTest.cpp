@@ -208,5 +208,27 @@ TEST_F(AuxiliaryTest, ThePickerUnderlayShowsThePickerAndLeavesWithItsController)
     EXPECT_TRUE(ui_->subviews().empty());
 }
 
+TEST_F(AuxiliaryTest, ThePickerUnderlayTurnsOnlyToTheLeft) {
+    auto underlay = platform::makeRef<quillet::CCImagePickerUnderlay>();
+    underlay->view()->setFrame(platform::CGRectMake(0, 0, 320, 480));
+    ui_->addSubview(underlay->view());
+    underlay->implementTransformRight();
+    EXPECT_TRUE(platform::CGAffineTransformIsIdentity(underlay->view()->transform()));
+    EXPECT_EQ(underlay->view()->frame(), platform::CGRectMake(0, 0, 320, 480));
+
+    underlay->implementTransformLeft();
+    const platform::CGAffineTransform turned = underlay->view()->transform();
+    EXPECT_NEAR(turned.a, 0, 1e-6);
+    EXPECT_NEAR(turned.b, -1, 1e-6) << "a quarter turn to the left";
+    EXPECT_EQ(underlay->view()->center(), platform::CGPointMake(160, 240));
+    EXPECT_NEAR(underlay->view()->bounds().size.width, 480, 1e-3) << "the window's long side across";
+    EXPECT_NEAR(underlay->view()->bounds().size.height, 320, 1e-3);
+
+    underlay->implementTransformLeft();
+    EXPECT_NEAR(underlay->view()->transform().a, -1, 1e-6) << "each call turns it further";
+    EXPECT_NEAR(underlay->view()->bounds().size.width, 320, 1e-3);
+    EXPECT_EQ(underlay->view()->center(), platform::CGPointMake(160, 240));
+}
+
 }  // namespace
 }  // namespace dialogstest

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "Quillet/ui/theme/CCTheming.h"
+#include "platform/foundation/GeometryStrings.h"
 #include "platform/foundation/Log.h"
 #include "platform/net/URL.h"
 #include "platform/ui/GraphicsContext.h"
@@ -188,6 +189,15 @@ Ref<ui::Label> CCSkinnedItemRenderer::createLabelForStretchyItem(const Value& it
 void CCSkinnedItemRenderer::renderImageItem(const Value& item, const ui::Image& image, CGRect rect,
                                             bool fill) {
     image.drawInRect(fill ? rect : CCTheming::dimensionsFromItem(item));
+}
+
+CGRect CCSkinnedItemRenderer::stretchRectFromStretchString(const std::string& stretchString,
+                                                           CGRect sourceRect) {
+    const platform::CGSize source = sourceRect.size;
+    if (source.width == 0 || source.height == 0) return platform::CGRectZero;
+    const CGRect stretch = platform::CGRectFromString(stretchString);
+    return platform::CGRectMake(stretch.origin.x / source.width, stretch.origin.y / source.height,
+                                stretch.size.width / source.width, stretch.size.height / source.height);
 }
 
 std::optional<CGRect> CCSkinnedItemRenderer::renderBadgeForButton(const Value& item,

@@ -37,6 +37,14 @@ public:
     /// In `rect` when `fill`, else in the item's frame.
     static void renderImageItem(const platform::Value& item, const platform::ui::Image& image,
                                 platform::CGRect rect, bool fill = false);
+    /// The rectangle written in `stretchString` ("{{x, y}, {w, h}}", read leniently: numbers in
+    /// order, missing ones 0) as fractions of `sourceRect`'s size: x and width divided by its width,
+    /// y and height by its height. A source without width or height gives the zero rectangle.
+    static platform::CGRect stretchRectFromStretchString(const std::string& stretchString,
+                                                         platform::CGRect sourceRect);
+    /// Draws nothing: stretched images are drawn by renderImageItem at their full frame.
+    static void renderStretchImageItem(const platform::Value&, const platform::ui::Image&, platform::CGRect,
+                                       const std::string&) {}
     /// The theme's badge image at the item's top-right corner with `text` centred in it; the
     /// badge's rectangle, or nullopt when the theme has no badge image.
     static std::optional<platform::CGRect> renderBadgeForButton(const platform::Value& item,

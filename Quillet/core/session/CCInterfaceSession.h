@@ -48,6 +48,9 @@ public:
     virtual void logUsageDataForUiActivatedWithType(const std::string& type) = 0;
     /// Starts the post queue and the Game Center post queue.
     virtual void startPostingBothQueues() = 0;
+    /// Follows the device's position while the screens are shown.
+    virtual void startLocationManager() = 0;
+    virtual void stopLocationManager() = 0;
 
     /// Empties the fetch manager's caches but for the pages that last.
     virtual void clearFetchCacheForFreshStart() = 0;

@@ -19,6 +19,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/LogLevel.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/net/HTTPCookieStorage.h"
+#include "platform/net/URL.h"
 #include "platform/ui/MessageComposer.h"
 
 namespace quillet {
@@ -397,9 +399,38 @@ Value::Dictionary CCPrivateSession::getArrayOfContactsWith(int fields) {
     return CCAddressBookExport::contactsWith(fields, isSMSMessagingSupported());
 }
 
+void CCPrivateSession::startLocationManager() {
+    if (!locationManager_) {
+        locationManager_ = std::make_unique<platform::location::LocationManager>();
+        locationManager_->setDesiredAccuracy(1000);
+        locationManager_->setDelegate(this);
+    }
+    locationManager_->startUpdatingLocation();
+}
+
+void CCPrivateSession::stopLocationManager() {
+    if (locationManager_) locationManager_->stopUpdatingLocation();
+}
+
+void CCPrivateSession::locationManagerDidUpdateToLocation(
+    platform::location::LocationManager&, const platform::location::Location& newLocation,
+    const std::optional<platform::location::Location>&) {
+    currentLocation_ = newLocation;
+}
+
+void CCPrivateSession::locationManagerDidFailWithError(platform::location::LocationManager&,
+                                                       const std::string& reason) {
+    platform::logMessage("Quillet Error: location services are unavailable - %s", reason.c_str());
+}
+
 void CCPrivateSession::addCommonFieldsToFormModel(Value::Dictionary& form) const {
-    form.set("quillet-latitude", "unavailable");
-    form.set("quillet-longitude", "unavailable");
+    if (locationServicesAvailable() && currentLocation_) {
+        form.set("quillet-latitude", currentLocation_->latitude);
+        form.set("quillet-longitude", currentLocation_->longitude);
+    } else {
+        form.set("quillet-latitude", "unavailable");
+        form.set("quillet-longitude", "unavailable");
+    }
     form.set("_spring_security_remember_me", "true");
 }
 
@@ -438,6 +469,12 @@ void CCPrivateSession::TEST_deleteQuilletUserData() {
     CCDataStore* store = CCDataStore::sharedInstance();
     store->set_dictionary({});
     store->writeToFile();
+}
+
+void CCPrivateSession::TEST_quilletPrintSessionCookies() const {
+    const std::optional<platform::net::URL> base = platform::net::URL::parse(baseURL_);
+    if (!base) return;
+    static_cast<void>(platform::net::HTTPCookieStorage::sharedHTTPCookieStorage()->cookiesForURL(*base));
 }
 
 void CCPrivateSession::fetchUpdateNotification(const platform::Notification& notification) {

@@ -25,6 +25,7 @@
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Ref.h"
 #include "platform/foundation/Timer.h"
+#include "platform/location/LocationManager.h"
 
 namespace quillet {
 
@@ -52,7 +53,8 @@ inline constexpr const char* kQuilletSessionErrorDomain = "QuilletSession";
 class CCPrivateSession : public platform::Object,
                          public CCServerDataSessionLink,
                          public CCLoginSession,
-                         private CCLoginPlayer {
+                         private CCLoginPlayer,
+                         private platform::location::LocationManagerDelegate {
 public:
     PF_NO_FACTORY(CCPrivateSession, session);
 
@@ -194,9 +196,20 @@ public:
     void set_dialogState(int state) { dialogState_ = state; }
     double _pendingResult() const { return pendingResult_; }
 
-    // Forms.
-    /// The location fields ("unavailable": this platform has no location service) and the
-    /// sign-in's remember-me field.
+    // Location and forms.
+    /// Follows the device's position (to a kilometre) from now on; the manager is made on the
+    /// first call. A location service that cannot be used is logged once per start.
+    void startLocationManager();
+    void stopLocationManager();
+    /// A manager was made and the location service took its last start.
+    bool locationServicesAvailable() const {
+        return locationManager_ && locationManager_->locationServicesEnabled();
+    }
+    platform::location::LocationManager* _locationManager() const { return locationManager_.get(); }
+    /// The last position reported, nullopt before the first.
+    const std::optional<platform::location::Location>& _currentLocation() const { return currentLocation_; }
+    /// The position ("quillet-latitude", "quillet-longitude"), when services are available and a
+    /// position is known, else "unavailable" for both; and the sign-in's remember-me field.
     void addCommonFieldsToFormModel(platform::Value::Dictionary& form) const;
 
     // Orientation (the device orientation numbers: 1 portrait, 2 upside down, 3 and 4 landscape).
@@ -226,6 +239,8 @@ public:
     bool isOnPreiOS5() const { return is2dotXOSVersion() || is3dotXOSVersion() || is4dotXOSVersion(); }
     /// Empties the data store.
     void TEST_deleteQuilletUserData();
+    /// Goes through the cookies stored for the service's base URL, changing nothing.
+    void TEST_quilletPrintSessionCookies() const;
     /// The device's message composer can send text messages.
     static bool isSMSMessagingSupported();
     /// The address book's people as CCAddressBookExport::contactsWith gives them; phone numbers
@@ -274,6 +289,11 @@ private:
     void updatePlayerInfo() override { player_->updatePlayerInfo(); }
     void readLastSession();
     CCAsyncPostManager& postManager();
+    void locationManagerDidUpdateToLocation(
+        platform::location::LocationManager& manager, const platform::location::Location& newLocation,
+        const std::optional<platform::location::Location>& oldLocation) override;
+    void locationManagerDidFailWithError(platform::location::LocationManager& manager,
+                                         const std::string& reason) override;
 
     const std::string baseURL_;
     const platform::Ref<Reachability> reachability_;
@@ -319,6 +339,9 @@ private:
     int currentSessionMinutes_ = 0;
     bool analyticsHaveBeenPosted_ = false;
     std::shared_ptr<platform::Timer> everyMinuteTimer_;
+
+    std::unique_ptr<platform::location::LocationManager> locationManager_;
+    std::optional<platform::location::Location> currentLocation_;
 };
 
 }  // namespace quillet

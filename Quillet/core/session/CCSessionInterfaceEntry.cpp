@@ -87,6 +87,7 @@ void CCSessionInterfaceEntry::activateQuilletUIOnTabId(const std::optional<std::
     } else {
         activateMainUIOnTabId(tabId, urlString, loginRequired);
     }
+    session_.startLocationManager();
 }
 
 std::optional<std::string> CCSessionInterfaceEntry::pendingPageForTab(const std::string& link,
@@ -187,6 +188,7 @@ void CCSessionInterfaceEntry::deactivateQuilletUI() {
 
 void CCSessionInterfaceEntry::deactivateQuilletUISecondStage() {
     closing_ = false;
+    session_.stopLocationManager();
     if (host_) {
         releaseSocialDelegates(session_, *host_);
         host_->removeView();

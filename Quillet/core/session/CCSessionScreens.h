@@ -77,6 +77,8 @@ private:
     void uiHasBeenActivated() override;
     void logUsageDataForUiActivatedWithType(const std::string& type) override;
     void startPostingBothQueues() override;
+    void startLocationManager() override { session_.startLocationManager(); }
+    void stopLocationManager() override { session_.stopLocationManager(); }
     void clearFetchCacheForFreshStart() override;
     CCAbstractServerData* serverDataForURL(const platform::net::URL& url) override;
     void postPendingChallengeResult(bool startUi) override;

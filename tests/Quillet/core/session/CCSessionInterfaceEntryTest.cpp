@@ -84,6 +84,27 @@ TEST_F(CCSessionInterfaceEntryTest, ARefusedOpeningTellsTheGameItIsClosed) {
     EXPECT_TRUE(session.calls.empty());
 }
 
+TEST_F(CCSessionInterfaceEntryTest, TheLocationIsFollowedWhileTheInterfaceIsShown) {
+    session.refusal = "The theme is not setup";
+    entry.activateQuilletUIOnTabId("profiletab");
+    EXPECT_EQ(session.locationStarts, 0) << "nothing shown, nothing followed";
+    session.refusal.reset();
+
+    entry.activateQuilletUIOnTabId("profiletab");
+    EXPECT_EQ(session.locationStarts, 1);
+    entry.activateQuilletUIOnTabId("giftingtab", std::string(kBase) + "promotional_gifts.cuid");
+    EXPECT_EQ(session.locationStarts, 2) << "each opening asks; the manager starts once";
+    EXPECT_EQ(session.locationStops, 0);
+
+    // The tablet's bar slides out first: the location is followed until the interface is gone.
+    host().hasBar = true;
+    entry.deactivateQuilletUI();
+    EXPECT_EQ(session.locationStops, 0);
+    host().barSlidOut();
+    EXPECT_EQ(session.locationStops, 1);
+    EXPECT_EQ(session.calls.back(), "uiDeactivated");
+}
+
 TEST_F(CCSessionInterfaceEntryTest, APendingLinkChoosesThePageOnceAndBadLinksAreIgnored) {
     struct Case {
         const char* link;

@@ -47,6 +47,11 @@ public:
         calls.push_back("usage " + type);
     }
     void startPostingBothQueues() override { calls.push_back("startPosting"); }
+    /// The location manager's starts and stops, counted apart from the calls.
+    void startLocationManager() override { ++locationStarts; }
+    void stopLocationManager() override { ++locationStops; }
+    int locationStarts = 0;
+    int locationStops = 0;
     void clearFetchCacheForFreshStart() override { calls.push_back("clearFetchCache"); }
     CCAbstractServerData* serverDataForURL(const platform::net::URL& url) override;
     void postPendingChallengeResult(bool startUi) override;

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "Quillet/core/session/CCPrivateSession.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/HTTPCookieStorage.h"
+#include "tests/Quillet/core/session/SessionFixture.h"
+#include "tests/support/FakeGeoClueService.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/WaitUntil.h"
+
+namespace quillet::testing {
+namespace {
+
+using platform::Value;
+using testsupport::FakeGeoClueService;
+
+class CCPrivateSessionLocationTest : public SessionFixture {
+protected:
+    CCPrivateSessionLocationTest() { testsupport::PrivateSystemBus::address(); }
+
+    void waitFor(const std::function<bool()>& done) {
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            platform::RunLoop::main().runOnce();
+            return done();
+        }));
+    }
+    /// The location fields a form gets now.
+    std::string formLocation() {
+        Value::Dictionary form;
+        session().addCommonFieldsToFormModel(form);
+        EXPECT_EQ(form["_spring_security_remember_me"], Value("true"));
+        return form["quillet-latitude"].stringValue() + " " + form["quillet-longitude"].stringValue();
+    }
+};
+
+TEST_F(CCPrivateSessionLocationTest, FormsCarryTheLastPositionOnceTheServiceAnswers) {
+    FakeGeoClueService service;
+    service.deliver(41.9, 12.5, 1000);
+    EXPECT_EQ(formLocation(), "unavailable unavailable");
+    EXPECT_FALSE(session()._locationManager()) << "made on the first start";
+
+    session().startLocationManager();
+    ASSERT_TRUE(session()._locationManager());
+    EXPECT_EQ(session()._locationManager()->desiredAccuracy(), 1000);
+    EXPECT_EQ(formLocation(), "unavailable unavailable") << "nothing waits for the service";
+    waitFor([&] { return session()._currentLocation().has_value(); });
+    EXPECT_TRUE(session().locationServicesAvailable());
+    EXPECT_EQ(formLocation(), "41.9 12.5");
+    Value::Dictionary form;
+    session().addCommonFieldsToFormModel(form);
+    EXPECT_TRUE(form["quillet-latitude"].isReal()) << "numbers, not texts";
+
+    service.deliver(-33.9, 151.2, 1000);
+    waitFor([&] { return session()._currentLocation()->latitude < 0; });
+    EXPECT_EQ(formLocation(), "-33.9 151.2");
+
+    platform::location::LocationManager* manager = session()._locationManager();
+    session().stopLocationManager();
+    waitFor([&] { return service.stops() == 1; });
+    EXPECT_EQ(formLocation(), "-33.9 151.2") << "the last position stays";
+    session().startLocationManager();
+    waitFor([&] { return service.starts() == 2; });
+    EXPECT_EQ(session()._locationManager(), manager) << "made once";
+}
+
+TEST_F(CCPrivateSessionLocationTest, AServiceThatCannotBeUsedLeavesFormsUnavailableAndOneLine) {
+    for (const bool present : {false, true}) {
+        SCOPED_TRACE(present ? "refused" : "absent");
+        std::optional<FakeGeoClueService> service;
+        if (present) service.emplace(FakeGeoClueService::Behaviour::Refusing);
+        testsupport::LogCapture log;
+        session().startLocationManager();
+        waitFor([&] { return !log.lines().empty(); });
+        platform::RunLoop::main().runFor(0);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0].rfind("Quillet Error: location services are unavailable - ", 0), 0u)
+            << log.lines()[0];
+        EXPECT_FALSE(session().locationServicesAvailable());
+        EXPECT_EQ(formLocation(), "unavailable unavailable");
+        session().stopLocationManager();
+    }
+}
+
+TEST_F(CCPrivateSessionLocationTest, PrintingTheSessionCookiesChangesNothing) {
+    const auto storage = platform::net::HTTPCookieStorage::sharedHTTPCookieStorage();
+    const platform::net::URL base = *platform::net::URL::parse(session().serviceBaseURL());
+    platform::net::HTTPCookie cookie;
+    cookie.name = "JSESSIONID";
+    cookie.value = "abc";
+    cookie.domain = base.host();
+    ASSERT_TRUE(storage->setCookies({cookie}));
+    const auto before = storage->cookies();
+    const auto lines = testsupport::linesLoggedBy([&] { session().TEST_quilletPrintSessionCookies(); });
+    EXPECT_EQ(storage->cookies(), before);
+    EXPECT_TRUE(lines.empty());
+    storage->deleteCookie(cookie);
+}
+
+}  // namespace
+}  // namespace quillet::testing

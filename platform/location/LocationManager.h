@@ -43,7 +43,8 @@ public:
     static constexpr double kDefaultAnswerSeconds = 30;
 
     LocationManager();
-    /// Stops updating; the delegate hears nothing more.
+    /// Stops updating; the delegate hears nothing more. Waits for the manager's thread, which
+    /// gives the service a second to acknowledge a stop and a second for cancelled requests.
     ~LocationManager();
     LocationManager(const LocationManager&) = delete;
     LocationManager& operator=(const LocationManager&) = delete;

@@ -6,19 +6,21 @@
 
 namespace vantorals {
 
-/// What the command line asks of the game:
-///   --headless   draw unseen (SDL's offscreen driver), with no display needed;
-///   --verbose    show the log's debug lines too (the social service's routine chatter);
-///   --show-fps   show the engine's frame-rate readout.
+/// The game's version, in its start line and as the application's version on the social service.
+inline constexpr const char* kGameVersion = "1.0";
+
+/// What the command line asks of the game: the flags and the environment variables it reads are
+/// those of usage().
 struct LaunchOptions {
     bool headless = false;
     bool verbose = false;
     bool showFps = false;
+    bool help = false;
 
     /// The options of `arguments` (the program's name left out); nullopt, with the reason in
     /// `error`, for an argument it does not know.
     static std::optional<LaunchOptions> parse(const std::vector<std::string>& arguments, std::string* error);
-    /// The line printed for a command line it does not know.
+    /// The help: every flag and environment variable, one line each (ending in a newline).
     static const char* usage();
 };
 

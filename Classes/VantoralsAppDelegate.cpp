@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "Classes/LaunchOptions.h"
 #include "Classes/RootViewController.h"
 #include "Classes/Vantorals/Auxiliary/DeviceDetection.h"
 #include "Classes/Vantorals/General/GameLevel.h"
@@ -109,7 +110,7 @@ void VantoralsAppDelegate::startSocialSession() {
     }
     if (configuration_->serviceBaseURL)
         quillet::QuilletSession::setServiceBaseURL(*configuration_->serviceBaseURL);
-    social_.startSession(configuration_->appId, this, "1.0", configuration_->theme,
+    social_.startSession(configuration_->appId, this, kGameVersion, configuration_->theme,
                          configuration_->secretKey);
     social_.lockToOrientationList({3, 4});
     // A developer's look at the service's pull tab, which the game itself never opens (it only

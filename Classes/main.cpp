@@ -13,20 +13,26 @@
 #include "platform/app/Application.h"
 #include "platform/app/EventPump.h"
 #include "platform/foundation/AutoreleasePool.h"
+#include "platform/foundation/FileLocations.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/LogLevel.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace {
 
 /// Reads the command line and connects to the window system: the options, or the exit status when
-/// the game cannot start (its reason printed).
+/// the game cannot start (its reason printed) or was asked for its help only.
 std::variant<vantorals::LaunchOptions, int> prepare(int argc, char** argv) {
     std::string error;
     const auto options =
         vantorals::LaunchOptions::parse(std::vector<std::string>(argv + 1, argv + argc), &error);
     if (!options) {
-        std::fprintf(stderr, "%s\n%s\n", error.c_str(), vantorals::LaunchOptions::usage());
+        std::fprintf(stderr, "%s\n%s", error.c_str(), vantorals::LaunchOptions::usage());
         return 2;
+    }
+    if (options->help) {
+        std::fputs(vantorals::LaunchOptions::usage(), stdout);
+        return 0;
     }
     if (options->verbose) platform::setLogThreshold(platform::LogLevel::Debug);
     if (options->headless) setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -47,6 +53,10 @@ std::variant<vantorals::LaunchOptions, int> prepare(int argc, char** argv) {
 int main(int argc, char** argv) {
     const auto prepared = prepare(argc, argv);
     if (const int* status = std::get_if<int>(&prepared)) return *status;
+    platform::logMessage("vantorals %s: bundle %s, preferences %s, documents %s", vantorals::kGameVersion,
+                         platform::FileLocations::bundlePath().c_str(),
+                         platform::FileLocations::preferencesPath().c_str(),
+                         platform::FileLocations::documentsPath().c_str());
     platform::AutoreleasePool pool;
     vantorals::QuilletSocialService social;
     vantorals::VantoralsAppDelegate delegate(social);

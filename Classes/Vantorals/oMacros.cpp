@@ -19,7 +19,7 @@ float oMacros::m_MULTIPLIER_INT_IPHONE_IPAD(float value) {
 
 float oMacros::m_DIVISOR_IPHONE_IPAD(float value) {
     float result = isTablet() ? float(double(value) / kTabletScale) : value;
-    platform::logMessage("------> m_DIVISOR_IPHONE_IPAD  _x = %f  retValue = %f", value, result);
+    platform::logDebug("------> m_DIVISOR_IPHONE_IPAD  _x = %f  retValue = %f", value, result);
     return result;
 }
 

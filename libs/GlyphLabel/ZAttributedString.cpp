@@ -242,9 +242,11 @@ std::string ZAttributedString::description() const {
             entries += name + ": " + describeAttributeValue(value);
         }
         if (i > 0) text += ' ';
-        text += "\"" +
-                platform::utf8FromUtf16(std::u16string_view(buffer_).substr(range.location, range.length)) +
-                "\" {" + entries + "}";
+        text += '"';
+        text += platform::utf8FromUtf16(std::u16string_view(buffer_).substr(range.location, range.length));
+        text += "\" {";
+        text += entries;
+        text += '}';
     }
     return text;
 }

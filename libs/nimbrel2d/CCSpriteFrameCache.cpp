@@ -180,7 +180,7 @@ void CCSpriteFrameCache::removeSpriteFramesFromTexture(CCTexture2D* texture) {
 
 void CCSpriteFrameCache::showSpriteFrameCache() const {
     for (const auto& entry : spriteFrames_)
-        platform::logMessage("===================>showSpriteFrameCache    %s", entry.first.c_str());
+        platform::logDebug("===================>showSpriteFrameCache    %s", entry.first.c_str());
 }
 
 std::string CCSpriteFrameCache::description() const {

@@ -193,7 +193,7 @@ std::vector<std::string> CCTextureCache::keys() const {
 
 void CCTextureCache::showTextureCache() {
     for (const std::string& key : keys())
-        platform::logMessage("--------------->ShowTextureCache    %s", key.c_str());
+        platform::logDebug("--------------->ShowTextureCache    %s", key.c_str());
 }
 
 std::string CCTextureCache::description() const {

@@ -90,7 +90,10 @@ std::string Decimal::text() const {
         }
     } else {
         text += digits_[0];
-        if (count > 1) text += "." + digits_.substr(1);
+        if (count > 1) {
+            text += '.';
+            text.append(digits_, 1);
+        }
         text += leading >= 0 ? "e+" : "e-";
         text += std::to_string(leading >= 0 ? leading : -leading);
     }

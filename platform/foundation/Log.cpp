@@ -46,6 +46,13 @@ void logMessage(const char* fmt, ...) {
     va_end(args);
 }
 
+void logDebug(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    write(LogLevel::Debug, fmt, args);
+    va_end(args);
+}
+
 void logAt(LogLevel level, const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);

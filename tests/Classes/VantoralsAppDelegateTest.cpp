@@ -57,7 +57,10 @@ public:
     }
     void lockToOrientationList(const std::vector<int>& orientations) override {
         std::string text = "lock";
-        for (int orientation : orientations) text += " " + std::to_string(orientation);
+        for (int orientation : orientations) {
+            text += ' ';
+            text += std::to_string(orientation);
+        }
         calls.push_back(text);
     }
     void startPlayerUpdating(SocialDelegate* delegate) override {

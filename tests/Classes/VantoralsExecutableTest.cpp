@@ -119,7 +119,8 @@ TEST(VantoralsExecutable, RunsHeadlessToTheMainMenuAndEndsOnSigtermWithTheFirstR
     GameProcess game({"SDL_VIDEODRIVER=offscreen", "ALSOFT_DRIVERS=null",
                       "XDG_CONFIG_HOME=" + (home.path() / "config").string(),
                       "XDG_DATA_HOME=" + (home.path() / "data").string(),
-                      "VANTORALS_DOCUMENTS=" + (home.path() / "documents").string()});
+                      "VANTORALS_DOCUMENTS=" + (home.path() / "documents").string()},
+                     {"--verbose"});
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(game.waitForLine("==== MainMenu is running", 60)) << game.log();
     EXPECT_EQ(0, game.endWith(SIGTERM)) << game.log();
@@ -148,11 +149,72 @@ TEST(VantoralsExecutable, WithoutADisplayEndsAtOnceSayingWhatToDo) {
     EXPECT_FALSE(std::filesystem::exists(home.path() / "config")) << "nothing started";
 }
 
-TEST(VantoralsExecutable, AnUnknownArgumentIsRefusedWithTheUsage) {
-    GameProcess game({"SDL_VIDEODRIVER=offscreen"}, {"--fullscreen"});
-    ASSERT_TRUE(game.started());
-    ASSERT_TRUE(game.waitForLine("usage: vantorals [--headless] [--verbose] [--show-fps]", 10)) << game.log();
-    EXPECT_EQ(std::optional<int>(2), game.exitStatusWithin(10));
+/// What a run that ends by itself wrote on each stream, and its exit status (-1 when killed).
+struct Ended {
+    int status = -1;
+    std::string out, err;
+};
+
+/// Runs the game with `arguments` and no display until it ends (within seconds: it only answers).
+Ended runToTheEnd(const std::vector<std::string>& arguments) {
+    Ended ended;
+    int out[2], err[2];
+    if (pipe(out) != 0 || pipe(err) != 0) return ended;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, err[0]);
+    std::string program = testsupport::gameExecutable();
+    std::vector<char*> argv{program.data()};
+    std::vector<std::string> copies = arguments;
+    for (std::string& argument : copies) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    char noDisplay[] = "DISPLAY=", noWayland[] = "WAYLAND_DISPLAY=", noDriver[] = "SDL_VIDEODRIVER=";
+    char* envp[] = {noDisplay, noWayland, noDriver, nullptr};
+    pid_t pid = -1;
+    const bool spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    close(err[1]);
+    // What it writes is far below a pipe's capacity: read both once it ended.
+    int status = 0;
+    if (spawned && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) ended.status = WEXITSTATUS(status);
+    char buffer[4096];
+    for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;)
+        ended.out.append(buffer, std::size_t(got));
+    for (ssize_t got; (got = read(err[0], buffer, sizeof buffer)) > 0;)
+        ended.err.append(buffer, std::size_t(got));
+    close(out[0]);
+    close(err[0]);
+    return ended;
+}
+
+TEST(VantoralsExecutable, HelpPrintsTheUsageAndAnUnknownArgumentIsRefusedWithIt) {
+    const Ended help = runToTheEnd({"--help"});
+    EXPECT_EQ(0, help.status);
+    EXPECT_EQ("", help.err);
+    EXPECT_EQ(0u, help.out.rfind("usage: vantorals [--headless] [--verbose] [--show-fps] [--help]\n", 0))
+        << help.out;
+    // Every flag and every variable the game reads is on a line of its own.
+    for (const char* named :
+         {"--headless", "--verbose", "--show-fps", "-h, --help", "VANTORALS_BUNDLE", "XDG_CONFIG_HOME",
+          "XDG_DATA_HOME", "VANTORALS_DOCUMENTS", "VANTORALS_DEBUG_DRAW", "VANTORALS_PULL_TAB"}) {
+        EXPECT_NE(std::string::npos, help.out.find("\n  " + std::string(named))) << named;
+    }
+    // No display is needed to ask.
+    const Ended shortHelp = runToTheEnd({"-h"});
+    EXPECT_EQ(0, shortHelp.status);
+    EXPECT_EQ(help.out, shortHelp.out);
+
+    for (const std::vector<std::string>& wrong :
+         {std::vector<std::string>{"--fullscreen"}, std::vector<std::string>{"--help", "--fullscreen"}}) {
+        const Ended refused = runToTheEnd(wrong);
+        EXPECT_EQ(2, refused.status) << wrong.back();
+        EXPECT_EQ("", refused.out);
+        EXPECT_EQ("unknown argument \"--fullscreen\"\n" + help.out, refused.err);
+    }
 }
 
 /// Lines of the log that read as errors.
@@ -167,7 +229,7 @@ std::vector<std::string> errorLines(const std::string& log) {
     return found;
 }
 
-TEST(VantoralsExecutable, ALaunchWithoutASocialServicePrintsNoErrorAndVerboseShowsTheChatter) {
+TEST(VantoralsExecutable, ALaunchSaysWhereItsFilesAreAndOnlyVerboseShowsTheChatter) {
     // The bundle as built (a service that cannot be reached), and one without the game's identity.
     testsupport::TempFolder unconfigured;
     for (const auto& entry : std::filesystem::directory_iterator(testsupport::bundleFolder())) {
@@ -190,13 +252,26 @@ TEST(VantoralsExecutable, ALaunchWithoutASocialServicePrintsNoErrorAndVerboseSho
                           "XDG_CONFIG_HOME=" + (home.path() / "config").string(),
                           "XDG_DATA_HOME=" + (home.path() / "data").string()},
                          c.arguments);
-        ASSERT_TRUE(game.waitForLine("==== MainMenu is running", 60)) << game.log();
+        const std::string preferences = (home.path() / "config/vantorals/preferences.plist").string();
+        const std::string startLine = "vantorals 1.0: bundle " + c.bundle + ", preferences " + preferences +
+                                      ", documents " + (home.path() / "data/vantorals").string();
+        ASSERT_TRUE(game.waitForLine(startLine, 60)) << game.log();
+        if (c.chatter) {
+            ASSERT_TRUE(game.waitForLine("==== MainMenu is running", 60)) << game.log();
+        } else {
+            // The default log says nothing of the screens: the first-run save, made as the game
+            // starts, tells it got that far.
+            ASSERT_TRUE(testsupport::waitUntil([&] { return std::filesystem::exists(preferences); },
+                                               std::chrono::seconds(60)));
+        }
         EXPECT_EQ(0, game.endWith(SIGTERM));
+        EXPECT_EQ(0u, game.log().rfind(startLine + "\n", 0)) << game.log();
         if (c.chatter) {
             EXPECT_NE(std::string::npos, game.log().find("--> QuilletPlayer startUpdating")) << game.log();
         } else {
             EXPECT_EQ(std::vector<std::string>{}, errorLines(game.log())) << game.log();
             EXPECT_EQ(std::string::npos, game.log().find("-->")) << game.log();
+            EXPECT_EQ(std::string::npos, game.log().find("====")) << game.log();
         }
     }
 }

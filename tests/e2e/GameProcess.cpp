@@ -40,7 +40,9 @@ GameProcess::GameProcess(const fs::path& folder, const GameLaunch& launch)
     setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
     setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
     for (const auto& [name, value] : launch.environment) setenv(name.c_str(), value.c_str(), 1);
-    std::vector<char*> argv{const_cast<char*>(testsupport::gameExecutable())};
+    // The journeys follow the game from screen to screen by its developers' lines, which only
+    // --verbose writes.
+    std::vector<char*> argv{const_cast<char*>(testsupport::gameExecutable()), const_cast<char*>("--verbose")};
     for (const std::string& argument : launch.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     execv(testsupport::gameExecutable(), argv.data());

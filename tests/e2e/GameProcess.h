@@ -19,8 +19,8 @@ struct GameLaunch {
     std::vector<std::pair<std::string, std::string>> environment = {};
 };
 
-/// The built game as a process of its own, its output (stdout and stderr) in a file of `folder`,
-/// its saved state in `folder` as on a first run. Ended with SIGTERM when still running at the end.
+/// The built game as a process of its own, run with --verbose, its output (stdout and stderr) in a file of
+/// `folder`, its saved state in `folder` as on a first run. Ended with SIGTERM when still running at the end.
 class GameProcess {
 public:
     GameProcess(const std::filesystem::path& folder, const GameLaunch& launch);

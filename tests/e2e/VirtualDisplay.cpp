@@ -62,7 +62,8 @@ VirtualDisplay::VirtualDisplay(int width, int height) : width_(width), height_(h
         why_ = "Xvfb did not start (is the xvfb package installed?)";
         return;
     }
-    name_ = ":" + std::to_string(number);
+    name_ = ':';
+    name_ += std::to_string(number);
     display_ = XOpenDisplay(name_.c_str());
     int event = 0, error = 0, major = 0, minor = 0;
     if (!display_) {

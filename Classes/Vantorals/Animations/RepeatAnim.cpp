@@ -47,13 +47,13 @@ bool RepeatAnim::initWithName(const std::string& name, int frameCount, float del
     if (!prepare(name, delay, FrameAnimations::numbers(1, std::max(frameCount, 1)))) return false;
     if (sprite_) addChild(sprite_);
     replayInterval_ = minDelay;
-    platform::logMessage("%s replays every %.2f s", name_.c_str(), replayInterval_);
+    platform::logDebug("%s replays every %.2f s", name_.c_str(), replayInterval_);
     schedule(schedule_selector(RepeatAnim::showAnimWithDelay), replayInterval_);
     return true;
 }
 
 RepeatAnim::~RepeatAnim() {
-    platform::logMessage("dealloc RepeatAnim %s", name_.c_str());
+    platform::logDebug("dealloc RepeatAnim %s", name_.c_str());
     if (!name_.empty()) GameMechanics::removeAnimSpriteSheetFromCache(name_);
 }
 

@@ -87,7 +87,7 @@ bool GameLevel::init() {
     if (fingerTrail_) addChild(fingerTrail_.get(), kTrailZ);
     levelCivilization_ = host().civilization();
     levelNumber_ = host().levelNumber();
-    platform::logMessage("Level civilization %s", levelCivilization_.c_str());
+    platform::logDebug("Level civilization %s", levelCivilization_.c_str());
 
     bool built = host().buildLevel(*this);
     contactListener_ = std::make_unique<ContactListener>();
@@ -123,8 +123,8 @@ void GameLevel::onEnterTransitionDidFinish() {
 }
 
 GameLevel::~GameLevel() {
-    platform::logMessage("++++++++++++++++++++++++++>  dealloc GameLevel %s %d", levelCivilization_.c_str(),
-                         levelNumber_);
+    platform::logDebug("++++++++++++++++++++++++++>  dealloc GameLevel %s %d", levelCivilization_.c_str(),
+                       levelNumber_);
     panelSkipLevel_ = nullptr;
     panelMenu_ = nullptr;
     gameMenu_ = nullptr;
@@ -137,7 +137,7 @@ GameLevel::~GameLevel() {
     contactListener_.reset();
     removeAllChildrenWithCleanup(true);
     if (levelHost) {
-        if (levelHost->levelGraphicsMustBeRemoved()) platform::logMessage("Level graphics are removed");
+        if (levelHost->levelGraphicsMustBeRemoved()) platform::logDebug("Level graphics are removed");
         levelHost->setLevelGraphicsMustBeRemoved(true);
     }
 }
@@ -241,7 +241,7 @@ void GameLevel::updateGameChecking() {
         const b2Body* body = ball->body();
         LevelAmphora* hit = amphoraTouching(body);
         if (hit && ball->color() != hit->color()) {
-            platform::logMessage("FAIL Ball in the amphora");
+            platform::logDebug("FAIL Ball in the amphora");
             host().wasDroppedWrongBall();
             freezeLevel();
             showMistake();
@@ -260,7 +260,7 @@ void GameLevel::updateGameChecking() {
         ++i;
     }
     if (cColorVantorals_ == 0) {
-        platform::logMessage("Level complete");
+        platform::logDebug("Level complete");
         freezeLevel();
         isLevelComplete_ = true;
         showPanelLevelCompleted();
@@ -278,7 +278,7 @@ LevelAmphora* GameLevel::amphoraTouching(const b2Body* body) const {
 }
 
 void GameLevel::landBall(LevelBall* ball) {
-    platform::logMessage("Right Ball in the amphora");
+    platform::logDebug("Right Ball in the amphora");
     BodyInfo::of(ball->body())->mustBeDestroyed = true;
     // Grey balls were never counted, so they never bring the level nearer its end.
     if (ball->color() != kGrey) --cColorVantorals_;
@@ -440,7 +440,7 @@ void GameLevel::showPanelLevelCompleted() {
     if (isBeingLeft_) return;
     int finalScore = timeScore() + diamondsCollected_ * 1000;
     host().levelIsCompleted(levelCivilization_, levelNumber_, finalScore, diamondsCollected_);
-    platform::logMessage("Level completed: %s %d", levelCivilization_.c_str(), levelNumber_);
+    platform::logDebug("Level completed: %s %d", levelCivilization_.c_str(), levelNumber_);
     if (panelMenu_) host().setPanelButtonsBlocked(panelMenu_.get(), true);
     platform::Ref<nimbrel2d::CCNode> panel = host().makePanelLevelComplete();
     if (!panel) return;

@@ -127,7 +127,7 @@ void LevelsParser::attachScript(GameLevel& level, const std::string& levelName, 
     if (found == scripts.end()) return;
     platform::Ref<LevelScript> script = found->second();
     if (!script) return;
-    platform::logMessage("==========> special level %s", levelName.c_str());
+    platform::logDebug("==========> special level %s", levelName.c_str());
     level.setSpecialLevel(script.get());
 }
 

@@ -137,7 +137,7 @@ void SavedProgress::openNextLevel(const std::string& civilization, int number) {
 void SavedProgress::unlockCivilizationRoom(const std::string& civilization) {
     const std::string key = civilization + "IsOpen";
     setBool(key, true);
-    if (key == "VikingsIsOpen") platform::logMessage("VIKINGS IS OPEN");
+    if (key == "VikingsIsOpen") platform::logDebug("VIKINGS IS OPEN");
     save();
 }
 

@@ -164,7 +164,7 @@ BonusLevel5::BonusLevel5()
     : ButtonPlatformLevel({{"platform1", 6.0f, 80}}, {{"leftRight", "touchButtonPos1", {"platform1"}}}) {}
 
 BonusLevel5::~BonusLevel5() {
-    platform::logMessage("BonusLevel5: the candle and the skyrocket go");
+    platform::logDebug("BonusLevel5: the candle and the skyrocket go");
     if (GameLevel::host().levelGraphicsMustBeRemoved()) {
         GameLevel::host().removeAnimSpriteSheetFromCache("CandleFire");
         GameLevel::host().removeAnimSpriteSheetFromCache("Skyrocket");
@@ -208,7 +208,7 @@ void BonusLevel5::update() {
 }
 
 void BonusLevel5::launchRocket() {
-    platform::logMessage("BonusLevel5: the skyrocket takes off");
+    platform::logDebug("BonusLevel5: the skyrocket takes off");
     FrameAnimations::loop(skyrocket_, FrameAnimations::animation("animationFlying", 0.05f, "Skyrocket%d.png",
                                                                  FrameAnimations::numbers(21, 28)));
     const platform::CGPoint at = skyrocket_->position();
@@ -219,7 +219,7 @@ void BonusLevel5::launchRocket() {
 }
 
 void BonusLevel5::explodeRocket() {
-    platform::logMessage("BonusLevel5: the skyrocket bursts");
+    platform::logDebug("BonusLevel5: the skyrocket bursts");
     nimbrel2d::CCAnimation* exploding = FrameAnimations::animation(
         "animationExploding", 0.05f, "Skyrocket%d.png", FrameAnimations::numbers(29, 31));
     skyrocket_->runAction(nimbrel2d::CCSequence::actions(

@@ -28,7 +28,7 @@ void applyLift(b2Body* ball, float force) { ball->ApplyForce({0, force}, ball->G
 // ---- Bows ----
 
 void IncaBow::initLevel() {
-    platform::logMessage("Inca bow: the arrow flies when its rope is cut");
+    platform::logDebug("Inca bow: the arrow flies when its rope is cut");
     GameLevel::host().loadAnimSpriteSheetInCache(kBowSheet);
     arrowWasLaunched_ = arrowIsInTheWall_ = false;
     arrowBody_ = getBodyByName("arrowBody");

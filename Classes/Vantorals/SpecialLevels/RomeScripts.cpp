@@ -78,7 +78,7 @@ void Rome2::update() {
 Rome8::Rome8() : OnePlatformLevel(kRome8) {}
 
 void Rome8::initLevel() {
-    platform::logMessage("Rome8: one shuttling platform");
+    platform::logDebug("Rome8: one shuttling platform");
     OnePlatformLevel::initLevel();
 }
 

@@ -49,7 +49,7 @@ void Vikings7::initLevel() {
     counter_ = 0;
     leftEdge_ = oMacros::m_MULTIPLIER_IPHONE_IPAD(120);
     rightEdge_ = oMacros::m_MULTIPLIER_IPHONE_IPAD(380);
-    platform::logMessage("Vikings7: the ship sails between %f and %f", leftEdge_, rightEdge_);
+    platform::logDebug("Vikings7: the ship sails between %f and %f", leftEdge_, rightEdge_);
 
     shipAt_ = kShipStart;
     ship_ = addSprite("ShipVikings.png", shipAt_, kShipZ);
@@ -86,7 +86,7 @@ Vikings7::~Vikings7() {
     if (!GameLevel::host().levelGraphicsMustBeRemoved()) return;
     GameLevel::host().removeAnimSpriteSheetFromCache("Oar");
     GameLevel::host().removeAnimSpriteSheetFromCache("RiverVikings");
-    platform::logMessage("Vikings7: the oar and river sheets are removed");
+    platform::logDebug("Vikings7: the oar and river sheets are removed");
 }
 
 void Vikings7::addRiver() {
@@ -164,7 +164,7 @@ void Vikings7::update() {
 }
 
 void Vikings7::shipStop() {
-    platform::logMessage("Vikings7: the ship rests at %f", shipAt_.x);
+    platform::logDebug("Vikings7: the ship rests at %f", shipAt_.x);
     setSail(0);
     if (shipAt_.x <= leftEdge_) {
         counter_ = 1;

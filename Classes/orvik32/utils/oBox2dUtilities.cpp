@@ -118,7 +118,7 @@ b2Joint* oBox2dUtilities::getNearestJointInWorldAccurate(b2World* world, float d
         points.clear();
         addPointsOfSegment(a, b, points);
         float d = getMinDistanceFromArrayPoints(points, check);
-        platform::logMessage("------>minDistance %f", d);
+        platform::logDebug("------>minDistance %f", d);
         return d;
     });
 }

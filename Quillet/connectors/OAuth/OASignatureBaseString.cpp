@@ -38,8 +38,13 @@ std::string baseURL(const platform::net::URL& url) {
     const bool usualPort =
         (url.scheme() == "http" && url.port() == 80) || (url.scheme() == "https" && url.port() == 443);
     const std::string path = url.path();
-    return url.scheme() + "://" + url.host() + (usualPort ? "" : ":" + std::to_string(url.port())) +
-           (path.empty() ? "/" : path);
+    std::string base = url.scheme() + "://" + url.host();
+    if (!usualPort) {
+        base += ':';
+        base += std::to_string(url.port());
+    }
+    base += path.empty() ? "/" : path;
+    return base;
 }
 
 }  // namespace

@@ -12,7 +12,10 @@ std::string tmxData(const std::vector<std::uint32_t>& gids, TileEncoding encodin
     }
     if (encoding == TileEncoding::Csv) {
         std::string csv;
-        for (std::uint32_t gid : gids) csv += (csv.empty() ? "" : ",") + std::to_string(gid);
+        for (std::uint32_t gid : gids) {
+            if (!csv.empty()) csv += ',';
+            csv += std::to_string(gid);
+        }
         return "<data encoding=\"csv\">" + csv + "</data>";
     }
     Bytes bytes;

@@ -51,7 +51,7 @@ TEST(Log, StderrShowsLinesFromTheThresholdUpAndWarningsSayWhatTheyAre) {
     for (const Case& c : cases) {
         setLogThreshold(c.threshold);
         StderrCapture captured;
-        logAt(LogLevel::Debug, "debug %d", 0);
+        logDebug("debug %d", 0);
         logMessage("info %d", 1);
         logAt(LogLevel::Warning, "warning %d", 2);
         EXPECT_EQ(c.expected, captured.text());

@@ -58,7 +58,7 @@ void stopRearBall(b2Body* a, b2Body* b) {
     if (rear->GetPosition().y - front->GetPosition().y > 0.95f * (radiusOf(a) + radiusOf(b))) return;
     rear->SetLinearVelocity({0, rear->GetLinearVelocity().y});
     rear->SetAngularVelocity(0);
-    platform::logMessage("Rear ball stopped behind another");
+    platform::logDebug("Rear ball stopped behind another");
 }
 
 }  // namespace

@@ -118,10 +118,10 @@ bool CivilizationRoom::init() {
     return true;
 }
 
-CivilizationRoom::~CivilizationRoom() { platform::logMessage("=====> dealloc CivilizationRoom"); }
+CivilizationRoom::~CivilizationRoom() { platform::logDebug("=====> dealloc CivilizationRoom"); }
 
 void CivilizationRoom::backButtonCallback(platform::Object*) {
-    platform::logMessage("%s", nimbrel2d::CCTextureCache::sharedTextureCache()->description().c_str());
+    platform::logDebug("%s", nimbrel2d::CCTextureCache::sharedTextureCache()->description().c_str());
     GameMechanics::playSound("Button");
     nimbrel2d::CCDirector::sharedDirector()->replaceScene(LevelsMap::scene());
 }

@@ -356,6 +356,6 @@ void LevelsMap::backButtonCallback(platform::Object*) {
         kMapFade, LoadingScene::sceneWithOldScene(ScreenName::LevelMap, ScreenName::MainMenu, true)));
 }
 
-LevelsMap::~LevelsMap() { platform::logMessage("=====> dealloc LevelsMap"); }
+LevelsMap::~LevelsMap() { platform::logDebug("=====> dealloc LevelsMap"); }
 
 }  // namespace vantorals

@@ -66,9 +66,8 @@ platform::CGPoint MainMenu::getCenterScreenIPhoneiPad() {
 
 bool MainMenu::init() {
     if (!CCLayer::init()) return false;
-    platform::logMessage("%s", nimbrel2d::CCTextureCache::sharedTextureCache()->description().c_str());
-    platform::logMessage("%s",
-                         nimbrel2d::CCSpriteFrameCache::sharedSpriteFrameCache()->description().c_str());
+    platform::logDebug("%s", nimbrel2d::CCTextureCache::sharedTextureCache()->description().c_str());
+    platform::logDebug("%s", nimbrel2d::CCSpriteFrameCache::sharedSpriteFrameCache()->description().c_str());
     startGameCenterOnce();
     ScreenArt::resumeDirector();
     isOptions_ = isCredits_ = isResetProgress_ = false;
@@ -89,7 +88,7 @@ void MainMenu::onEnterTransitionDidFinish() {
     ScreenRegistry::announceRunning(ScreenName::MainMenu);
 }
 
-MainMenu::~MainMenu() { platform::logMessage("=====> dealloc MainMenu"); }
+MainMenu::~MainMenu() { platform::logDebug("=====> dealloc MainMenu"); }
 
 void MainMenu::startGameCenterOnce() {
     if (GameMechanics::gameCenterWasInit()) return;
@@ -98,7 +97,7 @@ void MainMenu::startGameCenterOnce() {
     social.activateQuilletSetting(5, "YES");
     social.authenticateLocalPlayer([](const std::string& error) {
         if (error.empty()) {
-            platform::logMessage("===============GameCenter Successed");
+            platform::logDebug("===============GameCenter Successed");
         } else {
             // Routine where no social service is set up: shown only to developers.
             platform::logAt(platform::LogLevel::Debug,

@@ -31,7 +31,7 @@ nimbrel2d::CCScene* ScreenRegistry::sceneFor(ScreenName name) {
 }
 
 void ScreenRegistry::announceRunning(ScreenName name) {
-    platform::logMessage("==== %s is running", screenNameText(name));
+    platform::logDebug("==== %s is running", screenNameText(name));
 }
 
 }  // namespace vantorals

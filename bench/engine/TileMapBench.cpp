@@ -1,6 +1,6 @@
-// Loading a square TMX map of base64-gzip tiles, beside expat collecting the layer's text and the
-// engine's Base64 and inflate helpers decoding it; and drawing its layer, beside one raw GL draw of
-// the same quads.
+// Loading a square TMX map of base64-gzip tiles into a drawable layer, beside expat collecting the
+// layer's text, the engine's Base64 and inflate helpers decoding it and a plain loop building the
+// same quads; and drawing its layer, beside one raw GL draw of the same quads.
 #include <GLES/gl.h>
 #include <expat.h>
 
@@ -14,6 +14,7 @@
 #include "bench/engine/EngineStage.h"
 #include "bench/support/Pairs.h"
 #include "libs/nimbrel2d/CCTMXTiledMap.h"
+#include "libs/nimbrel2d/CCTextureCache.h"
 #include "libs/nimbrel2d/Support/ZipUtils.h"
 #include "libs/nimbrel2d/Support/base64.h"
 #include "platform/foundation/AutoreleasePool.h"
@@ -24,7 +25,10 @@
 namespace nimbrel2d::bench {
 namespace {
 
-const std::vector<long> kMapSides{32, 128};
+const std::vector<long> kMapSides{32, 100, 128};
+/// The tileset of every map: 8-pixel tiles, eight to a row of its 64-pixel picture.
+constexpr int kTilePixels = 8;
+constexpr int kTilesetPixels = 64;
 
 std::filesystem::path folder() {
     const auto path = std::filesystem::temp_directory_path() / "vantorals-bench";
@@ -36,47 +40,79 @@ void writeFile(const std::filesystem::path& path, const void* data, std::size_t 
     std::ofstream(path, std::ios::binary).write(static_cast<const char*>(data), std::streamsize(size));
 }
 
-/// A map of side x side 8-pixel tiles, every cell filled from a tileset of 64 tiles, written with
-/// its tileset image; returns the map's path.
+/// A map of side x side tiles, every cell filled from the tileset's 64 tiles, written with its
+/// tileset image; returns the map's path.
 std::string writeMap(long side) {
     const auto path = folder();
-    std::vector<std::uint8_t> rgbx(64 * 64 * 4);
+    std::vector<std::uint8_t> rgbx(kTilesetPixels * kTilesetPixels * 4);
     for (std::size_t i = 0; i < rgbx.size(); ++i) rgbx[i] = i % 4 == 3 ? 0xFF : std::uint8_t(i * 13);
     {
         platform::AutoreleasePool pool;
-        const std::vector<std::uint8_t> png = platform::encodePng(
-            *platform::Image::imageWithBitmap(rgbx.data(), 64, 64, platform::BitmapLayout::RGBX));
+        const std::vector<std::uint8_t> png = platform::encodePng(*platform::Image::imageWithBitmap(
+            rgbx.data(), kTilesetPixels, kTilesetPixels, platform::BitmapLayout::RGBX));
         writeFile(path / "tmx-tiles.png", png.data(), png.size());
     }
     std::vector<std::uint32_t> gids(std::size_t(side * side));
     for (std::size_t i = 0; i < gids.size(); ++i) gids[i] = std::uint32_t(1 + (i * 7) % 64);
     using namespace testing_support;
     const std::string map =
-        tmxMap("orthogonal", int(side), int(side), 8, 8,
-               tmxTileset("tiles", 1, 8, 8, "tmx-tiles.png") +
+        tmxMap("orthogonal", int(side), int(side), kTilePixels, kTilePixels,
+               tmxTileset("tiles", 1, kTilePixels, kTilePixels, "tmx-tiles.png") +
                    tmxLayer("ground", int(side), int(side), gids, TileEncoding::Base64Gzip));
     const auto file = path / ("tmx-map-" + std::to_string(side) + ".tmx");
     writeFile(file, map.data(), map.size());
     return file.string();
 }
 
+/// The map read and its layer's quads built, the tileset's texture through the texture cache.
 void loadMap(benchmark::State& state) {
+    EngineStage stage;
     const std::string file = writeMap(state.range(0));
     for (auto _ : state) {
         platform::AutoreleasePool pool;
-        benchmark::DoNotOptimize(CCTMXMapInfo::formatWithTMXFile(file));
+        benchmark::DoNotOptimize(CCTMXTiledMap::tiledMapWithTMXFile(file));
     }
 }
 
-/// The least a reader can do: expat over the file, the data element's text kept, then decoded and
-/// inflated.
+/// The least a loader can do: expat over the file, the data element's text kept, then decoded and
+/// inflated, the texture looked up in the cache, and a quad per tile written into an array of the
+/// layer's size, with its indices.
 struct DataText {
     std::string text;
     bool inData = false;
 };
 
-void expatAndInflate(benchmark::State& state) {
-    const std::string file = writeMap(state.range(0));
+void buildQuadsPlainly(const std::uint32_t* gids, long side, std::vector<ccV3F_C4B_T2F_Quad>& quads,
+                       std::vector<GLushort>& indices) {
+    const auto cells = std::size_t(side * side);
+    quads.reserve(cells);
+    indices.reserve(cells * 6);
+    constexpr float tile = kTilePixels, uv = float(kTilePixels) / kTilesetPixels;
+    constexpr int perRow = kTilesetPixels / kTilePixels;
+    const ccColor4B white{255, 255, 255, 255};
+    for (long y = 0; y < side; ++y) {
+        for (long x = 0; x < side; ++x) {
+            const std::uint32_t gid = gids[x + y * side];
+            if (gid == 0) continue;
+            const float left = float((gid - 1) % perRow) * uv, top = float((gid - 1) / perRow) * uv;
+            const float x1 = float(x) * tile, y1 = float(side - y - 1) * tile;
+            ccV3F_C4B_T2F_Quad& quad = quads.emplace_back();
+            quad.bl = {{x1, y1, 0}, white, {left, top + uv}};
+            quad.br = {{x1 + tile, y1, 0}, white, {left + uv, top + uv}};
+            quad.tl = {{x1, y1 + tile, 0}, white, {left, top}};
+            quad.tr = {{x1 + tile, y1 + tile, 0}, white, {left + uv, top}};
+            const auto v = GLushort(indices.size() / 6 * 4);
+            indices.insert(indices.end(), {v, GLushort(v + 1), GLushort(v + 2), GLushort(v + 3),
+                                           GLushort(v + 2), GLushort(v + 1)});
+        }
+    }
+}
+
+void expatInflateAndQuads(benchmark::State& state) {
+    EngineStage stage;
+    const long side = state.range(0);
+    const std::string file = writeMap(side);
+    const std::string tileset = (folder() / "tmx-tiles.png").string();
     for (auto _ : state) {
         unsigned char* contents = nullptr;
         const int length = ccLoadFileIntoMemory(file.c_str(), &contents);
@@ -100,8 +136,15 @@ void expatAndInflate(benchmark::State& state) {
         const int decodedLength = base64Decode(reinterpret_cast<const unsigned char*>(data.text.data()),
                                                unsigned(data.text.size()), &decoded);
         unsigned char* inflated = nullptr;
-        benchmark::DoNotOptimize(ccInflateMemory(decoded, unsigned(decodedLength), &inflated));
+        const int inflatedLength = ccInflateMemory(decoded, unsigned(decodedLength), &inflated);
         std::free(decoded);
+        benchmark::DoNotOptimize(CCTextureCache::sharedTextureCache()->addImage(tileset));
+        std::vector<ccV3F_C4B_T2F_Quad> quads;
+        std::vector<GLushort> indices;
+        if (inflatedLength == side * side * 4)
+            buildQuadsPlainly(reinterpret_cast<const std::uint32_t*>(inflated), side, quads, indices);
+        benchmark::DoNotOptimize(quads.data());
+        benchmark::DoNotOptimize(indices.data());
         std::free(inflated);
     }
 }
@@ -140,7 +183,7 @@ void oneDraw(benchmark::State& state) {
 }
 
 const bool registered = [] {
-    benchsupport::registerPair("TileMap.load", loadMap, expatAndInflate, kMapSides);
+    benchsupport::registerPair("TileMap.load", loadMap, expatInflateAndQuads, kMapSides);
     benchsupport::registerPair("TileMap.draw", drawLayer, oneDraw, kMapSides);
     return true;
 }();

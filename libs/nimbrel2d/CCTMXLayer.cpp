@@ -5,6 +5,7 @@
 
 #include "libs/nimbrel2d/CCTextureCache.h"
 #include "libs/nimbrel2d/Support/ccFactory.h"
+#include "libs/nimbrel2d/ccMacros.h"
 #include "platform/foundation/Assert.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
@@ -52,7 +53,10 @@ bool CCTMXLayer::initWithTilesetInfo(CCTMXTilesetInfo* tileset, CCTMXLayerInfo* 
             return refuse(
                 platform::format("TMX: cannot load the tileset image '%s'", tileset->sourceImage().c_str()));
     }
-    if (!initWithTexture(texture, unsigned(1 + double(cells) * 0.35))) return false;
+    // Room for every tile the layer starts with, taken once: the quads are written straight in.
+    const auto filled = std::count_if(layerInfo->tiles().begin(), layerInfo->tiles().end(),
+                                      [](std::uint32_t gid) { return gid != 0; });
+    if (!initWithTexture(texture, unsigned(std::max<std::ptrdiff_t>(filled, 1)))) return false;
 
     layerName_ = layerInfo->name();
     layerSize_ = layerInfo->layerSize();
@@ -99,10 +103,15 @@ bool CCTMXLayer::setupTiles() {
     }
 
     const auto width = unsigned(layerSize_.width), height = unsigned(layerSize_.height);
+    CCTextureAtlas* atlas = textureAtlas();
     for (unsigned y = 0; y < height; ++y) {
         for (unsigned x = 0; x < width; ++x) {
-            if (const std::uint32_t gid = tiles_[x + y * width])
-                appendTileForGID(gid, CGPointMake(float(x), float(y)));
+            const unsigned z = x + y * width;
+            if (const std::uint32_t gid = tiles_[z]) {
+                const ccV3F_C4B_T2F_Quad quad = quadForGID(gid, CGPointMake(float(x), float(y)));
+                atlas->updateQuad(&quad, unsigned(atlasIndexArray_.size()));
+                atlasIndexArray_.push_back(z);
+            }
         }
     }
     return true;
@@ -124,28 +133,35 @@ bool CCTMXLayer::parseInternalProperties() {
 
 // ---- quads ----
 
-CCSprite* CCTMXLayer::reusedTileFor(std::uint32_t gid, CGPoint position) {
+ccV3F_C4B_T2F_Quad CCTMXLayer::quadForGID(std::uint32_t gid, CGPoint position) const {
     const CGRect rect = tileset_->rectForGID(gid);
-    if (!reusedTile_) reusedTile_ = platform::makeRef<CCSprite>();
-    reusedTile_->initWithBatchNodeRectInPixels(this, rect);
-    reusedTile_->setPositionInPixels(positionAt(position));
-    reusedTile_->setVertexZ(float(vertexZForPos(position)));
-    reusedTile_->setAnchorPoint(CGPointZero);
-    reusedTile_->setOpacity(opacity_);
-    return reusedTile_;
-}
-
-void CCTMXLayer::appendTileForGID(std::uint32_t gid, CGPoint position) {
-    const auto z = unsigned(position.x + position.y * layerSize_.width);
-    const auto index = unsigned(atlasIndexArray_.size());
-    addQuadFromSprite(reusedTileFor(gid, position), index);
-    atlasIndexArray_.push_back(z);
+    const CCTexture2D* tiles = texture();
+    const float textureWidth = float(tiles->pixelsWide()), textureHeight = float(tiles->pixelsHigh());
+    // Row 0 of the texture is the picture's top, while y grows up the quad.
+    const float left = rect.origin.x / textureWidth, top = rect.origin.y / textureHeight;
+    const float right = left + rect.size.width / textureWidth;
+    const float bottom = top + rect.size.height / textureHeight;
+    const CGPoint place = positionAt(position);
+    const float x1 = place.x, y1 = place.y;
+    const float x2 = x1 + rect.size.width, y2 = y1 + rect.size.height;
+    const float z = float(vertexZForPos(position)) * CC_CONTENT_SCALE_FACTOR();
+    // Premultiplied pictures take the opacity into their colour too.
+    const GLubyte rgb = tiles->hasPremultipliedAlpha() ? opacity_ : 255;
+    const ccColor4B colour{rgb, rgb, rgb, opacity_};
+    ccV3F_C4B_T2F_Quad quad;
+    quad.bl = {{x1, y1, z}, colour, {left, bottom}};
+    quad.br = {{x2, y1, z}, colour, {right, bottom}};
+    quad.tl = {{x1, y2, z}, colour, {left, top}};
+    quad.tr = {{x2, y2, z}, colour, {right, top}};
+    return quad;
 }
 
 void CCTMXLayer::insertTileForGID(std::uint32_t gid, CGPoint position) {
     const auto z = unsigned(position.x + position.y * layerSize_.width);
     const unsigned index = atlasIndexForNewZ(z);
-    addQuadFromSprite(reusedTileFor(gid, position), index);
+    if (textureAtlas()->totalQuads() == textureAtlas()->capacity()) increaseAtlasCapacity();
+    const ccV3F_C4B_T2F_Quad quad = quadForGID(gid, position);
+    textureAtlas()->insertQuad(&quad, index);
     atlasIndexArray_.insert(atlasIndexArray_.begin() + index, z);
     shiftTileSprites(index, +1);
     tiles_[z] = gid;
@@ -153,10 +169,8 @@ void CCTMXLayer::insertTileForGID(std::uint32_t gid, CGPoint position) {
 
 void CCTMXLayer::updateTileForGID(std::uint32_t gid, CGPoint position) {
     const auto z = unsigned(position.x + position.y * layerSize_.width);
-    CCSprite* tile = reusedTileFor(gid, position);
-    tile->setAtlasIndex(atlasIndexForExistantZ(z));
-    tile->setDirty(true);
-    tile->updateTransform();
+    const ccV3F_C4B_T2F_Quad quad = quadForGID(gid, position);
+    textureAtlas()->updateQuad(&quad, atlasIndexForExistantZ(z));
     tiles_[z] = gid;
 }
 

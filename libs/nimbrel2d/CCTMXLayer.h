@@ -73,9 +73,8 @@ private:
     /// The index of a cell inside the layer, after the checks every cell call makes.
     unsigned cellIndex(CGPoint position) const;
     bool parseInternalProperties();
-    /// The scratch sprite showing `gid` at the cell, ready to compute a quad.
-    CCSprite* reusedTileFor(std::uint32_t gid, CGPoint position);
-    void appendTileForGID(std::uint32_t gid, CGPoint position);
+    /// The quad showing `gid` at the cell, as a tile sprite there would draw it.
+    ccV3F_C4B_T2F_Quad quadForGID(std::uint32_t gid, CGPoint position) const;
     void insertTileForGID(std::uint32_t gid, CGPoint position);
     void updateTileForGID(std::uint32_t gid, CGPoint position);
     /// Where a quad for the cell goes: after every non-empty cell before it.
@@ -98,7 +97,6 @@ private:
     int vertexZvalue_ = 0;
     bool useAutomaticVertexZ_ = false;
     float alphaFuncValue_ = 0;
-    platform::Ref<CCSprite> reusedTile_;
     /// The cell index of each quad, in atlas order (so ascending).
     std::vector<unsigned> atlasIndexArray_;
     bool mapReleased_ = false;

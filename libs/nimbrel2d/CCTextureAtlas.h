@@ -1,7 +1,8 @@
 #pragma once
 
+#include <cstdlib>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "libs/nimbrel2d/CCTexture2D.h"
 #include "platform/foundation/Ref.h"
@@ -27,13 +28,14 @@ public:
     unsigned capacity() const { return capacity_; }
     CCTexture2D* texture() const { return texture_; }
     void setTexture(CCTexture2D* texture) { texture_ = texture; }
-    /// The quad array, `capacity` long.
-    ccV3F_C4B_T2F_Quad* quads() { return quads_.data(); }
-    const ccV3F_C4B_T2F_Quad* quads() const { return quads_.data(); }
+    /// The quad array, `capacity` long; only the quads in use hold anything written.
+    ccV3F_C4B_T2F_Quad* quads() { return quads_.get(); }
+    const ccV3F_C4B_T2F_Quad* quads() const { return quads_.get(); }
     /// Six vertex numbers per slot, as drawn: (tl, bl, tr) and (br, tr, bl).
-    const GLushort* indices() const { return indices_.data(); }
+    const GLushort* indices() const { return indices_.get(); }
 
-    /// Copies the quad into the slot; totalQuads grows to cover it. Asserts index < capacity.
+    /// Copies the quad into the slot; totalQuads grows to cover it, slots skipped over becoming
+    /// empty quads. Asserts index < capacity.
     void updateQuad(const ccV3F_C4B_T2F_Quad* quad, unsigned index);
     /// Opens the slot by moving the quads from it onward one up; asserts index < capacity and room.
     void insertQuad(const ccV3F_C4B_T2F_Quad* quad, unsigned index);
@@ -43,8 +45,8 @@ public:
     void removeQuadAtIndex(unsigned index);
     /// No quad in use; the memory stays.
     void removeAllQuads() { totalQuads_ = 0; }
-    /// New room (a smaller one drops the quads beyond it). Above kMaxCapacity, or out of memory,
-    /// false, and the atlas is left as it was.
+    /// New room (a smaller one drops the quads beyond it); the new slots are left unwritten. Above
+    /// kMaxCapacity, or out of memory, false, and the atlas is left as it was.
     bool resizeCapacity(unsigned newCapacity);
 
     /// Draws the quads in use, with the texture bound, as one indexed triangle list.
@@ -59,12 +61,19 @@ protected:
     ~CCTextureAtlas() override = default;
 
 private:
-    void initIndices();
+    /// Memory from malloc, grown with realloc: what a slot will hold is written when it comes into
+    /// use, never filled beforehand.
+    struct FreeMemory {
+        void operator()(void* memory) const { std::free(memory); }
+    };
+
+    /// Writes the vertex numbers of the slots from `first` to the capacity.
+    void initIndices(unsigned first);
 
     unsigned totalQuads_ = 0;
     unsigned capacity_ = 0;
-    std::vector<ccV3F_C4B_T2F_Quad> quads_;
-    std::vector<GLushort> indices_;
+    std::unique_ptr<ccV3F_C4B_T2F_Quad[], FreeMemory> quads_;
+    std::unique_ptr<GLushort[], FreeMemory> indices_;
     platform::Ref<CCTexture2D> texture_;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <random>
 #include <string>
@@ -248,6 +249,51 @@ TEST_F(CCTMXTiledMapTest, CellEditsKeepQuadsInCellOrder) {
         }
         expectLayerMatches(layer, cells, 3);
         if (HasFailure()) FAIL() << "after step " << step;
+    }
+}
+
+TEST_F(CCTMXTiledMapTest, TileQuadsAreThoseTheirSpritesDraw) {
+    // Quads written straight from the GIDs, at load and by edits, against the quads the cells'
+    // sprites write when made to: places, depths, texture corners and opacity alike.
+    const std::string automatic = "<properties>" + tmxProperty("cc_vertexz", "automatic") + "</properties>";
+    const std::string fixed = "<properties>" + tmxProperty("cc_vertexz", "-3") + "</properties>";
+    const GIDs gids{1, 0, 2, 4, 3, 0, 2, 1, 0, 4, 4, 3};
+    const struct {
+        const char* orientation;
+        std::string attributes, inside;
+    } layers[] = {
+        {"orthogonal", "opacity=\"0.5\"", fixed},
+        {"isometric", "", automatic},
+        {"hexagonal", "opacity=\"0.25\"", ""},
+    };
+    for (const auto& made : layers) {
+        for (const bool edited : {false, true}) {
+            SCOPED_TRACE(std::string(made.orientation) + (edited ? ", edited" : ""));
+            CCTMXTiledMap* map =
+                load(tmxMap(made.orientation, 4, 3, 8, 8,
+                            smallTileset() + tmxLayer("ground", 4, 3, gids, TileEncoding::Base64,
+                                                      made.attributes, made.inside)));
+            ASSERT_NE(nullptr, map);
+            CCTMXLayer* layer = map->layerNamed("ground");
+            if (edited) {
+                layer->setTileGID(3, CGPointMake(0, 0));  // a tile changed
+                layer->setTileGID(1, CGPointMake(1, 0));  // an empty cell filled
+                layer->setTileGID(4, CGPointMake(0, 2));  // an empty cell before the last tiles filled
+            }
+            CCTextureAtlas* atlas = layer->textureAtlas();
+            const std::vector<ccV3F_C4B_T2F_Quad> written(atlas->quads(),
+                                                          atlas->quads() + atlas->totalQuads());
+            ASSERT_EQ(edited ? 11u : 9u, written.size());
+            for (unsigned z = 0; z < 12; ++z) {
+                if (CCSprite* tile = layer->tileAt(CGPointMake(float(z % 4), float(z / 4)))) {
+                    tile->setDirty(true);
+                    tile->updateTransform();
+                }
+            }
+            ASSERT_EQ(written.size(), atlas->totalQuads());
+            for (std::size_t i = 0; i < written.size(); ++i)
+                EXPECT_EQ(0, std::memcmp(&written[i], &atlas->quads()[i], sizeof written[i])) << "quad " << i;
+        }
     }
 }
 

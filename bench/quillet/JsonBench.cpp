@@ -1,5 +1,6 @@
-// Reading and writing a large service document with our JSON codec, beside simdjson and
-// nlohmann-json doing the same work on the same text.
+// Reading and writing a large service document with our JSON codec, and writing a player's
+// document (many short strings in nested objects), beside simdjson and nlohmann-json doing the same
+// work on the same text.
 #include <simdjson.h>
 
 #include <nlohmann/json.hpp>
@@ -35,6 +36,29 @@ const std::string& serviceDocument() {
     return document;
 }
 
+/// A signed-in player as the client keeps and sends it: a profile, settings, and friends with their
+/// presence, almost all of it short strings in small nested objects.
+const std::string& playerDocument() {
+    static const std::string document = [] {
+        std::string text =
+            "{\"player\":{\"id\":\"u1842\",\"alias\":\"Zoë\",\"country\":\"FR\","
+            "\"locale\":\"fr_FR\",\"settings\":{\"sound\":\"on\",\"music\":\"off\","
+            "\"theme\":\"dark\",\"notify\":{\"friends\":\"all\",\"scores\":\"weekly\"}},"
+            "\"friends\":[";
+        for (int i = 0; i < 300; ++i) {
+            if (i > 0) text += ',';
+            const std::string n = std::to_string(i);
+            text += "{\"id\":\"u" + n + "\",\"alias\":\"friend " + n + "\",\"status\":{\"state\":\"" +
+                    (i % 3 ? "online" : "away") + "\",\"game\":{\"title\":\"Amphoras\",\"mode\":\"level " +
+                    std::to_string(i % 40) + "\"}},\"tags\":[\"fr\",\"" + (i % 2 ? "puzzle" : "casual") +
+                    "\"],\"since\":\"2010-0" + std::to_string(1 + i % 9) + "-1" + std::to_string(i % 10) +
+                    "\"}";
+        }
+        return text + "]}}";
+    }();
+    return document;
+}
+
 void parseOurs(benchmark::State& state) {
     QLJsonParser parser;
     for (auto _ : state) benchmark::DoNotOptimize(parser.objectWithString(serviceDocument()));
@@ -59,6 +83,17 @@ void writeOurs(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(writer.stringWithObject(value));
 }
 
+void writePlayerOurs(benchmark::State& state) {
+    const platform::Value value = *QLJsonParser().objectWithString(playerDocument());
+    QLJsonWriter writer;
+    for (auto _ : state) benchmark::DoNotOptimize(writer.stringWithObject(value));
+}
+
+void writePlayerNlohmann(benchmark::State& state) {
+    const nlohmann::json document = nlohmann::json::parse(playerDocument());
+    for (auto _ : state) benchmark::DoNotOptimize(document.dump());
+}
+
 void writeSimdjson(benchmark::State& state) {
     simdjson::dom::parser parser;
     const simdjson::padded_string padded(serviceDocument());
@@ -76,6 +111,7 @@ const bool registered = [] {
     benchsupport::registerPair("Json.parse5MB.vsNlohmann", parseOurs, parseNlohmann, {});
     benchsupport::registerPair("Json.write5MB.vsSimdjson", writeOurs, writeSimdjson, {});
     benchsupport::registerPair("Json.write5MB.vsNlohmann", writeOurs, writeNlohmann, {});
+    benchsupport::registerPair("Json.writePlayer.vsNlohmann", writePlayerOurs, writePlayerNlohmann, {});
     return true;
 }();
 

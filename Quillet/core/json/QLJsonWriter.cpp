@@ -1,6 +1,7 @@
 #include "Quillet/core/json/QLJsonWriter.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -15,8 +16,53 @@ using platform::Value;
 
 namespace {
 
-/// Whether a byte must be escaped: the control characters, the quotation mark and the backslash.
-bool needsEscape(char c) { return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20; }
+/// What the writer does with each byte of a string: copy it as it is, escape it, or check it as
+/// part of a UTF-8 sequence.
+enum class JsonByte : unsigned char { Plain, Escaped, Multibyte };
+
+constexpr std::array<JsonByte, 256> kJsonByteKinds = [] {
+    std::array<JsonByte, 256> kinds{};
+    for (unsigned byte = 0; byte < 256; ++byte)
+        kinds[byte] = byte < 0x20 || byte == '"' || byte == '\\' ? JsonByte::Escaped
+                      : byte >= 0x80                             ? JsonByte::Multibyte
+                                                                 : JsonByte::Plain;
+    return kinds;
+}();
+
+JsonByte jsonByteKind(char c) { return kJsonByteKinds[static_cast<unsigned char>(c)]; }
+
+/// The escape of a byte that needs one.
+void appendJsonEscape(char c, std::string& out) {
+    switch (c) {
+        case '"':
+            out += "\\\"";
+            return;
+        case '\\':
+            out += "\\\\";
+            return;
+        case '\b':
+            out += "\\b";
+            return;
+        case '\t':
+            out += "\\t";
+            return;
+        case '\n':
+            out += "\\n";
+            return;
+        case '\f':
+            out += "\\f";
+            return;
+        case '\r':
+            out += "\\r";
+            return;
+        default: {
+            constexpr char kHex[] = "0123456789abcdef";
+            const auto byte = static_cast<unsigned char>(c);
+            const char escape[] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]};
+            out.append(escape, sizeof escape);
+        }
+    }
+}
 
 }  // namespace
 
@@ -75,9 +121,11 @@ bool QLJsonWriter::appendValue(const Value& value, std::string& out) {
         case Value::Type::Boolean:
             out += value.asBoolean() ? "true" : "false";
             return true;
-        case Value::Type::Integer:
-            out += std::to_string(value.asInteger());
+        case Value::Type::Integer: {
+            char digits[24];
+            out.append(digits, std::to_chars(digits, digits + sizeof digits, value.asInteger()).ptr);
             return true;
+        }
         case Value::Type::Decimal:
             out += value.asDecimal().text();
             return true;
@@ -121,25 +169,32 @@ bool QLJsonWriter::appendArray(const Value::Array& array, std::string& out) {
 bool QLJsonWriter::appendDictionary(const Value::Dictionary& dictionary, std::string& out) {
     if (!enterContainer()) return false;
     out += '{';
-    std::vector<const Value::Dictionary::Entry*> members;
-    members.reserve(dictionary.size());
-    for (const Value::Dictionary::Entry& member : dictionary) members.push_back(&member);
-    if (sortKeys_) {
-        std::sort(members.begin(), members.end(),
-                  [](const auto* a, const auto* b) { return a->first < b->first; });
-    }
     const char* separator = humanReadable_ ? " : " : ":";
-    for (std::size_t i = 0; i < members.size(); ++i) {
-        if (i > 0) out += ',';
+    bool first = true;
+    const auto appendMember = [&](const Value::Dictionary::Entry& member) {
+        if (!first) out += ',';
+        first = false;
         if (humanReadable_) appendIndent(out);
-        const auto& [key, value] = *members[i];
+        const auto& [key, value] = member;
         if (!appendString(key, out)) return false;
         out += separator;
-        if (!appendValue(value, out)) {
-            addErrorWithCode(kQLJsonUnsupportedValue,
-                             platform::format("Unsupported value for key %s in object", key.c_str()));
-            return false;
-        }
+        if (appendValue(value, out)) return true;
+        addErrorWithCode(kQLJsonUnsupportedValue,
+                         platform::format("Unsupported value for key %s in object", key.c_str()));
+        return false;
+    };
+    if (sortKeys_) {
+        // Only sorted keys need an order of their own.
+        std::vector<const Value::Dictionary::Entry*> members;
+        members.reserve(dictionary.size());
+        for (const Value::Dictionary::Entry& member : dictionary) members.push_back(&member);
+        std::sort(members.begin(), members.end(),
+                  [](const auto* a, const auto* b) { return a->first < b->first; });
+        for (const Value::Dictionary::Entry* member : members)
+            if (!appendMember(*member)) return false;
+    } else {
+        for (const Value::Dictionary::Entry& member : dictionary)
+            if (!appendMember(member)) return false;
     }
     leaveContainer();
     if (humanReadable_ && !dictionary.empty()) appendIndent(out);
@@ -148,45 +203,30 @@ bool QLJsonWriter::appendDictionary(const Value::Dictionary& dictionary, std::st
 }
 
 bool QLJsonWriter::appendString(const std::string& text, std::string& out) {
-    if (!platform::isValidUtf8(text)) {
-        addErrorWithCode(kQLJsonUnsupportedValue, "Invalid UTF-8 in string");
-        return false;
-    }
+    // One pass: runs of plain bytes go out whole, the bytes beyond ASCII are checked as UTF-8 where
+    // they stand (a valid sequence never spans an ASCII byte), and the others are escaped.
+    const std::size_t start = out.size();
     out += '"';
-    if (std::none_of(text.begin(), text.end(), needsEscape)) {
-        out += text;
-    } else {
-        for (char c : text) {
-            switch (c) {
-                case '"':
-                    out += "\\\"";
-                    break;
-                case '\\':
-                    out += "\\\\";
-                    break;
-                case '\b':
-                    out += "\\b";
-                    break;
-                case '\t':
-                    out += "\\t";
-                    break;
-                case '\n':
-                    out += "\\n";
-                    break;
-                case '\f':
-                    out += "\\f";
-                    break;
-                case '\r':
-                    out += "\\r";
-                    break;
-                default:
-                    if (static_cast<unsigned char>(c) < 0x20) {
-                        out += platform::format("\\u%04x", static_cast<unsigned>(c));
-                    } else {
-                        out += c;  // slash and everything beyond ASCII stay as they are
-                    }
-            }
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (at < end) {
+        const char* run = at;
+        while (at < end && jsonByteKind(*at) == JsonByte::Plain) ++at;
+        out.append(run, at);
+        if (at == end) break;
+        if (jsonByteKind(*at) == JsonByte::Escaped) {
+            appendJsonEscape(*at++, out);
+            continue;
         }
+        run = at;
+        while (at < end && jsonByteKind(*at) == JsonByte::Multibyte) ++at;
+        const std::string_view sequence(run, std::size_t(at - run));
+        if (!platform::isValidUtf8(sequence)) {
+            out.resize(start);
+            addErrorWithCode(kQLJsonUnsupportedValue, "Invalid UTF-8 in string");
+            return false;
+        }
+        out.append(sequence);  // slash and everything beyond ASCII stay as they are
     }
     out += '"';
     return true;

@@ -30,6 +30,8 @@ TEST(QLJsonWriterTest, WritesEachKindCompactly) {
         {Value(0.25), "0.25"},
         {Value("tab\tquote\"back\\slash/\x01\b\f\n\r é"),
          "\"tab\\tquote\\\"back\\\\slash/\\u0001\\b\\f\\n\\r é\""},
+        {Value("\xF0\x9D\x84\x9E\x1f\xEF\xBF\xBD\"\xC3\xA9"),
+         "\"\xF0\x9D\x84\x9E\\u001f\xEF\xBF\xBD\\\"\xC3\xA9\""},
         {Value(Value::Array{1, "a", Value::Array{}}), "[1,\"a\",[]]"},
         {Value(Value::Dictionary{{"b", 1}, {"a", Value::Dictionary{}}}), "{\"b\":1,\"a\":{}}"},
     };
@@ -58,6 +60,14 @@ TEST(QLJsonWriterTest, ValuesWithoutAJsonFormFailWithCodeOne) {
         {Value(Value::Array{nan}), {{1, "JSON serialisation not supported for NaN"}}},
         {Value(Value::Array{-infinity}), {{1, "JSON serialisation not supported for infinity"}}},
         {Value(Value::Array{"\xff"}), {{1, "Invalid UTF-8 in string"}}},
+        // Malformed sequences between plain and escaped text, and in a key.
+        {Value(Value::Array{"ok \"\xC3\xA9\" \xC3"}), {{1, "Invalid UTF-8 in string"}}},
+        {Value(Value::Array{"a\xC3(b"}), {{1, "Invalid UTF-8 in string"}}},
+        {Value(Value::Array{"\xE2\x82\n"}), {{1, "Invalid UTF-8 in string"}}},
+        {Value(Value::Array{"x\x80y"}), {{1, "Invalid UTF-8 in string"}}},
+        {Value(Value::Array{"\t\xC0\xAF"}), {{1, "Invalid UTF-8 in string"}}},
+        {Value(Value::Array{"\xED\xA0\x80"}), {{1, "Invalid UTF-8 in string"}}},
+        {Value(Value::Dictionary{{"\xC3\xA9\xA9", 1}}), {{1, "Invalid UTF-8 in string"}}},
         {Value(Value::Dictionary{{"k", Value::Array{Value(Value::Dictionary{{"j", nan}})}}}),
          {{1, "JSON serialisation not supported for NaN"},
           {1, "Unsupported value for key j in object"},

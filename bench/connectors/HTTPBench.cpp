@@ -1,14 +1,14 @@
 // The HTTP client against a sendfile server on loopback (so the server is never what is measured):
 // - a 64 MiB download kept in memory, ours (the shared queue and network thread, into the request's
 //   body) beside libcurl's easy interface writing into a buffer reserved for the whole body;
-// - the same download into a file, ours (download destination path) beside the curl tool writing
-//   the file (a process of its own, as a user would run it);
+// - the same download into a file, ours (download destination path) beside libcurl's easy
+//   interface writing the file in this process (its own fwrite of each piece);
 // - 1,000 small GETs one after another over a kept-alive connection, ours beside libcurl's multi
 //   interface driving one transfer at a time on one multi handle.
 #include <curl/curl.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -117,12 +117,20 @@ void intoFileOurs(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kDownloadBytes));
 }
 
-void intoFileCurlTool(benchmark::State& state) {
-    const std::string command = "curl --silent --noproxy '*' --output '" + fixture().destination() + "' " +
-                                fixture().server.url("/big");
-    for (auto _ : state)
-        if (std::system(command.c_str()) != 0 || fs::file_size(fixture().destination()) != kDownloadBytes)
+void intoFileCurl(benchmark::State& state) {
+    const std::string url = fixture().server.url("/big");
+    for (auto _ : state) {
+        std::FILE* file = std::fopen(fixture().destination().c_str(), "wb");
+        CURL* handle = curl_easy_init();
+        curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(handle, CURLOPT_WRITEDATA, file);
+        curl_easy_setopt(handle, CURLOPT_PROXY, "");
+        const bool done = file && curl_easy_perform(handle) == CURLE_OK;
+        curl_easy_cleanup(handle);
+        if (!file || std::fclose(file) != 0 || !done ||
+            fs::file_size(fixture().destination()) != kDownloadBytes)
             state.SkipWithError("download failed");
+    }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kDownloadBytes));
 }
 
@@ -157,7 +165,7 @@ void smallGetsCurlMulti(benchmark::State& state) {
 const bool registered = [] {
     benchsupport::registerPair("HTTP.download64MiBToMemory.vsCurlReserved", intoMemoryOurs, intoMemoryCurl,
                                {});
-    benchsupport::registerPair("HTTP.download64MiBToFile.vsCurlTool", intoFileOurs, intoFileCurlTool, {});
+    benchsupport::registerPair("HTTP.download64MiBToFile.vsCurl", intoFileOurs, intoFileCurl, {});
     benchsupport::registerPair("HTTP.keptAliveGets1000.vsCurlMulti", smallGetsOurs, smallGetsCurlMulti, {});
     return true;
 }();

@@ -200,7 +200,7 @@ HTTPStream::HTTPStream(HTTPMessage message, HTTPStreamSettings settings)
 HTTPStream::~HTTPStream() {
     close();
     // A handle stopped midway or left paused may hold its exchange's state: it goes.
-    if (handle_ && (done_ || !transfers_) && !paused_)
+    if (handle_ && (done_ || !transfers_) && !paused_ && !heldForHead_)
         IdleCurlHandles::shared().giveBack(handle_);
     else if (handle_)
         curl_easy_cleanup(handle_);
@@ -350,6 +350,13 @@ std::size_t HTTPStream::onHeader(char* data, std::size_t size, std::size_t count
 std::size_t HTTPStream::onBody(char* data, std::size_t size, std::size_t count, void* self) {
     auto* stream = static_cast<HTTPStream*>(self);
     const std::string_view bytes(data, size * count);
+    // Body that follows the first piece in the pass that completed the head waits in curl until
+    // the head is delivered, so that it is offered from curl's buffer rather than piling up here.
+    if (!stream->headDelivered_ && stream->open_ && stream->scheduled_ && stream->hasBytesAvailable() &&
+        stream->headIsFinal()) {
+        stream->heldForHead_ = true;
+        return CURL_WRITEFUNC_PAUSE;
+    }
     const bool offered =
         stream->open_ && stream->scheduled_ && stream->headDelivered_ && !stream->hasBytesAvailable();
     if (!offered || !stream->client_->streamOffersBytes(*stream, bytes)) stream->buffer_.append(bytes);
@@ -366,6 +373,8 @@ std::size_t HTTPStream::onBodyRead(char* buffer, std::size_t size, std::size_t c
 void HTTPStream::applySchedule() {
     if (paused_ == !scheduled_) return;
     paused_ = !scheduled_;
+    // Resuming lets a body held for the head come too.
+    if (!paused_) heldForHead_ = false;
     curl_easy_pause(handle_, paused_ ? CURLPAUSE_ALL : CURLPAUSE_CONT);
 }
 
@@ -385,6 +394,11 @@ void HTTPStream::deliver() {
         const std::size_t before = buffer_.size() - bufferStart_;
         client_->streamBytesAvailable(*this);
         if (buffer_.size() - bufferStart_ == before) break;  // a client that reads nothing now
+    }
+    if (open_ && scheduled_ && headDelivered_ && heldForHead_) {
+        // curl hands the held body over again from here, now to be offered.
+        heldForHead_ = false;
+        curl_easy_pause(handle_, CURLPAUSE_CONT);
     }
     if (!open_ || !scheduled_ || !done_ || hasBytesAvailable()) return;
     HTTPStreamClient* client = client_;

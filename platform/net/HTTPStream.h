@@ -150,6 +150,8 @@ private:
     bool done_ = false;
     std::atomic<bool> scheduled_ = true;
     bool paused_ = false;
+    /// curl holds body bytes back until the head is delivered (see onBody).
+    bool heldForHead_ = false;
     int result_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,6 +104,42 @@ TEST(HTTPStreamTest, NothingOfAnExchangeReachesTheNextOnTheSameConnection) {
         EXPECT_EQ(c.forbidsReuse ? 2 : 1, plain.connection);
         EXPECT_EQ(plain.connection, sent[2].connection);
     }
+}
+
+/// Takes every body piece it is offered, and reads what waits in the stream otherwise.
+class OfferTaker : public Collector {
+public:
+    bool streamOffersBytes(HTTPStream&, std::string_view bytes) override {
+        body += bytes;
+        offered += bytes.size();
+        return true;
+    }
+    void streamBytesAvailable(HTTPStream& stream) override {
+        mostWaiting = std::max(mostWaiting, stream.bytesAvailable().size());
+        Collector::streamBytesAvailable(stream);
+    }
+
+    std::size_t offered = 0;
+    std::size_t mostWaiting = 0;
+};
+
+// A body sent right behind its head is not gathered in the stream while the head waits for its
+// delivery: past the first piece, curl's pieces are offered as they come.
+TEST(HTTPStreamTest, ABodyBehindItsHeadIsOfferedPieceByPiece) {
+    std::string large(8 << 20, 'x');
+    for (std::size_t i = 0; i < large.size(); i += 4093) large[i] = char('a' + i % 26);
+    LoopbackServer server;
+    server.reply("/large", HttpReply::withStatus(200, large));
+    OfferTaker taker;
+    std::shared_ptr<HTTPStream> stream = HTTPStream::create(message("GET", server.url("/large")), {});
+    ASSERT_TRUE(stream);
+    ASSERT_TRUE(stream->open(RunLoop::main(), RunLoop::kDefaultMode, &taker));
+    RunLoop::main().runUntil([&] { return !taker.outcome.empty(); }, 60);
+    EXPECT_EQ("ended", taker.outcome);
+    EXPECT_TRUE(taker.body == large) << taker.body.size() << " bytes";
+    // curl's receive buffer is 256 KiB: no more than one piece ever waited.
+    EXPECT_LE(taker.mostWaiting, std::size_t{256} << 10);
+    EXPECT_GE(taker.offered, large.size() - (std::size_t{256} << 10));
 }
 
 }  // namespace

@@ -71,10 +71,10 @@ void HXHTTPRequest::streamBytesAvailable(HTTPStream&) {
 
 bool HXHTTPRequest::streamOffersBytes(HTTPStream&, std::string_view bytes) {
     std::lock_guard lock(cancelledLock_);
-    // Only a body kept in memory is taken here: a download file is written in the stream's larger
-    // pieces (fewer writes), a throttled request reads in measured pieces, and one that must fail
-    // does so from the stream's event.
-    if (complete_ || isCancelled() || !haveExaminedHeaders_ || writesToDownloadFile() ||
+    // A body in memory or in a download file takes curl's pieces as they come, never gathered into
+    // a copy first; a throttled request reads in measured pieces, and one that must fail does so
+    // from the stream's event.
+    if (complete_ || isCancelled() || !haveExaminedHeaders_ ||
         HXBandwidthThrottle::shared().maxDownloadReadLength(bytes.size()) < bytes.size())
         return false;
     return takeResponseBytes(bytes);

@@ -99,6 +99,22 @@ void BundleWriter::writeImage(const PictureRecipe& image, const std::filesystem:
     }
 }
 
+namespace {
+
+/// A theme picture drawn for double-resolution screens: twice the size (its boxes and its hole
+/// with it), named with "@2x" before the extension, as the theme store looks it up.
+PictureRecipe doubled(PictureRecipe image) {
+    image.name.insert(image.name.rfind('.'), "@2x");
+    image.width *= 2;
+    image.height *= 2;
+    for (PictureRecipe::Box* box : {&image.box, &image.words, &image.plate})
+        *box = {box->x * 2, box->y * 2, box->width * 2, box->height * 2};
+    image.hole = {image.hole.x * 2, image.hole.y * 2, image.hole.radius * 2};
+    return image;
+}
+
+}  // namespace
+
 void BundleWriter::writeTheme(const ThemeRecipe& theme, const std::filesystem::path& bundle) const {
     // The theme's folder is put together beside the archive, then packed and removed.
     const auto folder = bundle / (".staging-" + theme.name);
@@ -113,6 +129,7 @@ void BundleWriter::writeTheme(const ThemeRecipe& theme, const std::filesystem::p
     for (const auto& image : theme.images) {
         std::filesystem::create_directories((folder / image.name).parent_path());
         writeImage(image, folder);
+        writeImage(doubled(image), folder);
     }
     ZipWriter archive(bundle / (theme.name + ".quillettheme"));
     archive.addFolder(theme.name);

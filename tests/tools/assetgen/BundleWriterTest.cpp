@@ -192,15 +192,20 @@ TEST_F(BundleWriterTest, ThemeArchiveHoldsOneFolderWithTheSkinsAndPictures) {
     const auto entries = zipEntries(write("bundle") / "blue.quillettheme");
     std::vector<std::string> names;
     for (const auto& entry : entries) names.push_back(entry.first);
-    EXPECT_EQ(names, (std::vector<std::string>{"blue/", "blue/images/", "blue/images/badge.png",
-                                               "blue/master.ctd", "blue/pulltab/", "blue/pulltab/bottom/",
-                                               "blue/pulltab/bottom/overlay_position.ctd"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"blue/", "blue/images/", "blue/images/badge.png",
+                                        "blue/images/badge@2x.png", "blue/master.ctd", "blue/pulltab/",
+                                        "blue/pulltab/bottom/", "blue/pulltab/bottom/overlay_position.ctd"}));
     ASSERT_EQ(entries.size(), names.size());
-    EXPECT_EQ(entries[3].second, kMasterSkin);
-    const auto badge =
-        platform::decodePng(std::vector<std::uint8_t>(entries[2].second.begin(), entries[2].second.end()));
-    ASSERT_TRUE(badge);
-    EXPECT_EQ(badge->width, 30u);
+    EXPECT_EQ(entries[4].second, kMasterSkin);
+    // Each picture goes in at its size and, for double-resolution screens, at twice that size.
+    for (const auto& [entry, width] : {std::pair{2, 30u}, std::pair{3, 60u}}) {
+        const auto& bytes = entries[std::size_t(entry)].second;
+        const auto badge = platform::decodePng(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+        ASSERT_TRUE(badge) << names[std::size_t(entry)];
+        EXPECT_EQ(badge->width, width) << names[std::size_t(entry)];
+        EXPECT_EQ(badge->height, width) << names[std::size_t(entry)];
+    }
 }
 
 /// A turned picture, shown a quarter turn back as the launch image is, looks like the upright one.

@@ -1,4 +1,6 @@
 // The game's own theme, as the asset generator ships it in the bundle.
+#include <filesystem>
+
 #include "platform/foundation/PropertyList.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/ThemeFixture.h"
@@ -20,24 +22,70 @@ TEST_F(ShippedThemeTest, GamesThemeValidatesAndItsSkinsFindTheirImages) {
     EXPECT_EQ(theming().setCurrentTheme(theme), theme);
     std::string error;
     ASSERT_TRUE(theming().validateTheme(theme, error)) << error;
-    // The shipped theme carries the two-line switch form, so its capability is announced.
-    EXPECT_EQ(theming().themeCapsString(), "form_switchpicturetwoline");
+    // The shipped theme carries the two-line switch form, the phone bars' gifting and challenges
+    // tabs and the find-friends pictures, so each capability is announced.
+    EXPECT_EQ(theming().themeCapsString(),
+              "form_switchpicturetwoline,giftingtab,challengestab,findfriendsimages");
 
-    for (const char* skin : {"master", "dialog_onebutton", "dialog_twobutton", "popup"}) {
-        const Value* description = theming().getSkinDescription(skin);
-        ASSERT_TRUE(description) << skin;
+    // Every skin the library asks for by name is there.
+    for (const char* skin : {"master",
+                             "form_switchpicturetwoline",
+                             "find_friends_images",
+                             "globalnav_portrait",
+                             "globalnav_landscape",
+                             "basicnav_portrait",
+                             "basicnav_landscape",
+                             "padnav_left",
+                             "padnav_bottom",
+                             "padnav_basic_left",
+                             "padnav_basic_bottom",
+                             "progress_indicator",
+                             "progress_indicator_big",
+                             "progress_indicator_big_noback",
+                             "back_bar",
+                             "dialog_onebutton",
+                             "dialog_twobutton",
+                             "dialog_splash",
+                             "popup",
+                             "splash_portrait",
+                             "splash_landscape",
+                             "ipad_splash_portrait",
+                             "ipad_splash_landscape",
+                             "pulltab/bottom/overlay_position",
+                             "pulltab/bottom/quillet_1tab_portrait",
+                             "pulltab/bottom/quillet_4tab_landscape",
+                             "pulltab/bottom/news_portrait",
+                             "pulltab/bottom/profile_landscape"})
+        EXPECT_TRUE(theming().getSkinDescription(skin)) << skin;
+
+    // Every skin of the theme finds its pictures, at both sizes, and its text colours name the
+    // master skin's colours. Bars, rows, dialogs and popups are sized by their background.
+    const std::filesystem::path folder = theming().currentThemePath().value_or("");
+    int skins = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.path().extension() != ".ctd") continue;
+        ++skins;
+        std::string name = entry.path().lexically_relative(folder).replace_extension().string();
+        const Value* description = theming().getSkinDescription(name);
+        ASSERT_TRUE(description) << name;
+        if (!name.ends_with("overlay_position") && name != "master" && name != "find_friends_images") {
+            EXPECT_TRUE(theming().itemForId("background", description)) << name;
+        }
         for (const Value& item : (*description)["items"].asArray()) {
-            for (const char* key : {"themesrc", "image", "depressedimage"}) {
-                if (item[key].isString()) {
-                    EXPECT_TRUE(theming().getImageFromPath(item[key].asString())) << skin;
-                }
+            for (const char* key : {"themesrc", "image", "depressedimage", "onlineimage", "offlineimage"}) {
+                if (!item[key].isString()) continue;
+                std::string path = item[key].asString();
+                if (path.starts_with("theme://")) path.erase(0, 8);
+                EXPECT_TRUE(std::filesystem::exists(folder / path)) << name << ": " << path;
+                EXPECT_TRUE(std::filesystem::exists(folder / theming().at2xStringFromPath(path)))
+                    << name << ": " << path;
             }
-            // Text colours name the master skin's colours.
             if (item["color"].isString()) {
-                EXPECT_TRUE(theming().getMasterConfigShortcutColorFromId(item["color"].asString())) << skin;
+                EXPECT_TRUE(theming().getMasterConfigShortcutColorFromId(item["color"].asString())) << name;
             }
         }
     }
+    EXPECT_GT(skins, 40);
     EXPECT_TRUE(theming().getImageFromPath("images/global_components/badge.png"));
 }
 

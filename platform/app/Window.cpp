@@ -464,6 +464,10 @@ void Window::handleEvent(const SDL_Event& event) {
                 toggleFullscreen();
                 break;
             }
+            if (event.key.keysym.sym == SDLK_ESCAPE && overlay_ && overlay_->hasContent()) {
+                if (!event.key.repeat) overlay_->cancel();
+                break;
+            }
             if (!overlay_ || !SDL_IsTextInputActive()) break;
             if (event.key.keysym.sym == SDLK_BACKSPACE) overlay_->deleteBackward();
             if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER)

@@ -43,6 +43,8 @@ public:
     /// Text typed while the window takes text input (UTF-8); a return comes as "\n".
     virtual void insertText(const std::string&) {}
     virtual void deleteBackward() {}
+    /// The Escape key, while the overlay shows something: whether it closed what shows on top.
+    virtual bool cancel() { return false; }
 
 protected:
     ~WindowOverlay() = default;

@@ -1,27 +1,30 @@
 #include "platform/ui/Application.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
+#include <gio/gio.h>
 
 #include <algorithm>
 #include <cctype>
 #include <utility>
 
 #include "platform/foundation/Log.h"
-
-extern char** environ;
+#include "platform/foundation/LogLevel.h"
+#include "platform/net/URL.h"
 
 namespace platform::ui {
 
 namespace {
-/// Starts the desktop's opener in the background: some openers wait for the browser to close.
+/// Hands the URL to the desktop's default handler for its scheme. A failure (no handler, no
+/// session to start one in) is logged with the address's scheme and host only: its path and query
+/// may carry what the player would not see written down.
 bool openWithDesktop(const std::string& url) {
-    const char* argv[] = {"sh", "-c", "xdg-open \"$1\" >/dev/null 2>&1 &", "sh", url.c_str(), nullptr};
-    pid_t shell = 0;
-    if (posix_spawnp(&shell, "sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return false;
-    int status = 0;
-    waitpid(shell, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    GError* error = nullptr;
+    if (g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) return true;
+    const auto address = net::URL::parse(url);
+    logAt(LogLevel::Warning, "Application: nothing opened the link to %s://%s: %s",
+          address ? address->scheme().c_str() : "", address ? address->host().c_str() : "",
+          error ? error->message : "no reason given");
+    g_clear_error(&error);
+    return false;
 }
 
 std::string schemeOf(const std::string& url) {

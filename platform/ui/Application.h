@@ -20,7 +20,7 @@ public:
     /// Hands an http or https URL to the desktop's browser; other schemes are refused with a log
     /// line. True when the opener took it.
     bool openURL(const std::string& url);
-    /// What opens URLs (the desktop's `xdg-open` at first); returns the previous one.
+    /// What opens URLs (the desktop's default handler at first); returns the previous one.
     using URLOpener = std::function<bool(const std::string& url)>;
     URLOpener setURLOpener(URLOpener opener);
 

@@ -94,4 +94,6 @@ void Overlay::deleteBackward() {
     if (auto* input = dynamic_cast<KeyInput*>(window_->firstResponder())) input->deleteBackward();
 }
 
+bool Overlay::cancel() { return window_->cancelTopmost(); }
+
 }  // namespace platform::ui

@@ -40,6 +40,8 @@ public:
     void touchesCancelled(const platform::TouchSet& touches, platform::Event* event) override;
     void insertText(const std::string& text) override;
     void deleteBackward() override;
+    /// Asks the window's views, topmost first, to close what they show (Window::cancelTopmost).
+    bool cancel() override;
 
 private:
     class Refresher;

@@ -251,8 +251,14 @@ void PopoverController::outsideTouch() {
 }
 
 void PopoverController::place() {
-    const CGSize content = popoverContentSize();
     const CGRect area = CGRectInset(catcher_->bounds(), kScreenMargin, kScreenMargin);
+    // Content larger than the screen (less its margin, the frame and the arrow, wherever the arrow
+    // stands) is shown cut to that size: a scrolling content scrolls through the rest.
+    CGSize content = popoverContentSize();
+    content.width =
+        std::max(0.0f, std::min(content.width, area.size.width - 2 * kFrameBorder - kArrowLength));
+    content.height =
+        std::max(0.0f, std::min(content.height, area.size.height - 2 * kFrameBorder - kArrowLength));
     const CGSize box = CGSizeMake(content.width + 2 * kFrameBorder, content.height + 2 * kFrameBorder);
     auto frameFor = [&](PopoverArrowDirection arrow) {
         const bool alongX = pointsAlongX(arrow);

@@ -18,4 +18,9 @@ void Responder::touchesCancelled(const TouchSet& touches, Event* event) {
     if (Responder* next = nextResponder()) next->touchesCancelled(touches, event);
 }
 
+bool Responder::cancelOperation() {
+    Responder* next = nextResponder();
+    return next && next->cancelOperation();
+}
+
 }  // namespace platform::ui

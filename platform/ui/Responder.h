@@ -18,6 +18,9 @@ public:
     virtual void touchesMoved(const TouchSet& touches, Event* event);
     virtual void touchesEnded(const TouchSet& touches, Event* event);
     virtual void touchesCancelled(const TouchSet& touches, Event* event);
+    /// The player asked to close what this shows (the Escape key); whether it was closed. Passed
+    /// on to the next responder unless overridden.
+    virtual bool cancelOperation();
 
 protected:
     ~Responder() override = default;

@@ -57,6 +57,13 @@ void Window::displayIfNeeded() {
     screen_.recompose(*this);
 }
 
+bool Window::cancelTopmost() {
+    const std::vector<Ref<View>> shown = subviews();
+    for (auto view = shown.rbegin(); view != shown.rend(); ++view)
+        if (!(*view)->isHidden() && (*view)->cancelOperation()) return true;
+    return false;
+}
+
 bool Window::wantsTextInput() const { return dynamic_cast<KeyInput*>(firstResponder_) != nullptr; }
 
 void Window::setFirstResponder(View* view) {

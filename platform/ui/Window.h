@@ -44,6 +44,9 @@ public:
 
     /// The end of the responder chain.
     Responder* nextResponder() const override { return nullptr; }
+    /// Asks the shown subviews, topmost first, to close what they show (Responder::cancelOperation)
+    /// until one does; whether one did.
+    bool cancelTopmost();
 
     /// The view that takes typed text, or nullptr.
     View* firstResponder() const { return firstResponder_; }

@@ -50,6 +50,11 @@ public:
         pushMouseWheel(host_->windowID(), int(at.x), int(at.y), notches);
         platform::Application::sharedApplication().pumpEvents();
     }
+    /// A key pressed on the keyboard.
+    void press(SDL_Keycode key) {
+        pushKeyDown(host_->windowID(), key);
+        platform::Application::sharedApplication().pumpEvents();
+    }
     /// Text typed on the keyboard.
     void type(const char* text) {
         pushTextInput(host_->windowID(), text);

@@ -242,8 +242,25 @@ void CFBDialog::webViewDidFinishLoad(ui::WebView& webView) {
 
 void CFBDialog::webViewDidFailLoad(ui::WebView&, const platform::Error& error) {
     if (ended_ || ignoresLoadError(error)) return;
-    const platform::Ref<CFBDialog> self(this);
-    dialogDidFail(error);
+    showLoadFailure(error);
+}
+
+void CFBDialog::showLoadFailure(const platform::Error& error) {
+    loadFailure_ = error;
+    spinner_->stopAnimating();
+    spinner_->setHidden(true);
+    webView_->setHidden(true);
+    if (!failureLabel_) {
+        failureLabel_ = platform::makeRef<ui::Label>();
+        failureLabel_->setBackgroundColor(platform::Color::white());
+        failureLabel_->setTextColor(platform::Color{0.2f, 0.2f, 0.2f, 1});
+        failureLabel_->setTextAlignment(ui::TextAlignment::Center);
+        failureLabel_->setNumberOfLines(0);
+        failureLabel_->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+        addSubview(failureLabel_.get());
+    }
+    failureLabel_->setFrame(webView_->frame());
+    failureLabel_->setText("The page could not be shown.\n\n" + error.text());
 }
 
 bool CFBDialog::ignoresLoadError(const platform::Error& error) const {
@@ -267,7 +284,10 @@ void CFBDialog::dialogDidFail(const platform::Error& error) { dismissWithError(e
 void CFBDialog::cancel() {
     if (ended_) return;
     const platform::Ref<CFBDialog> self(this);
-    dialogDidCancel(std::nullopt);
+    if (loadFailure_)
+        dialogDidFail(*loadFailure_);
+    else
+        dialogDidCancel(std::nullopt);
 }
 
 bool CFBDialog::beginEnding() {

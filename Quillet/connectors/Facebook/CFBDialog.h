@@ -53,6 +53,8 @@ protected:
 /// button, and the page below. It loads the page with its parameters in the query and watches the
 /// page's navigation for the "cfbkit://" result URLs, then tells its delegate how the dialog ended
 /// and fades out. It ends once: later results, failures and taps on the close button are ignored.
+/// A page that fails to load is not left blank: the panel says so in the page's place, and the
+/// dialog ends with that failure when the player closes it.
 class CFBDialog : public platform::ui::View, private platform::ui::WebViewDelegate {
 public:
     static constexpr const char* kErrorDomain = "facebookErrDomain";
@@ -95,8 +97,11 @@ public:
     void dismissWithSuccess(bool success, bool animated);
     /// Ends the dialog with `error` for the delegate, then fades it out.
     void dismissWithError(const platform::Error& error, bool animated);
-    /// The close button: the dialog ends as not completed.
+    /// The close button: the dialog ends as not completed, or, once its page failed to load, with
+    /// that failure.
     void cancel();
+    /// What shows in the page's place once the page failed to load; nullptr before.
+    platform::ui::Label* failureLabel() const { return failureLabel_.get(); }
     /// Whether the dialog has ended (it may still be fading out).
     bool hasEnded() const { return ended_; }
 
@@ -138,6 +143,8 @@ private:
 
     /// A "cfbkit" URL: the cancel URL with or without an error, else success.
     void handleResult(const platform::net::URL& url);
+    /// Puts the failure's words where the page was; the close button stays.
+    void showLoadFailure(const platform::Error& error);
     void openOutside(const platform::net::URL& url);
     /// Marks the dialog ended; false when it had ended already.
     bool beginEnding();
@@ -169,6 +176,8 @@ private:
     int orientation_ = 0;
     bool showingKeyboard_ = false;
     bool ended_ = false;
+    std::optional<platform::Error> loadFailure_;
+    platform::Ref<platform::ui::Label> failureLabel_;
 };
 
 }  // namespace quillet

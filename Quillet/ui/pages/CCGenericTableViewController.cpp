@@ -1,5 +1,7 @@
 #include "Quillet/ui/pages/CCGenericTableViewController.h"
 
+#include <set>
+
 #include "Quillet/ui/pages/CCNavSession.h"
 #include "Quillet/ui/pages/LinkText.h"
 #include "Quillet/ui/theme/CCTheming.h"
@@ -7,7 +9,9 @@
 #include "platform/foundation/AutoreleasePool.h"
 #include "platform/foundation/GeometryStrings.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/LogLevel.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/Label.h"
 
 namespace quillet {
 
@@ -23,6 +27,33 @@ CCTheming& theme() { return *CCTheming::sharedInstance(); }
 
 std::optional<std::string> stringOf(const Value& value) {
     return value.isString() ? std::optional(value.asString()) : std::nullopt;
+}
+
+/// The reuse identifier of the rows whose kind the theme has no skin for.
+constexpr const char* kPlainRowIdentifier = "quillet.plainrow";
+constexpr int kPlainRowArrowTag = 3002;
+
+/// A row of the theme's table colours showing the element's text, with an arrow when it leads
+/// somewhere: what a row whose kind the theme lacks shows. The arrow is the cell's second label.
+Ref<platform::ui::TableViewCell> makePlainRow() {
+    namespace ui = platform::ui;
+    auto cell = platform::makeRef<ui::TableViewCell>(ui::TableViewCellStyle::Default, kPlainRowIdentifier);
+    cell->setBackgroundColor(theme().getMasterConfigTableBackgroundColour());
+    const platform::Color ink =
+        theme().getMasterConfigShortcutColorFromId("title").value_or(platform::Color::white());
+    cell->textLabel()->setTextColor(ink);
+    cell->textLabel()->setBackgroundColor(platform::Color::clear());
+    const platform::CGRect bounds = cell->contentView()->bounds();
+    auto arrow =
+        platform::makeRef<ui::Label>(platform::CGRectMake(bounds.size.width - 30, 0, 20, bounds.size.height));
+    arrow->setText(">");
+    arrow->setTextColor(ink);
+    arrow->setBackgroundColor(platform::Color::clear());
+    arrow->setTextAlignment(platform::ui::TextAlignment::Right);
+    arrow->setAutoresizingMask(ui::AutoresizingFlexibleLeftMargin | ui::AutoresizingFlexibleHeight);
+    arrow->setTag(kPlainRowArrowTag);
+    cell->contentView()->addSubview(arrow);
+    return cell;
 }
 
 /// The "formid" values whose link goes out with the page's form as its post.
@@ -350,9 +381,8 @@ Ref<platform::ui::TableViewCell> CCGenericTableViewController::cellForRowAtIndex
     const Value* element = elementAt(indexPath);
     const auto type =
         element ? _currentUIDescription->elementTypeForItem(indexPath.row, indexPath.section) : std::nullopt;
-    const platform::Value* skin = type ? theme().getSkinDescription(*type) : nullptr;
-    // A row with nothing to draw shows empty rather than leaving the table without a cell.
-    if (!skin) return platform::makeRef<platform::ui::TableViewCell>();
+    const platform::Value* skin = type ? theme().getSkinDescription(*type, false) : nullptr;
+    if (!skin) return plainRow(table, element, type);
     const bool cache = _currentUIDescription->isCacheControlInitial();
     Ref<CCSkinnedTableViewCell> cell(
         dynamic_cast<CCSkinnedTableViewCell*>(table.dequeueReusableCellWithIdentifier(*type).get()));
@@ -367,11 +397,27 @@ Ref<platform::ui::TableViewCell> CCGenericTableViewController::cellForRowAtIndex
     return cell;
 }
 
+Ref<platform::ui::TableViewCell> CCGenericTableViewController::plainRow(
+    TableView& table, const Value* element, const std::optional<std::string>& type) {
+    // Told once per kind, whichever page shows it.
+    static std::set<std::string> reported;
+    if (type && reported.insert(*type).second)
+        platform::logAt(platform::LogLevel::Warning,
+                        "Quillet: the theme has no skin \"%s\"; its rows show plainly", type->c_str());
+    Ref<platform::ui::TableViewCell> cell = table.dequeueReusableCellWithIdentifier(kPlainRowIdentifier);
+    if (!cell) cell = makePlainRow();
+    const Value none;
+    const Value& fields = element ? *element : none;
+    cell->textLabel()->setText(stringOf(fields["text"]).value_or(stringOf(fields["title"]).value_or("")));
+    cell->contentView()->viewWithTag(kPlainRowArrowTag)->setHidden(!fields["href"].isString());
+    return cell;
+}
+
 float CCGenericTableViewController::heightForRowAtIndexPath(TableView& table, IndexPath indexPath) {
     const Value* element = elementAt(indexPath);
     const auto type =
         element ? _currentUIDescription->elementTypeForItem(indexPath.row, indexPath.section) : std::nullopt;
-    const platform::Value* skin = type ? theme().getSkinDescription(*type) : nullptr;
+    const platform::Value* skin = type ? theme().getSkinDescription(*type, false) : nullptr;
     if (!skin) return table.rowHeight();
     if (CCTheming::itemIsStretchy(skin)) {
         auto measuring = platform::makeRef<CCSkinnedTableViewCell>(*element, *skin, "", nullptr, false, this);
@@ -396,6 +442,9 @@ float CCGenericTableViewController::totalHeight() {
         height = _progressIndicator->sizeThatFits({0, 0}).height;
     } else {
         TableView* table = tableView();
+        // A page whose data is at hand (shown again from the cache) is measured before its table
+        // first lays out: its rows are counted now rather than found missing.
+        if (hasData() && table->numberOfSections() == 0) table->reloadData();
         if (table->contentSize().width == 0 && table->contentSize().height == 0) {
             setContentSizeForTableView();
             height = table->contentSize().height;

@@ -100,6 +100,11 @@ protected:
     ~CCGenericTableViewController() override;
 
 private:
+    /// The row of an element whose kind the theme has no skin for: its text, and an arrow when it
+    /// links somewhere. The kind is logged the first time.
+    platform::Ref<platform::ui::TableViewCell> plainRow(platform::ui::TableView& table,
+                                                        const platform::Value* element,
+                                                        const std::optional<std::string>& type);
     void prepareTable();
     /// The tablet's swipes over the table.
     void initGestureHandling();

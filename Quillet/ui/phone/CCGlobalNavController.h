@@ -71,6 +71,11 @@ public:
     void pushView(CCUIDescription* page, const std::optional<std::string>& tabId, int animation,
                   bool noStackPush) override;
     void popViewWithAnimation(int animation) override;
+    /// The Escape key closes the interface, as the bar's close button does.
+    bool cancelOperation() override {
+        deactivateInterfaceLater();
+        return true;
+    }
     CCGenericTableViewController* primaryViewController() const { return _primaryViewController.get(); }
     CCGenericTableViewController* incomingViewController() const { return _incomingViewController.get(); }
     CCUIDescription* currentDisplayedUiDescription() override;

@@ -8,6 +8,7 @@
 #include "Quillet/ui/screens/CCGlobalNavHost.h"
 #include "Quillet/ui/screens/CCPadTabHost.h"
 #include "Quillet/ui/theme/CCTheming.h"
+#include "platform/app/Application.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Window.h"
 
@@ -23,6 +24,10 @@ Ref<CCInterfaceHost> CCScreensFactory::openHost(HostKind kind, const std::option
         platform::logMessage("Quillet Error: no window to show the interface in");
         return nullptr;
     }
+    // The screens stand as their window maps itself onto the screen: the status bar turns with
+    // it, so what stands itself upright by the status bar (the sign-in dialogs, the credentials
+    // sheet) stands upright too.
+    platform::Application::sharedApplication().setStatusBarOrientation(window->interfaceOrientation(), false);
     if (kind == HostKind::Phone) return CCGlobalNavHost::open(*window, tabId, urlString, loginRequired);
     auto controller = platform::makeRef<CCPadTabController>(tabId, urlString, loginRequired);
     window->makeKeyAndVisible();

@@ -1,5 +1,7 @@
 #include "Quillet/ui/tablet/CCPadTabController.h"
 
+#include <algorithm>
+
 #include "Quillet/core/session/CCPrivateSession.h"
 #include "Quillet/ui/pages/CCNavSession.h"
 #include "Quillet/ui/theme/CCTheming.h"
@@ -25,6 +27,33 @@ constexpr const char* kProgressSkinNoBack = "progress_indicator_big_noback";
 /// already shows beside the bar.
 constexpr float kFirstAnchorNarrowing = 5;
 constexpr float kLaterAnchorNarrowing = 270;
+
+/// A bar the theme cannot draw (no skin, or one without a close button) is the close button alone:
+/// its item takes the touches as a skin's would, a plain button of the toolkit's shows it.
+constexpr float kPlainCloseWidth = 92, kPlainCloseHeight = 60;
+
+Value closeOnlyBarSkin() {
+    const auto frame = [](const char* id, const char* type) {
+        return Value(Value::Dictionary{{"id", id},
+                                       {"type", type},
+                                       {"x", 0},
+                                       {"y", 0},
+                                       {"w", kPlainCloseWidth},
+                                       {"h", kPlainCloseHeight}});
+    };
+    return Value::Dictionary{{"items", Value::Array{frame("background", "image"),
+                                                    frame(CCPadTabController::kCloseButton, "button")}}};
+}
+
+void addPlainCloseButton(View& bar) {
+    auto button = platform::makeRef<platform::ui::Button>(
+        platform::CGRectMake(0, 0, kPlainCloseWidth, kPlainCloseHeight));
+    button->setBackgroundColor({0.16f, 0.2f, 0.31f, 1});
+    button->setTitle("Close", platform::ui::ControlStateNormal);
+    button->setTitleColor(platform::Color::white(), platform::ui::ControlStateNormal);
+    button->setUserInteractionEnabled(false);
+    bar.addSubview(button);
+}
 
 }  // namespace
 
@@ -107,9 +136,11 @@ void CCPadTabController::useNavBar(const std::string& leftSkin) {
         if (const Value* flat = _currentUIDescription->flatUIElement()) element = *flat;
     _outgoingBarView = std::exchange(_leftBarView, nullptr);
     const Value* skin = CCTheming::sharedInstance()->getSkinDescription(leftSkin);
-    _leftBarSkin = skin ? *skin : Value();
+    const bool closable = skin && CCTheming::itemForId(kCloseButton, skin);
+    _leftBarSkin = closable ? *skin : closeOnlyBarSkin();
     _leftBarView =
         platform::makeRef<CCSkinnedView>(element, _leftBarSkin, platform::CGRectNull, nullptr, true);
+    if (!closable) addPlainCloseButton(*_leftBarView);
     _leftBarView->setBadgesEnabled(true);
     _leftBarView->setDelegate(this);
     _leftBarView->setDepressedButton(_defaultTabId);
@@ -353,8 +384,10 @@ void CCPadTabController::pushViewFromRect(CCUIDescription* page, const std::opti
                 popover->setPopoverContentSize({kPopoverWidth, shown->totalHeight()}, false);
         }));
         rearrangePopovers(false, true);
-        // A page with no item to point at stands beside the bar's top.
-        const CGRect anchor = CGRectIsNull(rect) ? platform::CGRectMake(0, 0, 1, 1) : rect;
+        // A page with no item to point at stands beside the bar's top, clear of its buttons.
+        const float barWidth = _leftBarView ? _leftBarView->sizeThatFits(platform::CGSizeZero).width : 0;
+        const CGRect anchor =
+            CGRectIsNull(rect) ? platform::CGRectMake(std::max(barWidth - 1, 0.0f), 0, 1, 1) : rect;
         View* anchorView = view ? view : this->view();
         popover->presentPopoverFromRect(anchor, anchorView, platform::ui::PopoverArrowDirectionLeft, true);
         _popoverInfoStack.add(popover.get(), _popoverInfoStack.normalisedRect(anchor, anchorView));
@@ -397,6 +430,14 @@ void CCPadTabController::popViewWithAnimation(int animation) {
         }
     }
     _lastPopoverAdded = nullptr;
+}
+
+bool CCPadTabController::cancelOperation() {
+    if (_popoverInfoStack.empty() || _backgroundThreadRunning)
+        deactivateInterfaceLater();
+    else
+        popViewWithAnimation(navAnimation::kSwipeRight);
+    return true;
 }
 
 CCGenericTableViewController* CCPadTabController::currentDisplayedGenericTableViewController() const {

@@ -83,6 +83,8 @@ public:
     void pushViewFromRect(CCUIDescription* page, const std::optional<std::string>& tabId, int animation,
                           platform::CGRect rect, platform::ui::View* view, bool noStackPush);
     void popViewWithAnimation(int animation) override;
+    /// The Escape key: the top popover goes, as a swipe takes it; without one the interface closes.
+    bool cancelOperation() override;
     CCGenericTableViewController* currentDisplayedGenericTableViewController() const;
     CCUIDescription* currentDisplayedUiDescription() override;
     void clearTopTableSelection() override;

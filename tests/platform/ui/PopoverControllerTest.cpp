@@ -6,6 +6,7 @@
 #include "platform/foundation/GeometryStrings.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/PopoverController.h"
+#include "platform/ui/ScrollView.h"
 #include "tests/platform/ui/OverlayInput.h"
 #include "tests/platform/ui/SnapshotPixels.h"
 #include "tests/platform/ui/TurnedHost.h"
@@ -183,6 +184,57 @@ TEST_F(PopoverControllerTest, TheContentAndItsSizeChangeInPlace) {
     EXPECT_EQ(nullptr, other->view()->window());
     tap({700, 600});
     EXPECT_EQ(1, page_->touches);
+}
+
+/// A scrolling page of 1000 points: a red band at its top, a blue band at its foot.
+class TallContent : public ViewController {
+public:
+    void loadView() override {
+        auto scroll = makeRef<ScrollView>(CGRectMake(0, 0, 320, 1000));
+        scroll->setContentSize(CGSizeMake(320, 1000));
+        scroll->setBackgroundColor(Color::white());
+        auto top = makeRef<View>(CGRectMake(0, 0, 320, 40));
+        top->setBackgroundColor(Color{1, 0, 0, 1});
+        auto foot = makeRef<View>(CGRectMake(0, 960, 320, 40));
+        foot->setBackgroundColor(Color{0, 0, 1, 1});
+        scroll->addSubview(top);
+        scroll->addSubview(foot);
+        setView(scroll);
+    }
+    ScrollView* scrollView() { return static_cast<ScrollView*>(view()); }
+};
+
+// Content of 1000 points on a screen 768 points high: the popover keeps within the screen's margin,
+// showing the content's top first; the wheel reaches its foot, and back.
+TEST_F(PopoverControllerTest, ContentTallerThanTheScreenStaysOnItAndScrollsToBothEnds) {
+    auto tall = makeRef<TallContent>();
+    auto popover = makeRef<PopoverController>(tall);
+    popover->setPopoverContentSize(CGSizeMake(320, 1000), false);
+    popover->presentPopoverFromRect(CGRectMake(0, 300, 100, 40), bar_, PopoverArrowDirectionLeft, false);
+    const CGRect frame = popover->frameView()->frame();
+    EXPECT_GE(CGRectGetMinY(frame), PopoverController::kScreenMargin) << NSStringFromCGRect(frame);
+    EXPECT_LE(CGRectGetMaxY(frame), 768 - PopoverController::kScreenMargin) << NSStringFromCGRect(frame);
+    const CGRect shown = tall->view()->convertRectToView(tall->view()->bounds(), host_.get());
+    EXPECT_GE(CGRectGetMinY(shown), 0);
+    EXPECT_LE(CGRectGetMaxY(shown), 768);
+    const float middle = CGRectGetMidX(shown);
+    const auto colourAt = [&](float y) {
+        ui_->displayIfNeeded();
+        return testsupport::pixelAt(*ui_->snapshot(), int(middle), int(y));
+    };
+    EXPECT_EQ(colourAt(CGRectGetMinY(shown) + 20), testsupport::kRed) << "the top shows first";
+    EXPECT_NE(colourAt(CGRectGetMaxY(shown) - 20), testsupport::kBlue);
+
+    // The wheel, towards the end (turned towards the player) and back.
+    const CGPoint pointer = CGPointMake(768 - CGRectGetMidY(shown), middle);
+    wheel(pointer, -40);
+    run(1);
+    EXPECT_FLOAT_EQ(tall->scrollView()->contentOffset().y, 1000 - shown.size.height);
+    EXPECT_EQ(colourAt(CGRectGetMaxY(shown) - 20), testsupport::kBlue) << "the foot shows last";
+    wheel(pointer, 40);
+    run(1);
+    EXPECT_FLOAT_EQ(tall->scrollView()->contentOffset().y, 0);
+    popover->dismissPopoverAnimated(false);
 }
 
 }  // namespace

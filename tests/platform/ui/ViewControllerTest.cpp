@@ -11,6 +11,8 @@
 #include "platform/ui/Window.h"
 #include "tests/support/Expect.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TempFolder.h"
 
 namespace platform::ui {
 namespace {
@@ -126,6 +128,26 @@ TEST(OpenURL, WebAddressesGoToTheOpenerAndOtherSchemesAreRefused) {
     EXPECT_EQ((std::vector<std::string>{"https://example.org/a?b=1", "HTTP://example.org/"}), opened);
     EXPECT_EQ(3u, log.lines().size());
     application.setURLOpener(previous);
+}
+
+// Without a desktop handler for web addresses (no applications known, no session bus), the link
+// is refused and a warning names the address's scheme and host, never its path or query.
+TEST(OpenURL, WithoutAHandlerTheDesktopOpenerWarnsWithTheSchemeAndHost) {
+    testsupport::TempFolder nowhere;
+    testsupport::ScopedEnvironment data("XDG_DATA_DIRS", nowhere.path().c_str());
+    testsupport::ScopedEnvironment home("XDG_DATA_HOME", nowhere.path().c_str());
+    testsupport::ScopedEnvironment config("XDG_CONFIG_HOME", nowhere.path().c_str());
+    testsupport::ScopedEnvironment configs("XDG_CONFIG_DIRS", nowhere.path().c_str());
+    testsupport::ScopedEnvironment bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
+    testsupport::ScopedEnvironment display("DISPLAY", nullptr);
+    testsupport::ScopedEnvironment wayland("WAYLAND_DISPLAY", nullptr);
+    testsupport::LogCapture log;
+    EXPECT_FALSE(Application::sharedApplication().openURL("https://example.test/private/page?token=s3cret"));
+    ASSERT_EQ(1u, log.lines().size());
+    EXPECT_NE(std::string::npos, log.lines()[0].find("warning"));
+    EXPECT_NE(std::string::npos, log.lines()[0].find("https://example.test")) << log.lines()[0];
+    EXPECT_EQ(std::string::npos, log.lines()[0].find("private")) << log.lines()[0];
+    EXPECT_EQ(std::string::npos, log.lines()[0].find("s3cret")) << log.lines()[0];
 }
 
 }  // namespace

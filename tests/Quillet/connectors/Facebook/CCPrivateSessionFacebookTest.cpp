@@ -137,15 +137,17 @@ TEST_F(CCPrivateSessionFacebookTest, PublishingAfterSignInEndsEachWayAndTakesANe
         const char* name;
         std::function<void()> end;
         const char* permission;
+        bool fails = false;
     } cases[] = {
         {"completed", [&] { webView_->pageNavigates("cfbkit://success?post_id=1000_1"); }, "YES"},
         {"closed", [&] { facebook_->getFacebook().fbDialog()->cancel(); }, "NO"},
-        {"load error", nullptr, "NO"},
+        // The failed page shows in the dialog until the player closes it.
+        {"load error", [&] { facebook_->getFacebook().fbDialog()->cancel(); }, "NO", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         host_.calls.clear();
-        if (!c.end)
+        if (c.fails)
             webView_->script(publishPage, failing(platform::Error(platform::net::kURLErrorDomain,
                                                                   platform::net::kURLErrorCannotConnectToHost,
                                                                   "Could not connect")));
@@ -154,7 +156,10 @@ TEST_F(CCPrivateSessionFacebookTest, PublishingAfterSignInEndsEachWayAndTakesANe
             2, Value::Dictionary{{"publishinfo", *reader.objectWithString(attachment)}});
         signInSucceeds();
         EXPECT_EQ(lastLoaded(), publishPage);
-        if (c.end) c.end();
+        if (c.fails) {
+            EXPECT_TRUE(host_.calls.empty()) << "nothing ends before the player closes it";
+        }
+        c.end();
         EXPECT_EQ(host_.calls, Calls{"refresh"});
         EXPECT_EQ(savedPermission(), c.permission);
         EXPECT_FALSE(facebook_->userWasAskedForFacebookInput());

@@ -192,7 +192,7 @@ TEST_F(CFBDialogTest, TheCloseButtonEndsTheDialogOnceAndItFadesOutOfTheWindow) {
     EXPECT_EQ(nullptr, dialog->superview());
 }
 
-TEST_F(CFBDialogTest, LoadFailuresEndTheDialogButNotTheLoadsItRefusedItself) {
+TEST_F(CFBDialogTest, LoadFailuresShowInThePanelAndEndTheDialogAsItClosesButNotTheLoadsItRefusedItself) {
     webView_->script(kLoading, redirecting("cfbkit://success"));
     auto refused = makeDialog();
     refused->show();
@@ -202,7 +202,22 @@ TEST_F(CFBDialogTest, LoadFailuresEndTheDialogButNotTheLoadsItRefusedItself) {
     webView_->script(kLoading, failing(platform::Error("SoupHTTPErrorDomain", 7, "Could not connect")));
     auto broken = makeDialog();
     broken->show();
+    run(1);
+    // The panel stays with the failure's words where the page was, and its close button.
+    EXPECT_TRUE(delegate_.calls.empty());
+    EXPECT_EQ(window_.get(), broken->superview());
+    ASSERT_TRUE(broken->failureLabel());
+    EXPECT_EQ(broken, broken->failureLabel()->superview());
+    EXPECT_NE(std::string::npos, broken->failureLabel()->text().find("Could not connect"));
+    EXPECT_FALSE(broken->failureLabel()->isHidden());
+    EXPECT_GT(broken->failureLabel()->frame().size.height, 100);
+    EXPECT_TRUE(broken->webView()->isHidden());
+    EXPECT_TRUE(broken->spinner()->isHidden());
+    EXPECT_FALSE(broken->closeButton()->isHidden());
+    // Closing it ends the dialog with the failure.
+    broken->closeButton()->sendActionsForControlEvents(platform::ui::ControlEventTouchUpInside);
     EXPECT_EQ((std::vector<std::string>{"fail SoupHTTPErrorDomain 7 Could not connect"}), delegate_.calls);
+    EXPECT_TRUE(broken->hasEnded());
 }
 
 TEST_F(CFBDialogTest, AnAddressThatIsNoURLFailsTheDialogWithoutLoadingAnything) {

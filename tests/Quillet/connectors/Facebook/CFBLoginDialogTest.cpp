@@ -85,11 +85,14 @@ TEST_F(CFBLoginDialogTest, EveryEndReachesTheLoginDelegateOnce) {
         {"error on the cancel URL",
          [](auto& page, auto&) { page.pageNavigates("cfbkit://cancel?error_code=190&error_msg=Expired"); },
          {false}},
-        {"load failure",
-         [](auto& page, auto&) {
+        // A page that failed shows so until the player closes the dialog.
+        {"load failure, then the close button",
+         [](auto& page, CFBLoginDialog& dialog) {
              page.script("https://graph.social.example/next",
                          failing(platform::Error("SoupHTTPErrorDomain", 404, "Not Found")));
              page.pageNavigates("https://graph.social.example/next");
+             EXPECT_FALSE(dialog.hasEnded());
+             dialog.closeButton()->sendActionsForControlEvents(platform::ui::ControlEventTouchUpInside);
          },
          {false}},
         // The web view's own stops are no failures of the sign-in.

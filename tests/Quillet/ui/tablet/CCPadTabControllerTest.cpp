@@ -65,9 +65,9 @@ TEST_F(TabletTest, TabsFallBackToProfileThenSplashThenTheSelectedTab) {
     EXPECT_EQ(host.leftBarView()->depressedButton(), "profiletab");
     EXPECT_EQ(NSStringFromCGRect(host.popovers().record(0).startRect), "{{0, 100}, {87, 80}}");
     host.clearAllPopoversAndTellClient(true);
-    // No tab and no selection: no item to point at.
+    // No tab and no selection: no item to point at; the page stands beside the bar, clear of it.
     host.pushView(serve("y.cuid").get(), std::nullopt, 0, false);
-    EXPECT_EQ(NSStringFromCGRect(host.popovers().record(0).startRect), "{{0, 0}, {1, 1}}");
+    EXPECT_EQ(NSStringFromCGRect(host.popovers().record(0).startRect), "{{91, 0}, {1, 1}}");
     host.clearAllPopoversAndTellClient(true);
     // In basic navigation the splash tab takes every page.
     host.activateBasicNavUiWithTab(false);

@@ -89,6 +89,57 @@ TEST_F(ScreensTest, TheGameOpensTheInterfaceAndItsCloseButtonSlidesTheBarOutAndE
     EXPECT_EQ(session().facebookDelegate(), nullptr);
 }
 
+// Escape closes the top popover, then the interface, which tells the game. While the interface
+// shows, the status bar stands as its window, so the sign-in dialogs stand upright in it.
+TEST_F(ScreensTest, EscapeClosesThePopoverThenTheInterfaceAndTheStatusBarStandsAsTheWindow) {
+    platform::Application::sharedApplication().setStatusBarOrientation(1, false);
+    session().interface().activateQuilletUIOnTabId(std::string("profiletab"));
+    run(0.5);
+    host_ = shownHost();
+    ASSERT_NE(host_, nullptr);
+    EXPECT_EQ(platform::Application::sharedApplication().statusBarOrientation(), ui_->interfaceOrientation());
+    host_->pushView(serve("second.cuid").get(), std::nullopt, 1, false);
+    run(0.5);
+    ASSERT_EQ(host_->popovers().count(), 1);
+
+    press(SDLK_ESCAPE);
+    run(1);
+    EXPECT_EQ(host_->popovers().count(), 0);
+    EXPECT_EQ(game_.popovers, (std::vector<bool>{true, false}));
+    EXPECT_EQ(game_.deactivated, 0);
+    EXPECT_TRUE(screens_->isQuilletUIActive());
+
+    press(SDLK_ESCAPE);
+    run(1);
+    EXPECT_EQ(game_.deactivated, 1);
+    EXPECT_FALSE(screens_->isQuilletUIActive());
+    EXPECT_EQ(libraryViewCount(), 0);
+    platform::Application::sharedApplication().setStatusBarOrientation(1, false);
+}
+
+// A theme whose bar lacks a close button (or has no bar at all) still shows one: the toolkit's
+// own, at the bar's top, and it closes the interface.
+TEST_F(ScreensTest, ABarTheThemeCannotCloseGetsAPlainCloseButtonThatClosesTheInterface) {
+    useTheme("tablet", {{"padnav_left.ctd", R"({"items":[
+        {"id":"background","type":"image","x":0,"y":0,"w":92,"h":626},
+        {"id":"profiletab","type":"tab","href":"profile.cuid","x":0,"y":100,"w":92,"h":80}]})"}});
+    session().interface().activateQuilletUIOnTabId(std::string("profiletab"));
+    run(0.5);
+    host_ = shownHost();
+    ASSERT_NE(host_, nullptr);
+    std::vector<platform::ui::Button*> buttons;
+    for (const auto& view : host_->leftBarView()->subviews())
+        if (auto* button = dynamic_cast<platform::ui::Button*>(view.get())) buttons.push_back(button);
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_EQ(buttons[0]->titleForState(platform::ui::ControlStateNormal), "Close");
+    EXPECT_NEAR(host_->leftBarView()->bounds().size.height, 60, 0.01);
+
+    tap(barPoint(46, 30));
+    run(1);
+    EXPECT_EQ(game_.deactivated, 1);
+    EXPECT_FALSE(screens_->isQuilletUIActive());
+}
+
 TEST_F(ScreensTest, TheBackButtonClosesTheBasicBarsInterfaceAndOnlyThePopoversOfTheFullBar) {
     // A finger on the bar while popovers show closes them and presses the button in one tap; on the
     // basic bar, back with no popover left closes the interface; on the full bar it has nothing

@@ -3,6 +3,7 @@
 // on loopback, which serves the tablet's bars and pages. The pointer clicks the main menu's social
 // button and taps into the screens; what shows is read back at sample points, what the game heard
 // from its (verbose) log.
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,10 +11,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/graphics/PngCodec.h"
 #include "tests/e2e/GameProcess.h"
+#include "tests/e2e/ScreenShots.h"
 #include "tests/e2e/VirtualDisplay.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/SocialScreens.h"
@@ -156,6 +161,192 @@ TEST_F(SocialScreensTest, TheSocialButtonOpensTheTabletScreensWhichATapClosesWit
         const std::string closed = "Social screens closed: music volume 1.0";
         return log.find(closed, log.find(closed) + 1) != std::string::npos;
     })) << game.log();
+}
+
+/// The service's pages for the game's own theme: a short profile leading to a page of every row
+/// kind the theme draws and to a page the service does not have; a leaderboard of 40 rows whose
+/// last is a button; the splash page; the bar page with a badge on the profile tab.
+void serveShippedThemePages(testsupport::FakeSocialServer& service) {
+    // The service's links are whole addresses.
+    const auto linked = [&](std::string items) {
+        for (std::size_t at = items.find("\"href\":\""); at != std::string::npos;
+             at = items.find("\"href\":\"", at + 1))
+            items.insert(at + 8, service.baseURL());
+        return items;
+    };
+    const auto group = [&](const std::string& items) {
+        return R"({"groups":[{"items":[)" + linked(items) + "]}]}";
+    };
+    service.setPage("splash.cuid", group(R"({"type":"header","text":"Welcome"},
+        {"type":"text","text":"Start playing with friends","href":"profile.cuid"})"));
+    service.setPage("profile.cuid", group(R"({"type":"profile_header","name":"Player One","line1":"Level 12",
+            "line2":"Rome"},
+        {"type":"text","text":"Everything","href":"kinds.cuid"},
+        {"type":"link","text":"A page that fails","href":"missing.cuid"},
+        {"type":"twoline","line1":"Friends","line2":"3 online"})"));
+    service.setPage("kinds.cuid", group(R"({"type":"header","text":"Every kind"},
+        {"type":"text","text":"A row","href":"profile.cuid"},
+        {"type":"plaintext","text":"Plain text"},
+        {"type":"link","text":"A link","href":"profile.cuid"},
+        {"type":"twoline","line1":"First","line2":"Second"},
+        {"type":"picturetwoline","line1":"With a picture","line2":"and two lines"},
+        {"type":"leaderboard_row","rank":"1","name":"Ada","line2":"Rome","score":"1200"},
+        {"type":"achievement_row","line1":"First chain","line2":"Cut a chain","points":"10"},
+        {"type":"multiline","text":"Several lines of text that wrap inside the row as they go on and on."},
+        {"type":"stretchytext","text":"A biography of four lines: the player cuts chains, drops balls into amphoras of their colour, and likes Rome best of all the rooms."},
+        {"type":"status","text":"Online"},
+        {"type":"form_switch","text":"Notifications","formid":"notify"},
+        {"type":"form_textinput","text":"Name","formid":"name"},
+        {"type":"button","text":"Save","href":"profile.cuid"},
+        {"type":"no_such_kind","text":"A kind the theme lacks"})"));
+    std::string rows;
+    for (int i = 1; i < 40; ++i)
+        rows += R"({"type":"leaderboard_row","rank":")" + std::to_string(i) + R"(","name":"Player )" +
+                std::to_string(i) + R"(","score":")" + std::to_string(5000 - i * 100) + R"("},)";
+    service.setPage("leaderboard.cuid", group(rows + R"({"type":"button","text":"The end"})"));
+    service.setPage("globalnav.cuid", R"({"uidata":{"type":"padnav_left","profiletab":3}})");
+}
+
+/// The social screens played with the theme the game ships, its pages served by the fake service.
+class ShippedThemeSocialTest : public SocialScreensTest {
+protected:
+    void SetUp() override {
+        serveShippedThemePages(service_);
+        writeBundle(bundle_.path(), service_.baseURL(), "vantorals_universal_02");
+    }
+    /// A picture of the unpacked theme, as the game unpacked it into its home.
+    std::optional<platform::ImageRaster> themeImage(const std::string& name) {
+        for (const auto& entry : fs::recursive_directory_iterator(folder_.path())) {
+            if (entry.path().filename() == "quillet_themes") {
+                const fs::path file =
+                    entry.path() / "vantorals_universal_02" / "vantorals_universal_02" / name;
+                std::ifstream in(file, std::ios::binary);
+                const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+                if (auto image = platform::decodePng(bytes)) return image;
+            }
+        }
+        return std::nullopt;
+    }
+    /// The colour of the theme picture at (x, y) of it.
+    Colour themeColour(const std::string& name, int x, int y) {
+        const auto image = themeImage(name);
+        if (!image) {
+            ADD_FAILURE() << "no " << name << " in the unpacked theme";
+            return {-100, -100, -100};
+        }
+        const std::uint8_t* p = &image->rgba[(std::size_t(y) * image->width + unsigned(x)) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    /// Keeps the screen for the contact sheet as "social-theme-<name>".
+    void keep(const std::string& name) { keepScreenshot(display_, "social-theme-" + name); }
+    /// Whether the game said the screens closed `times` times.
+    bool closedTimes(GameProcess& game, int times) {
+        return testsupport::waitUntil([&] {
+            const std::string log = game.log(), closed = "Social screens closed: music volume 1.0";
+            int seen = 0;
+            for (auto at = log.find(closed); at != std::string::npos; at = log.find(closed, at + 1)) ++seen;
+            return seen >= times;
+        });
+    }
+};
+
+// The bars stand at the screen's left edge, as the theme draws them 92 points wide: the basic bar
+// with its back button (8-60 down), start tab (80-156) and close button (286-338); the full bar
+// with its five tabs from 80 down, 90 apart, and its close button at 560-612.
+TEST_F(ShippedThemeSocialTest, TheGamesThemeDrawsEveryScreenAndEveryWayOutClosesThemWithTheMusicBack) {
+    if (!display_.ok()) GTEST_SKIP() << "no X server to play on: " << display_.why();
+    GameProcess game(folder_.path(), {.display = display_.name(),
+                                      .arguments = {"--verbose"},
+                                      .environment = {{"VANTORALS_BUNDLE", bundle_.path().string()}}});
+    ASSERT_TRUE(game.waitFor("==== MainMenu is running")) << game.log();
+    EXPECT_TRUE(game.waitFor("GameCenter Successed")) << game.log();
+
+    // The first opening of the day: the basic bar, the splash page beside its start tab.
+    display_.click(950, 582);
+    expectScreen("social-theme-basic", {{46, 118, themeColour("images/nav/tab_start.png", 42, 38)},
+                                        {46, 330, themeColour("images/nav/close.png", 42, 44)}});
+    keep("1-basic");
+    // Escape closes the page, then the screens.
+    display_.pressKey(XK_Escape);
+    display_.waitUntilStill(3s);
+    keep("2-escape-page");
+    display_.pressKey(XK_Escape);
+    expectScreen("social-theme-escaped", {{46, 118, themeColour("images/nav/tab_start.png", 42, 38), false}});
+    EXPECT_TRUE(closedTimes(game, 1)) << game.log();
+
+    // Later the full bar, the profile page beside its tab.
+    display_.click(950, 582);
+    expectScreen("social-theme-full", {{46, 300, themeColour("images/nav/tab_achievements.png", 42, 40)},
+                                       {46, 590, themeColour("images/nav/close.png", 42, 30)}});
+    keep("3-profile");
+
+    // A row's link opens the page of every kind, its back bar leads back, and the same link again
+    // shows the page as it was (its rows drawn, the popover as tall): the popover's area of the
+    // screen is the same both times.
+    display_.click(250, 164);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return requested("/quillet/kinds.cuid"); }, 20s));
+    display_.waitUntilStill(5s);
+    keep("4-every-kind");
+    const std::vector<std::uint8_t> first = display_.screenPixels();
+    display_.click(160, 44);  // the back bar's button
+    display_.waitUntilStill(5s);
+    keep("5-back");
+    display_.click(250, 164);
+    display_.waitUntilStill(5s);
+    keep("6-every-kind-again");
+    const std::vector<std::uint8_t> again = display_.screenPixels();
+    ASSERT_EQ(first.size(), again.size());
+    const auto count = [](const std::vector<std::uint8_t>& rgba, int x0, int y0, int x1, int y1, auto test) {
+        int found = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const std::size_t at = (std::size_t(y) * kScreenWidth + std::size_t(x)) * 4;
+                found += test(rgba.data() + at) ? 1 : 0;
+            }
+        return found;
+    };
+    int differing = 0;
+    for (std::size_t at = 0; at < first.size(); at += 4) {
+        const int x = int(at / 4 % kScreenWidth), y = int(at / 4 / kScreenWidth);
+        if (x >= 104 && x < 438 && y >= 12 && y < 736)
+            differing +=
+                std::abs(first[at] - again[at]) + std::abs(first[at + 2] - again[at + 2]) > 40 ? 1 : 0;
+    }
+    EXPECT_LT(differing, 100) << "the page shown again differs from its first showing";
+    // The popover reaches down the screen (the page is taller than it), its rows drawn.
+    const auto rowGround = [](const std::uint8_t* p) {
+        return p[0] < 45 && p[1] < 52 && p[2] > 40 && p[2] < 80;
+    };
+    EXPECT_GT(count(again, 110, 600, 430, 720, rowGround), 10000) << "the popover's foot";
+
+    // The leaderboard's 40 rows scroll by a drag to the last, a green button, and back by the
+    // wheel.
+    const auto green = [](const std::uint8_t* p) {
+        return p[1] > 90 && p[1] > p[0] + 30 && p[1] > p[2] + 30;
+    };
+    display_.click(46, 208);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return requested("/quillet/leaderboard.cuid"); }, 20s));
+    display_.waitUntilStill(5s);
+    keep("7-leaderboard");
+    EXPECT_LT(count(display_.screenPixels(), 110, 20, 430, 740, green), 200);
+    for (int i = 0; i < 4; ++i) display_.drag(280, 680, 280, 80);
+    display_.waitUntilStill(5s);
+    keep("8-leaderboard-dragged");
+    EXPECT_GT(count(display_.screenPixels(), 110, 600, 430, 740, green), 3000) << "the last row";
+    display_.wheel(280, 400, -60);
+    display_.waitUntilStill(5s);
+    keep("9-leaderboard-wheeled");
+    EXPECT_LT(count(display_.screenPixels(), 110, 20, 430, 740, green), 200) << "back at the first row";
+
+    // A tap outside closes the page; Escape then closes the screens.
+    display_.click(800, 400);
+    display_.waitUntilStill(3s);
+    keep("b-tapped-outside");
+    EXPECT_LT(count(display_.screenPixels(), 110, 20, 430, 740, rowGround), 5000) << "the popover went";
+    display_.pressKey(XK_Escape);
+    expectScreen("social-theme-closed", {{46, 590, themeColour("images/nav/close.png", 42, 30), false}});
+    EXPECT_TRUE(closedTimes(game, 2)) << game.log();
+    keep("c-closed");
 }
 
 // The game never opens the pull tab but closes it as a level starts: a developer's variable shows

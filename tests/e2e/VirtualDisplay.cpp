@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -108,6 +109,28 @@ void VirtualDisplay::drag(int fromX, int fromY, int toX, int toY) {
         moveTo(fromX + (toX - fromX) * step / kSteps, fromY + (toY - fromY) * step / kSteps);
     }
     XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XFlush(display_);
+    pause(60);
+}
+
+void VirtualDisplay::wheel(int x, int y, int notches) {
+    moveTo(x, y);
+    // Buttons 4 and 5 are the wheel's steps away from and towards the user.
+    const unsigned button = notches < 0 ? 4 : 5;
+    for (int step = 0; step < std::abs(notches); ++step) {
+        XTestFakeButtonEvent(display_, button, True, CurrentTime);
+        XTestFakeButtonEvent(display_, button, False, CurrentTime);
+        XFlush(display_);
+        pause(30);
+    }
+}
+
+void VirtualDisplay::pressKey(unsigned long keysym) {
+    const KeyCode key = XKeysymToKeycode(display_, keysym);
+    XTestFakeKeyEvent(display_, key, True, CurrentTime);
+    XFlush(display_);
+    pause(60);
+    XTestFakeKeyEvent(display_, key, False, CurrentTime);
     XFlush(display_);
     pause(60);
 }

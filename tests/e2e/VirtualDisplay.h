@@ -31,6 +31,11 @@ public:
     void click(int x, int y);
     /// The first button pressed at `from`, moved in small steps to `to`, released there.
     void drag(int fromX, int fromY, int toX, int toY);
+    /// The mouse wheel turned `notches` steps at a screen point: positive towards the user (the
+    /// content's end), negative away.
+    void wheel(int x, int y, int notches);
+    /// A press and release of the key of the X key symbol (such as XK_Escape).
+    void pressKey(unsigned long keysym);
     /// The whole screen as a PNG file; false when it could not be read or written.
     bool saveScreenshot(const std::string& path);
     /// The whole screen, 4 bytes (RGBA) a pixel, rows from the top; empty when it cannot be read.

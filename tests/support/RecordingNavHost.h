@@ -241,4 +241,19 @@ private:
     quillet::CCNavSession* previous_;
 };
 
+/// Gives the page the fetch queue holds for `url` one group of `rows` plain rows ("line" rows);
+/// false when it holds none.
+inline bool givePlainRows(RecordingFetchQueue& fetch, const std::string& url, int rows) {
+    const auto address = platform::net::URL::parse(url);
+    auto* held =
+        address ? dynamic_cast<quillet::CCUIDescription*>(fetch.serverDataForURL(*address)) : nullptr;
+    if (!held) return false;
+    platform::Value::Array items;
+    for (int i = 0; i < rows; ++i)
+        items.push_back(platform::Value::Dictionary{{"type", "line"}, {"text", "a row"}});
+    held->_mainDataDictionary = platform::Value::Dictionary{
+        {"groups", platform::Value::Array{platform::Value::Dictionary{{"items", std::move(items)}}}}};
+    return true;
+}
+
 }  // namespace testsupport

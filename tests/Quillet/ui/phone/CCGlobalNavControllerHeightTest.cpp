@@ -22,17 +22,11 @@ protected:
         serveRows("second.cuid", 6);
         serveRows("third.cuid", 4);
     }
+    /// The fixture's own pages are held already (the first held for a URL is the one found).
     void serveRows(const std::string& page, int rows) {
-        Value::Array items;
-        for (int i = 0; i < rows; ++i)
-            items.push_back(Value::Dictionary{{"type", "line"}, {"text", "a row"}});
-        Value::Dictionary data{{"groups", Value::Array{Value::Dictionary{{"items", std::move(items)}}}}};
-        // The fixture's own pages are held already: the first held for a URL is the one found.
-        if (auto* held = dynamic_cast<quillet::CCUIDescription*>(
-                navSession_.fetch.serverDataForURL(*platform::net::URL::parse(url(page)))))
-            held->_mainDataDictionary = std::move(data);
-        else
-            serve(page, std::move(data));
+        if (testsupport::givePlainRows(navSession_.fetch, url(page), rows)) return;
+        serve(page);
+        testsupport::givePlainRows(navSession_.fetch, url(page), rows);
     }
     /// The shown page's height and its rows' height, once the host settled.
     std::pair<float, float> shownHeights() {

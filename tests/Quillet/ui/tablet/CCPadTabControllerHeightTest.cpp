@@ -22,15 +22,11 @@ protected:
         serveRows("second.cuid", 6);
         serveRows("third.cuid", 4);
     }
+    /// The fixture's own pages are held already (the first held for a URL is the one found).
     void serveRows(const std::string& page, int rows) {
-        Value::Array items;
-        for (int i = 0; i < rows; ++i)
-            items.push_back(Value::Dictionary{{"type", "line"}, {"text", "a row"}});
-        // The fixture's own pages are held already: the first held for a URL is the one found.
-        auto* held = dynamic_cast<quillet::CCUIDescription*>(
-            navSession_.fetch.serverDataForURL(*platform::net::URL::parse(std::string(kBase) + page)));
-        (held ? held : serve(page).get())->_mainDataDictionary =
-            Value::Dictionary{{"groups", Value::Array{Value::Dictionary{{"items", std::move(items)}}}}};
+        if (testsupport::givePlainRows(navSession_.fetch, std::string(kBase) + page, rows)) return;
+        serve(page);
+        testsupport::givePlainRows(navSession_.fetch, std::string(kBase) + page, rows);
     }
     /// The top popover's height and its page's rows' height, once the host settled.
     std::pair<float, float> shownHeights() {

@@ -48,11 +48,17 @@ private:
     int fd_ = -1;
 };
 
-/// Whether `name` is a temporary of the file named `target`: its name, a dot and the six letters or
-/// digits mkstemp puts in.
+/// The name of a temporary of the file named `target`, with mkstemp's six places: hidden, and marked
+/// as ours, so that no file a user named alike is ever taken for one.
+std::string temporaryNameOf(const std::string& target) { return "." + target + ".saving-XXXXXX"; }
+
+/// Whether `name` is a temporary of the file named `target`: its temporary name with six letters or
+/// digits in mkstemp's places.
 bool isTemporaryOf(const std::string& name, const std::string& target) {
-    if (name.size() != target.size() + 7 || !name.starts_with(target + ".")) return false;
-    for (std::size_t i = target.size() + 1; i < name.size(); ++i)
+    const std::string pattern = temporaryNameOf(target);
+    const std::size_t stem = pattern.size() - 6;
+    if (name.size() != pattern.size() || name.compare(0, stem, pattern, 0, stem) != 0) return false;
+    for (std::size_t i = stem; i < name.size(); ++i)
         if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
     return true;
 }
@@ -92,7 +98,8 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
             error, format("cannot create the folder of %s: %s", path.c_str(), folderError.message().c_str()));
 
     removeStaleTemporaries(target);
-    const WritingTemporary writingTemporary(path + ".XXXXXX");
+    const WritingTemporary writingTemporary(
+        (target.parent_path() / temporaryNameOf(target.filename().string())).string());
     const std::string& temporary = writingTemporary.path();
     const int fd = writingTemporary.fd();
     if (fd < 0)

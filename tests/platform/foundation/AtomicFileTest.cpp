@@ -21,12 +21,15 @@ std::set<std::string> namesIn(const fs::path& folder) {
 TEST(AtomicFileTest, AWriteRemovesTemporariesAKilledWriteOfTheSameFileLeft) {
     TempFolder folder;
     folder.writeText("state.plist", "old");
-    // What an interrupted write leaves: the file's name and six random letters or digits.
-    folder.writeText("state.plist.a1B2c3", "half");
-    folder.writeText("state.plist.ZZZZZZ", "");
-    // Not temporaries of this file.
-    const std::set<std::string> others = {"other.plist.a1B2c3", "state.plist.abc", "state.plist.a1B2c3d",
-                                          "state.plist.a1-2c3", "state.plistXa1B2c3"};
+    // What an interrupted write leaves: a hidden name of its own with six random letters or digits.
+    folder.writeText(".state.plist.saving-a1B2c3", "half");
+    folder.writeText(".state.plist.saving-ZZZZZZ", "");
+    // Not temporaries of this file: those of another, and names a user may give, which look like
+    // the file's name followed by six letters or digits.
+    const std::set<std::string> others = {".other.plist.saving-a1B2c3",  ".state.plist.saving-abc",
+                                          ".state.plist.saving-a1B2c3d", ".state.plist.saving-a1-2c3",
+                                          "state.plist.a1B2c3",          "state.plist.backup",
+                                          "state.plistXa1B2c3",          "state.plist.saving-a1B2c3"};
     for (const std::string& name : others) folder.writeText(name, "keep");
 
     std::string error;

@@ -151,6 +151,9 @@ plist_t toNode(const Value& value, std::string* error) {
             return plist_new_real(decimal.doubleValue());
         }
         case Value::Type::String:
+            // Written as it is, text the reader would refuse (or that libplist would cut at a NUL)
+            // would cost the whole file at the next read.
+            if (!checkText(value.asString(), error)) return nullptr;
             return plist_new_string(value.asString().c_str());
         case Value::Type::Data: {
             const Value::Data& bytes = value.asData();
@@ -179,6 +182,7 @@ plist_t toNode(const Value& value, std::string* error) {
         case Value::Type::Dictionary: {
             Node dictionary(plist_new_dict());
             for (const auto& [key, item] : value.asDictionary()) {
+                if (!checkText(key, error)) return nullptr;
                 plist_t child = toNode(item, error);
                 if (!child) return nullptr;
                 plist_dict_set_item(dictionary.get(), key.c_str(), child);

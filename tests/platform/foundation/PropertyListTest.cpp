@@ -83,6 +83,34 @@ TEST_P(PropertyListTest, RefusesValuesWithoutAPropertyListForm) {
     EXPECT_EQ("date out of the property-list range", error);
 }
 
+TEST_P(PropertyListTest, NeverWritesTextItsReaderRefuses) {
+    using namespace std::string_literals;
+    const struct {
+        Value value;
+        std::string reason;
+    } cases[] = {
+        {Value("\xff\xfe"s), "string that is not valid UTF-8"},
+        {Value(Value::Array{Value("ok"), Value("\xc3"s)}), "string that is not valid UTF-8"},
+        {Value(Value::Dictionary{{"secret", Value("\0\0"s)}}), "string holding a NUL character"},
+        {Value(Value::Dictionary{{"\xed\xa0\x80"s, Value(1)}}), "string that is not valid UTF-8"},
+        {Value(Value::Dictionary{{"a\0b"s, Value(1)}}), "string holding a NUL character"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(PropertyList::toData(c.value, GetParam(), &error));
+        EXPECT_EQ(c.reason, error);
+    }
+    // Refused at the write, the file already there stays as it was.
+    testsupport::TempFolder folder;
+    const std::string file = (folder.path() / "kept.plist").string();
+    ASSERT_TRUE(PropertyList::writeFile(sample(), file, GetParam()));
+    std::string error;
+    EXPECT_FALSE(PropertyList::writeFile(Value(Value::Dictionary{{"token", Value("\xff"s)}}), file,
+                                         GetParam(), &error));
+    EXPECT_EQ("string that is not valid UTF-8", error);
+    EXPECT_EQ(sample(), PropertyList::readFile(file));
+}
+
 TEST(PropertyListDates, BinaryKeepsFractionsOfSecondsAndXmlWholeSeconds) {
     const struct {
         double seconds;

@@ -162,29 +162,25 @@ bool OAuth::takeTokens(const HXHTTPRequest& request) {
     if (!succeeded(request)) return false;
     const std::optional<std::string> text = request.responseString();
     if (!text) return false;
-    const std::vector<OAParameter> fields = parseTokenResponse(*text);
-    std::map<std::string, std::string> last;
-    for (const auto& [key, value] : fields) last[key] = value;
-    if (last["oauth_token"].empty() || last["oauth_token_secret"].empty()) return false;
-    for (const auto& [key, value] : fields) setValueForKey(key, value);
+    std::string reason;
+    std::optional<OATokenAnswer> answer = readTokenAnswer(*text, &reason);
+    if (!answer) {
+        platform::logMessage("OAuth: the provider's answer was refused: %s", reason.c_str());
+        return false;
+    }
+    // One line for all the fields left aside, however many the provider sent.
+    if (answer->unknownFields > 0)
+        platform::logMessage("Got unknown key from provider response. Key: \"%s\", value: \"%s\"%s",
+                             tokenAnswerTextForLog(answer->firstUnknownField.first).c_str(),
+                             tokenAnswerTextForLog(answer->firstUnknownField.second).c_str(),
+                             answer->unknownFields > 1
+                                 ? platform::format(" (and %zu more)", answer->unknownFields - 1).c_str()
+                                 : "");
+    oauth_token_ = std::move(answer->token);
+    oauth_token_secret_ = std::move(answer->secret);
+    if (answer->userID) user_id_ = std::move(*answer->userID);
+    if (answer->screenName) screen_name_ = std::move(*answer->screenName);
     return true;
-}
-
-void OAuth::setValueForKey(const std::string& key, const std::string& value) {
-    static constexpr std::pair<const char*, std::string OAuth::*> kFields[] = {
-        {"oauth_token", &OAuth::oauth_token_},
-        {"oauth_token_secret", &OAuth::oauth_token_secret_},
-        {"user_id", &OAuth::user_id_},
-        {"screen_name", &OAuth::screen_name_},
-    };
-    for (const auto& [name, field] : kFields)
-        if (key == name) {
-            this->*field = value;
-            return;
-        }
-    if (key != "oauth_callback_confirmed")
-        platform::logMessage("Got unknown key from provider response. Key: \"%s\", value: \"%s\"",
-                             key.c_str(), value.c_str());
 }
 
 void OAuth::requestTwitterTokenFinished(HXHTTPRequest* request) {

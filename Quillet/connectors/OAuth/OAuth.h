@@ -135,9 +135,9 @@ private:
     /// Lets go of the request, then tells the delegate.
     void tell(HXHTTPRequest* request, Callback callback);
     /// Takes the token, its secret and the user's fields from a successful exchange's answer;
-    /// false, with nothing changed, for any other answer.
+    /// false, with nothing changed, for any other answer (one a token answer cannot be is logged
+    /// with the reason, never with the provider's bytes).
     bool takeTokens(const HXHTTPRequest& request);
-    void setValueForKey(const std::string& key, const std::string& value);
 
     void requestTwitterTokenFinished(HXHTTPRequest* request);
     void requestTwitterTokenFailed(HXHTTPRequest* request);

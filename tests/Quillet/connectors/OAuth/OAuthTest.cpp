@@ -254,6 +254,69 @@ TEST_F(OAuthTest, AnUnknownFieldIsLoggedAndLeftAside) {
         log.lines());
 }
 
+TEST_F(OAuthTest, ManyUnknownFieldsTakeOneLineThatShowsNoRawByte) {
+    std::string answer =
+        "oauth_token=a&oauth_token_secret=b&%1B%5B31m=%FF%00evil&x\\y=" + std::string(100, 'v');
+    for (int i = 0; i < 20; ++i) answer += "&u" + std::to_string(i) + "=1";
+    provider_.scriptReplies(FakeOAuthProvider::kRequestTokenPath, {HttpReply::withStatus(200, answer)});
+    platform::Ref<OAuth> client = newClient(recorder_);
+    testsupport::LogCapture log;
+    client->asynchronousRequestTwitterToken();
+    waitForReports(recorder_, 1);
+    EXPECT_EQ("a b   not authorized", state(*client));
+    EXPECT_EQ(std::vector<std::string>{"Got unknown key from provider response. Key: \"\\x1b[31m\", value: "
+                                       "\"\\xff\\x00evil\" (and 21 more)"},
+              log.lines());
+}
+
+TEST_F(OAuthTest, AnAnswerThatIsNotShortPrintableTextFailsAndChangesNothing) {
+    using namespace std::string_literals;
+    const std::string longToken(kMaximumTokenFieldSize + 1, 't');
+    std::string manyFields = "oauth_token=a&oauth_token_secret=b";
+    for (std::size_t i = 0; i < kMaximumTokenAnswerFields; ++i) manyFields += "&f=1";
+    const struct {
+        const char* name;
+        std::string body;
+        std::string logged;
+    } cases[] = {
+        {"bytes that are not UTF-8",
+         "oauth_token=%ff%fe\xff\xfe&oauth_token_secret=\x00%00&screen_name=\xc3"s,
+         "the field oauth_token is not printable text of at most 512 bytes"},
+        {"NULs in the secret", "oauth_token=a&oauth_token_secret=%00%00",
+         "the field oauth_token_secret is not "
+         "printable text of at most 512 bytes"},
+        {"a name cut short", "oauth_token=a&oauth_token_secret=b&screen_name=%C3",
+         "the field screen_name is not printable text of at most 512 bytes"},
+        {"a line break", "oauth_token=a%0Ab&oauth_token_secret=b",
+         "the field oauth_token is not printable text of at most 512 bytes"},
+        {"a long token", "oauth_token=" + longToken + "&oauth_token_secret=b",
+         "the field oauth_token is not printable text of at most 512 bytes"},
+        {"a huge answer", "oauth_token=" + std::string(1 << 20, 'x') + "&oauth_token_secret=b",
+         "answer of 1048609 bytes, more than a token answer takes"},
+        {"too many fields", manyFields, "answer of 34 fields, more than a token answer holds"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recorder recorder;
+        platform::Ref<OAuth> client = newClient(recorder);
+        client->setOauth_token("keep");
+        client->setOauth_token_secret("this");
+        client->setScreen_name("name");
+        client->saveOAuthTwitterContextToUserDefaults();
+        const std::string saved = folder_.read("preferences.plist");
+        provider_.scriptReplies(FakeOAuthProvider::kAccessTokenPath, {HttpReply::withStatus(200, c.body)});
+        testsupport::LogCapture log;
+        client->asynchronousAuthorizeTwitterTokenWithVerifier(FakeOAuthProvider::kPin);
+        waitForReports(recorder, 1);
+        EXPECT_EQ("access token failed", recorder.events.back());
+        EXPECT_EQ("keep this  name not authorized", state(*client));
+        EXPECT_EQ(std::vector<std::string>{"OAuth: the provider's answer was refused: " + c.logged},
+                  log.lines());
+        client->saveOAuthTwitterContextToUserDefaults();
+        EXPECT_EQ(saved, folder_.read("preferences.plist"));
+    }
+}
+
 TEST_F(OAuthTest, ASignedInClientPostsAStatusTheProviderVerifies) {
     platform::Ref<OAuth> client = signedInClient();
     ASSERT_TRUE(client->oauth_token_authorized());

@@ -23,6 +23,11 @@ void initialiseCurlOnce() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+/// How many challenges curl answers itself in one exchange: a login's handshake takes two at most,
+/// a proxy's and its server's together four; a server that challenges again after every answer is
+/// left at its challenge after that many.
+constexpr int kMostHandshakeSteps = 6;
+
 HTTPStreamError errorFor(CURLcode code) {
     HTTPStreamError error;
     error.description = curl_easy_strerror(code);
@@ -342,8 +347,14 @@ std::size_t HTTPStream::onHeader(char* data, std::size_t size, std::size_t count
     // A head that cannot be read ends the transfer (curl reports a write error).
     if (!stream->head_.addLine(line)) return 0;
     // When curl answers the challenge on the connection, the answer to that replaces this head.
-    if (stream->head_.isComplete() && !stream->headDelivered_ && stream->mayBeHandshakeStep(stream->head_))
+    if (stream->head_.isComplete() && !stream->headDelivered_ && stream->mayBeHandshakeStep(stream->head_)) {
+        if (++stream->handshakeSteps_ > kMostHandshakeSteps) {
+            // Stopping the transfer here leaves this challenge as the response.
+            stream->handshakeStopped_ = true;
+            return 0;
+        }
         stream->head_.awaitNextHead();
+    }
     return line.size();
 }
 
@@ -404,7 +415,7 @@ void HTTPStream::deliver() {
     HTTPStreamClient* client = client_;
     const CURLcode result = static_cast<CURLcode>(result_);
     close();
-    if (result == CURLE_OK && head_.isComplete()) {
+    if ((result == CURLE_OK || handshakeStopped_) && head_.isComplete()) {
         client->streamEnded(*this);
     } else if (result == CURLE_WRITE_ERROR || head_.isBroken()) {
         client->streamFailed(*this, {HTTPStreamError::Other, "The response head cannot be read"});

@@ -144,6 +144,10 @@ private:
     HTTPStreamClient* client_ = nullptr;
     HTTPResponseHead head_;
     bool headDelivered_ = false;
+    /// The challenges curl answered itself so far, and whether the exchange was stopped at a
+    /// challenge for one too many: that challenge is then the final head.
+    int handshakeSteps_ = 0;
+    bool handshakeStopped_ = false;
     std::string buffer_;
     std::size_t bufferStart_ = 0;
     bool open_ = false;

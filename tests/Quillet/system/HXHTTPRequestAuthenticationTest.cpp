@@ -367,6 +367,25 @@ TEST_F(HXHTTPRequestAuthenticationTest, DigestIsAnsweredAndAStaleNonceIsRenewed)
     EXPECT_EQ(3u, server_.requests().size());
 }
 
+TEST_F(HXHTTPRequestAuthenticationTest, ANonceThatIsAlwaysStaleIsRenewedAFewTimesThenTheRequestFails) {
+    std::atomic<int> challenged = 0;
+    server_.route("/stale", [&](const HttpRequest&) {
+        return HttpReply::withStatus(401).header(
+            "WWW-Authenticate",
+            "Digest realm=\"r\", nonce=\"n" + std::to_string(++challenged) + "\", qop=\"auth\", stale=true");
+    });
+    // Its own credentials, and a delegate that would give them again when asked.
+    std::atomic<int> asked = 0;
+    Answerer answerer(asked, "user", "secret");
+    Ref<HXHTTPRequest> fetched = request(server_.url("/stale"));
+    fetched->setUsername("user");
+    fetched->setPassword("secret");
+    fetched->setTimeOutSeconds(10);
+    EXPECT_EQ("failed 3: Authentication needed", run(*fetched, answerer));
+    EXPECT_LE(server_.requests().size(), 8u);
+    EXPECT_LE(fetched->authenticationRetryCount(), 6);
+}
+
 TEST_F(HXHTTPRequestAuthenticationTest, ChallengesThatCannotBeAnsweredFailWithCodeSeven) {
     const char* const challenges[] = {"Bearer realm=\"api\"",
                                       "Negotiate abc==",

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -135,6 +137,32 @@ TEST_F(HXHTTPRequestNTLMTest, ALoginThatWorkedServesTheNextRequestOfTheRunWithou
         << sent[before].header("Authorization");
     EXPECT_EQ((std::vector<std::string>{"EXAMPLE\\alice accepted", "EXAMPLE\\alice accepted"}),
               gate.verdicts());
+}
+
+TEST_F(HXHTTPRequestNTLMTest, AHandshakeTheServerRestartsAfterEveryAnswerEndsSoonWithTheAuthenticationError) {
+    // The server answers the client's last message with its challenge again, so the handshake
+    // never ends; only a bound of the client's ends it, long before the request's time-out.
+    LoopbackServer server;
+    NTLMGate gate(NTLMGate::Server, kAccount);
+    std::mutex mutex;
+    std::map<int, HttpReply> challenges;  // the last challenge of each connection
+    server.route("/endless", [&](const HttpRequest& request) {
+        std::lock_guard lock(mutex);
+        if (const auto sent = challenges.find(request.connection);
+            sent != challenges.end() && request.header("Authorization").starts_with("NTLM "))
+            return sent->second;
+        HttpReply reply = gate.stop(request).value_or(HttpReply::withStatus(200, "inside"));
+        if (reply.status == 401 && reply.headers.front().second != "NTLM")
+            challenges[request.connection] = reply;
+        return reply;
+    });
+    Ref<HXHTTPRequest> request(HXHTTPRequest::requestWithURL(server.url("/endless")));
+    request->setUsername("alice");
+    request->setPassword("s3cret-pass");
+    request->setDomain("EXAMPLE");
+    request->setTimeOutSeconds(30);
+    EXPECT_EQ("failed 3: Authentication needed", exchange(*request).outcome);
+    EXPECT_LE(server.requests().size(), 12u);
 }
 
 TEST_F(HXHTTPRequestNTLMTest, AProxyAndTheServerBehindItBothTakeTheirOwnHandshake) {

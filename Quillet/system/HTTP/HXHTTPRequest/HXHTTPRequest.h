@@ -270,6 +270,8 @@ public:
     const std::string& proxyAuthenticationRealm() const { return proxyAuthentication_.realm; }
     /// The proxy the request goes through (type None: straight to the server).
     platform::net::Proxy proxyForRequest() const;
+    /// How often credentials were presented after a challenge; a request presents them five times
+    /// at most, to a server and to a proxy each, then fails with the authentication error.
     int authenticationRetryCount() const { return serverAuthentication_.retryCount; }
     int proxyAuthenticationRetryCount() const { return proxyAuthentication_.retryCount; }
     /// Answers the challenge the request waits on with the user names and passwords set since.

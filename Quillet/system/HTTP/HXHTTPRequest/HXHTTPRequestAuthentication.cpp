@@ -109,6 +109,11 @@ Error authenticationError() {
     return networkRequestError(HXAuthenticationErrorType, "Authentication needed");
 }
 
+/// How many times one request presents credentials to a server, or to a proxy, however it is
+/// challenged: a nonce always "stale", or a person who keeps giving a refused password, cannot make
+/// it send without end.
+constexpr int kMostCredentialPresentations = 5;
+
 std::shared_ptr<const HXCredentials> made(const std::string& user, const std::string& password,
                                           const std::optional<std::string>& domain) {
     return std::make_shared<const HXCredentials>(HXCredentials{user, password, domain.value_or("")});
@@ -345,6 +350,11 @@ void HXHTTPRequest::attemptToApplyCredentialsAndResume() {
         authenticationNeeded_ == 2 ? HXAuthenticationTarget::Proxy : HXAuthenticationTarget::Server;
     const bool proxy = target == HXAuthenticationTarget::Proxy;
     HXAuthenticationState& state = authenticationState(target);
+    if (state.retryCount >= kMostCredentialPresentations) {
+        cancelLoad();
+        failWithError(authenticationError());
+        return;
+    }
     if (!state.authentication && !makeAuthentication(target)) {
         cancelLoad();
         failWithError(networkRequestError(HXInternalErrorWhileApplyingCredentialsType,

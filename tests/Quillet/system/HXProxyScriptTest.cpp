@@ -47,6 +47,11 @@ TEST(HXProxyScriptAnswer, NamesTheProxiesInOrderAndPassesOverWhatItCannotUse) {
         {"", "none"},
         {"undefined", "none"},
         {"PROXY", "none"},
+        // Only a host and a port: nothing that would change the proxy's kind, add a user or a field.
+        {"PROXY [::1]:8080; SOCKS [fe80::1%25eth0]:1; PROXY [::g]:1; PROXY ::1:2", "http [::1]:8080"},
+        {"PROXY socks5h://127.0.0.1:1080; PROXY http://a:1; PROXY user:pw@host:1; PROXY a b:1; "
+         "PROXY 127.0.0.1\r\nHost: evil:1; PROXY -a:1; PROXY a/b:1; PROXY g:3",
+         "http g:3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);

@@ -1,5 +1,6 @@
 #include "Quillet/system/HTTP/HXHTTPRequest/HXProxyScript.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -42,6 +43,21 @@ bool sameWord(std::string_view text, std::string_view word) {
     return true;
 }
 
+/// A proxy's host as an answer may name it: a host name or IPv4 address (letters, digits, "-", "_"
+/// and "." only), or an IPv6 address in brackets. Nothing else (a scheme, a user, spaces, line
+/// breaks) may reach the connection.
+bool isProxyHost(std::string_view host) {
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+        const std::string address(host.substr(1, host.size() - 2));
+        in6_addr parsed;
+        return inet_pton(AF_INET6, address.c_str(), &parsed) == 1;
+    }
+    if (host.empty() || host.size() > 253 || host.front() == '-' || host.front() == '.') return false;
+    for (const char c : host)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.') return false;
+    return true;
+}
+
 /// One entry ("PROXY host:port"); type None with no host for "DIRECT", nullopt when unreadable.
 std::optional<Proxy> readEntry(std::string_view entry) {
     const std::size_t space = entry.find_first_of(" \t");
@@ -65,6 +81,7 @@ std::optional<Proxy> readEntry(std::string_view entry) {
     if (error != std::errc() || end != port.data() + port.size() || proxy.port < 1 || proxy.port > 65535)
         return std::nullopt;
     proxy.host = address.substr(0, colon);
+    if (!isProxyHost(proxy.host)) return std::nullopt;
     return proxy;
 }
 

@@ -55,10 +55,12 @@ public:
     void connectionDidFinishLoading(URLConnection&, const URL&) override { done = true; }
 };
 
-std::optional<std::string> httpContents(const std::string& text, std::optional<Error>* error) {
+std::optional<std::string> httpContents(const std::string& text, std::optional<Error>* error,
+                                        double timeoutSeconds) {
     const std::optional<URL> url = URL::parse(text);
     if (!url) return fail(error, kURLErrorUnsupportedURL, "unsupported URL " + text);
-    const URLRequest request(*url);
+    URLRequest request(*url);
+    request.setTimeoutInterval(timeoutSeconds);
     Collector collector;
     const std::shared_ptr<URLConnection> connection = URLConnection::start(request, &collector);
     if (!connection) return fail(error, kURLErrorUnsupportedURL, "unsupported URL " + text);
@@ -79,10 +81,11 @@ std::optional<std::string> httpContents(const std::string& text, std::optional<E
 
 }  // namespace
 
-std::optional<std::string> contentsOfURL(const std::string& url, std::optional<Error>* error) {
+std::optional<std::string> contentsOfURL(const std::string& url, std::optional<Error>* error,
+                                         double timeoutSeconds) {
     if (std::string_view(url).starts_with(kFileScheme))
         return fileContents(std::string_view(url).substr(kFileScheme.size()), error);
-    return httpContents(url, error);
+    return httpContents(url, error, timeoutSeconds);
 }
 
 }  // namespace platform::net

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
@@ -7,9 +8,11 @@
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPRequest.h"
 #include "Quillet/system/HTTP/HXHTTPRequest/HXProxyScript.h"
 #include "platform/foundation/Ref.h"
+#include "platform/foundation/RunLoop.h"
 #include "tests/Quillet/system/RequestOutcome.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/LoopbackSocksProxy.h"
+#include "tests/support/WaitUntil.h"
 
 namespace quillet {
 namespace {
@@ -68,20 +71,25 @@ protected:
         httpProxy_.reply("http://origin.invalid/page", HttpReply::withStatus(200, "from the proxy"));
     }
 
+    /// Serves the script at an address of its own (a script is kept by its address for a while),
+    /// which the next fetches are given.
     void serveScript(const std::string& script) {
-        scripts_.reply("/proxy.pac", HttpReply::withStatus(200, script));
+        scriptPath_ = "/proxy-" + std::to_string(++scriptsServed_) + ".pac";
+        scripts_.reply(scriptPath_, HttpReply::withStatus(200, script));
     }
 
     /// "finished <status>: <body>" or "failed <code>: <text>".
     std::string fetch(const std::string& url) {
         Ref<HXHTTPRequest> request(HXHTTPRequest::requestWithURL(url));
-        request->setPACurl(scripts_.url("/proxy.pac"));
+        request->setPACurl(scripts_.url(scriptPath_));
         testsupport::RequestOutcome outcome;
         outcome.listenTo(*request);
         const std::string ended = outcome.runToEnd(*request);
         return ended.starts_with("finished") ? ended + ": " + request->responseString().value_or("") : ended;
     }
 
+    int scriptsServed_ = 0;
+    std::string scriptPath_ = "/proxy.pac";
     LoopbackServer origin_;
     LoopbackServer scripts_;
     LoopbackServer httpProxy_;
@@ -129,6 +137,42 @@ TEST_F(HXProxyScriptTest, AScriptThatCannotBeRunToAnAnswerGivesNoProxies) {
 TEST_F(HXProxyScriptTest, AScriptThatCannotBeLoadedLeavesTheRequestGoingStraightThere) {
     EXPECT_EQ("finished 200: from the origin", fetch(origin_.url("/page")));
     EXPECT_EQ(1u, scripts_.requests().size());
+}
+
+TEST_F(HXProxyScriptTest, AScriptAndItsAnswersAreKeptForLaterRequests) {
+    serveScript("function FindProxyForURL(url, host) { return 'DIRECT'; }");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ("finished 200: from the origin", fetch(origin_.url("/page")));
+    EXPECT_EQ("finished 200: from the origin", fetch(origin_.url("/page?other")));
+    EXPECT_EQ(1u, scripts_.requests().size());
+}
+
+TEST_F(HXProxyScriptTest, AStalledScriptServerHoldsOnlyItsOwnRequestAndOnlyForItsTimeOut) {
+    std::atomic<bool> asked = false;
+    scripts_.route("/stalled.pac", [&](const testsupport::HttpRequest&) {
+        asked = true;
+        HttpReply stalled =
+            HttpReply::withStatus(200, "function FindProxyForURL(url, host) { return 'DIRECT'; }");
+        stalled.delaySeconds = 30;
+        return stalled;
+    });
+    testsupport::RequestOutcome waiting, unrelated;
+    Ref<HXHTTPRequest> waitingRequest(HXHTTPRequest::requestWithURL(origin_.url("/page")));
+    waitingRequest->setPACurl(scripts_.url("/stalled.pac"));
+    waitingRequest->setTimeOutSeconds(3);
+    waiting.listenTo(*waitingRequest);
+    waitingRequest->startAsynchronous();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return asked.load(); }));
+
+    // A request that needs no script is not held up by the one waiting for it.
+    Ref<HXHTTPRequest> unrelatedRequest(HXHTTPRequest::requestWithURL(origin_.url("/page?unrelated")));
+    unrelated.listenTo(*unrelatedRequest);
+    EXPECT_EQ("finished 200", unrelated.runToEnd(*unrelatedRequest));
+    EXPECT_EQ("", waiting.outcome);
+
+    // The script's fetch gives up after the request's own time-out: the request goes straight there.
+    ASSERT_TRUE(platform::RunLoop::main().runUntil([&] { return !waiting.outcome.empty(); }, 20));
+    EXPECT_EQ("finished 200", waiting.outcome);
+    waitingRequest->setDelegate(nullptr);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPResponseRules.h"
 #include "Quillet/system/HTTP/HXHTTPRequest/HXInputStream.h"
 #include "Quillet/system/HTTP/HXHTTPRequest/HXNetworkThread.h"
+#include "Quillet/system/HTTP/HXHTTPRequest/HXProxyScript.h"
 #include "platform/foundation/Ref.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Timer.h"
@@ -295,6 +296,11 @@ void HXHTTPRequest::takeConnectionEntry(bool& freshConnection) {
 
 void HXHTTPRequest::startRequest() {
     if (isCancelled()) return;
+    if (!settings_.PACurl.empty() && settings_.proxyHost.empty() &&
+        scriptProxyURL_ != url_.absoluteString()) {
+        lookUpScriptProxy();
+        return;
+    }
     reportToDelegate(&HXRequestSettings::didStartSelector, &HXHTTPRequestDelegate::requestStarted);
     downloadComplete_ = false;
     complete_ = false;
@@ -329,16 +335,6 @@ void HXHTTPRequest::startRequest() {
         failWithError(
             networkRequestError(HXInternalErrorWhileBuildingRequestType, "Unable to create read stream"));
         return;
-    }
-    if (!settings_.PACurl.empty() && settings_.proxyHost.empty()) {
-        const std::optional<std::vector<Proxy>> proxies = proxiesForURL(url_, settings_.PACurl);
-        if (!proxies) {
-            failWithError(
-                networkRequestError(HXInternalErrorWhileBuildingRequestType,
-                                    "Unable to obtain information on proxy servers needed for request"));
-            return;
-        }
-        scriptProxy_ = proxies->empty() ? Proxy{} : proxies->front();
     }
     HTTPStreamSettings settings;
     settings.validatesCertificateChain = settings_.validatesSecureCertificate;
@@ -375,6 +371,31 @@ void HXHTTPRequest::startRequest() {
     Ref<HXHTTPRequest> self(this);
     statusTimer_ = streamLoop_->scheduleTimer(
         kStatusInterval, true, [self](platform::Timer& timer) { self->updateStatus(timer); }, runLoopMode_);
+}
+
+void HXHTTPRequest::lookUpScriptProxy() {
+    const double timeOut = settings_.timeOutSeconds > 0 ? settings_.timeOutSeconds : defaultTimeOutSeconds();
+    Ref<HXHTTPRequest> self(this);
+    const URL asked = url_;
+    const auto take = [self, asked](const HXProxyScriptCache::Answer& proxies) {
+        std::lock_guard lock(self->cancelledLock_);
+        if (self->isCancelled() || self->error_ || self->url_ != asked) return;
+        if (!proxies) {
+            self->failWithError(
+                networkRequestError(HXInternalErrorWhileBuildingRequestType,
+                                    "Unable to obtain information on proxy servers needed for request"));
+            return;
+        }
+        self->scriptProxy_ = proxies->empty() ? Proxy{} : proxies->front();
+        self->scriptProxyURL_ = asked.absoluteString();
+        self->startRequest();
+    };
+    // Posted answers run in passes of the default mode, which a synchronous request's loop does not
+    // run: it waits for the script on its own thread.
+    if (runLoopMode_ != RunLoop::kDefaultMode)
+        take(HXProxyScriptCache::shared().proxiesFor(url_, settings_.PACurl, timeOut));
+    else
+        HXProxyScriptCache::shared().lookUp(url_, settings_.PACurl, timeOut, RunLoop::current(), take);
 }
 
 void HXHTTPRequest::updateStatus(platform::Timer& timer) {

@@ -328,7 +328,8 @@ public:
     static std::size_t maximumInflatedSize();
     static void setMaximumInflatedSize(std::size_t bytes);
     /// The proxies the auto-configuration script at `scriptURL` names for the URL: empty when the
-    /// script cannot be loaded, nullopt when it cannot be run to a usable answer.
+    /// script cannot be loaded, nullopt when it cannot be run to a usable answer. A script and its
+    /// answers are kept for a while (HXProxyScriptCache).
     static std::optional<std::vector<platform::net::Proxy>> proxiesForURL(const platform::net::URL& url,
                                                                           const std::string& scriptURL);
 
@@ -382,6 +383,10 @@ private:
 
     // Running.
     void startRequest();
+    /// Looks the proxy for the address up in the auto-configuration script, then starts the request
+    /// again: off the network thread for a request started asynchronously, so other requests go
+    /// on meanwhile; with the request's own time-out for fetching the script.
+    void lookUpScriptProxy();
     void takeConnectionEntry(bool& freshConnection);
     void updateStatus(platform::Timer& timer);
     bool shouldTimeOut() const;
@@ -478,6 +483,8 @@ private:
     std::optional<platform::net::URL> originalURL_;
     // The first proxy the script named for this attempt's URL (it can name none: going direct).
     std::optional<platform::net::Proxy> scriptProxy_;
+    /// The address `scriptProxy_` is the script's answer for.
+    std::string scriptProxyURL_;
     std::string credentialOrigin_;  // where the Basic credentials may go
     mutable std::recursive_mutex cancelledLock_;
     HXRequestSettings settings_;

@@ -9,13 +9,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPRequest.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/net/URLContents.h"
 
 namespace quillet {
@@ -26,6 +29,10 @@ using platform::net::URL;
 namespace {
 
 constexpr std::size_t kMaximumScriptSize = 1 << 20;
+// How long, and how much, the proxy-script cache keeps.
+constexpr auto kScriptLifetime = std::chrono::minutes(5);
+constexpr std::size_t kMostScriptsKept = 4;
+constexpr std::size_t kMostAnswersKept = 256;
 constexpr std::size_t kMaximumAnswerSize = 64 << 10;
 // The runner stops itself after a second of processor time; this also catches one that sleeps.
 constexpr auto kWallClockLimit = std::chrono::seconds(3);
@@ -193,10 +200,63 @@ std::optional<std::vector<Proxy>> proxiesFromScript(const std::string& script, c
     return proxiesFromScriptAnswer(*answer);
 }
 
+HXProxyScriptCache& HXProxyScriptCache::shared() {
+    static auto* const cache = new HXProxyScriptCache;
+    return *cache;
+}
+
+HXProxyScriptCache::Script* HXProxyScriptCache::kept(const std::string& scriptURL) {
+    const auto now = std::chrono::steady_clock::now();
+    std::erase_if(scripts_, [&](const Script& script) { return now - script.fetched > kScriptLifetime; });
+    const auto found = std::find_if(scripts_.begin(), scripts_.end(),
+                                    [&](const Script& script) { return script.url == scriptURL; });
+    if (found == scripts_.end()) return nullptr;
+    scripts_.splice(scripts_.begin(), scripts_, found);
+    return &scripts_.front();
+}
+
+HXProxyScriptCache::Answer HXProxyScriptCache::proxiesFor(const URL& url, const std::string& scriptURL,
+                                                          double timeoutSeconds) {
+    const std::string asked = url.absoluteString();
+    std::optional<std::string> script;
+    {
+        std::lock_guard lock(mutex_);
+        if (Script* held = kept(scriptURL)) {
+            const auto answer = std::find_if(held->answers.begin(), held->answers.end(),
+                                             [&](const auto& entry) { return entry.first == asked; });
+            if (answer != held->answers.end()) return answer->second;
+            script = held->text;
+        }
+    }
+    if (!script) {
+        // Fetched and run without the lock: other look-ups go on meanwhile.
+        script = platform::net::contentsOfURL(scriptURL, nullptr, timeoutSeconds);
+        if (!script) return std::vector<Proxy>{};
+    }
+    Answer answer = proxiesFromScript(*script, url);
+    std::lock_guard lock(mutex_);
+    Script* held = kept(scriptURL);
+    if (!held) {
+        scripts_.push_front({scriptURL, std::move(*script), std::chrono::steady_clock::now(), {}});
+        if (scripts_.size() > kMostScriptsKept) scripts_.pop_back();
+        held = &scripts_.front();
+    }
+    held->answers.emplace_front(asked, answer);
+    if (held->answers.size() > kMostAnswersKept) held->answers.pop_back();
+    return answer;
+}
+
+void HXProxyScriptCache::lookUp(const URL& url, const std::string& scriptURL, double timeoutSeconds,
+                                platform::RunLoop& loop, std::function<void(Answer)> done) {
+    std::thread([this, url, scriptURL, timeoutSeconds, &loop, done = std::move(done)]() mutable {
+        Answer answer = proxiesFor(url, scriptURL, timeoutSeconds);
+        // Handed over whole: what `done` holds is let go of on the loop's thread, not this one.
+        loop.perform([done = std::move(done), answer = std::move(answer)] { done(answer); });
+    }).detach();
+}
+
 std::optional<std::vector<Proxy>> HXHTTPRequest::proxiesForURL(const URL& url, const std::string& scriptURL) {
-    const std::optional<std::string> script = platform::net::contentsOfURL(scriptURL, nullptr);
-    if (!script) return std::vector<Proxy>{};
-    return proxiesFromScript(*script, url);
+    return HXProxyScriptCache::shared().proxiesFor(url, scriptURL, defaultTimeOutSeconds());
 }
 
 }  // namespace quillet

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -113,11 +115,22 @@ bool CCThemeZip::fitsInATheme() {
     // The sizes are the central directory's, the ones reading an entry stops at.
     std::size_t entries = 0;
     std::uint64_t bytes = 0;
+    // Of two entries of one name either would be the theme's file: the archive is ambiguous.
+    std::set<std::string> names;
     for (int at = unzGoToFirstFile(_unzFile); at == UNZ_OK; at = unzGoToNextFile(_unzFile)) {
         unz_file_info info;
-        if (unzGetCurrentFileInfo(_unzFile, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) break;
+        char buffer[PATH_MAX + 1] = {};
+        if (unzGetCurrentFileInfo(_unzFile, &info, buffer, sizeof buffer, nullptr, 0, nullptr, 0) != UNZ_OK)
+            break;
         if (++entries > kMaximumEntries) {
             report("Too many entries");
+            return false;
+        }
+        std::string name(buffer, std::min<std::size_t>(info.size_filename, PATH_MAX));
+        std::replace(name.begin(), name.end(), '\\', '/');
+        if (name.ends_with('/')) name.pop_back();
+        if (!names.insert(name).second) {
+            report("Two entries named " + name);
             return false;
         }
         bytes += info.uncompressed_size;

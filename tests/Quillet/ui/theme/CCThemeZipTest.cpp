@@ -109,6 +109,26 @@ TEST_F(CCThemeZipTest, RefusesWhatItCannotUnpackSafely) {
     EXPECT_EQ(listener_.messages[0], "Failed to write " + target() + "/a/b.txt");
 }
 
+TEST_F(CCThemeZipTest, RefusesAnArchiveWithTwoEntriesOfOneNameAndUnpacksNothing) {
+    const struct {
+        std::vector<std::pair<std::string, std::string>> entries;
+        std::string message;
+    } cases[] = {
+        {{{"skin.plist", "first"}, {"other.txt", "x"}, {"skin.plist", "second"}},
+         "Two entries named skin.plist"},
+        {{{"a/b.txt", "first"}, {"a\\b.txt", "second"}}, "Two entries named a/b.txt"},
+        {{{"a", "a file"}, {"a/", ""}}, "Two entries named a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        listener_.messages.clear();
+        EXPECT_FALSE(unzip(archive(c.entries), true));
+        EXPECT_EQ(listener_.messages, std::vector<std::string>{c.message});
+        EXPECT_FALSE(fs::exists(target()));
+        zip_->UnzipCloseFile();
+    }
+}
+
 TEST_F(CCThemeZipTest, RefusesAnArchiveThatUnpacksToMoreThanAThemeCanHold) {
     // One byte or one entry more than a theme may have.
     std::vector<std::pair<std::string, std::string>> many;

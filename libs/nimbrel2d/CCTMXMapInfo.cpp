@@ -55,7 +55,7 @@ std::vector<std::uint32_t> decodeTiles(const std::string& text, bool gzip, std::
     return tiles;
 }
 
-/// Whether a file named in the map stays inside the map's folder.
+/// Whether a file named in a map or tileset file stays inside that file's folder.
 bool staysInsideFolder(std::string_view name) {
     const std::filesystem::path path = std::filesystem::path(name).lexically_normal();
     if (path.empty() || path.is_absolute() || path.has_root_name()) return false;
@@ -119,9 +119,11 @@ bool CCTMXMapInfo::parseXMLFile(const std::string& file) {
     XML_SetElementHandler(parser.get(), &startElementHandler, &endElementHandler);
     XML_SetCharacterDataHandler(parser.get(), &characterDataHandler);
     void* const outer = std::exchange(parser_, parser.get());
+    const std::string outerFile = std::exchange(parsedFile_, file);
     const XML_Status status =
         XML_Parse(parser.get(), reinterpret_cast<const char*>(bytes.get()), length, XML_TRUE);
     parser_ = outer;
+    parsedFile_ = outerFile;
     if (status != XML_STATUS_OK) refuse(parseError);
     return refusal_.empty();
 }
@@ -131,8 +133,8 @@ void CCTMXMapInfo::refuse(std::string reason) {
     if (parser_) XML_StopParser(static_cast<XML_Parser>(parser_), XML_FALSE);
 }
 
-std::string CCTMXMapInfo::pathBesideMap(std::string_view name) const {
-    return (std::filesystem::path(filename_).parent_path() / name).string();
+std::string CCTMXMapInfo::pathBesideParsedFile(std::string_view name) const {
+    return (std::filesystem::path(parsedFile_).parent_path() / name).string();
 }
 
 void CCTMXMapInfo::startElementHandler(void* self, const char* name, const char** attributes) {
@@ -168,7 +170,11 @@ void CCTMXMapInfo::startElement(std::string_view name, const Attributes& attribu
         startTileset(attributes);
     } else if (name == "image") {
         const std::string source = attributes.string("source");
-        if (!tilesets_.empty() && !source.empty()) tilesets_.back()->setSourceImage(pathBesideMap(source));
+        if (tilesets_.empty() || source.empty()) return;
+        if (!staysInsideFolder(source))
+            return refuse(platform::format("TMX: tileset image '%s' is outside the folder of %s",
+                                           source.c_str(), parsedFile_.c_str()));
+        tilesets_.back()->setSourceImage(pathBesideParsedFile(source));
     } else if (name == "tile") {
         if (tilesets_.empty()) {
             parentElement_ = Parent::None;
@@ -213,7 +219,7 @@ void CCTMXMapInfo::startTileset(const Attributes& attributes) {
         if (!staysInsideFolder(source))
             return refuse(platform::format("TMX: tileset file '%s' is outside the map's folder", source));
         externalFirstGid_ = std::uint32_t(attributes.integer("firstgid"));
-        const bool parsed = parseXMLFile(pathBesideMap(source));
+        const bool parsed = parseXMLFile(pathBesideParsedFile(source));
         externalFirstGid_.reset();
         if (!parsed) refuse(refusal_);
         return;

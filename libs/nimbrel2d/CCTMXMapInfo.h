@@ -72,10 +72,11 @@ private:
     void setProperty(const Attributes& attributes);
     /// Refuses the file: records the first reason and stops the parse.
     void refuse(std::string reason);
-    /// A path named in the map, from the map file's folder.
-    std::string pathBesideMap(std::string_view name) const;
+    /// A path named in the file being parsed (the map or a tileset file), from that file's folder.
+    std::string pathBesideParsedFile(std::string_view name) const;
 
     std::string filename_;
+    std::string parsedFile_;
     int orientation_ = CCTMXOrientationOrtho;
     CGSize mapSize_{};
     CGSize tileSize_{};

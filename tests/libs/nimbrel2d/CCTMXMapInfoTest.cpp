@@ -249,8 +249,9 @@ TEST_F(CCTMXMapInfoTest, AnExternalTilesetReadsAsTheSameTilesetInline) {
     EXPECT_EQ(b->tileSize(), a->tileSize());
     EXPECT_EQ(b->spacing(), a->spacing());
     EXPECT_EQ(b->margin(), a->margin());
-    // Images in a tileset file are found from the map's folder, as inline ones.
-    EXPECT_EQ(b->sourceImage(), a->sourceImage());
+    // An image is found from the folder of the file that names it.
+    EXPECT_EQ((folder_.path() / "sets/tiles.png").string(), a->sourceImage());
+    EXPECT_EQ((folder_.path() / "tiles.png").string(), b->sourceImage());
     EXPECT_EQ(inline_->tileProperties(), external->tileProperties());
     EXPECT_EQ(1u, external->tileProperties().count(8));
 }
@@ -258,6 +259,8 @@ TEST_F(CCTMXMapInfoTest, AnExternalTilesetReadsAsTheSameTilesetInline) {
 TEST_F(CCTMXMapInfoTest, RefusedFiles) {
     folder_.writeText("nested.tsx", "<tileset firstgid=\"1\" source=\"other.tsx\"/>");
     folder_.writeText("broken.tsx", "<tileset name=\"x\"");
+    // Still inside the map's folder from the map, but not from the tileset file naming it.
+    folder_.writeText("sets/up.tsx", tmxTileset("up", 0, 32, 32, "../../x.png"));
     const std::string path = (folder_.path() / "map.tmx").string();
     const struct {
         std::string why;
@@ -277,6 +280,13 @@ TEST_F(CCTMXMapInfoTest, RefusedFiles) {
          "TMX: tileset file 'a/../../x.tsx' is outside the map's folder"},
         {"an absolute tileset file", "<tileset firstgid=\"1\" source=\"/etc/x.tsx\"/>",
          "TMX: tileset file '/etc/x.tsx' is outside the map's folder"},
+        {"a tileset image above the map's folder", tmxTileset("up", 1, 32, 32, "../secret.png"),
+         "TMX: tileset image '../secret.png' is outside the folder of " + path},
+        {"an absolute tileset image", tmxTileset("abs", 1, 32, 32, "/etc/passwd"),
+         "TMX: tileset image '/etc/passwd' is outside the folder of " + path},
+        {"a tileset file's image above its folder", "<tileset firstgid=\"1\" source=\"sets/up.tsx\"/>",
+         "TMX: tileset image '../../x.png' is outside the folder of " +
+             (folder_.path() / "sets/up.tsx").string()},
         {"tiles without a width", tmxTileset("flat", 1, 0, 32, "tiles.png"),
          "TMX: tileset 'flat' has no tile size"},
         {"tiles of a negative height", tmxTileset("flat", 1, 32, -2, "tiles.png"),

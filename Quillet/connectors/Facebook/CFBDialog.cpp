@@ -38,6 +38,21 @@ constexpr const char* kBoldFont = "DejaVuSans-Bold";
 constexpr double kFadeOutSeconds = 0.3;
 constexpr double kRotationSeconds = 0.3;
 
+/// Whether a page of the dialog may go to `url` by itself (a script, a form, a redirect): only to
+/// web pages of the sign-in server's domain (its host, or a host beside it, as "m." beside "www.").
+bool staysWithSignInServer(const platform::net::URL& url, const std::string& serverURL) {
+    if (url.scheme() != "http" && url.scheme() != "https") return false;
+    const std::optional<platform::net::URL> server = platform::net::URL::parse(serverURL);
+    if (!server || server->host().empty()) return false;
+    const std::string& host = url.host();
+    if (host == server->host()) return true;
+    const std::size_t dot = server->host().find('.');
+    const std::string domain = dot == std::string::npos ? "" : server->host().substr(dot + 1);
+    // A domain of one label ("com") is no server's own.
+    if (domain.find('.') == std::string::npos) return false;
+    return host == domain || host.ends_with("." + domain);
+}
+
 int statusBarOrientation() { return platform::Application::sharedApplication().statusBarOrientation(); }
 bool isLandscape(int orientation) { return orientation == 3 || orientation == 4; }
 
@@ -205,7 +220,8 @@ bool CFBDialog::webViewShouldStartLoad(ui::WebView&, const platform::net::URLReq
         handleResult(url);
         return false;
     }
-    if (url.absoluteString() == loadingURL_ || type != ui::WebViewNavigationType::LinkClicked) return true;
+    if (url.absoluteString() == loadingURL_) return true;
+    if (type != ui::WebViewNavigationType::LinkClicked) return staysWithSignInServer(url, serverURL_);
     openOutside(url);
     return false;
 }

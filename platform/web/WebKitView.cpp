@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <memory>
+#include <utility>
 
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Log.h"
@@ -146,8 +147,11 @@ struct WebKitView::Signals {
         WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
             WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-        const bool allowed = view->shouldStart(uri, navigationType(action));
-        // A page's new window opens in this view: there is no other to show it.
+        const bool own = type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+                         std::exchange(view->ownLoadPending_, false);
+        const bool allowed = view->shouldStart(uri, navigationType(action), own);
+        // A page's new window opens in this view, once allowed as any navigation: there is no other
+        // to show it.
         if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
             webkit_policy_decision_ignore(decision);
             if (allowed) webkit_web_view_load_uri(view->page_, uri);
@@ -240,11 +244,13 @@ void WebKitView::loadRequest(const net::URLRequest& request) {
     SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(engineRequest);
     for (const auto& field : request.allHTTPHeaderFields())
         if (headers) soup_message_headers_replace(headers, field.name.c_str(), field.value.c_str());
+    ownLoadPending_ = true;
     webkit_web_view_load_request(page_, engineRequest);
     g_object_unref(engineRequest);
 }
 
 void WebKitView::loadHTMLString(const std::string& html, const std::optional<net::URL>& baseURL) {
+    ownLoadPending_ = true;
     webkit_web_view_load_html(page_, html.c_str(), baseURL ? baseURL->absoluteString().c_str() : nullptr);
 }
 
@@ -304,10 +310,14 @@ void WebKitView::loadFailed(const Error& error) {
     if (delegate()) delegate()->webViewDidFailLoad(*this, error);
 }
 
-bool WebKitView::shouldStart(const char* uri, ui::WebViewNavigationType type) {
+bool WebKitView::shouldStart(const char* uri, ui::WebViewNavigationType type, bool own) {
     const auto url = uri ? net::URL::parse(uri) : std::nullopt;
-    if (!url || !delegate()) return true;
-    return delegate()->webViewShouldStartLoad(*this, net::URLRequest(*url), type);
+    // The view's own load of markup without a base address ("about:blank") is the only one allowed
+    // without an address to ask about.
+    if (!url) return own;
+    if (delegate() && !delegate()->webViewShouldStartLoad(*this, net::URLRequest(*url), type)) return false;
+    // A page goes to web pages alone: never to data, script, file or other addresses of the engine's.
+    return own || url->scheme() == "http" || url->scheme() == "https";
 }
 
 void WebKitView::forwardPointer(int type, const ui::TouchSet& touches) {

@@ -69,8 +69,9 @@ private:
     void loadStarted();
     void loadFinished();
     void loadFailed(const Error& error);
-    /// The delegate's answer for a navigation to `uri`; URLs it cannot name (about:, data:) pass.
-    bool shouldStart(const char* uri, ui::WebViewNavigationType type);
+    /// Whether a navigation may go on: every one is put to the delegate, and only http and https
+    /// addresses are loaded, but for the view's own load (`own`) of what it was given.
+    bool shouldStart(const char* uri, ui::WebViewNavigationType type, bool own);
     void forwardPointer(int type, const ui::TouchSet& touches);
     /// A press and release of the key with the engine's key value `keyval`.
     void forwardKey(unsigned keyval);
@@ -82,6 +83,8 @@ private:
     _cairo_surface* picture_ = nullptr;
     bool pictureRequested_ = false;
     bool loading_ = false;
+    /// A load of loadRequest or loadHTMLString whose navigation the engine has not yet put to us.
+    bool ownLoadPending_ = false;
     bool failed_ = false;
 };
 

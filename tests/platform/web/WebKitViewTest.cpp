@@ -287,6 +287,48 @@ std::vector<pid_t> webProcesses() {
     return found;
 }
 
+TEST_F(WebKitViewTest, ATappedLinkTakesTheViewToNoOtherSchemeAndItsNewWindowIsAskedFirst) {
+    platform::Ref<platform::Window> game =
+        platform::Window::windowWithFrame(platform::CGRectMake(0, 0, 1024, 768));
+    ASSERT_TRUE(game);
+    platform::ui::Overlay overlay(game.get(), window_.get());
+    auto tap = [&](platform::CGPoint at) {
+        for (const Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP}) {
+            testsupport::pushFinger(game->windowID(), type, 1, 1, at.x / 1024, at.y / 768);
+            platform::Application::sharedApplication().pumpEvents();
+        }
+        platform::RunLoop::main().runFor(0.5);
+    };
+    site_.reply("/hostile", testsupport::htmlPage(R"(<!DOCTYPE html>
+<html><head><title>hostile</title><style>a{display:block;height:50px}</style></head><body style="margin:0">
+<a id="data" target="_blank" href="data:text/html,<title>taken</title>">data</a>
+<a id="script" target="_blank" href="javascript:document.title='ran'">script</a>
+<a id="web" target="_blank" href="/declined-window">web</a>
+</body></html>)"));
+    view_->loadRequest(requestFor(site_.url("/hostile")));
+    ASSERT_TRUE(loadEnded());
+    delegate_.questions.clear();
+    delegate_.declinedPrefix = site_.url("/declined");
+    for (const char* link : {"data", "script"}) {
+        SCOPED_TRACE(link);
+        tap(middleOf(*view_, link));
+        // Nothing was loaded or run: the page is still the one the view was given.
+        EXPECT_EQ(view_->stringByEvaluatingJavaScript("document.title"), "hostile");
+        EXPECT_EQ(view_->stringByEvaluatingJavaScript("location.href"), site_.url("/hostile"));
+    }
+    // The new window of a web page is put to the delegate as the link it is, and declined there.
+    tap(middleOf(*view_, "web"));
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        platform::RunLoop::main().runFor(0.01);
+        return !delegate_.questions.empty() &&
+               delegate_.questions.back().url == site_.url("/declined-window");
+    }));
+    EXPECT_EQ(delegate_.questions.back().type, WebViewNavigationType::LinkClicked);
+    platform::RunLoop::main().runFor(0.5);
+    for (const auto& request : site_.requests()) EXPECT_NE(request.path(), "/declined-window");
+    EXPECT_EQ(view_->stringByEvaluatingJavaScript("location.href"), site_.url("/hostile"));
+}
+
 TEST_F(WebKitViewTest, DeletingAHostsCookiesLeavesOtherHostsCookies) {
     // The same server as "127.0.0.1" and as "localhost": two hosts to the engine.
     const std::string other = "http://localhost:" + std::to_string(site_.port());

@@ -99,4 +99,9 @@ std::optional<int> GameProcess::waitForExit(std::chrono::milliseconds limit) {
     return status_;
 }
 
+std::optional<int> GameProcess::askToEnd(std::chrono::milliseconds limit) {
+    if (isRunning()) kill(pid_, SIGTERM);
+    return waitForExit(limit);
+}
+
 }  // namespace e2e

@@ -39,6 +39,9 @@ public:
     /// ended by a signal, then -1).
     std::optional<int> waitForExit(std::chrono::milliseconds limit);
     bool isRunning();
+    /// Asks the game to end as the system does when its window is closed (SIGTERM), then waits for
+    /// its exit status as waitForExit does.
+    std::optional<int> askToEnd(std::chrono::milliseconds limit);
     /// The folder of the preferences file.
     std::filesystem::path configFolder() const { return folder_ / "config" / "vantorals"; }
 

@@ -8,7 +8,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/GameProcess.h"
 #include "tests/e2e/ScreenShots.h"
@@ -75,8 +77,8 @@ TEST(PlayerJourney, FromTheMainMenuToWinningRomesFirstLevel) {
 }
 
 /// Saved progress of a player twelve levels into each civilization, two diamonds each, who was
-/// given the bonus room: every room open.
-void writeProgress(const fs::path& configFolder) {
+/// given the bonus room: every room open, and in each the first `openLevels` levels.
+void writeProgress(const fs::path& configFolder, int openLevels = 13) {
     fs::create_directories(configFolder);
     std::ofstream plist(configFolder / "preferences.plist");
     plist << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
@@ -87,7 +89,7 @@ void writeProgress(const fs::path& configFolder) {
         for (int n = 1; n <= 20; ++n) {
             const std::string level = civilization + std::to_string(n);
             const bool done = n <= 12 && std::string(civilization) != "Bonus";
-            entry(level + "_isOpen", n <= 13 ? "<true/>" : "<false/>");
+            entry(level + "_isOpen", n <= openLevels ? "<true/>" : "<false/>");
             entry(level + "_isCompleted", done ? "<true/>" : "<false/>");
             entry(level + "_finalScore", done ? "<integer>2900</integer>" : "<integer>0</integer>");
             entry(level + "_diamondsCollected", done ? "<integer>2</integer>" : "<integer>0</integer>");
@@ -150,6 +152,63 @@ TEST(PlayerJourney, TheCreditsEveryRoomALevelOfTheLaterCivilizationsAndTheFirstB
     ASSERT_TRUE(game.waitForNext("Level completed: Bonus 1", 30s)) << game.log();
     EXPECT_TRUE(display.waitUntilStill(10s)) << "the complete panel does not come to rest";
     EXPECT_TRUE(keepScreenshot(display, "level-complete-bonus"));
+}
+
+/// Where a room shows the button of level `number` (from 1): rows of 6, 7, 4 and 3 buttons in a
+/// civilization's room, of 5, 3 and 2 in the bonus room.
+Point levelButton(bool bonusRoom, int number) {
+    struct Row {
+        int count;
+        float firstX, step;
+    };
+    const std::vector<Row> rows =
+        bonusRoom ? std::vector<Row>{{5, 156, 174.4f}, {3, 212, 174.9f}, {2, 289, 167.3f}}
+                  : std::vector<Row>{{6, 131, 154.5f}, {7, 81, 145.1f}, {4, 90, 147.9f}, {3, 226, 146.5f}};
+    const float firstY = bonusRoom ? 192 : 107, rowStep = bonusRoom ? 208 : 167;
+    int index = number - 1;
+    for (std::size_t row = 0; row < rows.size(); index -= rows[row++].count) {
+        if (index < rows[row].count)
+            return {int(rows[row].firstX + index * rows[row].step), int(firstY + row * rowStep)};
+    }
+    return {0, 0};
+}
+
+// Closing the game (the system asks it to end, as when its window is closed) in a level tears the
+// level down after the game's services are gone; whatever the level holds must go quietly.
+TEST(PlayerJourney, ClosingTheGameInALevelOfEachKindOfGameObjectEndsItCleanly) {
+    VirtualDisplay display(kWidth, kHeight);
+    if (!display.ok()) GTEST_SKIP() << "no X server to play on: " << display.why();
+    struct Case {
+        const char* what;
+        Point room;
+        int level;
+    };
+    for (const Case& c : {
+             Case{"Rome 6: a diamond on a line", kRomeRoom, 6},
+             Case{"Rome 7: a trampoline", kRomeRoom, 7},
+             Case{"Rome 10: a cannon", kRomeRoom, 10},
+             Case{"Rome 12: a crossbow", kRomeRoom, 12},
+             Case{"Rome 14: a diamond on a circle", kRomeRoom, 14},
+             Case{"Rome 15: a catapult", kRomeRoom, 15},
+             Case{"Vikings 5: the river and its oar", kVikingsRoom, 5},
+             Case{"Vikings 7: a balloon", kVikingsRoom, 7},
+             Case{"Inca 2: the bow", kIncaRoom, 2},
+             Case{"Bonus 2: the candle and the skyrocket", kBonusRoom, 2},
+         }) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempFolder folder;
+        writeProgress(folder.path() / "config" / "vantorals", 20);
+        GameProcess game(folder.path(), {.display = display.name()});
+        ASSERT_TRUE(game.waitForNext("==== MainMenu is running")) << game.log();
+        click(display, kPlay);
+        ASSERT_TRUE(game.waitForNext("==== LevelMap is running")) << game.log();
+        click(display, c.room);
+        ASSERT_TRUE(game.waitForNext("==== CivilizationRoom is running")) << game.log();
+        click(display, levelButton(c.room.x == kBonusRoom.x && c.room.y == kBonusRoom.y, c.level));
+        ASSERT_TRUE(game.waitForNext("==== GameLevel is running")) << game.log();
+        display.waitUntilStill(2s);
+        EXPECT_EQ(std::optional<int>(0), game.askToEnd(30s)) << game.log();
+    }
 }
 
 }  // namespace

@@ -21,11 +21,7 @@ bool Trampoline::init() {
     return true;
 }
 
-Trampoline::~Trampoline() {
-    if (GameLevel::host().levelGraphicsMustBeRemoved()) {
-        GameLevel::host().removeAnimSpriteSheetFromCache("Trampoline");
-    }
-}
+Trampoline::~Trampoline() { GameLevel::releaseAnimSpriteSheets({"Trampoline"}); }
 
 void Trampoline::setImagePosition(platform::CGPoint position) {
     if (image_) image_->setPosition(position);

@@ -69,6 +69,11 @@ LevelHost& GameLevel::host() {
     return *levelHost;
 }
 
+void GameLevel::releaseAnimSpriteSheets(std::initializer_list<std::string_view> sheets) {
+    if (!levelHost || !levelHost->levelGraphicsMustBeRemoved()) return;
+    for (std::string_view sheet : sheets) levelHost->removeAnimSpriteSheetFromCache(std::string(sheet));
+}
+
 bool GameLevel::init() {
     if (!CCLayer::init()) return false;
     if (oMacros::isTablet()) setPosition({0, kTabletLayerOffset});

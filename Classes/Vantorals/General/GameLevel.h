@@ -1,7 +1,9 @@
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Classes/Vantorals/General/GameWorld.h"
@@ -42,6 +44,10 @@ public:
     static void setHost(LevelHost* host);
     /// The installed services (asserts that there are some).
     static LevelHost& host();
+    /// Drops the named animation sheets from the cache when the level's graphics are to go. For
+    /// the destructors of what a level holds: those may run after the host is gone (at quit, when
+    /// the last scene is released), and then there is nothing left to drop them from.
+    static void releaseAnimSpriteSheets(std::initializer_list<std::string_view> sheets);
 
     bool init() override;
     /// Announces the level as the running screen: from now on it takes touches.

@@ -165,10 +165,7 @@ BonusLevel5::BonusLevel5()
 
 BonusLevel5::~BonusLevel5() {
     platform::logDebug("BonusLevel5: the candle and the skyrocket go");
-    if (GameLevel::host().levelGraphicsMustBeRemoved()) {
-        GameLevel::host().removeAnimSpriteSheetFromCache("CandleFire");
-        GameLevel::host().removeAnimSpriteSheetFromCache("Skyrocket");
-    }
+    GameLevel::releaseAnimSpriteSheets({"CandleFire", "Skyrocket"});
 }
 
 void BonusLevel5::initLevel() {

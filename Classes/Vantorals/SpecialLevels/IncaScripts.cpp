@@ -43,10 +43,7 @@ void IncaBow::initLevel() {
                                                      FrameAnimations::numbers(1, 23));
 }
 
-IncaBow::~IncaBow() {
-    if (GameLevel::host().levelGraphicsMustBeRemoved())
-        GameLevel::host().removeAnimSpriteSheetFromCache(kBowSheet);
-}
+IncaBow::~IncaBow() { GameLevel::releaseAnimSpriteSheets({kBowSheet}); }
 
 void IncaBow::update() {
     if (!arrowBody_) return;

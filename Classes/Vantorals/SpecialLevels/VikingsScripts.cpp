@@ -83,10 +83,8 @@ void Vikings7::initLevel() {
 }
 
 Vikings7::~Vikings7() {
-    if (!GameLevel::host().levelGraphicsMustBeRemoved()) return;
-    GameLevel::host().removeAnimSpriteSheetFromCache("Oar");
-    GameLevel::host().removeAnimSpriteSheetFromCache("RiverVikings");
-    platform::logDebug("Vikings7: the oar and river sheets are removed");
+    GameLevel::releaseAnimSpriteSheets({"Oar", "RiverVikings"});
+    platform::logDebug("Vikings7: done with the oar and the river");
 }
 
 void Vikings7::addRiver() {

@@ -21,8 +21,32 @@ platform::CGPoint toPoints(b2Vec2 v) {
     return {v.x * PhysicsScale::kPointsPerMetre, v.y * PhysicsScale::kPointsPerMetre};
 }
 
-float cross(platform::CGPoint origin, platform::CGPoint u, platform::CGPoint v) {
-    return (u.x - origin.x) * (v.y - origin.y) - (u.y - origin.y) * (v.x - origin.x);
+// In doubles, so that the sign of the turn is exact for points given as floats: a point on the
+// line gives 0, not a rounding error's sign.
+double cross(platform::CGPoint origin, platform::CGPoint u, platform::CGPoint v) {
+    return (double(u.x) - origin.x) * (double(v.y) - origin.y) -
+           (double(u.y) - origin.y) * (double(v.x) - origin.x);
+}
+
+int sideOf(platform::CGPoint origin, platform::CGPoint u, platform::CGPoint v) {
+    const double turn = cross(origin, u, v);
+    return (turn > 0) - (turn < 0);
+}
+
+/// Whether p, known to lie on the line through a and b, lies between them (ends included).
+bool withinBox(platform::CGPoint a, platform::CGPoint b, platform::CGPoint p) {
+    return std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= p.y &&
+           p.y <= std::max(a.y, b.y);
+}
+
+/// Whether the segments p1-p2 and a-b have a point in common: they cross, or an end of one lies on
+/// the other (the two may run along one line).
+bool segmentsMeet(platform::CGPoint p1, platform::CGPoint p2, platform::CGPoint a, platform::CGPoint b) {
+    const int a1 = sideOf(p1, p2, a), b1 = sideOf(p1, p2, b);
+    const int p1Side = sideOf(a, b, p1), p2Side = sideOf(a, b, p2);
+    if (a1 * b1 < 0 && p1Side * p2Side < 0) return true;
+    return (a1 == 0 && withinBox(p1, p2, a)) || (b1 == 0 && withinBox(p1, p2, b)) ||
+           (p1Side == 0 && withinBox(a, b, p1)) || (p2Side == 0 && withinBox(a, b, p2));
 }
 
 bool isCuttableChain(const b2Joint* joint) {
@@ -79,8 +103,7 @@ bool oBox2dUtilities::checkCollisionJointAndSegment(const b2Joint* joint, platfo
         a = oMacros::m_ccp_SCALE_POS_POINT(a);
         b = oMacros::m_ccp_SCALE_POS_POINT(b);
     }
-    if (cross(p1, p2, a) * cross(p1, p2, b) >= 0) return false;
-    return cross(a, b, p1) * cross(a, b, p2) < 0;
+    return segmentsMeet(p1, p2, a, b);
 }
 
 void oBox2dUtilities::addPointsOfSegment(platform::CGPoint a, platform::CGPoint b,

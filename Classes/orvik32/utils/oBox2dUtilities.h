@@ -19,7 +19,8 @@ public:
     /// True when the broad phase has paired the two bodies (their shapes need not touch).
     static bool checkHitBody1(const b2Body* body1, const b2Body* body2);
     static bool checkTouchingHitBody1(const b2Body* body1, const b2Body* body2);
-    /// Whether the swipe from p1 to p2 (screen points) strictly crosses the joint's line.
+    /// Whether the swipe from p1 to p2 (screen points) crosses or touches the joint's line between
+    /// its anchors: a mouse sample exactly on the line, or an anchor on the swipe, counts too.
     static bool checkCollisionJointAndSegment(const b2Joint* joint, platform::CGPoint p1,
                                               platform::CGPoint p2);
     /// Appends points along a to b no more than 4 apart (with repeats).

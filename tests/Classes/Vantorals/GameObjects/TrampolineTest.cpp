@@ -3,6 +3,7 @@
 #include "Classes/Vantorals/GameObjects/Trampoline.h"
 #include "Classes/Vantorals/General/Auxiliary/ContactListener.h"
 #include "Classes/Vantorals/General/BodyInfo.h"
+#include "Classes/Vantorals/General/GameLevel.h"
 #include "libs/nimbrel2d/CCSprite.h"
 #include "tests/Classes/Vantorals/GameObjects/ObjectFixture.h"
 
@@ -74,4 +75,18 @@ TEST_F(TrampolineTest, SpringsNothingWithoutABall) {
     Trampoline* trampoline = Trampoline::node();
     trampoline->springBody(nullptr);
     EXPECT_EQ(host_.count("sound Trampoline"), 1);
+}
+
+// At quit the last scene goes after the game has taken its services away: the trampoline leaves
+// its sheet alone then, and drops it while a host is there to say so.
+TEST_F(TrampolineTest, OutlivingTheLevelHostItGoesQuietly) {
+    for (bool hostThere : {true, false}) {
+        SCOPED_TRACE(hostThere);
+        host_.calls.clear();
+        Trampoline::node();  // held by the autorelease pool alone
+        if (!hostThere) GameLevel::setHost(nullptr);
+        pool_->drain();
+        GameLevel::setHost(&host_);
+        EXPECT_EQ(host_.count("remove Trampoline"), hostThere ? 1 : 0);
+    }
 }

@@ -218,6 +218,38 @@ TEST_F(GameLevelTest, SwipeCutsEveryCrossedChainAndFiresItsTarget) {
     EXPECT_EQ(host_.count("trail"), 1);
 }
 
+TEST_F(GameLevelTest, ASampledSwipeCutsAChainItCrossesOrTouchesExactlyOnce) {
+    test::ScopedIdiom phone(UserInterfaceIdiom::Phone);
+    // The chain at 50 points across, from 150 to 200 points up; the samples of a swipe as the
+    // mouse gives them: whole points, many (slow) or few (fast).
+    struct Case {
+        const char* what;
+        platform::CGPoint from, to;
+        int samples;
+        int cuts;
+    };
+    for (Case c : {
+             Case{"slowly across, a sample on the line", {40, 175}, {60, 175}, 20, 1},
+             Case{"fast across", {0, 175}, {300, 175}, 1, 1},
+             Case{"slowly along the line", {50, 140}, {50, 210}, 35, 1},
+             Case{"through the upper anchor", {40, 200}, {60, 200}, 4, 1},
+             Case{"slowly, stopping a point short", {30, 175}, {49, 175}, 19, 0},
+             Case{"fast above the chain", {0, 201}, {300, 201}, 1, 0},
+         }) {
+        SCOPED_TRACE(c.what);
+        leave();
+        host_.calls.clear();
+        GameLevel* level = levelWithOneChain("keep");
+        level->fingerDownAt(c.from);
+        for (int i = 1; i <= c.samples; ++i) {
+            const float t = float(i) / c.samples;
+            level->fingerMovedTo({c.from.x + (c.to.x - c.from.x) * t, c.from.y + (c.to.y - c.from.y) * t});
+        }
+        EXPECT_EQ(host_.count("chainWasCut"), c.cuts);
+        EXPECT_EQ(level->world()->GetJointCount(), 1 - c.cuts);
+    }
+}
+
 TEST_F(GameLevelTest, NothingIsCutWhilePaused) {
     test::ScopedIdiom phone(UserInterfaceIdiom::Phone);
     GameLevel* level = levelWithOneChain("keep");

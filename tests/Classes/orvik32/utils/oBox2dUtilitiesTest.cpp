@@ -65,20 +65,34 @@ TEST(oBox2dUtilities, PairedBodiesNeedNotTouch) {
     EXPECT_TRUE(oBox2dUtilities::checkTouchingHitBody1(a, b));
 }
 
-TEST(oBox2dUtilities, SwipeMustStrictlyCrossTheChain) {
+TEST(oBox2dUtilities, SwipeMeetsTheChainWhereItCrossesOrTouchesItsSegment) {
     ScopedIdiom phone(UserInterfaceIdiom::Phone);
     GameWorld world({0, 0});
     // The chain runs from (5, -5) to (5, 5) in points.
     b2Joint* chain = addChain(world, {5 / 32.0f, -5 / 32.0f}, {5 / 32.0f, 5 / 32.0f});
     struct Case {
+        const char* what;
         platform::CGPoint p1, p2;
-        bool crosses;
+        bool meets;
     };
-    for (Case c : {Case{{0, 0}, {10, 0}, true}, Case{{10, 3}, {0, -3}, true}, Case{{0, 0}, {5, 0}, false},
-                   Case{{0, 0}, {4, 0}, false}, Case{{5, -10}, {5, 10}, false}, Case{{0, 6}, {10, 6}, false},
-                   Case{{0, 5}, {10, 5}, false}}) {
-        EXPECT_EQ(oBox2dUtilities::checkCollisionJointAndSegment(chain, c.p1, c.p2), c.crosses)
-            << "(" << c.p1.x << "," << c.p1.y << ")-(" << c.p2.x << "," << c.p2.y << ")";
+    for (Case c : {
+             Case{"across", {0, 0}, {10, 0}, true},
+             Case{"across at a slant", {10, 3}, {0, -3}, true},
+             Case{"ending on the line", {0, 0}, {5, 0}, true},
+             Case{"starting on the line", {5, 0}, {10, 0}, true},
+             Case{"a sample on the line that does not move", {5, 1}, {5, 1}, true},
+             Case{"along the line past both anchors", {5, -10}, {5, 10}, true},
+             Case{"along the line inside it", {5, -3}, {5, 3}, true},
+             Case{"through an anchor", {0, 5}, {10, 5}, true},
+             Case{"starting at an anchor", {5, -5}, {8, -9}, true},
+             Case{"stopping short", {0, 0}, {4.9f, 0}, false},
+             Case{"along the line beyond its end", {5, 6}, {5, 10}, false},
+             Case{"above the chain", {0, 6}, {10, 6}, false},
+             Case{"parallel beside it", {6, -10}, {6, 10}, false},
+         }) {
+        EXPECT_EQ(oBox2dUtilities::checkCollisionJointAndSegment(chain, c.p1, c.p2), c.meets) << c.what;
+        EXPECT_EQ(oBox2dUtilities::checkCollisionJointAndSegment(chain, c.p2, c.p1), c.meets)
+            << c.what << ", the other way";
     }
 }
 

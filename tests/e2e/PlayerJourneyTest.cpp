@@ -173,6 +173,32 @@ Point levelButton(bool bonusRoom, int number) {
     return {0, 0};
 }
 
+// A slow stroke, one mouse sample a pixel (some land right on a chain's line), across both chains
+// that hold Inca's first ball cuts both.
+TEST(PlayerJourney, ASlowStrokeAcrossTwoChainsCutsBoth) {
+    VirtualDisplay display(kWidth, kHeight);
+    if (!display.ok()) GTEST_SKIP() << "no X server to play on: " << display.why();
+    testsupport::TempFolder folder;
+    writeProgress(folder.path() / "config" / "vantorals");
+    GameProcess game(folder.path(), {.display = display.name()});
+    ASSERT_TRUE(game.waitForNext("==== MainMenu is running")) << game.log();
+    click(display, kPlay);
+    ASSERT_TRUE(game.waitForNext("==== LevelMap is running")) << game.log();
+    click(display, kIncaRoom);
+    ASSERT_TRUE(game.waitForNext("==== CivilizationRoom is running")) << game.log();
+    click(display, kFirstLevel);
+    ASSERT_TRUE(game.waitForNext("==== GameLevel is running")) << game.log();
+    display.waitUntilStill(3s);
+    // The chains run from (384, 67) and (640, 67) down to the ball at (512, 259); near their tops,
+    // at y 100, they stand at x 406 and 618, and the second stays near there while the ball swings
+    // on it after the first is cut.
+    display.drag(350, 100, 800, 100, 450);
+    EXPECT_TRUE(game.waitForNext("---> chain cut", 10s)) << game.log();
+    EXPECT_TRUE(game.waitForNext("---> chain cut", 10s)) << game.log();
+    EXPECT_TRUE(display.waitUntilStill(10s));
+    EXPECT_TRUE(keepScreenshot(display, "level-inca-1-both-chains-cut"));
+}
+
 // Closing the game (the system asks it to end, as when its window is closed) in a level tears the
 // level down after the game's services are gone; whatever the level holds must go quietly.
 TEST(PlayerJourney, ClosingTheGameInALevelOfEachKindOfGameObjectEndsItCleanly) {

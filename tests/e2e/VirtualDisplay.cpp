@@ -100,13 +100,12 @@ void VirtualDisplay::click(int x, int y) {
     pause(60);
 }
 
-void VirtualDisplay::drag(int fromX, int fromY, int toX, int toY) {
+void VirtualDisplay::drag(int fromX, int fromY, int toX, int toY, int steps) {
     moveTo(fromX, fromY);
     XTestFakeButtonEvent(display_, 1, True, CurrentTime);
     XFlush(display_);
-    constexpr int kSteps = 20;
-    for (int step = 1; step <= kSteps; ++step) {
-        moveTo(fromX + (toX - fromX) * step / kSteps, fromY + (toY - fromY) * step / kSteps);
+    for (int step = 1; step <= steps; ++step) {
+        moveTo(fromX + (toX - fromX) * step / steps, fromY + (toY - fromY) * step / steps);
     }
     XTestFakeButtonEvent(display_, 1, False, CurrentTime);
     XFlush(display_);

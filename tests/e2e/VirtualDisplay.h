@@ -29,8 +29,9 @@ public:
 
     /// A press and release of the first button at a screen point (y down).
     void click(int x, int y);
-    /// The first button pressed at `from`, moved in small steps to `to`, released there.
-    void drag(int fromX, int fromY, int toX, int toY);
+    /// The first button pressed at `from`, moved in `steps` small steps (a fiftieth of a second
+    /// each) to `to`, released there.
+    void drag(int fromX, int fromY, int toX, int toY, int steps = 20);
     /// The mouse wheel turned `notches` steps at a screen point: positive towards the user (the
     /// content's end), negative away.
     void wheel(int x, int y, int notches);

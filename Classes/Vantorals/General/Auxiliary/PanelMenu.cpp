@@ -62,7 +62,8 @@ bool PanelMenu::init() {
         addChild(labelTime_);
     }
 
-    const float buttonY = tablet ? 36 : baseY;
+    // On the tablet the buttons stand on the screen's bottom edge, wholly on the screen.
+    const float buttonY = tablet ? 48 : baseY;
     auto* menuButton =
         frameButton("MenuButton.png", "MenuButton_Down.png", this, menu_selector(PanelMenu::menuCallback));
     item3_ = frameButton("SkipButtonWithGem.png", "SkipButtonWithGem_Down.png", this,

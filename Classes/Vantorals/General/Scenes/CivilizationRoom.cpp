@@ -93,7 +93,8 @@ bool CivilizationRoom::init() {
 
     auto* back = ScreenArt::button("BackButton.png", "BackButton_Down.png", this,
                                    menu_selector(CivilizationRoom::backButtonCallback));
-    back->setPosition(oMacros::m_ccp_SCALE_POS_X(37, 18));
+    back->setPosition(
+        oMacros::m_ccp_IPHONE_IPAD_X(37, 18, oMacros::m_MULTIPLIER_IPHONE_IPAD(37), ScreenArt::kTabletBackY));
     nimbrel2d::CCMenu* menu = nimbrel2d::CCMenu::menuWithItems({back});
     menu->setPosition({0, 0});
     addChild(menu);

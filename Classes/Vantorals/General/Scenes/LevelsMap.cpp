@@ -120,7 +120,7 @@ bool LevelsMap::init() {
 
     auto* back = ScreenArt::button("BackButton.png", "BackButton_Down.png", this,
                                    menu_selector(LevelsMap::backButtonCallback));
-    back->setPosition(oMacros::m_ccp_IPHONE_IPAD_X(37, 18, m(37), m(18) + 5));
+    back->setPosition(oMacros::m_ccp_IPHONE_IPAD_X(37, 18, m(37), ScreenArt::kTabletBackY));
     menuBack_ = nimbrel2d::CCMenu::menuWithItems({back});
     menuBack_->setPosition({0, 0});
     addChild(menuBack_);

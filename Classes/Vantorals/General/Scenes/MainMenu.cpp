@@ -160,7 +160,7 @@ void MainMenu::buildControls() {
     const float midX = size.width / 2;
     playButtonPos_ = {midX, size.height / 2 - 5};
     optionsButtonPos_ = byDevice(platform::CGPoint{450, 30}, platform::CGPoint{950, 70});
-    quilletButtonPos_ = byDevice(platform::CGPoint{450, 85}, platform::CGPoint{950, 186});
+    quilletButtonPos_ = byDevice(platform::CGPoint{450, 85}, platform::CGPoint{950, 196});
     closeButtonPos_ = oMacros::m_ccp_SCALE_POS_X(378, -50);
     optionsButtonInitPos_ = {midX, byDevice(360, 864)};
     optionsButtonStartAppearPos_ = {midX, byDevice(300, 720)};
@@ -181,16 +181,16 @@ void MainMenu::buildControls() {
 
     options_[kCredits] = {ScreenArt::button("CreditsButton.png", "CreditsButton_Down.png", this,
                                             menu_selector(MainMenu::creditsButtonCallback)),
-                          {midX, byDevice(227, 545)}};
+                          {midX, byDevice(227, 560)}};
     options_[kSound] = {ScreenArt::button("SoundButtonMM.png", "SoundButtonMM_Down.png", this,
                                           menu_selector(MainMenu::soundButtonCallback)),
-                        {midX, byDevice(174, 433)}};
+                        {midX, byDevice(174, 435)}};
     options_[kMusic] = {ScreenArt::button("MusicButtonMM.png", "MusicButtonMM_Down.png", this,
                                           menu_selector(MainMenu::musicButtonCallback)),
-                        {midX, byDevice(121, 322)}};
+                        {midX, byDevice(121, 310)}};
     options_[kReset] = {ScreenArt::button("ResetProgressButton.png", "ResetProgressButton_Down.png", this,
                                           menu_selector(MainMenu::resetProgressButtonCallback)),
-                        {midX, byDevice(68, 211)}};
+                        {midX, byDevice(68, 185)}};
     showSwitch(options_[kSound].item, "SoundButtonMM", GameMechanics::isSoundOn());
     showSwitch(options_[kMusic].item, "MusicButtonMM", GameMechanics::isMusicOn());
     for (const OptionControl& option : options_) option.item->setPosition(optionsButtonInitPos_);

@@ -22,6 +22,8 @@ namespace ScreenArt {
 
 /// The label font of every screen.
 inline const std::string kFont = "Newland.ttf";
+/// Where the map's and the rooms' back button stands on the tablet: its whole height on the screen.
+inline constexpr float kTabletBackY = 62;
 
 /// A new scene holding the screen's layer.
 nimbrel2d::CCScene* sceneWith(nimbrel2d::CCNode* layer);

@@ -330,7 +330,7 @@ void GameLevel::fingerMovedTo(platform::CGPoint point) {
 }
 
 void GameLevel::cutTheChainByJoint(b2Joint* joint) {
-    platform::logMessage("---> chain cut");
+    platform::logDebug("---> chain cut");
     host().playSound("Cut");
     // Launching may not destroy the joint, but keep the target alive through its call anyway.
     platform::Ref<platform::Object> target = JointInfo::of(joint)->launchTarget;

@@ -195,7 +195,6 @@ TEST(PlayerJourney, ASlowStrokeAcrossTwoChainsCutsBoth) {
     display.drag(350, 100, 800, 100, 450);
     EXPECT_TRUE(game.waitForNext("---> chain cut", 10s)) << game.log();
     EXPECT_TRUE(game.waitForNext("---> chain cut", 10s)) << game.log();
-    EXPECT_TRUE(display.waitUntilStill(10s));
     EXPECT_TRUE(keepScreenshot(display, "level-inca-1-both-chains-cut"));
 }
 

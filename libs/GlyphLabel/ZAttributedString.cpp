@@ -56,7 +56,7 @@ platform::Ref<platform::Object> decodeString(platform::KeyedUnarchiver& decoder)
         platform::ownedIfInitialised(made, made->initWithCoder(decoder)));
 }
 
-[[maybe_unused]] const bool registeredForCoding = [] {
+[[maybe_unused]] const bool attributedStringRegistered = [] {
     platform::KeyedUnarchiver::registerClass(kStringCodingClassName, &decodeString<ZAttributedString>);
     platform::KeyedUnarchiver::registerClass(kMutableCodingClassName,
                                              &decodeString<ZMutableAttributedString>);

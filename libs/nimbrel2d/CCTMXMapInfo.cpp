@@ -23,7 +23,7 @@ using platform::ValueDictionary;
 
 namespace {
 
-using Buffer = std::unique_ptr<unsigned char, decltype(&std::free)>;
+using MallocedBytes = std::unique_ptr<unsigned char, decltype(&std::free)>;
 
 /// A double from the file as an int, clamped (a cast of an out-of-range double is undefined).
 int clampedInt(double value) {
@@ -37,7 +37,7 @@ std::vector<std::uint32_t> decodeTiles(const std::string& text, bool gzip, std::
     unsigned char* decoded = nullptr;
     const int decodedLength =
         base64Decode(reinterpret_cast<const unsigned char*>(text.data()), unsigned(text.size()), &decoded);
-    Buffer bytes(decoded, &std::free);
+    MallocedBytes bytes(decoded, &std::free);
     std::uint64_t length = decodedLength > 0 ? std::uint64_t(decodedLength) : 0;
     if (gzip && bytes) {
         unsigned char* inflated = nullptr;
@@ -102,7 +102,7 @@ bool CCTMXMapInfo::initWithTMXFile(const std::string& file) {
 bool CCTMXMapInfo::parseXMLFile(const std::string& file) {
     unsigned char* contents = nullptr;
     const int length = ccLoadFileIntoMemory(CCFileUtils::fullPathFromRelativePath(file).c_str(), &contents);
-    const Buffer bytes(contents, &std::free);
+    const MallocedBytes bytes(contents, &std::free);
     const std::string parseError = platform::format("Error parsing file: %s.", file.c_str());
     if (length < 0) {
         refuse(parseError);

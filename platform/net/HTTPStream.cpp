@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "platform/foundation/RunLoop.h"
-#include "platform/net/TLSConfiguration.h"
+#include "platform/net/CurlSetup.h"
 #include "platform/net/URL.h"
 
 namespace platform::net {
@@ -17,11 +17,6 @@ namespace platform::net {
 namespace {
 
 constexpr long kCurlBufferSize = 262144;
-
-void initialiseCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 /// How many challenges curl answers itself in one exchange: a login's handshake takes two at most,
 /// a proxy's and its server's together four; a server that challenges again after every answer is
@@ -66,10 +61,6 @@ std::string withoutCredentials(const std::string& url) {
 /// The account as curl's NTLM reads it: "domain\\user", or the user alone without a domain.
 std::string accountName(const HTTPConnectionLogin& login) {
     return login.domain.empty() ? login.username : login.domain + "\\" + login.username;
-}
-
-CURLcode addConfiguredAuthorities(CURL*, void* sslContext, void*) {
-    return TLSConfiguration::addAuthoritiesTo(sslContext) ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
 }
 
 /// Easy handles of finished exchanges, kept for the next streams: making one costs more than the

@@ -12,9 +12,9 @@
 #include "platform/foundation/CalendarClock.h"
 #include "platform/foundation/LogLevel.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/net/CurlSetup.h"
 #include "platform/net/GzipDecoder.h"
 #include "platform/net/HTTPCookieStorage.h"
-#include "platform/net/TLSConfiguration.h"
 
 namespace platform::net {
 
@@ -24,11 +24,6 @@ constexpr int kMaximumRedirects = 10;
 
 bool isRedirect(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
-void initialiseCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 /// The connections kept alive between transfers, shared by every transfer thread, so requests to
@@ -86,10 +81,6 @@ Error errorFor(CURLcode code) {
             break;
     }
     return Error(kURLErrorDomain, ours, curl_easy_strerror(code));
-}
-
-CURLcode addConfiguredAuthorities(CURL*, void* sslContext, void*) {
-    return TLSConfiguration::addAuthoritiesTo(sslContext) ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
 }
 
 std::string trimmed(const std::string& text) {

@@ -15,7 +15,7 @@ namespace {
 // Longer than one refresh, so a running engine's next frame comes first and shows the change.
 constexpr double kFallbackDelay = 1.25 * DisplayLink::kRefreshInterval;
 
-double now() { return RunLoop::main().clock()->now(); }
+double mainLoopNow() { return RunLoop::main().clock()->now(); }
 }  // namespace
 
 /// Presents the last frame again when the toolkit changed and no frame came since; keeps the
@@ -26,8 +26,8 @@ public:
 
     void poll(RunLoop&) override {
         overlay_.host_->setTextInputActive(overlay_.window_->wantsTextInput());
-        if (!overlay_.window_->needsDisplayPass() || now() < dueTime()) return;
-        lastRequest_ = now();
+        if (!overlay_.window_->needsDisplayPass() || mainLoopNow() < dueTime()) return;
+        lastRequest_ = mainLoopNow();
         // With nothing to show the frame is presented bare, once.
         if (!overlay_.hasContent()) overlay_.window_->displayIfNeeded();
         overlay_.host_->presentOverlay();
@@ -60,7 +60,7 @@ Overlay::~Overlay() {
 bool Overlay::hasContent() { return !window_->isHidden() && !window_->subviews().empty(); }
 
 OverlayPixels Overlay::preparePixels() {
-    lastPrepared_ = now();
+    lastPrepared_ = mainLoopNow();
     window_->displayIfNeeded();
     ScreenSurface& screen = window_->screen();
     return {screen.pixels(), screen.width(), screen.height(), screen.stride(), screen.takeChangedRows()};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,10 +39,14 @@ protected:
         zip.close();
         return path.string();
     }
-    /// A theme of one folder holding the master skin and `more` (names inside the folder).
+    /// A theme of one folder holding `more` (names inside the folder) and, unless `more` brings its
+    /// own, a plain master skin: an archive holds each name once.
     std::string writeTheme(const std::string& theme, const Entries& more = {}) const {
-        Entries entries{{theme + "/", ""},
-                        {theme + "/master.ctd", R"({"tablegroupheaderheight":30,"items":[]})"}};
+        Entries entries{{theme + "/", ""}};
+        const bool ownMaster = std::any_of(more.begin(), more.end(),
+                                           [](const auto& entry) { return entry.first == "master.ctd"; });
+        if (!ownMaster)
+            entries.emplace_back(theme + "/master.ctd", R"({"tablegroupheaderheight":30,"items":[]})");
         for (const auto& [name, bytes] : more) entries.emplace_back(theme + "/" + name, bytes);
         return writeArchive(theme, entries);
     }

@@ -35,7 +35,7 @@ namespace {
 
 constexpr float kTabletLayerOffset = 50;
 constexpr int kTrailZ = 199, kPanelZ = 200, kOverlayZ = 300;
-constexpr float kFade = 0.3f;
+constexpr float kLevelFade = 0.3f;
 
 platform::Ref<GameLevel> runningLevel;
 LevelHost* levelHost = nullptr;
@@ -381,9 +381,9 @@ template <class Fade>
 void fadeOverlay(nimbrel2d::CCNode* level, std::initializer_list<nimbrel2d::CCSprite*> sprites,
                  nimbrel2d::SEL_CallFunc then) {
     for (nimbrel2d::CCSprite* sprite : sprites) {
-        if (sprite) sprite->runAction(Fade::actionWithDuration(kFade));
+        if (sprite) sprite->runAction(Fade::actionWithDuration(kLevelFade));
     }
-    level->runAction(nimbrel2d::CCSequence::actions(nimbrel2d::CCDelayTime::actionWithDuration(kFade),
+    level->runAction(nimbrel2d::CCSequence::actions(nimbrel2d::CCDelayTime::actionWithDuration(kLevelFade),
                                                     nimbrel2d::CCCallFunc::actionWithTarget(level, then)));
 }
 

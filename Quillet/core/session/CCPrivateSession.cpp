@@ -114,7 +114,7 @@ NoFacebook noFacebook;
 NoTwitter noTwitter;
 CCNoThemeStore noThemeStore;
 
-std::mutex sharedMutex;
+std::mutex sessionMutex;
 platform::Ref<CCPrivateSession> shared;
 std::string configuredBaseURL = CCPrivateSession::defaultServiceBaseURL();
 CCPrivateSession::TwitterMaker configuredTwitterMaker;
@@ -127,22 +127,22 @@ std::string CCPrivateSession::defaultServiceBaseURL() {
 }
 
 void CCPrivateSession::setServiceBaseURL(const std::string& base) {
-    std::lock_guard lock(sharedMutex);
+    std::lock_guard lock(sessionMutex);
     configuredBaseURL = base;
 }
 
 void CCPrivateSession::setTwitterMaker(TwitterMaker maker) {
-    std::lock_guard lock(sharedMutex);
+    std::lock_guard lock(sessionMutex);
     configuredTwitterMaker = std::move(maker);
 }
 
 void CCPrivateSession::setFacebookMaker(FacebookMaker maker) {
-    std::lock_guard lock(sharedMutex);
+    std::lock_guard lock(sessionMutex);
     configuredFacebookMaker = std::move(maker);
 }
 
 CCPrivateSession* CCPrivateSession::sharedInstance() {
-    std::lock_guard lock(sharedMutex);
+    std::lock_guard lock(sessionMutex);
     if (shared) return shared.get();
     // What creation autoreleases goes now, not at some later drain of the caller's pool.
     platform::AutoreleasePool pool;
@@ -164,7 +164,7 @@ CCPrivateSession* CCPrivateSession::sharedInstance() {
 void CCPrivateSession::releaseSharedInstance() {
     platform::Ref<CCPrivateSession> released;
     {
-        std::lock_guard lock(sharedMutex);
+        std::lock_guard lock(sessionMutex);
         released = std::exchange(shared, nullptr);
     }
     if (!released) return;

@@ -58,7 +58,7 @@ bool isURLText(std::string_view text) {
     return !text.empty();
 }
 
-bool isYes(const Value& value) { return value.isString() && value.asString() == "YES"; }
+bool settingIsYes(const Value& value) { return value.isString() && value.asString() == "YES"; }
 
 }  // namespace
 
@@ -140,7 +140,7 @@ void CCSessionInterfaceEntry::activateMainUIOnTabId(const std::optional<std::str
         session_.clearFetchCacheForFreshStart();
         session_.setShouldClearFetchManagerOnStartup(false);
     }
-    if (isYes(session_.valueForWorkaroundSetting(kSuspendPostingSetting))) {
+    if (settingIsYes(session_.valueForWorkaroundSetting(kSuspendPostingSetting))) {
         session_.activateQuilletSetting(kSuspendPostingSetting, "NO");
     }
     if (!host_) {
@@ -201,7 +201,7 @@ void CCSessionInterfaceEntry::deactivateQuilletUISecondStage() {
 }
 
 void CCSessionInterfaceEntry::ensureNotTopWindowDelegate() {
-    if (isYes(session_.valueForWorkaroundSetting(kTopWindowDelegateSetting)))
+    if (settingIsYes(session_.valueForWorkaroundSetting(kTopWindowDelegateSetting)))
         factory_.releaseTopWindowDelegate();
 }
 

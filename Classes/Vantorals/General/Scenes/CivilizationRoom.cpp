@@ -23,7 +23,7 @@ namespace {
 
 constexpr nimbrel2d::ccColor3B kBrown{135, 84, 40};
 constexpr float kLabelScaleX = 0.815f;
-constexpr int kButtonZ = 10;
+constexpr int kRoomButtonZ = 10;
 
 /// A row of buttons: how many, the first one's x and the step to the next, in phone points.
 struct Row {
@@ -114,7 +114,7 @@ bool CivilizationRoom::init() {
     for (platform::CGPoint at : buttonPositions(bonus)) {
         LevelButton* button = LevelButton::buttonWithNumber(number++, civilization);
         button->setPosition(at);
-        addChild(button, kButtonZ);
+        addChild(button, kRoomButtonZ);
     }
     return true;
 }

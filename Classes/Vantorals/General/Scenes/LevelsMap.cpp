@@ -32,9 +32,9 @@ namespace vantorals {
 
 namespace {
 
-constexpr nimbrel2d::ccColor3B kBrown{135, 84, 40}, kRed{153, 0, 0};
-constexpr float kLabelScaleX = 0.815f;
-constexpr int kInfoZ = 30, kClosedZ = 5, kThresholdZ = 7, kPanelZ = 100, kBarZ = 5;
+constexpr nimbrel2d::ccColor3B kMapBrown{135, 84, 40}, kRed{153, 0, 0};
+constexpr float kMapLabelScaleX = 0.815f;
+constexpr int kInfoZ = 30, kClosedZ = 5, kThresholdZ = 7, kMapPanelZ = 100, kBarZ = 5;
 constexpr float kUnlockFade = 1.25f, kPanelSlide = 0.15f, kMapFade = 0.3f;
 constexpr GLubyte kThresholdOpacity = 210;
 constexpr const char* kUnlockParticles = "RoomUnlocking6.plist";
@@ -142,8 +142,8 @@ bool LevelsMap::init() {
 void LevelsMap::addClosedRoom(const LockedRoom& room) {
     nimbrel2d::CCSprite* closed =
         frameAt(this, std::string("Room") + room.name + "Closed.png", room.position, kClosedZ);
-    nimbrel2d::CCLabelTTF* threshold =
-        ScreenArt::label(std::to_string(room.threshold), oMacros::m_MULTIPLIER_INT_IPHONE_IPAD(20), kBrown);
+    nimbrel2d::CCLabelTTF* threshold = ScreenArt::label(std::to_string(room.threshold),
+                                                        oMacros::m_MULTIPLIER_INT_IPHONE_IPAD(20), kMapBrown);
     threshold->setOpacity(kThresholdOpacity);
     threshold->setPosition({room.position.x + m(10), room.position.y - m(27)});
     addChild(threshold, kThresholdZ);
@@ -161,7 +161,7 @@ std::pair<nimbrel2d::CCSprite*, nimbrel2d::CCLabelTTF*> LevelsMap::addRoomDiamon
     nimbrel2d::CCLabelTTF* label =
         ScreenArt::label(std::to_string(GameMechanics::getCivilizationDiamondsCollected(civilization)) + "/" +
                              std::to_string(LevelOrder::diamondCount(civilization)),
-                         oMacros::m_MULTIPLIER_INT_IPHONE_IPAD(15), kBrown);
+                         oMacros::m_MULTIPLIER_INT_IPHONE_IPAD(15), kMapBrown);
     addChild(label, kInfoZ);
     alignRoomDiamondsInfo(icon, label, leftEdge, rightEdge);
     return {icon, label};
@@ -171,8 +171,8 @@ void LevelsMap::alignRoomDiamondsInfo(nimbrel2d::CCSprite* icon, nimbrel2d::CCLa
                                       float rightEdge) {
     icon->setAnchorPoint({0, 0.5f});
     label->setAnchorPoint({0, 0.5f});
-    label->setColor(kBrown);
-    label->setScaleX(kLabelScaleX);
+    label->setColor(kMapBrown);
+    label->setScaleX(kMapLabelScaleX);
     icon->setScale(0.5f);
     const float iconWidth = icon->contentSize().width, labelWidth = label->contentSize().width;
     const float x = leftEdge + ((rightEdge - leftEdge) - (iconWidth + labelWidth)) / 2;
@@ -196,7 +196,7 @@ void LevelsMap::addBottomBar() {
     nimbrel2d::CCLabelTTF* diamonds =
         ScreenArt::label(std::to_string(GameMechanics::getTotalDiamondsCollected()), labelSize, kRed);
     diamonds->setPosition(oMacros::m_ccp_SCALE_POS_X(158.3f, 22.8f));
-    nimbrel2d::CCLabelTTF* scoreText = ScreenArt::label("score:", labelSize, kBrown);
+    nimbrel2d::CCLabelTTF* scoreText = ScreenArt::label("score:", labelSize, kMapBrown);
     scoreText->setPosition(oMacros::m_ccp_SCALE_POS_X(396.85f, 22.8f));
     nimbrel2d::CCLabelTTF* score =
         ScreenArt::label(std::to_string(GameMechanics::getTotalScore()), labelSize, kRed);
@@ -204,7 +204,7 @@ void LevelsMap::addBottomBar() {
     for (nimbrel2d::CCSprite* piece :
          std::initializer_list<nimbrel2d::CCSprite*>{icon, diamonds, scoreText, score}) {
         piece->setAnchorPoint({0, 0.5f});
-        if (piece != icon) piece->setScaleX(kLabelScaleX);
+        if (piece != icon) piece->setScaleX(kMapLabelScaleX);
         addChild(piece);
     }
 
@@ -321,7 +321,7 @@ void LevelsMap::bonusLevelsOnTap(platform::Object*) {
     if (!panelBonusLevels_) {
         panelBonusLevels_ = PanelBonusLevels::panelWithYesSelector(menu_selector(LevelsMap::onYesTap),
                                                                    menu_selector(LevelsMap::onNoTap), this);
-        addChild(panelBonusLevels_.get(), kPanelZ);
+        addChild(panelBonusLevels_.get(), kMapPanelZ);
     }
     menu_->setIsTouchEnabled(false);
     menuBack_->setIsTouchEnabled(false);

@@ -29,10 +29,10 @@ namespace vantorals {
 
 namespace {
 
-constexpr float kSlide = 0.6f, kBackFade = 1.0f, kCycle = 3.0f, kRingTurn = 30, kMenuFade = 0.3f;
+constexpr float kMenuSlide = 0.6f, kBackFade = 1.0f, kCycle = 3.0f, kRingTurn = 30, kMenuFade = 0.3f;
 constexpr float kConfirmIn = 1.2f, kConfirmOut = 0.6f, kCreditsIn = 0.8f, kTick = 0.02f;
 constexpr int kMenuZ = 20, kResetLayerZ = 14, kCreditsBackZ = 5, kScrollZ = 6, kMaskZ = 7;
-constexpr int kBackgroundZ = 1, kRomeZ = 2, kIncaZ = 4, kInnerRingZ = 8, kOuterRingZ = 10, kTitleZ = 30,
+constexpr int kMenuBackgroundZ = 1, kRomeZ = 2, kIncaZ = 4, kInnerRingZ = 8, kOuterRingZ = 10, kTitleZ = 30,
               kCharactersZ = 20;
 
 float multiplied(float value) { return oMacros::m_MULTIPLIER_IPHONE_IPAD(value); }
@@ -112,11 +112,11 @@ void MainMenu::buildBackground() {
     const platform::CGSize size = ScreenArt::winSize();
     const platform::CGPoint centre = getCenterScreenIPhoneiPad();
     addChild(placed(ScreenArt::file("MainMenuBackground.png"), {size.width / 2, size.height / 2}),
-             kBackgroundZ);
+             kMenuBackgroundZ);
     nimbrel2d::CCSprite* band = ScreenArt::frame("BandMainMenu.png");
     band->setPosition(
         {size.width - band->contentSize().width / 2, size.height - band->contentSize().height / 2});
-    addChild(band, kBackgroundZ);
+    addChild(band, kMenuBackgroundZ);
 
     romeBack_ = placed(ScreenArt::frame("RomeBackground.png"), centre);
     incaBack_ = placed(ScreenArt::frame("IncaBackground.png"), centre);
@@ -253,11 +253,13 @@ void MainMenu::changeCivilizationBack(nimbrel2d::ccTime) {
 
 void MainMenu::hideMainButtons() {
     const platform::CGSize size = ScreenArt::winSize();
-    ScreenArt::slide(charachtersImage_, kSlide,
+    ScreenArt::slide(charachtersImage_, kMenuSlide,
                      {charachtersImagePos_.x - multiplied(50), charachtersImagePos_.y});
-    ScreenArt::slide(playButton_, kSlide, {size.width * 1.15f, playButtonPos_.y});
-    ScreenArt::slide(optionsButton_, kSlide, {optionsButtonPos_.x + multiplied(100), optionsButtonPos_.y});
-    ScreenArt::slide(quilletButton_, kSlide, {quilletButtonPos_.x + multiplied(100), quilletButtonPos_.y});
+    ScreenArt::slide(playButton_, kMenuSlide, {size.width * 1.15f, playButtonPos_.y});
+    ScreenArt::slide(optionsButton_, kMenuSlide,
+                     {optionsButtonPos_.x + multiplied(100), optionsButtonPos_.y});
+    ScreenArt::slide(quilletButton_, kMenuSlide,
+                     {quilletButtonPos_.x + multiplied(100), quilletButtonPos_.y});
     circleInside_->stopAllActions();
     circleOutside_->stopAllActions();
     if (!creditsBack_) {
@@ -266,19 +268,19 @@ void MainMenu::hideMainButtons() {
     }
     creditsBack_->stopAllActions();
     creditsBack_->setOpacity(0);
-    creditsBack_->runAction(nimbrel2d::CCFadeIn::actionWithDuration(kSlide));
+    creditsBack_->runAction(nimbrel2d::CCFadeIn::actionWithDuration(kMenuSlide));
 }
 
 void MainMenu::returnMainButtons() {
-    ScreenArt::slide(charachtersImage_, kSlide, charachtersImagePos_);
-    ScreenArt::slide(closeButton_, kSlide, closeButtonPos_);
-    ScreenArt::slide(playButton_, kSlide, playButtonPos_);
-    ScreenArt::slide(quilletButton_, kSlide, quilletButtonPos_);
-    ScreenArt::slide(optionsButton_, kSlide, optionsButtonPos_);
+    ScreenArt::slide(charachtersImage_, kMenuSlide, charachtersImagePos_);
+    ScreenArt::slide(closeButton_, kMenuSlide, closeButtonPos_);
+    ScreenArt::slide(playButton_, kMenuSlide, playButtonPos_);
+    ScreenArt::slide(quilletButton_, kMenuSlide, quilletButtonPos_);
+    ScreenArt::slide(optionsButton_, kMenuSlide, optionsButtonPos_);
     spinRings();
     if (creditsBack_) {
         creditsBack_->stopAllActions();
-        creditsBack_->runAction(nimbrel2d::CCFadeOut::actionWithDuration(kSlide));
+        creditsBack_->runAction(nimbrel2d::CCFadeOut::actionWithDuration(kMenuSlide));
     }
 }
 
@@ -342,7 +344,7 @@ void MainMenu::optionsButtonCallback(platform::Object*) {
     GameMechanics::playSound("Button");
     isOptions_ = true;
     hideMainButtons();
-    ScreenArt::slide(closeButton_, kSlide, {closeButton_->position().x, byDevice(30, 110)});
+    ScreenArt::slide(closeButton_, kMenuSlide, {closeButton_->position().x, byDevice(30, 110)});
     showOptionsButtons();
 }
 

@@ -20,7 +20,7 @@ using namespace platform::net;
 
 namespace {
 
-double secondsSince1970() {
+double systemSecondsSince1970() {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
@@ -123,7 +123,8 @@ void HXHTTPRequest::readResponseHeaders() {
     lastActivityTime_ = streamLoop_->clock()->now();
     responseEncoding_ =
         stringEncodingForContentType(head.value("Content-Type"), settings_.defaultResponseEncoding);
-    responseCookies_ = HTTPCookie::cookiesWithResponseHeaderFields(head.fields(), url_, secondsSince1970());
+    responseCookies_ =
+        HTTPCookie::cookiesWithResponseHeaderFields(head.fields(), url_, systemSecondsSince1970());
     if (settings_.useCookiePersistence) {
         std::string error;
         if (!HTTPCookieStorage::sharedHTTPCookieStorage()->setCookies(responseCookies_, &error))
@@ -248,7 +249,7 @@ bool HXHTTPRequest::useDataFromCache() {
     responseEncoding_ =
         stringEncodingForContentType(responseHeader("Content-Type"), settings_.defaultResponseEncoding);
     responseCookies_ =
-        HTTPCookie::cookiesWithResponseHeaderFields(responseHeaders_, url_, secondsSince1970());
+        HTTPCookie::cookiesWithResponseHeaderFields(responseHeaders_, url_, systemSecondsSince1970());
     complete_ = true;
     downloadComplete_ = true;
     reportToDelegate(&HXRequestSettings::didFinishSelector, &HXHTTPRequestDelegate::requestFinished);

@@ -21,7 +21,7 @@ namespace {
 
 using platform::bytes::Wrapper;
 
-std::string lowered(std::string_view text) {
+std::string lowerCased(std::string_view text) {
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
     return out;
@@ -38,13 +38,13 @@ long integerAfter(const std::string& text, const std::string& key) {
 
 HXKeepAlive keepAliveForResponse(const platform::net::HTTPResponseHead& head) {
     HXKeepAlive result;
-    const std::string connection = lowered(head.value("Connection"));
+    const std::string connection = lowerCased(head.value("Connection"));
     if ((head.version() == "HTTP/1.0" && connection != "keep-alive") || connection == "close") return result;
     if (!head.has("Keep-Alive")) {
         result.reusable = true;
         return result;
     }
-    const std::string keepAlive = lowered(head.value("Keep-Alive"));
+    const std::string keepAlive = lowerCased(head.value("Keep-Alive"));
     if (integerAfter(keepAlive, "max=") > 5) {
         result.reusable = true;
         result.timeoutSeconds = static_cast<double>(integerAfter(keepAlive, "timeout="));
@@ -53,7 +53,7 @@ HXKeepAlive keepAliveForResponse(const platform::net::HTTPResponseHead& head) {
 }
 
 unsigned stringEncodingForContentType(std::string_view contentType, unsigned fallback) {
-    const std::string type = lowered(contentType);
+    const std::string type = lowerCased(contentType);
     const auto at = type.find("charset=");
     if (at == std::string::npos) return fallback;
     std::string name = type.substr(at + 8, type.find(';', at) - (at + 8));
@@ -166,7 +166,7 @@ int uncompressZippedDataFromFile(const std::string& source, const std::string& d
 }
 
 std::optional<std::uint64_t> contentRangeStart(std::string_view value) {
-    const std::string text = lowered(value);
+    const std::string text = lowerCased(value);
     std::size_t at = text.find_first_not_of(' ');
     if (at == std::string::npos || text.compare(at, 6, "bytes ") != 0) return std::nullopt;
     at = text.find_first_not_of(' ', at + 6);

@@ -17,6 +17,7 @@
 #include "libs/nimbrel2d/CCTransition.h"
 #include "libs/nimbrel2d/Support/CCArray.h"
 #include "tests/Classes/Vantorals/General/Scenes/ScreenFixture.h"
+#include "tests/Classes/Vantorals/SpecialLevels/BonusLevels.h"
 
 namespace vantorals::test {
 namespace {
@@ -28,16 +29,6 @@ CGPoint vikingsPosition() { return oMacros::m_ccp_IPHONE_IPAD_X(239.1f, 196, m(2
 CGPoint incaPosition() { return oMacros::m_ccp_IPHONE_IPAD_X(396, 196, m(396), 495); }
 CGPoint romePosition() { return oMacros::m_ccp_IPHONE_IPAD_X(81, 194, m(81), 490); }
 CGPoint bonusPosition() { return oMacros::m_ccp_IPHONE_IPAD_X(125, 43, m(125), m(43) + 45); }
-
-/// The map's children of a kind.
-template <class T>
-std::vector<T*> childrenOf(nimbrel2d::CCNode* node) {
-    std::vector<T*> found;
-    for (unsigned i = 0; i < node->children()->count(); ++i) {
-        if (auto* child = dynamic_cast<T*>(node->children()->objectAtIndex(i))) found.push_back(child);
-    }
-    return found;
-}
 
 /// The closed picture of a room: the sprite at z 5 on the room's button.
 nimbrel2d::CCSprite* closedPicture(LevelsMap* map, CGPoint room) {

@@ -53,7 +53,7 @@ private:
     std::mutex locks_[CURL_LOCK_DATA_LAST];
 };
 
-Error errorFor(CURLcode code) {
+Error connectionErrorFor(CURLcode code) {
     int ours = kURLErrorUnknown;
     switch (code) {
         case CURLE_OPERATION_TIMEDOUT:
@@ -314,7 +314,7 @@ void URLConnection::run() {
                                          "the answer is longer than the request allows")
                 : transfer.undecodable
                     ? Error(kURLErrorDomain, kURLErrorCannotDecodeContentData, "bad gzip body")
-                    : errorFor(result);
+                    : connectionErrorFor(result);
             fail(error);
             break;
         }

@@ -37,7 +37,7 @@ constexpr std::size_t kMaximumAnswerSize = 64 << 10;
 // The runner stops itself after a second of processor time; this also catches one that sleeps.
 constexpr auto kWallClockLimit = std::chrono::seconds(3);
 
-std::string_view trimmed(std::string_view text) {
+std::string_view trimmedEntry(std::string_view text) {
     const std::size_t first = text.find_first_not_of(" \t\r\n");
     if (first == std::string_view::npos) return {};
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
@@ -80,7 +80,7 @@ std::optional<Proxy> readEntry(std::string_view entry) {
         proxy.type = Proxy::SOCKS;
     else
         return std::nullopt;
-    const std::string_view address = trimmed(entry.substr(space));
+    const std::string_view address = trimmedEntry(entry.substr(space));
     const std::size_t colon = address.rfind(':');
     if (colon == std::string_view::npos || colon == 0) return std::nullopt;
     const std::string_view port = address.substr(colon + 1);
@@ -185,7 +185,7 @@ std::optional<std::vector<Proxy>> proxiesFromScriptAnswer(std::string_view answe
     std::vector<Proxy> proxies;
     while (!answer.empty()) {
         const std::size_t semicolon = answer.find(';');
-        if (std::optional<Proxy> proxy = readEntry(trimmed(answer.substr(0, semicolon))))
+        if (std::optional<Proxy> proxy = readEntry(trimmedEntry(answer.substr(0, semicolon))))
             proxies.push_back(std::move(*proxy));
         answer = semicolon == std::string_view::npos ? std::string_view{} : answer.substr(semicolon + 1);
     }

@@ -57,8 +57,9 @@ bool PanelBonusLevels::initWithYesSelector(nimbrel2d::SEL_MenuHandler yes, nimbr
     const float y = size.height / 2 + oMacros::m_ONE_COORD_IPHONE_IPAD_FLOAT_X(116, 256);
     nimbrel2d::CCLabelTTF* count =
         ScreenArt::label(std::to_string(GameMechanics::getTotalDiamondsCollected()), labelSize, kCountColour);
-    nimbrel2d::CCLabelTTF* total = ScreenArt::label(
-        "/" + std::to_string(LevelOrder::civilizationsDiamondCount()), labelSize, kTotalColour);
+    nimbrel2d::CCLabelTTF* total =
+        ScreenArt::label(std::string("/").append(std::to_string(LevelOrder::civilizationsDiamondCount())),
+                         labelSize, kTotalColour);
     const float left = size.width / 2 - oMacros::m_MULTIPLIER_IPHONE_IPAD(10);
     const float right = size.width / 2 + oMacros::m_MULTIPLIER_IPHONE_IPAD(40);
     const float countWidth = count->contentSize().width, totalWidth = total->contentSize().width;

@@ -9,6 +9,7 @@
 
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Log.h"
+#include "platform/net/URLConnection.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/TouchSet.h"
@@ -313,8 +314,14 @@ void WebKitView::loadFailed(const Error& error) {
 bool WebKitView::shouldStart(const char* uri, ui::WebViewNavigationType type, bool own) {
     const auto url = uri ? net::URL::parse(uri) : std::nullopt;
     // The view's own load of markup without a base address ("about:blank") is the only one allowed
-    // without an address to ask about.
-    if (!url) return own;
+    // without an address to ask about. Any other address the view cannot read is never loaded, and
+    // whoever waits on the page hears that it failed.
+    if (!url) {
+        if (!own)
+            loadFailed(
+                Error(net::kURLErrorDomain, net::kURLErrorUnsupportedURL, "The address cannot be read"));
+        return own;
+    }
     if (delegate() && !delegate()->webViewShouldStartLoad(*this, net::URLRequest(*url), type)) return false;
     // A page goes to web pages alone: never to data, script, file or other addresses of the engine's.
     return own || url->scheme() == "http" || url->scheme() == "https";

@@ -48,26 +48,32 @@ protected:
         if (previousCalendar_) platform::CalendarClock::setSource(previousCalendar_);
     }
 
-    /// Shows the dialog, waits for the sign-in page, submits its form and waits for the end.
-    std::string signIn() {
-        auto view = platform::makeRef<platform::web::WebKitView>();
+    /// Shows the dialog, waits for the sign-in page and submits its form.
+    platform::Ref<CFBLoginDialog> showAndSubmit() {
+        view_ = platform::makeRef<platform::web::WebKitView>();
         auto dialog =
-            platform::makeRef<CFBLoginDialog>(view.get(), site_.url("/authorize"),
+            platform::makeRef<CFBLoginDialog>(view_.get(), site_.url("/authorize"),
                                               Value(Value::Dictionary{{"type", "user_agent"}}), &delegate_);
         dialog->show();
-        const auto turn = [] { platform::RunLoop::main().runFor(0.01); };
         EXPECT_TRUE(testsupport::waitUntil([&] {
             turn();
             return dialog->title() == "Sign in";
         }));
-        view->stringByEvaluatingJavaScript("document.forms[0].submit()");
+        view_->stringByEvaluatingJavaScript("document.forms[0].submit()");
+        return dialog;
+    }
+    /// Signs in through the form and waits for the end.
+    std::string signIn() {
+        const auto dialog = showAndSubmit();
         EXPECT_TRUE(testsupport::waitUntil([&] {
             turn();
             return !delegate_.outcome.empty();
         }));
         return delegate_.outcome;
     }
+    static void turn() { platform::RunLoop::main().runFor(0.01); }
 
+    platform::Ref<platform::web::WebKitView> view_;
     testsupport::LoopbackServer site_;
     RecordingLoginDelegate delegate_;
     platform::Ref<platform::ui::Window> window_ = platform::makeRef<platform::ui::Window>();
@@ -82,7 +88,15 @@ TEST_F(CFBLoginDialogOnWebKitTest, TheFormsResultRedirectSignsInWithoutBeingFetc
 
 TEST_F(CFBLoginDialogOnWebKitTest, AResultURLThatIsNoURLFailsTheSignInCleanly) {
     site_.reply("/login", redirectTo("cfbkit:success"));
-    EXPECT_EQ("failed", signIn());
+    const auto dialog = showAndSubmit();
+    // The page's place says it failed until the player closes the dialog, which ends the sign-in.
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        turn();
+        return dialog->failureLabel() != nullptr;
+    }));
+    EXPECT_EQ("", delegate_.outcome);
+    dialog->closeButton()->sendActionsForControlEvents(platform::ui::ControlEventTouchUpInside);
+    EXPECT_EQ("failed", delegate_.outcome);
 }
 
 }  // namespace

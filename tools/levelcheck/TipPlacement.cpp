@@ -6,9 +6,11 @@
 #include <cmath>
 #include <limits>
 
+#include "Classes/Vantorals/General/Auxiliary/PanelMenu.h"
 #include "Classes/Vantorals/General/GameLevel.h"
 #include "Classes/Vantorals/General/PhysicsScale.h"
 #include "Classes/Vantorals/SpecialLevels/TouchButton.h"
+#include "libs/nimbrel2d/CCDirector.h"
 #include "libs/nimbrel2d/CCMenu.h"
 #include "libs/nimbrel2d/CCMenuItem.h"
 #include "libs/nimbrel2d/CCSprite.h"
@@ -101,6 +103,28 @@ CGRect onScreen(nimbrel2d::CCNode& node) {
     return platform::CGRectMake(left, bottom, right - left, top - bottom);
 }
 
+/// The level's bars (the strips of the panel menu along the screen's edges), which are drawn over the
+/// level and so over its tips.
+std::vector<CGRect> barsOf(GameLevel& level) {
+    std::vector<CGRect> bars;
+    nimbrel2d::CCArray* children = level.children();
+    for (unsigned i = 0; children && i < children->count(); ++i) {
+        auto* panel = dynamic_cast<PanelMenu*>(children->objectAtIndex(i));
+        nimbrel2d::CCArray* parts = panel ? panel->children() : nullptr;
+        for (unsigned p = 0; parts && p < parts->count(); ++p) {
+            if (auto* bar = dynamic_cast<nimbrel2d::CCSprite*>(parts->objectAtIndex(p)))
+                bars.push_back(onScreen(*bar));
+        }
+    }
+    return bars;
+}
+
+bool insideScreen(const CGRect& box) {
+    const platform::CGSize screen = nimbrel2d::CCDirector::sharedDirector()->winSize();
+    return box.origin.x >= 0 && box.origin.y >= 0 && box.origin.x + box.size.width <= screen.width &&
+           box.origin.y + box.size.height <= screen.height;
+}
+
 std::string where(CGPoint point) {
     return std::to_string(std::lround(point.x)) + "," + std::to_string(std::lround(point.y));
 }
@@ -110,9 +134,16 @@ std::string where(CGPoint point) {
 std::vector<std::string> tipPlacementFaults(GameLevel& level) {
     std::vector<std::string> faults;
     const std::vector<Segment> chains = chainsOf(level);
+    const std::vector<CGRect> bars = barsOf(level);
     for (const char* text : kTipTexts) {
         for (nimbrel2d::CCSprite* tip : spritesShowing(level, text)) {
             const CGRect box = onScreen(*tip);
+            if (!insideScreen(box)) faults.push_back(std::string(text) + ": it runs off the screen");
+            for (const CGRect& bar : bars) {
+                if (platform::CGRectIntersectsRect(box, bar)) {
+                    faults.push_back(std::string(text) + ": the level's bar covers part of it");
+                }
+            }
             for (const Segment& chain : chains) {
                 if (crosses(chain, box)) {
                     faults.push_back(std::string(text) + ": the chain from " + where(chain.from) + " to " +

@@ -13,9 +13,9 @@ namespace vantorals::levelcheck {
 constexpr float kArrowReach = 40;
 
 /// What is wrong with where a level puts its tutorial tips, one line a fault: a tip's text box that
-/// a chain runs through, an arrow whose head does not end within kArrowReach of a chain or of a
-/// touch button, or that points away from the one its head is nearest. Empty when the level's tips
-/// (or the lack of them) are fine.
+/// a chain runs through, that runs off the screen or that the level's bars cover in part, an arrow whose head
+/// does not end within kArrowReach of a chain or of a touch button, or that points away from the one its head
+/// is nearest. Empty when the level's tips (or the lack of them) are fine.
 std::vector<std::string> tipPlacementFaults(GameLevel& level);
 
 }  // namespace vantorals::levelcheck

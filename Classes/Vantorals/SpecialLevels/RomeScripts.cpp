@@ -48,11 +48,12 @@ void Rome2::initLevel() {
     // Each hint sits beside the chain it is about, its arrow coming out from under it to the chain.
     // The arrows' art points right: the first, at the left of its hint, is turned to point left to
     // the green ball's chain; the second points right from its hint to the big grey ball's.
-    firstHint_[0] = addSprite("TutorialCut1.png", {208, 309}, 5, 0.9f);
-    firstHint_[1] = addSprite("ArrowCut.png", {162, 295}, 1);
+    // The first hint stays below the bar along the top, which is drawn over the level.
+    firstHint_[0] = addSprite("TutorialCut1.png", {200, 294}, 5, 0.8f);
+    firstHint_[1] = addSprite("ArrowCut.png", {162, 280}, 1);
     if (firstHint_[1]) firstHint_[1]->setFlipX(true);
-    secondHint_[0] = addSprite("TutorialCut2.png", {260, 260}, 5, 0.9f);
-    secondHint_[1] = addSprite("ArrowCut.png", {314, 272}, 1);
+    secondHint_[0] = addSprite("TutorialCut2.png", {260, 250}, 5, 0.9f);
+    secondHint_[1] = addSprite("ArrowCut.png", {314, 262}, 1);
     for (nimbrel2d::CCSprite* sprite : secondHint_) {
         if (sprite) sprite->setOpacity(0);
     }

@@ -40,8 +40,9 @@ TEST_F(LevelCheckerTest, NoLevelIsWonWithoutAMoveOrByEveryMoveAtOnce) {
     }
 }
 
-TEST_F(LevelCheckerTest, FindsATipOnAChainAndAnArrowPointingAway) {
-    // Rome 2's hints as shipped sit clear; moved onto the first chain, or turned round, they do not.
+TEST_F(LevelCheckerTest, FindsATipOnAChainUnderABarOrOffTheScreenAndAnArrowPointingAway) {
+    // Rome 2's hints as shipped sit clear; moved onto the first chain, under the bar along the top,
+    // off the screen, or turned round, they do not.
     GameLevel* level = game.start("Rome", 2);
     ASSERT_TRUE(level);
     EXPECT_TRUE(tipPlacementFaults(*level).empty());
@@ -68,6 +69,10 @@ TEST_F(LevelCheckerTest, FindsATipOnAChainAndAnArrowPointingAway) {
     const platform::CGPoint shipped = hint->position();
     hint->setPosition({middle.x, middle.y});
     EXPECT_FALSE(tipPlacementFaults(*level).empty()) << "a hint on a chain";
+    hint->setPosition({shipped.x, shipped.y + 20});
+    EXPECT_EQ(1u, tipPlacementFaults(*level).size()) << "a hint under the top bar";
+    hint->setPosition({-shipped.x, shipped.y});
+    EXPECT_EQ(1u, tipPlacementFaults(*level).size()) << "a hint off the screen";
     hint->setPosition(shipped);
     EXPECT_TRUE(tipPlacementFaults(*level).empty());
 }

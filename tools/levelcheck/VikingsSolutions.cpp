@@ -10,9 +10,11 @@ const std::vector<LevelSolution>& vikingsSolutions() {
         // One swipe through both chains of the red ball; the grey one above the red amphora stays.
         {"Vikings", 3, {cut(530, 560, 710, 560), cut(770, 540, 870, 540)}},
         {"Vikings", 4, {cut(110, 540, 210, 540), cut(210, 560, 310, 560)}},
-        // The ball drops once the ship rests under it at the left end of its way.
-        {"Vikings", 5, {wait(2.9), cut(190, 540, 290, 540)}},
-        {"Vikings", 6, {cut(100, 540, 200, 540)}},
+        // Each ball drops as the ship comes to rest under it: the left one first, the right one a
+        // crossing later.
+        {"Vikings", 5, {wait(2.9), cut(190, 540, 290, 540), wait(7.9), cut(710, 540, 810, 540)}},
+        // The heavy blue ball turns the bounced red one back into its amphora, then drops into its own.
+        {"Vikings", 6, {cut(100, 540, 200, 540), wait(5), cut(720, 500, 820, 500)}},
         // The balloon rises under the roof into its corner; the ball drops once it hangs still.
         {"Vikings", 7, {cut(250, 70, 350, 70), wait(3), cut(500, 470, 620, 470)}},
         {"Vikings", 8, {cut(110, 540, 210, 540)}},

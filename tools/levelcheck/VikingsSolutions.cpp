@@ -18,8 +18,9 @@ const std::vector<LevelSolution>& vikingsSolutions() {
         // The balloon rises under the roof into its corner; the ball drops once it hangs still.
         {"Vikings", 7, {cut(250, 70, 350, 70), wait(3), cut(500, 470, 620, 470)}},
         {"Vikings", 8, {cut(110, 540, 210, 540)}},
-        // The red ball drops while the shuttling platform is away from the amphora.
-        {"Vikings", 9, {cut(90, 540, 190, 540), wait(1.2), cut(440, 570, 540, 570)}},
+        // The shuttling platform never leaves both amphoras open: red drops while it is away to the
+        // right, blue once it has gone back to the left.
+        {"Vikings", 9, {wait(1.7), cut(390, 540, 490, 540), wait(2.8), cut(510, 550, 610, 550)}},
         {"Vikings", 10, {cut(260, 80, 260, 30), cut(750, 540, 850, 540)}},
         // The grey ball low in the blue amphora stays; blue drops as the circling diamond passes under it.
         {"Vikings", 11, {cut(470, 500, 560, 500), wait(3.7), cut(750, 560, 850, 560)}},

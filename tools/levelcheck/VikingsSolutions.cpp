@@ -17,7 +17,8 @@ const std::vector<LevelSolution>& vikingsSolutions() {
         {"Vikings", 6, {cut(100, 540, 200, 540), wait(5), cut(720, 500, 820, 500)}},
         // The balloon rises under the roof into its corner; the ball drops once it hangs still.
         {"Vikings", 7, {cut(250, 70, 350, 70), wait(3), cut(500, 470, 620, 470)}},
-        {"Vikings", 8, {cut(110, 540, 210, 540)}},
+        // The cannon's shot would fly past its amphora: the heavy blue ball stops it, then drops.
+        {"Vikings", 8, {cut(110, 540, 210, 540), wait(5), cut(730, 450, 830, 450)}},
         // The shuttling platform never leaves both amphoras open: red drops while it is away to the
         // right, blue once it has gone back to the left.
         {"Vikings", 9, {wait(1.7), cut(390, 540, 490, 540), wait(2.8), cut(510, 550, 610, 550)}},

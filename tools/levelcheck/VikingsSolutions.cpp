@@ -43,10 +43,11 @@ const std::vector<LevelSolution>& vikingsSolutions() {
          {cut(510, 470, 610, 470), cut(610, 70, 710, 70), wait(3), cut(340, 470, 460, 470),
           cut(770, 540, 870, 540)}},
         {"Vikings", 19, {cut(700, 80, 700, 30), cut(150, 560, 250, 560)}},
-        // The right-hand ball first; the other two once it has passed below them.
+        // The cannon fires twice: red first, turned back by the heavy blue ball; blue goes once red is
+        // in; green rolls into the cannon last and flies over where blue hung, to the far wall.
         {"Vikings",
          20,
-         {cut(810, 550, 910, 550), wait(1.5), cut(370, 560, 470, 560), cut(110, 540, 210, 540)}},
+         {cut(110, 530, 210, 530), wait(4), cut(730, 435, 830, 435), wait(1.5), cut(10, 545, 110, 545)}},
     };
     return solutions;
 }

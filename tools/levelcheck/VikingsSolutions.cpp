@@ -42,7 +42,8 @@ const std::vector<LevelSolution>& vikingsSolutions() {
          18,
          {cut(510, 470, 610, 470), cut(610, 70, 710, 70), wait(3), cut(340, 470, 460, 470),
           cut(770, 540, 870, 540)}},
-        {"Vikings", 19, {cut(700, 80, 700, 30), cut(150, 560, 250, 560)}},
+        // The crossbow's shot would fly over both amphoras: the heavy green ball turns it back first.
+        {"Vikings", 19, {cut(700, 80, 700, 30), wait(4), cut(310, 450, 410, 450)}},
         // The cannon fires twice: red first, turned back by the heavy blue ball; blue goes once red is
         // in; green rolls into the cannon last and flies over where blue hung, to the far wall.
         {"Vikings",

@@ -23,8 +23,10 @@ const std::vector<LevelSolution>& vikingsSolutions() {
         // right, blue once it has gone back to the left.
         {"Vikings", 9, {wait(1.7), cut(390, 540, 490, 540), wait(2.8), cut(510, 550, 610, 550)}},
         {"Vikings", 10, {cut(260, 80, 260, 30), cut(750, 540, 850, 540)}},
-        // The grey ball low in the blue amphora stays; blue drops as the circling diamond passes under it.
-        {"Vikings", 11, {cut(470, 500, 560, 500), wait(3.7), cut(750, 560, 850, 560)}},
+        // Blue rolls over the shut trapdoor to its amphora; then the trapdoor opens for red.
+        {"Vikings",
+         11,
+         {cut(100, 545, 200, 545), wait(3), cut(460, 460, 560, 460), cut(370, 565, 470, 565)}},
         // The ball first lands on the catapult's arm, then the rope is cut.
         {"Vikings", 12, {cut(640, 540, 740, 540), wait(1.5), cut(730, 120, 770, 40)}},
         // The chain in the middle stays; the others go once the moving diamond is on its way.

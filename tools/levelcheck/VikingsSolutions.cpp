@@ -36,8 +36,9 @@ const std::vector<LevelSolution>& vikingsSolutions() {
         {"Vikings", 14, {cut(150, 540, 250, 540), cut(510, 570, 610, 570)}},
         // The two cannons' shots cross: one after the other.
         {"Vikings", 15, {cut(90, 540, 190, 540), wait(2.5), cut(770, 540, 870, 540)}},
-        // The blue ball hangs in the bounced red ball's way until it is dropped.
-        {"Vikings", 16, {cut(590, 500, 690, 500), cut(100, 540, 200, 540)}},
+        // The bounced red ball would fly over the raised amphora: the heavy blue ball turns it down
+        // into it, then drops into its own.
+        {"Vikings", 16, {cut(100, 540, 200, 540), wait(6), cut(780, 480, 880, 480)}},
         {"Vikings", 17, {cut(150, 560, 250, 560), cut(810, 540, 910, 540)}},
         // The grey ball hangs where the balloon drags the red one: it goes first.
         {"Vikings",

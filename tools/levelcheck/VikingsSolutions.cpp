@@ -29,10 +29,11 @@ const std::vector<LevelSolution>& vikingsSolutions() {
          {cut(100, 545, 200, 545), wait(3), cut(460, 460, 560, 460), cut(370, 565, 470, 565)}},
         // The ball first lands on the catapult's arm, then the rope is cut.
         {"Vikings", 12, {cut(640, 540, 740, 540), wait(1.5), cut(730, 120, 770, 40)}},
-        // The chain in the middle stays; the others go once the moving diamond is on its way.
+        // The grey ball over the blue amphora stays; red would roll off the right-hand ledge and out,
+        // so the heavy green ball stays until red has come back off it into the red amphora.
         {"Vikings",
          13,
-         {wait(1.95), cut(650, 580, 750, 580), cut(250, 560, 350, 560), cut(100, 540, 200, 540)}},
+         {cut(650, 575, 750, 575), cut(250, 565, 350, 565), wait(4), cut(850, 470, 950, 470)}},
         {"Vikings", 14, {cut(150, 540, 250, 540), cut(510, 570, 610, 570)}},
         // The two cannons' shots cross: one after the other.
         {"Vikings", 15, {cut(90, 540, 190, 540), wait(2.5), cut(770, 540, 870, 540)}},

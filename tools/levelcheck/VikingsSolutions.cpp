@@ -12,7 +12,7 @@ const std::vector<LevelSolution>& vikingsSolutions() {
         {"Vikings", 4, {cut(110, 540, 210, 540), cut(210, 560, 310, 560)}},
         // Each ball drops as the ship comes to rest under it: the left one first, the right one a
         // crossing later.
-        {"Vikings", 5, {wait(2.9), cut(190, 540, 290, 540), wait(7.9), cut(710, 540, 810, 540)}},
+        {"Vikings", 5, {wait(2.9), cut(190, 540, 290, 540), wait(6.6), cut(710, 540, 810, 540)}},
         // The heavy blue ball turns the bounced red one back into its amphora, then drops into its own.
         {"Vikings", 6, {cut(100, 540, 200, 540), wait(5), cut(720, 500, 820, 500)}},
         // The balloon rises under the roof into its corner; the ball drops once it hangs still.

@@ -24,16 +24,12 @@ const std::vector<LevelSolution>& vikingsSolutions() {
         {"Vikings", 9, {wait(1.7), cut(390, 540, 490, 540), wait(2.8), cut(510, 550, 610, 550)}},
         {"Vikings", 10, {cut(260, 80, 260, 30), cut(750, 540, 850, 540)}},
         // Blue rolls over the shut trapdoor to its amphora; then the trapdoor opens for red.
-        {"Vikings",
-         11,
-         {cut(100, 545, 200, 545), wait(3), cut(460, 460, 560, 460), cut(370, 565, 470, 565)}},
+        {"Vikings", 11, {cut(100, 545, 200, 545), wait(3), cut(460, 460, 560, 460), cut(370, 565, 470, 565)}},
         // The ball first lands on the catapult's arm, then the rope is cut.
         {"Vikings", 12, {cut(640, 540, 740, 540), wait(1.5), cut(730, 120, 770, 40)}},
         // The grey ball over the blue amphora stays; red would roll off the right-hand ledge and out,
         // so the heavy green ball stays until red has come back off it into the red amphora.
-        {"Vikings",
-         13,
-         {cut(650, 575, 750, 575), cut(250, 565, 350, 565), wait(4), cut(850, 470, 950, 470)}},
+        {"Vikings", 13, {cut(650, 575, 750, 575), cut(250, 565, 350, 565), wait(4), cut(850, 470, 950, 470)}},
         {"Vikings", 14, {cut(150, 540, 250, 540), cut(510, 570, 610, 570)}},
         // The two cannons' shots cross: one after the other.
         {"Vikings", 15, {cut(90, 540, 190, 540), wait(2.5), cut(770, 540, 870, 540)}},

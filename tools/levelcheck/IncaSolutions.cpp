@@ -9,8 +9,9 @@ const std::vector<LevelSolution>& incaSolutions() {
         // The red ball rests on the arrow: it drops once the bow has shot.
         {"Inca", 2, {cut(240, 540, 360, 540), wait(2), cut(700, 500, 780, 500)}},
         {"Inca", 3, {cut(640, 560, 760, 560), wait(1), cut(60, 560, 260, 560)}},
-        // The red ball falls while the rolling log is away: landing on it, it rides the log.
-        {"Inca", 4, {cut(220, 560, 340, 560), wait(1.2), cut(590, 560, 710, 560)}},
+        // Red drops before the log comes back under it; blue then lands on the log resting at its
+        // left end and rolls off it into its amphora.
+        {"Inca", 4, {cut(380, 520, 500, 520), wait(5), cut(440, 595, 560, 595)}},
         {"Inca", 5, {cut(240, 560, 360, 560)}},
         {"Inca", 6, {cut(340, 600, 460, 600), wait(1), cut(480, 600, 600, 600)}},
         // Blue lands on the lift low and falls short; red lands on it high and clears the wall.

@@ -31,8 +31,9 @@ const std::vector<LevelSolution>& incaSolutions() {
         // Red rolls over the platform while it bridges the gap; blue falls through once it has gone.
         {"Inca", 12, {wait(3), cut(230, 560, 350, 560), wait(2.5), cut(130, 560, 250, 560)}},
         {"Inca", 13, {cut(140, 560, 260, 560), wait(3), cut(780, 560, 900, 560)}},
-        // Both balls drop while the wheels rest under them.
-        {"Inca", 14, {wait(5), cut(420, 580, 540, 580), cut(720, 580, 840, 580)}},
+        // The logs roll together: red drops while they rest at their left ends, blue while they rest
+        // at their right ends.
+        {"Inca", 14, {wait(1.1), cut(120, 580, 240, 580), wait(4), cut(720, 580, 840, 580)}},
         {"Inca", 15, {wait(4), cut(590, 600, 710, 600), wait(0.5), cut(420, 560, 540, 560)}},
         // The crossbow shoots the red ball against the slanted roof, which turns it aside.
         {"Inca",

@@ -34,7 +34,9 @@ const std::vector<LevelSolution>& incaSolutions() {
         // The logs roll together: red drops while they rest at their left ends, blue while they rest
         // at their right ends.
         {"Inca", 14, {wait(1.1), cut(120, 580, 240, 580), wait(4), cut(720, 580, 840, 580)}},
-        {"Inca", 15, {wait(4), cut(590, 600, 710, 600), wait(0.5), cut(420, 560, 540, 560)}},
+        // Blue drops while the moving amphora is away from its own; red drops into the moving one
+        // while it rests over the blue amphora, where it would stop blue.
+        {"Inca", 15, {wait(1.5), cut(665, 500, 745, 500), wait(2.6), cut(600, 600, 700, 600)}},
         // The crossbow shoots the red ball against the slanted roof, which turns it aside.
         {"Inca",
          16,

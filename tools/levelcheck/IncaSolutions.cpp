@@ -41,8 +41,9 @@ const std::vector<LevelSolution>& incaSolutions() {
         {"Inca",
          16,
          {cut(640, 580, 760, 580), wait(2), cut(760, 170, 820, 110), wait(1.5), cut(140, 560, 260, 560)}},
-        // Cut while the big red ball swings over the detector, not out past it.
-        {"Inca", 17, {cut(780, 560, 900, 560), wait(2.3), cut(380, 600, 580, 600)}},
+        // The grey ball stays over the blue amphora; the big red ball is cut while it swings over the
+        // detector, not out past it.
+        {"Inca", 17, {cut(830, 560, 900, 560), wait(2.4), cut(380, 600, 580, 600)}},
         // The balloon carries the red ball up the roof into its corner, where it settles over the amphora.
         {"Inca", 18, {cut(730, 560, 850, 560), cut(140, 80, 260, 80), wait(3), cut(380, 495, 600, 495)}},
         {"Inca", 19, {cut(440, 75, 500, 75), wait(2), cut(30, 560, 150, 560)}},

@@ -47,11 +47,11 @@ const std::vector<LevelSolution>& incaSolutions() {
         // The balloon carries the red ball up the roof into its corner, where it settles over the amphora.
         {"Inca", 18, {cut(730, 560, 850, 560), cut(140, 80, 260, 80), wait(3), cut(380, 495, 600, 495)}},
         {"Inca", 19, {cut(440, 75, 500, 75), wait(2), cut(30, 560, 150, 560)}},
-        // The swinging blue ball is cut at the end of its swing, over its amphora.
+        // The gate drops the red ball; the swinging blue ball is cut on its way out over its amphora
+        // and the wall behind stops it; the grey ball stays over the green amphora.
         {"Inca",
          20,
-         {wait(3), cut(380, 580, 450, 580), wait(2), cut(560, 590, 700, 590), wait(1),
-          cut(840, 580, 960, 580)}},
+         {cut(380, 580, 450, 580), wait(4.9), cut(560, 590, 700, 590), wait(1), cut(900, 580, 960, 580)}},
     };
     return solutions;
 }

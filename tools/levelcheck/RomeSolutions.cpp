@@ -14,9 +14,11 @@ const std::vector<LevelSolution>& romeSolutions() {
         // would follow it into the blue amphora; blue goes once its swing has settled.
         {"Rome", 5, {cut(740, 600, 800, 600), wait(1.3), cut(780, 500, 880, 500)}},
         // The blue ball's amphora is off to the left: cut from its right chain, it swings on the left
-        // one and is let go on its way left, through the moving diamond.
-        {"Rome", 6, {cut(440, 515, 560, 515), cut(800, 515, 870, 515), wait(0.4), cut(640, 570, 760, 570)}},
-        {"Rome", 7, {cut(60, 540, 180, 540)}},
+        // one and is let go on its way left, into the funnel over the amphora.
+        {"Rome", 6, {cut(440, 515, 560, 515), cut(800, 515, 870, 515), wait(0.5), cut(640, 570, 760, 570)}},
+        // The grey ball rolls into the gap under the green one and fills it; dropped first, green
+        // would fall into the gap itself.
+        {"Rome", 7, {cut(130, 525, 250, 525), wait(3.5), cut(270, 560, 380, 560)}},
         // Dropped onto the passing shuttling platform, the ball is thrown out; once the platform is
         // away, the moving diamond crosses its fall.
         {"Rome", 8, {wait(4.1), cut(270, 565, 390, 565)}},

@@ -19,9 +19,9 @@ const std::vector<LevelSolution>& romeSolutions() {
         // The grey ball rolls into the gap under the green one and fills it; dropped first, green
         // would fall into the gap itself.
         {"Rome", 7, {cut(130, 525, 250, 525), wait(3.5), cut(270, 560, 380, 560)}},
-        // Dropped onto the passing shuttling platform, the ball is thrown out; once the platform is
-        // away, the moving diamond crosses its fall.
-        {"Rome", 8, {wait(4.1), cut(270, 565, 390, 565)}},
+        // The grey ball rolls down the long shelf into the gap; the red ball, dropped while the
+        // shuttling platform is away, rolls over it. Dropped sooner, red reaches the gap first.
+        {"Rome", 8, {cut(20, 400, 120, 400), wait(4.5), cut(250, 565, 350, 565)}},
         // The trapdoor first, then the ball above it.
         {"Rome", 9, {cut(320, 500, 420, 500), wait(1.5), cut(470, 570, 580, 570)}},
         {"Rome", 10, {cut(140, 540, 260, 540), cut(280, 560, 400, 560)}},

@@ -22,8 +22,9 @@ const std::vector<LevelSolution>& romeSolutions() {
         // The grey ball rolls down the long shelf into the gap; the red ball, dropped while the
         // shuttling platform is away, rolls over it. Dropped sooner, red reaches the gap first.
         {"Rome", 8, {cut(20, 400, 120, 400), wait(4.5), cut(250, 565, 350, 565)}},
-        // The trapdoor first, then the ball above it.
-        {"Rome", 9, {cut(320, 500, 420, 500), wait(1.5), cut(470, 570, 580, 570)}},
+        // The trapdoor first: it opens slowly and tips anything resting on it to the left, so the red
+        // ball is let go only once the trapdoor has turned away from under it.
+        {"Rome", 9, {cut(320, 500, 420, 500), wait(2), cut(470, 570, 580, 570)}},
         {"Rome", 10, {cut(140, 540, 260, 540), cut(280, 560, 400, 560)}},
         // The lid swings away with the grey ball before the blue ball drops.
         {"Rome", 11, {cut(600, 500, 700, 500), wait(0.25), cut(750, 595, 850, 595), cut(500, 580, 620, 580)}},

@@ -29,7 +29,9 @@ const std::vector<LevelSolution>& romeSolutions() {
         // The lid swings away with the grey ball before the blue ball drops.
         {"Rome", 11, {cut(600, 500, 700, 500), wait(0.25), cut(750, 595, 850, 595), cut(500, 580, 620, 580)}},
         {"Rome", 12, {cut(40, 160, 120, 160), cut(700, 560, 880, 560)}},
-        {"Rome", 13, {cut(200, 500, 300, 500)}},
+        // The grey ball fills the gap in the shelf before the green ball rolls over it into the
+        // fountain.
+        {"Rome", 13, {cut(160, 400, 260, 400), wait(4), cut(300, 450, 410, 450)}},
         // The red ball drops before the hammer would strike it on its chain.
         {"Rome", 14, {cut(150, 500, 250, 500), wait(1.5), cut(90, 580, 170, 580)}},
         {"Rome", 15, {cut(340, 300, 440, 300), cut(740, 570, 900, 570)}},

@@ -37,8 +37,10 @@ const std::vector<LevelSolution>& romeSolutions() {
         {"Rome", 15, {cut(340, 300, 440, 300), cut(740, 570, 900, 570)}},
         // The lid, the red ball and the green one go together: the red ball takes the lid's diamond.
         {"Rome", 16, {cut(640, 500, 740, 500), cut(560, 590, 660, 590), cut(350, 540, 450, 540)}},
-        // Both balls pass while the slanted shuttling platforms are away; on them they roll off.
-        {"Rome", 17, {wait(3), cut(380, 560, 600, 560)}},
+        // The shuttling platforms move as mirror images, so the two balls' ways are never clear at
+        // once: green passes while the right platform is away, yellow once the left one has gone back.
+        // On a platform a ball rolls off.
+        {"Rome", 17, {wait(0.8), cut(670, 565, 770, 565), wait(2.45), cut(330, 555, 430, 555)}},
         // The grey ball swings through the cannon's arc: blue is fired while it is out of the way.
         {"Rome", 18, {cut(510, 560, 600, 560), wait(0.9), cut(710, 560, 810, 560)}},
         // The grey ball swings through the trampoline's bounce: green drops so as to pass behind it.

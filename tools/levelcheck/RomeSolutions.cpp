@@ -26,8 +26,11 @@ const std::vector<LevelSolution>& romeSolutions() {
         // ball is let go only once the trapdoor has turned away from under it.
         {"Rome", 9, {cut(320, 500, 420, 500), wait(2), cut(470, 570, 580, 570)}},
         {"Rome", 10, {cut(140, 540, 260, 540), cut(280, 560, 400, 560)}},
-        // The lid swings away with the grey ball before the blue ball drops.
-        {"Rome", 11, {cut(600, 500, 700, 500), wait(0.25), cut(750, 595, 850, 595), cut(500, 580, 620, 580)}},
+        // The lid opens slowly on its braked hinge and tips the big grey ball off; the blue ball drops
+        // once it is open: sooner, it would roll off the lid with the grey one.
+        {"Rome",
+         11,
+         {cut(600, 500, 700, 500), wait(0.25), cut(500, 580, 620, 580), wait(1.5), cut(750, 595, 850, 595)}},
         {"Rome", 12, {cut(40, 160, 120, 160), cut(700, 560, 880, 560)}},
         // The grey ball fills the gap in the shelf before the green ball rolls over it into the
         // fountain.
@@ -35,8 +38,9 @@ const std::vector<LevelSolution>& romeSolutions() {
         // The red ball drops before the hammer would strike it on its chain.
         {"Rome", 14, {cut(150, 500, 250, 500), wait(1.5), cut(90, 580, 170, 580)}},
         {"Rome", 15, {cut(340, 300, 440, 300), cut(740, 570, 900, 570)}},
-        // The lid, the red ball and the green one go together: the red ball takes the lid's diamond.
-        {"Rome", 16, {cut(640, 500, 740, 500), cut(560, 590, 660, 590), cut(350, 540, 450, 540)}},
+        // The lid opens slowly on its braked hinge and lets the statue down; the red ball drops once
+        // it is open: sooner, it would land on the lid and roll off past its amphora.
+        {"Rome", 16, {cut(640, 500, 740, 500), cut(350, 540, 450, 540), wait(2.5), cut(560, 590, 660, 590)}},
         // The shuttling platforms move as mirror images, so the two balls' ways are never clear at
         // once: green passes while the right platform is away, yellow once the left one has gone back.
         // On a platform a ball rolls off.

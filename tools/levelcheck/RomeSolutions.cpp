@@ -37,7 +37,9 @@ const std::vector<LevelSolution>& romeSolutions() {
         {"Rome", 13, {cut(160, 400, 260, 400), wait(4), cut(300, 450, 410, 450)}},
         // The red ball drops before the hammer would strike it on its chain.
         {"Rome", 14, {cut(150, 500, 250, 500), wait(1.5), cut(90, 580, 170, 580)}},
-        {"Rome", 15, {cut(340, 300, 440, 300), cut(740, 570, 900, 570)}},
+        // The trapdoor under the green ball opens slowly on its braked hinge; the green ball drops once
+        // it is open: sooner, it would roll off it short of its amphora.
+        {"Rome", 15, {cut(720, 520, 770, 520), cut(340, 300, 440, 300), wait(2), cut(772, 570, 900, 570)}},
         // The lid opens slowly on its braked hinge and lets the statue down; the red ball drops once
         // it is open: sooner, it would land on the lid and roll off past its amphora.
         {"Rome", 16, {cut(640, 500, 740, 500), cut(350, 540, 450, 540), wait(2.5), cut(560, 590, 660, 590)}},

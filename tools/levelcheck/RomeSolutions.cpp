@@ -50,7 +50,10 @@ const std::vector<LevelSolution>& romeSolutions() {
         // The grey ball swings through the cannon's arc: blue is fired while it is out of the way.
         {"Rome", 18, {cut(510, 560, 600, 560), wait(0.9), cut(710, 560, 810, 560)}},
         // The grey ball swings through the trampoline's bounce: green drops so as to pass behind it.
-        {"Rome", 19, {cut(70, 580, 170, 580), wait(2), cut(780, 540, 900, 540)}},
+        // Red waits for the slow trapdoor under it to open.
+        {"Rome",
+         19,
+         {cut(185, 580, 235, 580), wait(1), cut(70, 580, 160, 580), wait(1), cut(780, 540, 900, 540)}},
         // The grey ball hangs in the crossbow's flight; the trapdoor opens before the ball above it drops.
         {"Rome",
          20,

@@ -4,6 +4,10 @@
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "Classes/Vantorals/General/GameLevel.h"
@@ -12,6 +16,7 @@
 #include "libs/nimbrel2d/CCSpriteFrameCache.h"
 #include "libs/nimbrel2d/Support/CCArray.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/TempFolder.h"
 #include "tools/levelcheck/HeadlessGame.h"
 #include "tools/levelcheck/LevelChecker.h"
 #include "tools/levelcheck/ShippedLevels.h"
@@ -99,12 +104,11 @@ TEST_F(LevelCheckerTest, TellsPuzzlesFromGreyOnlyLevelsAndShortcuts) {
     };
     // Rome 4 drops its balls with a chain left whole, in order; the Vikings' two cannons must fire
     // one after the other; Rome 12 is won by leaving its grey balls hanging and cutting the rest at
-    // once; Rome 8's lone chain, cut after a wait, is won however long the wait.
+    // once.
     const Case cases[] = {
         {"Rome", 4, true, true, true, false, false},
         {"Vikings", 15, true, false, true, false, false},
         {"Rome", 12, false, false, false, true, false},
-        {"Rome", 8, false, false, false, false, true},
     };
     for (const Case& level : cases) {
         SCOPED_TRACE(level.civilization + " " + std::to_string(level.position));
@@ -119,6 +123,57 @@ TEST_F(LevelCheckerTest, TellsPuzzlesFromGreyOnlyLevelsAndShortcuts) {
         EXPECT_EQ(level.tooEasy, report.tooEasy());
         EXPECT_EQ(level.tooEasy, report.waitThenAll.wins > 0);
     }
+}
+
+/// A copy of the shipped bundle, its files linked, whose level file holds another entry for one level.
+class BundleWithALevelReplaced {
+public:
+    BundleWithALevelReplaced(const std::string& name, const std::string& entry) {
+        const std::filesystem::path shipped = testsupport::bundleFolder();
+        for (const auto& file : std::filesystem::directory_iterator(shipped)) {
+            const std::filesystem::path link = folder_.path() / file.path().filename();
+            if (file.path().filename() != "Levels.xml") std::filesystem::create_symlink(file.path(), link);
+        }
+        std::ifstream in(shipped / "Levels.xml");
+        std::string levels{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::size_t begin = levels.find("<level name=\"" + name + "\">");
+        const std::size_t end = levels.find("</level>", begin);
+        EXPECT_NE(std::string::npos, end) << name << " is not in the level file";
+        if (end != std::string::npos) levels.replace(begin, end + std::strlen("</level>") - begin, entry);
+        folder_.writeText("Levels.xml", levels);
+    }
+    std::string path() const { return folder_.path().string(); }
+
+private:
+    testsupport::TempFolder folder_;
+};
+
+TEST(LevelCheckerShortcutTest, ALoneChainWonAfterSomeWaitMakesALevelTooEasy) {
+    // Rome 8 as it once was: its one chain, cut while the shuttling platform is away, wins after
+    // most of the waits a player tries before cutting everything.
+    const BundleWithALevelReplaced bundle("RomeLevel8_480", R"(<level name="RomeLevel8_480">
+<body type="static" shapeForm="Box" x="480" y="16" width="960" height="32" angle="0" density="0" friction="0.6" restitution="0" userData="RomeGround.png"/>
+<body type="kinematic" shapeForm="Box" x="420" y="300" width="160" height="20" angle="0" density="1" friction="0.6" restitution="0.2" name="movingPlatform1" userData="RomePlatform160.png"/>
+<polyshapeBody type="static" x="330" y="32" angle="0" density="0" friction="0.5" restitution="0">
+<body shapeForm="Box" x="0" y="5" width="120" height="10" angle="0"/>
+<body shapeForm="Box" x="-55" y="55" width="10" height="100" angle="0"/>
+<body shapeForm="Box" x="55" y="55" width="10" height="100" angle="0"/>
+</polyshapeBody>
+<vantoral color="red" width="44" x="330" y="520" density="1" friction="0.4" restitution="0.2"/>
+<amphora x="330" y="50" color="red"/>
+<diamond x="330" y="220"/>
+<diamond x="330" y="420"/>
+<distanceJoint type="chain" x1="330" y1="610" x2="330" y2="520"/>
+</level>)");
+    HeadlessGame game(bundle.path());
+    LevelChecker checker(game);
+    const LevelReport report = checker.check("Rome", 8);
+    ASSERT_TRUE(report.exists);
+    EXPECT_EQ(1, report.actions);
+    EXPECT_EQ(0, report.everyMoveAtOnce.wins) << "the platform is in the way at the start";
+    EXPECT_GT(report.waitThenAll.wins, 0);
+    EXPECT_TRUE(report.tooEasy());
+    EXPECT_FALSE(report.isPuzzle());
 }
 
 TEST_F(LevelCheckerTest, PlaysEveryOrderOneFrameApartEveryWaitAndTheSolutionsShiftedWaits) {

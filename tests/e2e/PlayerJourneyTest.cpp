@@ -209,12 +209,12 @@ TEST(PlayerJourney, ClosingTheGameInALevelOfEachKindOfGameObjectEndsItCleanly) {
         int level;
     };
     for (const Case& c : {
-             Case{"Rome 6: a diamond on a line", kRomeRoom, 6},
              Case{"Rome 7: a trampoline", kRomeRoom, 7},
              Case{"Rome 10: a cannon", kRomeRoom, 10},
              Case{"Rome 12: a crossbow", kRomeRoom, 12},
              Case{"Rome 14: a diamond on a circle", kRomeRoom, 14},
              Case{"Rome 15: a catapult", kRomeRoom, 15},
+             Case{"Rome 19: a diamond on a line", kRomeRoom, 19},
              Case{"Vikings 5: the river and its oar", kVikingsRoom, 5},
              Case{"Vikings 7: a balloon", kVikingsRoom, 7},
              Case{"Inca 2: the bow", kIncaRoom, 2},

@@ -10,6 +10,7 @@
 #include "Classes/Vantorals/General/GameLevel.h"
 #include "Classes/Vantorals/General/GameMechanics.h"
 #include "Classes/Vantorals/General/LevelOrder.h"
+#include "Classes/Vantorals/General/LevelPieces.h"
 #include "Classes/Vantorals/General/LevelsParser.h"
 #include "libs/NimbrelSound/SimpleAudioEngine.h"
 #include "libs/nimbrel2d/CCSprite.h"
@@ -148,6 +149,10 @@ TEST_F(ShippedLevelsTest, EveryEntryBuildsWithEverythingItLists) {
              e = TreeXML::nextSiblingNamed("image", e)) {
             const std::string frame = TreeXML::valueOfAttributeNamed("fileName", e).value_or("");
             EXPECT_TRUE(showsFrame(*game, frame)) << frame;
+        }
+        // Every ball is drawn: its width is one its pictures come in.
+        for (const platform::Ref<LevelBall>& ball : game->vantorals()) {
+            EXPECT_NE(BodyInfo::of(ball->body())->sprite, nullptr) << ball->color() << " ball";
         }
         EXPECT_EQ(game->world()->GetJointCount(), count(entry, "distanceJoint") +
                                                       count(entry, "revoluteJoint") +

@@ -63,6 +63,12 @@ Image* Image::imageWithData(std::span<const std::uint8_t> bytes) {
     return autoreleaseIfInitialised(image, image->initWithData(bytes));
 }
 
+std::optional<PixelSize> Image::pixelSizeOfData(std::span<const std::uint8_t> bytes) {
+    if (looksLikePng(bytes)) return pngPixelSize(bytes);
+    if (looksLikeJpeg(bytes)) return jpegPixelSize(bytes);
+    return std::nullopt;
+}
+
 Image* Image::imageWithBitmap(const std::uint8_t* pixels, unsigned width, unsigned height,
                               BitmapLayout layout) {
     auto* image = new Image;

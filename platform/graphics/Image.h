@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -46,6 +47,16 @@ struct ImageRaster {
     std::size_t byteCount() const { return std::size_t{width} * height * 4; }
 };
 
+/// The width and height a picture's header declares.
+struct PixelSize {
+    unsigned width = 0;
+    unsigned height = 0;
+    std::uint64_t pixels() const { return std::uint64_t{width} * height; }
+    /// What the picture takes decoded (8-bit RGBA).
+    std::uint64_t decodedBytes() const { return pixels() * 4; }
+    bool operator==(const PixelSize&) const = default;
+};
+
 /// A decoded picture, immutable once made (safe to share between threads). PNG and JPEG are
 /// recognised by their content, not by the file name. Undecodable, truncated or empty input makes
 /// no image.
@@ -56,6 +67,10 @@ public:
     /// Autoreleased image, or nullptr.
     static Image* imageWithContentsOfFile(const std::string& path);
     static Image* imageWithData(std::span<const std::uint8_t> bytes);
+    /// The size a PNG or JPEG declares, read from its header alone (nothing is decoded, whatever the
+    /// size); nothing when the bytes are neither or their header does not read. A picture whose
+    /// size reads may still fail to decode.
+    static std::optional<PixelSize> pixelSizeOfData(std::span<const std::uint8_t> bytes);
     /// Copies width x height pixels of `layout` (rows top first), as the contents of a bitmap.
     static Image* imageWithBitmap(const std::uint8_t* pixels, unsigned width, unsigned height,
                                   BitmapLayout layout);

@@ -177,6 +177,13 @@ std::optional<ImageRaster> decodeJpeg(std::span<const std::uint8_t> bytes) {
     return raster;
 }
 
+std::optional<PixelSize> jpegPixelSize(std::span<const std::uint8_t> bytes) {
+    Decompressor decompressor;
+    ImageRaster header;
+    if (!readHeader(&decompressor.info_, &decompressor.error_, bytes, &header)) return std::nullopt;
+    return PixelSize{decompressor.info_.image_width, decompressor.info_.image_height};
+}
+
 std::vector<std::uint8_t> encodeJpeg(const Image& image, float quality) {
     // JPEG has no alpha: draw the picture over black first.
     auto rgbx = std::make_unique_for_overwrite<std::uint8_t[]>(image.raster().byteCount());

@@ -108,6 +108,14 @@ bool readPngHeader(png_structp png, png_infop info, ImageRaster* header, png_uin
     return png_get_rowbytes(png, info) == std::size_t{*width} * 4;
 }
 
+/// Reads the signature and the header from `input`.
+bool startPngRead(const PngStructs<false>& structs, MemoryInput* input, ImageRaster* header,
+                  png_uint_32* width, png_uint_32* height) {
+    if (!structs.valid()) return false;
+    png_set_read_fn(structs.png(), input, readFromMemory);
+    return readPngHeader(structs.png(), structs.info(), header, width, height);
+}
+
 /// Reads every row and the end of the file, so truncation anywhere refuses the image.
 bool readPngRows(png_structp png, png_bytepp rows) {
     if (setjmp(png_jmpbuf(png))) return false;
@@ -146,18 +154,25 @@ bool looksLikePng(std::span<const std::uint8_t> bytes) {
 
 std::optional<ImageRaster> decodePng(std::span<const std::uint8_t> bytes) {
     PngStructs<false> structs;
-    if (!structs.valid()) return std::nullopt;
     MemoryInput input{bytes.data(), bytes.size(), 0};
-    png_set_read_fn(structs.png(), &input, readFromMemory);
-
     ImageRaster raster;
     png_uint_32 width = 0;
     png_uint_32 height = 0;
-    if (!readPngHeader(structs.png(), structs.info(), &raster, &width, &height)) return std::nullopt;
+    if (!startPngRead(structs, &input, &raster, &width, &height)) return std::nullopt;
     if (!raster.allocate(width, height)) return std::nullopt;
     std::vector<png_bytep> rows = rowPointers(raster.rgba.get(), width, height);
     if (!readPngRows(structs.png(), rows.data())) return std::nullopt;
     return raster;
+}
+
+std::optional<PixelSize> pngPixelSize(std::span<const std::uint8_t> bytes) {
+    PngStructs<false> structs;
+    MemoryInput input{bytes.data(), bytes.size(), 0};
+    ImageRaster header;
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    if (!startPngRead(structs, &input, &header, &width, &height)) return std::nullopt;
+    return PixelSize{width, height};
 }
 
 std::vector<std::uint8_t> encodePng(const Image& image, PngCompression compression) {

@@ -15,6 +15,9 @@ bool looksLikePng(std::span<const std::uint8_t> bytes);
 /// nothing for malformed or truncated data.
 std::optional<ImageRaster> decodePng(std::span<const std::uint8_t> bytes);
 
+/// The size in the PNG's header, which is read and checked alone; nothing when it does not read.
+std::optional<PixelSize> pngPixelSize(std::span<const std::uint8_t> bytes);
+
 enum class PngCompression {
     Smallest,  // zlib's default level and adaptive row filters: for files that are kept
     None,      // stored, unfiltered: for data decoded again at once and dropped

@@ -7,11 +7,13 @@
 
 #include "Quillet/core/json/QLJSON.h"
 #include "Quillet/core/queues/CCFetchManager.h"
+#include "Quillet/core/server/CCImageData.h"
 #include "Quillet/core/server/CCServerDataTypes.h"
 #include "platform/foundation/AutoreleasePool.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/KeyedUnarchiver.h"
+#include "platform/foundation/LogLevel.h"
 
 namespace quillet {
 
@@ -109,7 +111,7 @@ CCAbstractServerData* CCAbstractServerData::serverDataFromJSONData(
         data->_mainDataDictionary = main.asDictionary();
     else
         data->_mainDataDictionary.reset();
-    if (imageData && data->_dataType == 3) data->decodeImage(*imageData);
+    if (imageData && data->_dataType == 3) data->decodeImage(*imageData, nullptr);
     return data;
 }
 
@@ -128,16 +130,39 @@ std::string CCAbstractServerData::JSONRepresentationWithInternal(bool internal) 
     return json.stringWithObject(Value(std::move(document))).value_or("");
 }
 
-bool CCAbstractServerData::decodeImage(const Value::Data& bytes) {
+bool CCAbstractServerData::decodeImage(std::span<const std::uint8_t> bytes, CCImageBudget* page) {
+    if (imageRefusedAsTooLarge_) return false;
+    const std::optional<platform::PixelSize> size = platform::Image::pixelSizeOfData(bytes);
+    if (!size) return false;
+    const std::string address = _url ? _url->absoluteString() : std::string("(no address)");
+    if (size->pixels() > CCImageBudget::maximumImagePixels()) {
+        imageRefusedAsTooLarge_ = true;
+        platform::logAt(platform::LogLevel::Warning,
+                        "Quillet: the image at %s is %u x %u pixels, more than the %llu a served image may "
+                        "have; it is not decoded",
+                        address.c_str(), size->width, size->height,
+                        static_cast<unsigned long long>(CCImageBudget::maximumImagePixels()));
+        return false;
+    }
+    if (page && !page->admit(address, *size)) return false;
     platform::Image* image = platform::Image::imageWithData(bytes);
     if (!image) return false;
     _image = image;
     return true;
 }
 
+std::span<const std::uint8_t> CCAbstractServerData::receivedBytes() const {
+    if (!_receivedData) return {};
+    return {reinterpret_cast<const std::uint8_t*>(_receivedData->data()), _receivedData->size()};
+}
+
 CCAbstractServerData* CCAbstractServerData::serverDataFromUpdatedData() {
     if (_dataType == 3) {
-        if (updatedDataAvailable()) decodeImage(Value::Data(_receivedData->begin(), _receivedData->end()));
+        // Decoding waits for the image to be shown, under the budget of the page showing it.
+        if (updatedDataAvailable() && platform::Image::pixelSizeOfData(receivedBytes())) {
+            _image = nullptr;
+            imageRefusedAsTooLarge_ = false;
+        }
         return this;
     }
     try {
@@ -169,7 +194,7 @@ bool CCAbstractServerData::isEqual(const CCAbstractServerData* other) const {
 void CCAbstractServerData::encodeWithCoder(platform::KeyedArchiver& coder) const {
     const std::string envelope = JSONRepresentationWithInternal(true);
     if (!envelope.empty()) coder.encodeValue(kArchiveEnvelopeKey, envelope);
-    if (_image && _receivedData && !_receivedData->empty())
+    if (_dataType == 3 && platform::Image::pixelSizeOfData(receivedBytes()))
         coder.encodeValue(kArchiveImageKey, Value::Data(_receivedData->begin(), _receivedData->end()));
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,7 @@ inline constexpr const char* KDataTypeAffiliate = "affiliate";
 inline constexpr const char* kServerDataNoInitException = "CCAbstractServerData noinit";
 
 class CCAbstractServerData;
+class CCImageBudget;
 
 /// The owner of an exchange, told its outcome once (see the status numbers of serverDataStatus).
 class CCServerDataHTTPDelegate {
@@ -114,8 +116,9 @@ public:
     /// With the "internal" member (URL, priority, no-cache flag) when asked and a URL is held.
     std::string JSONRepresentationWithInternal(bool internal) const;
 
-    /// The object the received bytes describe: for an image this one, decoded; else a new object
-    /// read from the bytes carrying this one's URL, or this one when they are not an envelope.
+    /// The object the received bytes describe: for an image this one (new picture bytes replace
+    /// the picture held, and are decoded when the image is next shown); else a new object read from
+    /// the bytes carrying this one's URL, or this one when they are not an envelope.
     CCAbstractServerData* serverDataFromUpdatedData();
     bool updatedDataAvailable() const;
     bool dataAvailable() const { return _mainDataDictionary.has_value(); }
@@ -165,13 +168,20 @@ public:
 
 protected:
     ~CCAbstractServerData() override;
-    /// Decodes `_receivedData` into `_image` when it is an image; whether it did.
-    bool decodeImage(const platform::Value::Data& bytes);
+    /// Decodes the bytes into `_image` when they are an image of no more pixels than a served
+    /// image may have and `page` (when given) has room for it; whether it did. The size is read from
+    /// the header first: a larger image is refused undecoded, with one log line.
+    bool decodeImage(std::span<const std::uint8_t> bytes, CCImageBudget* page);
+    /// The received bytes (none without a receive buffer).
+    std::span<const std::uint8_t> receivedBytes() const;
 
 private:
     void start(const std::string& method, CCServerDataHTTPDelegate* owner);
     void report(int status);
     int statusForFinish(const platform::net::URL& finalURL) const;
+
+    /// The received picture was refused as too large: it is not looked at again until new bytes come.
+    bool imageRefusedAsTooLarge_ = false;
 
     void connectionDidReceiveResponse(platform::net::URLConnection&,
                                       const platform::net::HTTPURLResponse&) override;

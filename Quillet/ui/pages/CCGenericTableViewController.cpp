@@ -296,6 +296,7 @@ bool CCGenericTableViewController::pageArrived(const std::string& url, bool wasP
         parsed ? dynamic_cast<CCUIDescription*>(session.fetchQueue().serverDataForURL(*parsed)) : nullptr;
     if (!arrived) return false;  // not a page: nothing to show
     _currentUIDescription = arrived;
+    _pageImages->clear();
     if (arrived->dataAvailable()) prepareArrivedData(arrived);
     if (const Value* redirect = arrived->uiElementForRedirect()) {
         handleRedirectElement(Value(*redirect));
@@ -392,6 +393,7 @@ Ref<platform::ui::TableViewCell> CCGenericTableViewController::cellForRowAtIndex
         cell =
             platform::makeRef<CCSkinnedTableViewCell>(*element, *skin, *type, _formModel.get(), cache, this);
     cell->setIndexPath(indexPath.row, indexPath.section);
+    cell->skinnedView()->setImageBudget(_pageImages);
     if (_shouldHaveBackBar && indexPath.row == 0 && indexPath.section == 0 && *type == "back_bar")
         cell->skinnedView()->setDelegate(this);
     return cell;

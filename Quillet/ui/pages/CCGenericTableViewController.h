@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "Quillet/core/server/CCImageData.h"
 #include "Quillet/core/server/CCUIDescription.h"
 #include "Quillet/core/session/CCInterfaceHosts.h"
 #include "Quillet/ui/pages/CCEventButton.h"
@@ -53,6 +54,8 @@ public:
     CCSkinnedView* progressIndicator() const { return _progressIndicator.get(); }
     CCTabLoadingView* tabLoadingView() const { return _tabLoadingView.get(); }
     bool isRefreshPending() const { return _refreshPageTimer && _refreshPageTimer->isValid(); }
+    /// What the rows' remote images take decoded, together; begun anew as each page arrives.
+    const CCImageBudget& pageImages() const { return *_pageImages; }
 
     void clearSelection();
     /// A dialog over the page; its buttons answer `delegate`.
@@ -134,6 +137,7 @@ private:
     std::string pageUrlString() const;
 
     platform::Ref<CCUIDescription> _currentUIDescription;
+    std::shared_ptr<CCImageBudget> _pageImages = std::make_shared<CCImageBudget>();
     bool _shouldHaveBackBar;
     CCFormModel _formModel;
     std::optional<std::string> _pendingConfirmedURLString;

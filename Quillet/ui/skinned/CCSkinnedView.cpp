@@ -402,7 +402,7 @@ void CCSkinnedView::drawRemoteImage(const Value& item, const std::string& source
     CCFetchQueue& fetches = fetchQueueOrShared(fetchQueue_);
     CCAbstractServerData* held = fetches.serverDataForURL(*url);
     if (auto* image = dynamic_cast<CCImageData*>(held)) {
-        if (platform::Image* picture = image->imageDataAsUIImage()) {
+        if (platform::Image* picture = image->imageDataAsUIImage(imageBudget_.get())) {
             CCSkinnedItemRenderer::renderImageItem(item, *ui::Image::imageWithCGImage(picture), bounds());
             if (delegate_) delegate_->dataForRowReady(*this);
             return;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -18,6 +19,7 @@
 namespace quillet {
 
 class CCFetchQueue;
+class CCImageBudget;
 class CCSkinnedView;
 
 /// Posted (sender: the view) when a button or tab whose element value is a link is touched, with
@@ -101,6 +103,9 @@ public:
     std::pair<int, int> indexPath() const { return indexPath_; }
     /// Where remote images are looked up and queued; the shared fetch manager by default.
     void setFetchQueue(CCFetchQueue* queue) { fetchQueue_ = queue; }
+    /// What the page this view is a row of lets its remote images take decoded; without one only
+    /// the bound of each served image applies.
+    void setImageBudget(std::shared_ptr<CCImageBudget> budget) { imageBudget_ = std::move(budget); }
 
     /// Makes the web view of an embedded video; without one the item's placeholder shows.
     using WebViewFactory = std::function<platform::Ref<platform::ui::WebView>(platform::CGRect frame)>;
@@ -174,6 +179,7 @@ private:
     std::set<std::string> observedURLs_;
     CCSkinnedViewDelegate* delegate_ = nullptr;
     CCFetchQueue* fetchQueue_ = nullptr;
+    std::shared_ptr<CCImageBudget> imageBudget_;
     std::optional<std::string> depressedButton_;
     std::optional<std::string> disabledItem_;
     std::pair<int, int> indexPath_{0, 0};

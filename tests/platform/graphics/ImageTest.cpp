@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <algorithm>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -13,6 +16,28 @@ namespace platform {
 namespace {
 
 using testing::Bytes;
+
+void putBigEndianAt(Bytes& bytes, std::size_t at, std::uint32_t value, int width) {
+    for (int i = 0; i < width; ++i) bytes[at + i] = std::uint8_t(value >> (8 * (width - 1 - i)));
+}
+
+/// The PNG with its header claiming another size (and the header's checksum made right).
+Bytes pngClaiming(Bytes png, std::uint32_t width, std::uint32_t height) {
+    putBigEndianAt(png, 16, width, 4);
+    putBigEndianAt(png, 20, height, 4);
+    putBigEndianAt(png, 29, std::uint32_t(::crc32(0, &png[12], 17)), 4);
+    return png;
+}
+
+/// The JPEG with its frame header claiming another size.
+Bytes jpegClaiming(Bytes jpeg, std::uint16_t width, std::uint16_t height) {
+    const Bytes frameMarker{0xFF, 0xC0};
+    const auto frame = std::search(jpeg.begin(), jpeg.end(), frameMarker.begin(), frameMarker.end());
+    const auto at = std::size_t(frame - jpeg.begin());
+    putBigEndianAt(jpeg, at + 5, height, 2);
+    putBigEndianAt(jpeg, at + 7, width, 2);
+    return jpeg;
+}
 
 class ImageTest : public ::testing::Test {
 protected:
@@ -54,6 +79,39 @@ TEST_F(ImageTest, UnreadableInputMakesNoImage) {
     auto* image = new Image;
     EXPECT_FALSE(image->initWithData(garbage));
     image->release();
+}
+
+TEST_F(ImageTest, TheSizeAHeaderDeclaresIsReadWithoutDecoding) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::optional<PixelSize> size;
+        bool decodes;
+    };
+    const Case cases[] = {
+        {"a PNG", png_, PixelSize{2, 1}, true},
+        {"a JPEG", jpeg_, PixelSize{8, 8}, true},
+        {"a PNG larger than any picture decoded", pngClaiming(png_, 40000, 30000), PixelSize{40000, 30000},
+         false},
+        {"a JPEG larger than any picture decoded", jpegClaiming(jpeg_, 60000, 50000), PixelSize{60000, 50000},
+         false},
+        {"a PNG cut inside its header", Bytes(png_.begin(), png_.begin() + 20), std::nullopt, false},
+        {"a JPEG cut before its frame header", Bytes(jpeg_.begin(), jpeg_.begin() + 4), std::nullopt, false},
+        {"a PNG whose header's checksum is wrong",
+         [&] {
+             Bytes broken = png_;
+             broken[18] ^= 0x01;
+             return broken;
+         }(),
+         std::nullopt, false},
+        {"neither", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 2, 3, 4}, std::nullopt, false},
+        {"nothing", Bytes{}, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Image::pixelSizeOfData(c.bytes), c.size);
+        EXPECT_EQ(Image::imageWithData(c.bytes) != nullptr, c.decodes);
+    }
 }
 
 TEST_F(ImageTest, DecodesOnSeveralThreadsAtOnce) {

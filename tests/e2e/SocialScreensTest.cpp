@@ -19,6 +19,7 @@
 #include "platform/graphics/PngCodec.h"
 #include "tests/e2e/GameProcess.h"
 #include "tests/e2e/ScreenShots.h"
+#include "tests/e2e/SocialBundle.h"
 #include "tests/e2e/VirtualDisplay.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/SocialScreens.h"
@@ -40,26 +41,6 @@ constexpr Colour kBar{255, 0, 255}, kBlueRow{0, 0, 255}, kGreenRow{0, 255, 0}, k
 /// The popover's frame and arrow as the toolkit draws them.
 constexpr Colour kPopoverFrame{31, 39, 57};
 
-/// The built bundle with its own configuration: the fake service's identity, base URL and theme.
-void writeBundle(const fs::path& folder, const std::string& serviceURL, const std::string& themeURL) {
-    for (const auto& entry : fs::directory_iterator(testsupport::bundleFolder())) {
-        if (entry.path().filename() != "VantoralsConfiguration.plist")
-            fs::create_symlink(entry.path(), folder / entry.path().filename());
-    }
-    std::ofstream(folder / "VantoralsConfiguration.plist") << R"(<?xml version="1.0" encoding="UTF-8"?>
-<plist version="1.0">
-<dict>
-	<key>AppID</key><string>APP1</string>
-	<key>SecretKey</key><string>KEY1</string>
-	<key>Theme</key><string>)" + themeURL + R"(</string>
-	<key>GiftIDPhone</key><string>1</string>
-	<key>GiftIDTablet</key><string>2</string>
-	<key>ServiceBaseURL</key><string>)" + serviceURL + R"(</string>
-</dict>
-</plist>
-)";
-}
-
 /// A colour expected at a screen point (window points, y down); `shown` false: anything else.
 struct Sample {
     int x, y;
@@ -74,7 +55,7 @@ protected:
         const testsupport::ThemeFiles pages = testsupport::screenPageSkins();
         theme.insert(theme.end(), pages.begin(), pages.end());
         testsupport::serveScreenPages(service_);
-        writeBundle(bundle_.path(), service_.baseURL(), testsupport::serveTheme(service_, theme));
+        writeSocialBundle(bundle_.path(), service_.baseURL(), testsupport::serveTheme(service_, theme));
     }
     /// Waits until every sample holds on one reading of the screen; on failure the screen is kept
     /// as "<name>.png" in the build's screenshots folder and what the service was asked is listed.
@@ -212,7 +193,7 @@ class ShippedThemeSocialTest : public SocialScreensTest {
 protected:
     void SetUp() override {
         serveShippedThemePages(service_);
-        writeBundle(bundle_.path(), service_.baseURL(), "vantorals_universal_02");
+        writeSocialBundle(bundle_.path(), service_.baseURL(), "vantorals_universal_02");
     }
     /// A picture of the unpacked theme, as the game unpacked it into its home.
     std::optional<platform::ImageRaster> themeImage(const std::string& name) {

@@ -108,13 +108,25 @@ bool readPngHeader(png_structp png, png_infop info, ImageRaster* header, png_uin
     return png_get_rowbytes(png, info) == std::size_t{*width} * 4;
 }
 
-/// Reads the signature and the header from `input`.
-bool startPngRead(const PngStructs<false>& structs, MemoryInput* input, ImageRaster* header,
-                  png_uint_32* width, png_uint_32* height) {
-    if (!structs.valid()) return false;
-    png_set_read_fn(structs.png(), input, readFromMemory);
-    return readPngHeader(structs.png(), structs.info(), header, width, height);
-}
+/// One read of a PNG in memory: libpng's structures over the bytes, with the signature and the
+/// header read (when they read) at construction.
+struct PngRead {
+    explicit PngRead(std::span<const std::uint8_t> bytes) : input{bytes.data(), bytes.size(), 0} {
+        if (!structs.valid()) return;
+        png_set_read_fn(structs.png(), &input, readFromMemory);
+        headerRead = readPngHeader(structs.png(), structs.info(), &raster, &width, &height);
+    }
+    PngRead(const PngRead&) = delete;
+    PngRead& operator=(const PngRead&) = delete;
+
+    PngStructs<false> structs;
+    MemoryInput input;
+    /// The header's description of the picture; its pixels are the caller's to allocate.
+    ImageRaster raster;
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    bool headerRead = false;
+};
 
 /// Reads every row and the end of the file, so truncation anywhere refuses the image.
 bool readPngRows(png_structp png, png_bytepp rows) {
@@ -153,26 +165,17 @@ bool looksLikePng(std::span<const std::uint8_t> bytes) {
 }
 
 std::optional<ImageRaster> decodePng(std::span<const std::uint8_t> bytes) {
-    PngStructs<false> structs;
-    MemoryInput input{bytes.data(), bytes.size(), 0};
-    ImageRaster raster;
-    png_uint_32 width = 0;
-    png_uint_32 height = 0;
-    if (!startPngRead(structs, &input, &raster, &width, &height)) return std::nullopt;
-    if (!raster.allocate(width, height)) return std::nullopt;
-    std::vector<png_bytep> rows = rowPointers(raster.rgba.get(), width, height);
-    if (!readPngRows(structs.png(), rows.data())) return std::nullopt;
-    return raster;
+    PngRead read(bytes);
+    if (!read.headerRead || !read.raster.allocate(read.width, read.height)) return std::nullopt;
+    std::vector<png_bytep> rows = rowPointers(read.raster.rgba.get(), read.width, read.height);
+    if (!readPngRows(read.structs.png(), rows.data())) return std::nullopt;
+    return std::move(read.raster);
 }
 
 std::optional<PixelSize> pngPixelSize(std::span<const std::uint8_t> bytes) {
-    PngStructs<false> structs;
-    MemoryInput input{bytes.data(), bytes.size(), 0};
-    ImageRaster header;
-    png_uint_32 width = 0;
-    png_uint_32 height = 0;
-    if (!startPngRead(structs, &input, &header, &width, &height)) return std::nullopt;
-    return PixelSize{width, height};
+    const PngRead read(bytes);
+    if (!read.headerRead) return std::nullopt;
+    return PixelSize{read.width, read.height};
 }
 
 std::vector<std::uint8_t> encodePng(const Image& image, PngCompression compression) {

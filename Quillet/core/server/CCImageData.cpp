@@ -18,12 +18,12 @@ std::uint64_t deviceScreenPixels() {
 
 std::uint64_t CCImageBudget::maximumImagePixels() { return kScreensPerImage * deviceScreenPixels(); }
 
-std::uint64_t CCImageBudget::defaultPageBytes() { return kScreensPerPage * deviceScreenPixels() * 4; }
+std::uint64_t CCImageBudget::maximumPageBytes() { return kScreensPerPage * deviceScreenPixels() * 4; }
 
 bool CCImageBudget::admit(const std::string& url, platform::PixelSize size) {
     if (admitted_.contains(url)) return true;
     if (refused_.contains(url)) return false;
-    if (size.decodedBytes() <= limit_ - held_) {
+    if (size.decodedBytes() <= maximumPageBytes() - held_) {
         held_ += size.decodedBytes();
         admitted_.insert(url);
         return true;
@@ -32,7 +32,8 @@ bool CCImageBudget::admit(const std::string& url, platform::PixelSize size) {
     platform::logAt(platform::LogLevel::Warning,
                     "Quillet: the image at %s (%u x %u) would take this page's images past %llu decoded "
                     "bytes; its placeholder shows",
-                    url.c_str(), size.width, size.height, static_cast<unsigned long long>(limit_));
+                    url.c_str(), size.width, size.height,
+                    static_cast<unsigned long long>(maximumPageBytes()));
     return false;
 }
 

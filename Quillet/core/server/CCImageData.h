@@ -21,10 +21,8 @@ public:
     static constexpr unsigned kScreensPerPage = 8;
     /// The most pixels a served image may have: kScreensPerImage screens of the device.
     static std::uint64_t maximumImagePixels();
-    /// kScreensPerPage screens of the device, in decoded bytes.
-    static std::uint64_t defaultPageBytes();
-
-    explicit CCImageBudget(std::uint64_t pageBytes = defaultPageBytes()) : limit_(pageBytes) {}
+    /// The most decoded bytes a page's images may take together: kScreensPerPage screens of the device.
+    static std::uint64_t maximumPageBytes();
 
     /// Whether the page may show the image at `url` of `size` decoded: yes again for one it holds;
     /// else the image's decoded bytes are taken from what is left when they fit. A refusal is
@@ -32,10 +30,8 @@ public:
     bool admit(const std::string& url, platform::PixelSize size);
     /// A new page: nothing held, nothing refused.
     void clear();
-    std::uint64_t bytesHeld() const { return held_; }
 
 private:
-    std::uint64_t limit_;
     std::uint64_t held_ = 0;
     std::set<std::string> admitted_;
     std::set<std::string> refused_;

@@ -54,8 +54,6 @@ public:
     CCSkinnedView* progressIndicator() const { return _progressIndicator.get(); }
     CCTabLoadingView* tabLoadingView() const { return _tabLoadingView.get(); }
     bool isRefreshPending() const { return _refreshPageTimer && _refreshPageTimer->isValid(); }
-    /// What the rows' remote images take decoded, together; begun anew as each page arrives.
-    const CCImageBudget& pageImages() const { return *_pageImages; }
 
     void clearSelection();
     /// A dialog over the page; its buttons answer `delegate`.
@@ -137,6 +135,7 @@ private:
     std::string pageUrlString() const;
 
     platform::Ref<CCUIDescription> _currentUIDescription;
+    /// What the rows' remote images take decoded, together; begun anew as each page arrives.
     std::shared_ptr<CCImageBudget> _pageImages = std::make_shared<CCImageBudget>();
     bool _shouldHaveBackBar;
     CCFormModel _formModel;

@@ -1,13 +1,9 @@
 // A table of 1,000 rows scrolled by one row per frame, each frame shown by a display pass, beside
-// painting the rows in view from ready layers straight onto a screen-sized surface: the ratio is
-// what the table costs over the drawing it cannot avoid (the one row coming into view is drawn
-// afresh by ours only).
-#include <cairo.h>
-
+// drawing the rows in view afresh by hand with cairo onto the turned screen.
 #include <string>
-#include <vector>
 
 #include "bench/support/Pairs.h"
+#include "bench/ui/HandDrawing.h"
 #include "platform/foundation/Ref.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Label.h"
@@ -18,7 +14,8 @@ namespace platform::ui::bench {
 namespace {
 
 constexpr float kRowHeight = 44;
-constexpr int kScreenWidth = 1024, kScreenHeight = 768;
+const int kVisibleRows = int(float(HandDrawnScreen::kWidth) / kRowHeight) + 1;
+constexpr Color kSeparatorGray{0.88f, 0.88f, 0.88f, 1};
 
 Color stripeColor(int row) { return {float(row % 7) / 7, float(row % 5) / 5, 0.5f, 1}; }
 
@@ -67,6 +64,26 @@ private:
     int count_;
 };
 
+// Each frame is a function of its own, kept out of line, so that a profiler counts one frame's
+// instructions by its calls (valgrind --tool=callgrind --toggle-collect='*Frame*').
+[[gnu::noinline]] void scrollFrame(Window& window, TableView& table, float y) {
+    table.setContentOffset(CGPointMake(0, y));
+    window.displayIfNeeded();
+}
+
+[[gnu::noinline]] void scrollFrameByHand(HandDrawnScreen& screen, const UIFont& font, int first) {
+    const float windowWidth = HandDrawnScreen::kHeight, windowHeight = HandDrawnScreen::kWidth;
+    screen.clipAndClear(CGRectMake(0, 0, windowWidth, windowHeight));
+    screen.fill(CGRectMake(0, 0, windowWidth, windowHeight), Color::white());
+    for (int i = 0; i < kVisibleRows; ++i) {
+        const float top = float(i) * kRowHeight;
+        screen.fill(CGRectMake(0, top, 8, kRowHeight), stripeColor(first + i));
+        screen.drawText("Row " + std::to_string(first + i), font,
+                        CGRectMake(10, top, windowWidth - 20, kRowHeight), Color::black());
+        screen.fill(CGRectMake(0, top + kRowHeight - 1, windowWidth, 1), kSeparatorGray);
+    }
+}
+
 void tableScrolledByRows(benchmark::State& state) {
     Rows rows(int(state.range(0)));
     auto window = makeRef<Window>();
@@ -80,55 +97,28 @@ void tableScrolledByRows(benchmark::State& state) {
     float y = 0;
     for (auto _ : state) {
         y = y + kRowHeight > end ? 0 : y + kRowHeight;
-        table->setContentOffset(CGPointMake(0, y));
-        window->displayIfNeeded();
+        scrollFrame(*window, *table, y);
     }
 }
 
-/// Rows drawn once into layers of their own, painted onto a landscape screen turned as the
-/// window is (orientation 3), clipped to the window, a row further down each frame.
-void rowLayersPainted(benchmark::State& state) {
+/// The rows in view drawn afresh by hand onto the turned screen, a row further down each frame:
+/// the table's white, each row's stripe, text and separator.
+void rowsDrawnByHand(benchmark::State& state) {
     const int rows = int(state.range(0));
-    const int windowWidth = kScreenHeight, windowHeight = kScreenWidth;
-    std::vector<cairo_surface_t*> layers;
-    for (int i = 0; i < 32; ++i) {
-        cairo_surface_t* layer =
-            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, windowWidth, int(kRowHeight));
-        cairo_t* cr = cairo_create(layer);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_paint(cr);
-        const Color stripe = stripeColor(i);
-        cairo_set_source_rgb(cr, stripe.red, stripe.green, stripe.blue);
-        cairo_rectangle(cr, 0, 0, 8, kRowHeight);
-        cairo_fill(cr);
-        cairo_destroy(cr);
-        layers.push_back(layer);
-    }
-    cairo_surface_t* screen = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kScreenWidth, kScreenHeight);
-    cairo_t* cr = cairo_create(screen);
-    // Window (x, y) shows at screen (y, width - x).
-    const cairo_matrix_t toScreen{0, -1, 1, 0, 0, double(windowWidth)};
-    const int visibleRows = int(windowHeight / kRowHeight) + 1;
+    const Ref<UIFont> font(UIFont::systemFontOfSize(18));
+    HandDrawnScreen screen;
+    // Fonts are loaded before the first frame, as the window's first display loads them for ours.
+    scrollFrameByHand(screen, *font, 0);
     int first = 0;
     for (auto _ : state) {
-        first = first + visibleRows >= rows ? 0 : first + 1;
-        cairo_set_matrix(cr, &toScreen);
-        cairo_rectangle(cr, 0, 0, windowWidth, windowHeight);
-        cairo_clip(cr);
-        for (int i = 0; i < visibleRows; ++i) {
-            cairo_set_source_surface(cr, layers[std::size_t((first + i) % 32)], 0, double(i) * kRowHeight);
-            cairo_paint(cr);
-        }
-        cairo_reset_clip(cr);
+        first = first + kVisibleRows >= rows ? 0 : first + 1;
+        scrollFrameByHand(screen, *font, first);
     }
-    benchmark::DoNotOptimize(cairo_image_surface_get_data(screen));
-    cairo_destroy(cr);
-    cairo_surface_destroy(screen);
-    for (cairo_surface_t* layer : layers) cairo_surface_destroy(layer);
+    benchmark::DoNotOptimize(screen.pixels());
 }
 
 const bool registered = [] {
-    benchsupport::registerPair("UI.tableScrolledARowAFrame", tableScrolledByRows, rowLayersPainted, {1000});
+    benchsupport::registerPair("UI.tableScrolledARowAFrame", tableScrolledByRows, rowsDrawnByHand, {1000});
     return true;
 }();
 

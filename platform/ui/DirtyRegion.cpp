@@ -37,11 +37,6 @@ void DirtyRegion::add(const DirtyRegion& other) {
     for (const CGRect& rect : other.rects_) add(rect);
 }
 
-bool DirtyRegion::intersects(CGRect rect) const {
-    return std::any_of(rects_.begin(), rects_.end(),
-                       [&](const CGRect& r) { return CGRectIntersectsRect(r, rect); });
-}
-
 std::vector<RowBand> DirtyRegion::rowBands() const {
     std::vector<RowBand> bands;
     for (const CGRect& rect : rects_) bands.push_back({int(CGRectGetMinY(rect)), int(CGRectGetHeight(rect))});

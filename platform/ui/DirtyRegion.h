@@ -23,7 +23,16 @@ public:
     void clear() { rects_.clear(); }
     bool empty() const { return rects_.empty(); }
     const std::vector<CGRect>& rects() const { return rects_; }
-    bool intersects(CGRect rect) const;
+    /// Whether `rect`, of sizes not below 0, shares pixels with the region. Inline, since the
+    /// compositor asks it for every view of the tree.
+    bool intersects(CGRect rect) const {
+        if (!(rect.size.width > 0 && rect.size.height > 0)) return false;
+        for (const CGRect& r : rects_)
+            if (r.origin.x < rect.origin.x + rect.size.width && rect.origin.x < r.origin.x + r.size.width &&
+                r.origin.y < rect.origin.y + rect.size.height && rect.origin.y < r.origin.y + r.size.height)
+                return true;
+        return false;
+    }
     /// The rows the region touches, as bands in order, each band as few rows as it can be.
     std::vector<RowBand> rowBands() const;
 

@@ -3,8 +3,29 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace platform::ui {
+
+namespace {
+/// -1, 0 or 1 when `value` is one of them to within float rounding, else 2.
+int unitEntry(float value) {
+    const float rounded = std::round(value);
+    if (std::fabs(value - rounded) > 1e-5f || std::fabs(rounded) > 1) return 2;
+    return int(rounded);
+}
+}  // namespace
+
+bool QuarterTurn::of(const CGAffineTransform& t, QuarterTurn* turn) {
+    const QuarterTurn found{unitEntry(t.a), unitEntry(t.b), unitEntry(t.c), unitEntry(t.d)};
+    const bool straight = found.b == 0 && found.c == 0 && std::abs(found.a) == 1 && std::abs(found.d) == 1;
+    const bool across = found.a == 0 && found.d == 0 && std::abs(found.b) == 1 && std::abs(found.c) == 1;
+    if (!straight && !across) return false;
+    *turn = found;
+    return true;
+}
 
 Layer::Layer(int width, int height)
     : width_(std::max(width, 0)),
@@ -13,10 +34,46 @@ Layer::Layer(int width, int height)
 
 Layer::~Layer() {
     drawing_.reset();
+    if (turned_) cairo_surface_destroy(turned_);
     cairo_surface_destroy(surface_);
 }
 
+_cairo_surface* Layer::turnedSurface(QuarterTurn turn) const {
+    if (turn == QuarterTurn{}) return surface_;
+    if (turnedCurrent_ && turnedBy_ == turn) return turned_;
+    const bool across = turn.a == 0;
+    const int width = across ? height_ : width_, height = across ? width_ : height_;
+    if (!turned_ || cairo_image_surface_get_width(turned_) != width ||
+        cairo_image_surface_get_height(turned_) != height) {
+        if (turned_) cairo_surface_destroy(turned_);
+        turned_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    }
+    turnedBy_ = turn;
+    turnedCurrent_ = true;
+    cairo_surface_flush(surface_);
+    cairo_surface_flush(turned_);
+    const auto* from = cairo_image_surface_get_data(surface_);
+    auto* to = cairo_image_surface_get_data(turned_);
+    const int fromStride = cairo_image_surface_get_stride(surface_);
+    const int toStride = cairo_image_surface_get_stride(turned_);
+    // Where source pixel (0, 0) lands, and how far one step right and one step down move it there.
+    const int originX = (turn.a < 0 ? width_ - 1 : 0) + (turn.c < 0 ? height_ - 1 : 0);
+    const int originY = (turn.b < 0 ? width_ - 1 : 0) + (turn.d < 0 ? height_ - 1 : 0);
+    const std::ptrdiff_t pixel = sizeof(std::uint32_t);
+    const std::ptrdiff_t right = turn.a * pixel + turn.b * std::ptrdiff_t(toStride);
+    const std::ptrdiff_t down = turn.c * pixel + turn.d * std::ptrdiff_t(toStride);
+    std::uint8_t* rowStart = to + originY * std::ptrdiff_t(toStride) + originX * pixel;
+    for (int y = 0; y < height_; ++y, rowStart += down) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(from + std::ptrdiff_t(y) * fromStride);
+        std::uint8_t* target = rowStart;
+        for (int x = 0; x < width_; ++x, target += right) std::memcpy(target, &row[x], sizeof(std::uint32_t));
+    }
+    cairo_surface_mark_dirty(turned_);
+    return turned_;
+}
+
 GraphicsContext& Layer::beginDrawing(CGRect bounds) {
+    turnedCurrent_ = false;
     // A fresh cairo context each time: a drawRect that left its states unbalanced leaves nothing.
     cairo_t* cairo = cairo_create(surface_);
     cairo_set_operator(cairo, CAIRO_OPERATOR_CLEAR);

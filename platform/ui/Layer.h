@@ -9,6 +9,16 @@ struct _cairo_surface;
 
 namespace platform::ui {
 
+/// A map that turns or mirrors a grid by whole quarters: each entry 0, 1 or -1, one non-zero entry
+/// a row. Pixel (x, y) goes to (a * x + c * y, b * x + d * y), moved back into the positive quarter.
+struct QuarterTurn {
+    int a = 1, b = 0, c = 0, d = 1;
+
+    /// The turn of `transform`'s linear part, when it is one to within float rounding.
+    static bool of(const CGAffineTransform& transform, QuarterTurn* turn);
+    bool operator==(const QuarterTurn&) const = default;
+};
+
 /// The pixels a drawing view keeps between its redraws: premultiplied ARGB, one pixel a point,
 /// covering the view's bounds as they were when it drew.
 class Layer {
@@ -23,6 +33,10 @@ public:
     int height() const { return height_; }
     _cairo_surface* surface() const { return surface_; }
 
+    /// The pixels turned by `turn`, copied exactly, so that a screen showing the layer turned so
+    /// puts them in place by a plain copy. Kept until the layer draws again or is asked another turn.
+    _cairo_surface* turnedSurface(QuarterTurn turn) const;
+
     /// Clears the layer and returns a context that draws into it in the coordinates of `bounds`.
     GraphicsContext& beginDrawing(CGRect bounds);
 
@@ -30,6 +44,10 @@ private:
     int width_, height_;
     _cairo_surface* surface_;
     std::unique_ptr<GraphicsContext> drawing_;
+    mutable _cairo_surface* turned_ = nullptr;
+    mutable QuarterTurn turnedBy_;
+    /// Whether turned_ holds the pixels as they are now.
+    mutable bool turnedCurrent_ = false;
 };
 
 }  // namespace platform::ui

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/ui/Layer.h"
@@ -12,6 +13,9 @@ namespace platform::ui {
 namespace {
 // A quarter turn in floats leaves entries like 4e-8 where 0 is meant, which would blur the edges
 // of every layer by resampling.
+/// How far from a whole pixel a layer's corner may stand and still be copied pixel for pixel.
+constexpr double kWholePixel = 1e-3;
+
 double snapped(float value) { return std::fabs(value) < 1e-5f ? 0.0 : double(value); }
 
 /// Whether the map shows anything: cairo refuses (and stops drawing for good) on a matrix that
@@ -20,6 +24,27 @@ bool drawable(const CGAffineTransform& t) {
     const float determinant = t.a * t.d - t.b * t.c;
     return std::isfinite(determinant) && std::fabs(determinant) > 1e-9f && std::isfinite(t.tx) &&
            std::isfinite(t.ty);
+}
+/// Where `bounds` stand on the device, as a box of sizes not below 0. A map that keeps rectangles
+/// upright (most views') needs two corners of the four.
+CGRect shownBox(CGRect bounds, const CGAffineTransform& t) {
+    if (!((t.b == 0 && t.c == 0) || (t.a == 0 && t.d == 0))) return CGRectApplyAffineTransform(bounds, t);
+    const CGPoint one = CGPointApplyAffineTransform(bounds.origin, t);
+    const CGPoint other = CGPointApplyAffineTransform(
+        CGPointMake(bounds.origin.x + bounds.size.width, bounds.origin.y + bounds.size.height), t);
+    return CGRectMake(std::min(one.x, other.x), std::min(one.y, other.y), std::fabs(other.x - one.x),
+                      std::fabs(other.y - one.y));
+}
+
+/// A subview's map onto the device from its superview's. Most views are not transformed: their
+/// bounds only move into place.
+CGAffineTransform subviewToDevice(const ViewState& state, const CGAffineTransform& toDevice) {
+    if (!CGAffineTransformIsIdentity(state.transform))
+        return CGAffineTransformConcat(state.toSuperview(), toDevice);
+    const CGRect& bounds = state.bounds;
+    const float dx = state.center.x - (bounds.origin.x + bounds.size.width / 2);
+    const float dy = state.center.y - (bounds.origin.y + bounds.size.height / 2);
+    return CGAffineTransformConcat(CGAffineTransformMakeTranslation(dx, dy), toDevice);
 }
 }  // namespace
 
@@ -31,8 +56,8 @@ void TreeCompositor::setMatrix(const CGAffineTransform& t) {
 void TreeCompositor::draw(const View& view, const CGAffineTransform& toDevice) {
     const ViewState& state = view.shownState();
     if (view.isHidden() || !(state.alpha > 0) || !drawable(toDevice)) return;
-    const bool visible = region_.intersects(CGRectApplyAffineTransform(state.bounds, toDevice));
-    if (view.clipsToBounds() && !visible) return;
+    const bool visible = region_.intersects(shownBox(state.bounds, toDevice));
+    if (!visible && (view.clipsToBounds() || view.subviews().empty())) return;
     // A translucent view fades together with its subtree, not each piece over the others.
     const bool group = state.alpha < 1;
     if (group) {
@@ -41,7 +66,7 @@ void TreeCompositor::draw(const View& view, const CGAffineTransform& toDevice) {
     }
     if (visible) {
         setMatrix(toDevice);
-        drawContent(view, state);
+        drawContent(view, state, toDevice);
     }
     if (view.clipsToBounds()) {
         cairo_save(cairo_);
@@ -51,7 +76,7 @@ void TreeCompositor::draw(const View& view, const CGAffineTransform& toDevice) {
         cairo_clip(cairo_);
     }
     for (const Ref<View>& subview : view.subviews())
-        draw(*subview, CGAffineTransformConcat(subview->shownState().toSuperview(), toDevice));
+        draw(*subview, subviewToDevice(subview->shownState(), toDevice));
     if (view.clipsToBounds()) cairo_restore(cairo_);
     if (group) {
         cairo_identity_matrix(cairo_);
@@ -60,7 +85,8 @@ void TreeCompositor::draw(const View& view, const CGAffineTransform& toDevice) {
     }
 }
 
-void TreeCompositor::drawContent(const View& view, const ViewState& state) {
+void TreeCompositor::drawContent(const View& view, const ViewState& state,
+                                 const CGAffineTransform& toDevice) {
     const CGRect& bounds = state.bounds;
     const Color& background = state.backgroundColor;
     if (background.alpha > 0) {
@@ -72,13 +98,37 @@ void TreeCompositor::drawContent(const View& view, const ViewState& state) {
     if (!layer || layer->width() == 0 || layer->height() == 0) return;
     if (!(bounds.size.width > 0 && bounds.size.height > 0)) return;
     // The drawing fills the bounds, stretched when they changed size since it was made.
+    const float scaleX = bounds.size.width / float(layer->width());
+    const float scaleY = bounds.size.height / float(layer->height());
+    const CGAffineTransform layerToDevice = CGAffineTransformScale(
+        CGAffineTransformTranslate(toDevice, bounds.origin.x, bounds.origin.y), scaleX, scaleY);
+    if (drawWholePixels(*layer, layerToDevice)) return;
     cairo_save(cairo_);
     cairo_translate(cairo_, bounds.origin.x, bounds.origin.y);
-    cairo_scale(cairo_, bounds.size.width / layer->width(), bounds.size.height / layer->height());
+    cairo_scale(cairo_, scaleX, scaleY);
     cairo_set_source_surface(cairo_, layer->surface(), 0, 0);
     cairo_rectangle(cairo_, 0, 0, layer->width(), layer->height());
     cairo_fill(cairo_);
     cairo_restore(cairo_);
+}
+
+bool TreeCompositor::drawWholePixels(const Layer& layer, const CGAffineTransform& layerToDevice) {
+    QuarterTurn turn;
+    if (!QuarterTurn::of(layerToDevice, &turn)) return false;
+    const CGRect shown = CGRectApplyAffineTransform(
+        CGRectMake(0, 0, float(layer.width()), float(layer.height())), layerToDevice);
+    const double x = std::round(shown.origin.x), y = std::round(shown.origin.y);
+    if (std::fabs(x - shown.origin.x) > kWholePixel || std::fabs(y - shown.origin.y) > kWholePixel)
+        return false;
+    // Pixels that stand on the device's own pixels are copied as they are: a plain blit, where
+    // painting through the turn would sample each one.
+    cairo_save(cairo_);
+    cairo_identity_matrix(cairo_);
+    cairo_set_source_surface(cairo_, layer.turnedSurface(turn), x, y);
+    cairo_rectangle(cairo_, x, y, std::round(shown.size.width), std::round(shown.size.height));
+    cairo_fill(cairo_);
+    cairo_restore(cairo_);
+    return true;
 }
 
 }  // namespace platform::ui

@@ -7,6 +7,7 @@ struct _cairo;
 
 namespace platform::ui {
 
+class Layer;
 class View;
 struct ViewState;
 
@@ -22,7 +23,10 @@ public:
 
 private:
     void setMatrix(const CGAffineTransform& transform);
-    void drawContent(const View& view, const ViewState& state);
+    void drawContent(const View& view, const ViewState& state, const CGAffineTransform& toDevice);
+    /// Copies `layer` onto the context when it shows there turned by whole quarters onto whole
+    /// pixels; false, having drawn nothing, when it does not.
+    bool drawWholePixels(const Layer& layer, const CGAffineTransform& layerToDevice);
 
     _cairo* cairo_;
     const DirtyRegion& region_;

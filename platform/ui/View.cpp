@@ -198,6 +198,11 @@ void View::insertSubview(View* view, std::size_t index) {
     index = std::min(index, subviews_.size());
     subviews_.insert(subviews_.begin() + std::ptrdiff_t(index), keep);
     view->superview_ = this;
+    // A view marked while out of this branch draws in the next pass here.
+    if (view->subtreeNeedsDisplay_) {
+        markSubtreeNeedsDisplay();
+        if (window_) window_->displayPending_ = true;
+    }
     if (oldWindow != window_) view->moveToWindow(window_);
     view->markShownAreaDirty();
 }
@@ -292,12 +297,21 @@ void View::sizeToFit() {
 void View::setNeedsDisplay() {
     if (drawsNothing_) return;
     needsDisplay_ = true;
+    markSubtreeNeedsDisplay();
     if (window_) window_->displayPending_ = true;
+}
+
+void View::markSubtreeNeedsDisplay() {
+    // Views above a marked one are marked already.
+    for (View* view = this; view && !view->subtreeNeedsDisplay_; view = view->superview_)
+        view->subtreeNeedsDisplay_ = true;
 }
 
 void View::drawRect(CGRect) { drawsNothing_ = true; }
 
 void View::displaySubtreeIfNeeded() {
+    // Only the branches that lead to a view waiting to draw are walked.
+    if (!std::exchange(subtreeNeedsDisplay_, false)) return;
     if (needsDisplay_) redraw();
     for (const Ref<View>& subview : std::vector(subviews_)) subview->displaySubtreeIfNeeded();
 }

@@ -209,6 +209,8 @@ private:
     void layoutSubtreeIfNeeded();
     void displaySubtreeIfNeeded();
     void redraw();
+    /// Marks this view and those above it as leading to a view that waits to draw.
+    void markSubtreeNeedsDisplay();
     GraphicsContext& prepareLayer();
 
     ViewState model_;
@@ -229,7 +231,8 @@ private:
 
     bool needsLayout_ = true;
     bool needsDisplay_ = false;
-    bool drawsNothing_ = false;  // reached this class's drawRect: never asked again
+    bool subtreeNeedsDisplay_ = false;  // this view or one below it needs display
+    bool drawsNothing_ = false;         // reached this class's drawRect: never asked again
     std::unique_ptr<Layer> layer_;
     std::vector<Ref<GestureRecognizer>> gestureRecognizers_;
     std::int64_t handle_ = 0;  // 0 until asked for

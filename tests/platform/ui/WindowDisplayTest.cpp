@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Layer.h"
 #include "platform/ui/Window.h"
@@ -121,6 +123,50 @@ TEST_F(WindowDisplayTest, DrawRectRunsOncePerPassWhenMarkedAndNotForMovesOrFades
     window_->addSubview(view);
     window_->displayIfNeeded();
     EXPECT_EQ(2, view->draws) << "moves, fades and a return keep the drawing";
+}
+
+TEST_F(WindowDisplayTest, AViewMarkedDeepInABranchDrawsWhereverTheMarkWasMade) {
+    // The pass walks only the branches that lead to a marked view: each way a mark can come about
+    // must reach the window's branch.
+    auto outer = makeRef<View>(CGRectMake(0, 0, 200, 200));
+    auto inner = makeRef<View>(CGRectMake(10, 10, 100, 100));
+    auto view = makeRef<RedView>(CGRectMake(5, 5, 40, 40));
+    inner->addSubview(view);
+    outer->addSubview(inner);
+    window_->addSubview(outer);
+    window_->displayIfNeeded();
+    ASSERT_EQ(1, view->draws);
+
+    const struct {
+        const char* how;
+        std::function<void()> mark;
+    } marks[] = {
+        {"while shown", [&] { view->setNeedsDisplay(); }},
+        {"while its branch was out of the window",
+         [&] {
+             outer->removeFromSuperview();
+             view->setNeedsDisplay();
+             window_->addSubview(outer);
+         }},
+        {"while out of any view, then put into a shown branch",
+         [&] {
+             view->removeFromSuperview();
+             view->setNeedsDisplay();
+             inner->addSubview(view);
+         }},
+        {"while its own parent was out of the window, then moved under another shown view",
+         [&] {
+             inner->removeFromSuperview();
+             view->setNeedsDisplay();
+             window_->addSubview(inner);
+         }},
+    };
+    int expected = 1;
+    for (const auto& mark : marks) {
+        mark.mark();
+        window_->displayIfNeeded();
+        EXPECT_EQ(++expected, view->draws) << mark.how;
+    }
 }
 
 TEST_F(WindowDisplayTest, AResizeRedrawsOnlyInRedrawMode) {

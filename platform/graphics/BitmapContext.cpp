@@ -56,8 +56,10 @@ void BitmapContext::drawImageOver(const Image& image, bool cleared) {
         copyOpaqueRows(image, columns, rows);
         return;
     }
-    // A cleared pixel is 0 in every byte drawing reads (RGBX's fourth is never read).
-    const auto under = [cleared](std::uint8_t byte) { return cleared ? 0u : unsigned{byte}; };
+    if (cleared) {
+        writeOverCleared(image, columns, rows);
+        return;
+    }
     const unsigned step = bytesPerPixel(layout_);
     for (unsigned y = 0; y < rows; ++y) {
         const std::uint8_t* source = raster.rgba.get() + std::size_t{y} * raster.width * 4;
@@ -65,14 +67,39 @@ void BitmapContext::drawImageOver(const Image& image, bool cleared) {
         for (unsigned x = 0; x < columns; ++x, source += 4, target += step) {
             const unsigned alpha = source[3];
             if (layout_ == BitmapLayout::A8) {
-                target[0] = pixel::over(alpha, alpha, under(target[0]));
+                target[0] = pixel::over(alpha, alpha, target[0]);
                 continue;
             }
             for (int c = 0; c < 3; ++c) {
                 const unsigned colour = premultiplied ? source[c] : pixel::multiply(source[c], alpha);
-                target[c] = pixel::over(colour, alpha, under(target[c]));
+                target[c] = pixel::over(colour, alpha, target[c]);
             }
-            target[3] = layout_ == BitmapLayout::RGBX ? 0xFF : pixel::over(alpha, alpha, under(target[3]));
+            target[3] = layout_ == BitmapLayout::RGBX ? 0xFF : pixel::over(alpha, alpha, target[3]);
+        }
+    }
+}
+
+void BitmapContext::writeOverCleared(const Image& image, unsigned columns, unsigned rows) {
+    // Over a cleared pixel the result is the image's own premultiplied pixel: written, not blended.
+    const ImageRaster& raster = image.raster();
+    const bool premultiplied = raster.isPremultiplied();
+    const unsigned step = bytesPerPixel(layout_);
+    for (unsigned y = 0; y < rows; ++y) {
+        const std::uint8_t* source = raster.rgba.get() + std::size_t{y} * raster.width * 4;
+        std::uint8_t* target = pixels_ + std::size_t{y} * bytesPerRow();
+        if (premultiplied && layout_ == BitmapLayout::PremultipliedRGBA) {
+            std::memcpy(target, source, std::size_t{columns} * 4);
+            continue;
+        }
+        for (unsigned x = 0; x < columns; ++x, source += 4, target += step) {
+            const unsigned alpha = source[3];
+            if (layout_ == BitmapLayout::A8) {
+                target[0] = static_cast<std::uint8_t>(alpha);
+                continue;
+            }
+            for (int c = 0; c < 3; ++c)
+                target[c] = premultiplied ? source[c] : pixel::multiply(source[c], alpha);
+            target[3] = layout_ == BitmapLayout::RGBX ? 0xFF : static_cast<std::uint8_t>(alpha);
         }
     }
 }

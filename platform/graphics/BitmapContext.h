@@ -56,6 +56,8 @@ private:
     void copyOpaqueRows(const Image& image, unsigned columns, unsigned rows);
     /// drawImage(); with `cleared` the pixels under the image are taken as cleared and not read.
     void drawImageOver(const Image& image, bool cleared);
+    /// What drawing a translucent `image` over cleared pixels gives, written straight.
+    void writeOverCleared(const Image& image, unsigned columns, unsigned rows);
 
     struct GState {
         float dx = 0, dy = 0;

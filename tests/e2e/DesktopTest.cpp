@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -55,6 +57,17 @@ TEST_F(DesktopTest, ClosingTheWindowEndsTheGameWithItsProgressSaved) {
     // The saved progress: level 1 of Rome open.
     EXPECT_NE(std::string::npos, folder_.read(game.configFolder() / "preferences.plist").find("Rome1_isOpen"))
         << game.log();
+}
+
+TEST_F(DesktopTest, AtTheMenuTheGameHasLoadedNoWebEngine) {
+    GameProcess game(folder_.path(), {.display = display_.name()});
+    ASSERT_TRUE(game.waitFor("==== MainMenu is running")) << game.log();
+    // The web engine and the toolkit under it come with the first web page, not before.
+    std::ifstream file("/proc/" + std::to_string(game.pid()) + "/maps");
+    const std::string maps{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(maps.empty());
+    for (const char* library : {"libwebkit2gtk", "libjavascriptcoregtk", "libgtk-3", "vantorals_web"})
+        EXPECT_EQ(std::string::npos, maps.find(library)) << library << " is mapped at the menu";
 }
 
 /// A screen point (of the game's 1024 x 768, y down) where it shows in a window area of the display,

@@ -42,6 +42,7 @@ public:
     /// Asks the game to end as the system does when its window is closed (SIGTERM), then waits for
     /// its exit status as waitForExit does.
     std::optional<int> askToEnd(std::chrono::milliseconds limit);
+    pid_t pid() const { return pid_; }
     /// The folder of the preferences file.
     std::filesystem::path configFolder() const { return folder_ / "config" / "vantorals"; }
 

@@ -7,7 +7,7 @@
 #include "Quillet/connectors/Twitter/QuilletTwitter.h"
 #include "Quillet/core/session/QuilletSession.h"
 #include "Quillet/ui/theme/CCTheming.h"
-#include "platform/web/WebKitView.h"
+#include "platform/webengine/WebEngine.h"
 
 namespace vantorals {
 
@@ -46,7 +46,7 @@ void QuilletSocialService::startSession(const std::string& appId, SocialDelegate
 // Set before the session is made: it makes its Twitter half then. The sign-in pages show in the web
 // engine, where there is a display for it.
 void QuilletSocialService::startTwitterWithTheSession() {
-    quillet::QuilletTwitter::startWithEverySession(platform::web::WebKitView::makeIfAvailable);
+    quillet::QuilletTwitter::startWithEverySession(platform::web::makeWebViewIfAvailable);
 }
 
 // Likewise its social network half, whose dialogs show in the web engine where it can start.

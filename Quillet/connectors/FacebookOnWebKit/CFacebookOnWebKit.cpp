@@ -1,14 +1,14 @@
 #include "Quillet/connectors/FacebookOnWebKit/CFacebookOnWebKit.h"
 
 #include "Quillet/connectors/Facebook/CFacebook.h"
-#include "platform/web/WebKitView.h"
+#include "platform/webengine/WebEngine.h"
 
 namespace quillet {
 
 void useWebKitForDialogs() {
     CFacebookConfiguration configuration = CFacebook::configuration();
-    configuration.makeWebView = platform::web::WebKitView::makeIfAvailable;
-    configuration.deleteWebViewCookies = platform::web::WebKitView::deleteCookiesForHost;
+    configuration.makeWebView = platform::web::makeWebViewIfAvailable;
+    configuration.deleteWebViewCookies = platform::web::deleteWebCookiesForHost;
     CFacebook::setConfiguration(std::move(configuration));
 }
 

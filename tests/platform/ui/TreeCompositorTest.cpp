@@ -26,16 +26,19 @@ public:
     void drawRect(CGRect rect) override {
         GraphicsContext* context = GraphicsContext::current();
         for (int band = 0; band < 5; ++band) {
-            context->setFillColor({0.2f * float(band), 0.5f, 1 - 0.2f * float(band), 0.3f + 0.1f * float(band)});
+            context->setFillColor(
+                {0.2f * float(band), 0.5f, 1 - 0.2f * float(band), 0.3f + 0.1f * float(band)});
             context->fillRect(CGRectMake(rect.origin.x + 3 * float(band), rect.origin.y + float(band),
-                                         rect.size.width / float(band + 2), rect.size.height - 2 * float(band)));
+                                         rect.size.width / float(band + 2),
+                                         rect.size.height - 2 * float(band)));
         }
     }
 };
 
 /// An ARGB surface of `width` x `height` pixels, transparent.
 struct ComposedSurface {
-    ComposedSurface(int width, int height) : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)) {}
+    ComposedSurface(int width, int height)
+        : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)) {}
     ~ComposedSurface() { cairo_surface_destroy(surface); }
     ComposedSurface(const ComposedSurface&) = delete;
     ComposedSurface& operator=(const ComposedSurface&) = delete;
@@ -131,8 +134,8 @@ const ComposedTree kComposedTrees[] = {
 /// The eight ways a device can stand to the window: the window's (x, y) at (a x + c y, b x + d y),
 /// moved back onto the device.
 const QuarterTurn kDeviceTurns[] = {
-    {1, 0, 0, 1}, {0, -1, 1, 0}, {0, 1, -1, 0}, {-1, 0, 0, -1},
-    {-1, 0, 0, 1}, {1, 0, 0, -1}, {0, 1, 1, 0}, {0, -1, -1, 0},
+    {1, 0, 0, 1},  {0, -1, 1, 0}, {0, 1, -1, 0}, {-1, 0, 0, -1},
+    {-1, 0, 0, 1}, {1, 0, 0, -1}, {0, 1, 1, 0},  {0, -1, -1, 0},
 };
 
 TEST(TreeCompositorTest, LayersOnWholePixelsComposeAsPaintingTheUprightTreeThroughTheDevicesTurn) {
@@ -146,7 +149,8 @@ TEST(TreeCompositorTest, LayersOnWholePixelsComposeAsPaintingTheUprightTreeThrou
         composeOnto(*window, upright, CGAffineTransformIdentity);
         for (const QuarterTurn& turn : kDeviceTurns) {
             const bool across = turn.a == 0;
-            ComposedSurface device(across ? height : width, across ? width : height), painted(device.width(), device.height());
+            ComposedSurface device(across ? height : width, across ? width : height),
+                painted(device.width(), device.height());
             const float tx = float((turn.a < 0 ? width : 0) + (turn.c < 0 ? height : 0));
             const float ty = float((turn.b < 0 ? width : 0) + (turn.d < 0 ? height : 0));
             const CGAffineTransform toDevice =
@@ -154,7 +158,8 @@ TEST(TreeCompositorTest, LayersOnWholePixelsComposeAsPaintingTheUprightTreeThrou
             composeOnto(*window, device, toDevice);
             // The upright picture painted through the turn as one image, pixel centres on pixel centres.
             painted.draw([&](cairo_t* cairo) {
-                const cairo_matrix_t matrix{double(turn.a), double(turn.b), double(turn.c), double(turn.d), tx, ty};
+                const cairo_matrix_t matrix{
+                    double(turn.a), double(turn.b), double(turn.c), double(turn.d), tx, ty};
                 cairo_set_matrix(cairo, &matrix);
                 cairo_set_source_surface(cairo, upright.surface, 0, 0);
                 cairo_paint(cairo);
@@ -162,8 +167,8 @@ TEST(TreeCompositorTest, LayersOnWholePixelsComposeAsPaintingTheUprightTreeThrou
             const ChannelDifference difference = largestDifference(device, painted);
             EXPECT_LE(difference.largest, 1)
                 << tree.name << ", turn " << turn.a << ' ' << turn.b << ' ' << turn.c << ' ' << turn.d
-                << ": channel off by " << difference.largest << " at (" << difference.x << ", " << difference.y
-                << ")";
+                << ": channel off by " << difference.largest << " at (" << difference.x << ", "
+                << difference.y << ")";
         }
     }
 }

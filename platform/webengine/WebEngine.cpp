@@ -14,13 +14,15 @@ const WebEngineEntry* openedEngine() {
         // exports for it.
         void* module = dlopen(VANTORALS_WEB_MODULE, RTLD_NOW | RTLD_LOCAL);
         if (!module) {
-            logMessage("WebEngine: the web engine's module could not be opened (%s); web pages cannot be shown",
-                       dlerror());
+            logMessage(
+                "WebEngine: the web engine's module could not be opened (%s); web pages cannot be shown",
+                dlerror());
             return nullptr;
         }
         const auto* found = static_cast<const WebEngineEntry*>(dlsym(module, kWebEngineEntryName));
-        if (!found) logMessage("WebEngine: %s has no %s; web pages cannot be shown", VANTORALS_WEB_MODULE,
-                               kWebEngineEntryName);
+        if (!found)
+            logMessage("WebEngine: %s has no %s; web pages cannot be shown", VANTORALS_WEB_MODULE,
+                       kWebEngineEntryName);
         return found;
     }();
     return entry;

@@ -10,6 +10,23 @@
 
 namespace platform {
 
+namespace {
+using EightBytes = std::uint8_t __attribute__((vector_size(8)));
+using EightLanes = std::uint16_t __attribute__((vector_size(16)));
+
+/// Two straight pixels (bytes R, G, B, A each) premultiplied: pixel::multiply of each colour by
+/// its alpha, eight bytes side by side; each alpha stays (multiplied by 255).
+EightBytes premultipliedPair(const std::uint8_t* pixels) {
+    EightBytes bytes;
+    std::memcpy(&bytes, pixels, sizeof bytes);
+    const EightLanes wide = __builtin_convertvector(bytes, EightLanes);
+    const std::uint16_t first = pixels[3], second = pixels[7];
+    const EightLanes alpha{first, first, first, 255, second, second, second, 255};
+    const EightLanes product = wide * alpha + 128;
+    return __builtin_convertvector((product + (product >> 8)) >> 8, EightBytes);
+}
+}  // namespace
+
 BitmapContext::BitmapContext(std::uint8_t* pixels, unsigned width, unsigned height, BitmapLayout layout)
     : pixels_(pixels), width_(width), height_(height), layout_(layout) {}
 
@@ -81,25 +98,37 @@ void BitmapContext::drawImageOver(const Image& image, bool cleared) {
 
 void BitmapContext::writeOverCleared(const Image& image, unsigned columns, unsigned rows) {
     // Over a cleared pixel the result is the image's own premultiplied pixel: written, not blended.
+    // Each layout has a loop of its own, without a test per pixel; straight colours are multiplied
+    // two pixels at a time.
     const ImageRaster& raster = image.raster();
     const bool premultiplied = raster.isPremultiplied();
-    const unsigned step = bytesPerPixel(layout_);
     for (unsigned y = 0; y < rows; ++y) {
         const std::uint8_t* source = raster.rgba.get() + std::size_t{y} * raster.width * 4;
         std::uint8_t* target = pixels_ + std::size_t{y} * bytesPerRow();
-        if (premultiplied && layout_ == BitmapLayout::PremultipliedRGBA) {
+        if (layout_ == BitmapLayout::A8) {
+            for (unsigned x = 0; x < columns; ++x) target[x] = source[x * 4 + 3];
+        } else if (premultiplied && layout_ == BitmapLayout::PremultipliedRGBA) {
             std::memcpy(target, source, std::size_t{columns} * 4);
-            continue;
-        }
-        for (unsigned x = 0; x < columns; ++x, source += 4, target += step) {
-            const unsigned alpha = source[3];
-            if (layout_ == BitmapLayout::A8) {
-                target[0] = static_cast<std::uint8_t>(alpha);
-                continue;
+        } else if (premultiplied) {
+            for (unsigned x = 0; x < columns * 4; x += 4) {
+                std::memcpy(target + x, source + x, 3);
+                target[x + 3] = 0xFF;
             }
-            for (int c = 0; c < 3; ++c)
-                target[c] = premultiplied ? source[c] : pixel::multiply(source[c], alpha);
-            target[3] = layout_ == BitmapLayout::RGBX ? 0xFF : static_cast<std::uint8_t>(alpha);
+        } else {
+            // RGBX keeps 0xFF in every fourth byte.
+            const std::uint8_t fourth = layout_ == BitmapLayout::RGBX ? 0xFF : 0;
+            const EightBytes opaque{0, 0, 0, fourth, 0, 0, 0, fourth};
+            unsigned x = 0;
+            for (; x + 8 <= columns * 4; x += 8) {
+                const EightBytes pair = premultipliedPair(source + x) | opaque;
+                std::memcpy(target + x, &pair, sizeof pair);
+            }
+            if (x < columns * 4) {
+                std::uint8_t last[8] = {};
+                std::memcpy(last, source + x, 4);
+                const EightBytes pair = premultipliedPair(last) | opaque;
+                std::memcpy(target + x, &pair, 4);
+            }
         }
     }
 }

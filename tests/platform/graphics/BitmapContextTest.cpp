@@ -131,14 +131,28 @@ TEST_F(BitmapContextTest, AnOpaqueImageReplacesWhatItCoversInEveryFourByteLayout
 TEST_F(BitmapContextTest, ClearAndDrawIsClearThenDrawFromAnyStartingBytes) {
     const struct {
         unsigned width, height;  // larger than the picture, its size, and cutting it
-    } buffers[] = {{kWidth, kHeight}, {3, 2}, {2, 1}};
+    } buffers[] = {{kWidth, kHeight}, {3, 2}, {2, 1}, {20, 17}};
     // Premultiplied pixels too, one of them brighter than its alpha allows.
     const Bytes premultipliedPixels{100, 50, 0, 128, 200, 10, 10, 100, 0, 0, 0, 0,
                                     9,   8,  7, 255, 30,  30, 30, 60,  1, 1, 1, 1};
     const Ref<Image> premultiplied =
         Image::imageWithBitmap(premultipliedPixels.data(), 3, 2, BitmapLayout::PremultipliedRGBA);
     ASSERT_NE(nullptr, premultiplied.get());
-    for (const Image* image : {image_.get(), opaque_.get(), premultiplied.get()}) {
+    // Every alpha under colours of every byte, an odd number of pixels a row.
+    testing::PngFile everyAlpha;
+    everyAlpha.width = 17;
+    everyAlpha.height = 16;
+    for (unsigned y = 0; y < everyAlpha.height; ++y) {
+        everyAlpha.rows.emplace_back();
+        for (unsigned x = 0; x < everyAlpha.width; ++x) {
+            const unsigned i = y * everyAlpha.width + x;
+            for (unsigned byte : {i * 7, i * 13 + 5, 255 - i, i})
+                everyAlpha.rows.back().push_back(std::uint8_t(byte));
+        }
+    }
+    const Ref<Image> straight = Image::imageWithData(testing::writePng(everyAlpha));
+    ASSERT_NE(nullptr, straight.get());
+    for (const Image* image : {image_.get(), opaque_.get(), premultiplied.get(), straight.get()}) {
         for (BitmapLayout layout : {BitmapLayout::PremultipliedRGBA, BitmapLayout::RGBX, BitmapLayout::A8}) {
             for (const auto& size : buffers) {
                 SCOPED_TRACE(::testing::Message() << "opaque " << (image == opaque_.get()) << ", layout "

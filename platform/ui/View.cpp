@@ -263,8 +263,10 @@ void View::moveToWindow(Window* window) {
     if (!window) Animator::shared().viewLeftWindow(*this);
     window_ = window;
     if (window) {
-        // Shown for the first time: it draws before it is composed.
+        // Shown for the first time: it draws before it is composed. One asked to draw again while
+        // out of any window (a reused table cell given a new row) draws before it shows too.
         if (!layer_ && !drawsNothing_) setNeedsDisplay();
+        if (needsDisplay_) window->displayPending_ = true;
         if (needsLayout_) window->layoutPending_ = true;
     }
     for (const Ref<View>& subview : std::vector(subviews_)) subview->moveToWindow(window);

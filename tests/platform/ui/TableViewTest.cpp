@@ -9,10 +9,12 @@
 #include "platform/foundation/GeometryStrings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Event.h"
+#include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewController.h"
 #include "tests/platform/ui/OverlayInput.h"
+#include "tests/platform/ui/SnapshotPixels.h"
 #include "tests/support/LogCapture.h"
 
 namespace platform::ui {
@@ -234,6 +236,69 @@ TEST_F(TableViewTest, TheWheelScrollsTheTableAndBringsInRows) {
     EXPECT_EQ(120, table_->contentOffset().y);
     EXPECT_EQ(2, table_->indexPathsForVisibleRows().front().row);
     EXPECT_EQ(12, table_->indexPathsForVisibleRows().back().row);
+}
+
+/// A cell whose content draws the colour of the row it shows, as a skinned row draws its element.
+class SwatchCell : public TableViewCell {
+public:
+    class Swatch : public View {
+    public:
+        using View::View;
+        void drawRect(CGRect rect) override {
+            GraphicsContext* context = GraphicsContext::current();
+            context->setFillColor(colourOfRow(row));
+            context->fillRect(rect);
+        }
+        int row = -1;
+    };
+    SwatchCell() : TableViewCell(TableViewCellStyle::Default, "swatch") {
+        swatch->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+        contentView()->addSubview(swatch);
+    }
+    /// A colour of its own for each of 64 rows in a row, whole bytes so a pixel reads back exact.
+    static Color colourOfRow(int row) {
+        return {float(row % 4 * 80) / 255, float(row / 4 % 4 * 80) / 255, float(row / 16 % 4 * 80) / 255, 1};
+    }
+    void showRow(int row) {
+        swatch->row = row;
+        swatch->setNeedsDisplay();
+    }
+    Ref<Swatch> swatch = makeRef<Swatch>(contentView()->bounds());
+};
+
+class SwatchRows : public TableViewController {
+public:
+    int numberOfRowsInSection(TableView&, int) override { return 200; }
+    Ref<TableViewCell> cellForRowAtIndexPath(TableView& table, IndexPath path) override {
+        Ref<TableViewCell> reused = table.dequeueReusableCellWithIdentifier("swatch");
+        Ref<SwatchCell> cell =
+            reused ? Ref<SwatchCell>(static_cast<SwatchCell*>(reused.get())) : makeRef<SwatchCell>();
+        cell->showRow(path.row);
+        return cell;
+    }
+};
+
+// A cell taken from the pool is drawn again for its new row before the screen shows it, whatever
+// brought the rows in: the wheel alone, a step at a time or many rows at once, either way.
+TEST_F(TableViewTest, RowsTheWheelBringsInShowTheirOwnDrawingInOrder) {
+    Ref<SwatchRows> swatches = makeRef<SwatchRows>();
+    show(swatches);
+    for (float notches : {-1.0f, -1.0f, -4.0f, -12.0f, 3.0f, -25.0f, 40.0f, -7.0f}) {
+        wheel({150, 300}, notches);
+        const Ref<platform::Image> screen = ui_->snapshot();
+        const float offset = table_->contentOffset().y;
+        // The middle of every row whose middle shows.
+        for (int row = int((offset + 22) / 44); row * 44 + 22 < offset + 440; ++row) {
+            const int y = 100 + row * 44 + 22 - int(offset);
+            const Color colour = SwatchCell::colourOfRow(row);
+            const testsupport::RGBA expected{std::uint8_t(colour.red * 255 + 0.5f),
+                                             std::uint8_t(colour.green * 255 + 0.5f),
+                                             std::uint8_t(colour.blue * 255 + 0.5f), 255};
+            const CGPoint at = onScreen(CGPointMake(200, float(y)));
+            ASSERT_EQ(expected, testsupport::pixelAt(*screen, int(at.x), int(at.y)))
+                << "row " << row << " at y " << y << " after " << notches << " notches, offset " << offset;
+        }
+    }
 }
 
 TEST_F(TableViewTest, SectionsTitlesAndHeightsPlaceTheRows) {

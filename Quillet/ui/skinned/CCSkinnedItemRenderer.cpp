@@ -182,8 +182,15 @@ Ref<ui::Label> CCSkinnedItemRenderer::createLabelForStretchyItem(const Value& it
     if (auto colour = colourFromItem(item, "color")) label->setTextColor(*colour);
     label->setAutoresizingMask(ui::AutoresizingFlexibleHeight);
     label->setBackgroundColor(platform::Color::clear());
-    label->sizeToFit();
+    fitStretchyLabel(*label, frame);
     return label;
+}
+
+void CCSkinnedItemRenderer::fitStretchyLabel(ui::Label& label, CGRect frame) {
+    // Not sizeToFit: it keeps the centre, which would raise the first lines above the box, and
+    // narrows the label to its longest line, which would move a text aligned left.
+    const float height = label.sizeThatFits(frame.size).height;
+    label.setFrame(platform::CGRectMake(frame.origin.x, frame.origin.y, frame.size.width, height));
 }
 
 void CCSkinnedItemRenderer::renderImageItem(const Value& item, const ui::Image& image, CGRect rect,

@@ -31,6 +31,9 @@ public:
                                         platform::CGRect rect);
     static void renderMultiLineTextItemFromLabel(const platform::Value& item, const std::string& text,
                                                  platform::CGRect rect);
+    /// Sets the label in the item's box `frame`, as tall as its text at the box's width: the text
+    /// starts at the box's top and the label grows downwards.
+    static void fitStretchyLabel(platform::ui::Label& label, platform::CGRect frame);
     static platform::Ref<platform::ui::Label> createLabelForStretchyItem(const platform::Value& item,
                                                                          const std::string& text,
                                                                          platform::CGRect frame);

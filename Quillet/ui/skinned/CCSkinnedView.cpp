@@ -229,8 +229,7 @@ void CCSkinnedView::setupStretchyLabel(const Value& item, const std::string& tex
     } else if (stretchyLabel_->text() != text) {
         // A reused row keeps its label but shows, and is as tall as, its new element's text.
         stretchyLabel_->setText(text);
-        stretchyLabel_->setFrame(itemFrame);
-        stretchyLabel_->sizeToFit();
+        CCSkinnedItemRenderer::fitStretchyLabel(*stretchyLabel_, itemFrame);
     } else {
         return;
     }

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "tests/Quillet/ui/pages/PageFixture.h"
-#include "Quillet/ui/skinned/CCSkinnedTableViewCell.h"
 #include "tests/platform/ui/InkFixture.h"
 #include "tests/platform/ui/SnapshotPixels.h"
 #include "tests/support/ToolkitOverlay.h"
@@ -91,7 +90,8 @@ TEST_F(WrappedRowTest, EveryLineOfAWrappedRowStandsInsideTheRowWhichGrowsWithIt)
     // (next to other text, none: a line past its edge shows as text in the next row's top).
     const auto expectInside = [&](int row, float offset, int margin, const std::string& what) {
         const platform::CGRect frame = page_->tableView()->rectForRowAtIndexPath({0, row});
-        const int top = int(frame.origin.y - offset), bottom = int(frame.origin.y + frame.size.height - offset);
+        const int top = int(frame.origin.y - offset),
+                  bottom = int(frame.origin.y + frame.size.height - offset);
         const testsupport::InkBox text = textIn(std::max(top - margin, 1), std::min(bottom + margin, 600));
         ASSERT_FALSE(text.empty()) << what;
         EXPECT_GE(text.top, top + 12) << what << ": the first line starts in the row's text box";
@@ -102,7 +102,8 @@ TEST_F(WrappedRowTest, EveryLineOfAWrappedRowStandsInsideTheRowWhichGrowsWithIt)
         EXPECT_LE(frame.size.height, 52 - 28 + lines + 12) << what;
     };
     for (int count : {0, 1, 2, 3, 5}) {
-        show({Value::Dictionary{{"type", "known"}}, Value::Dictionary{{"type", "wrapped"}, {"text", sentences(count)}},
+        show({Value::Dictionary{{"type", "known"}},
+              Value::Dictionary{{"type", "wrapped"}, {"text", sentences(count)}},
               Value::Dictionary{{"type", "known"}}});
         const platform::CGRect row = page_->tableView()->rectForRowAtIndexPath({0, 1});
         ASSERT_EQ(50, row.origin.y);
@@ -116,7 +117,9 @@ TEST_F(WrappedRowTest, EveryLineOfAWrappedRowStandsInsideTheRowWhichGrowsWithIt)
     // Texts of three lengths in turn: scrolled to the end, the rows in view are cells the first
     // rows left, showing other texts.
     Value::Array rows;
-    for (int i = 0; i < 16; ++i) rows.push_back(Value::Dictionary{{"type", "wrapped"}, {"text", sentences(std::array{5, 0, 2}[std::size_t(i % 3)])}});
+    for (int i = 0; i < 16; ++i)
+        rows.push_back(Value::Dictionary{{"type", "wrapped"},
+                                         {"text", sentences(std::array{5, 0, 2}[std::size_t(i % 3)])}});
     show(std::move(rows));
     platform::ui::TableView& table = *page_->tableView();
     const float end = table.contentSize().height - 600;

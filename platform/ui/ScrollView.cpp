@@ -224,8 +224,10 @@ void ScrollView::dragMoved(CGPoint translation) {
 
 void ScrollView::dragEnded(CGPoint velocity) {
     dragging_ = false;
-    // The content moves against the finger.
-    const CGPoint speed = CGPointMake(-velocity.x, -velocity.y);
+    // The content moves against the finger, along the axes it scrolls: a finger over a turned
+    // view wanders by rounding across the other, and a glide held there would end at once.
+    const CGPoint speed =
+        CGPointMake(canScrollHorizontally() ? -velocity.x : 0, canScrollVertically() ? -velocity.y : 0);
     if (std::hypot(speed.x, speed.y) < kStopSpeed) {
         hideIndicatorsSoon();
         return;

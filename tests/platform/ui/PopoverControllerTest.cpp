@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -234,6 +235,70 @@ TEST_F(PopoverControllerTest, ContentTallerThanTheScreenStaysOnItAndScrollsToBot
     wheel(pointer, 40);
     run(1);
     EXPECT_FLOAT_EQ(tall->scrollView()->contentOffset().y, 0);
+    popover->dismissPopoverAnimated(false);
+}
+
+// A finger dragging the tall content of the turned popover: where it rests before lifting the
+// content stays put; flung, the content glides on the way it went, frame by frame, to the end,
+// and flung back to the top.
+TEST_F(PopoverControllerTest, ADragInTheTurnedPopoverGlidesOnFromWhereTheFingerLifts) {
+    auto tall = makeRef<TallContent>();
+    auto popover = makeRef<PopoverController>(tall);
+    popover->setPopoverContentSize(CGSizeMake(320, 1000), false);
+    popover->presentPopoverFromRect(CGRectMake(0, 300, 100, 40), bar_, PopoverArrowDirectionLeft, false);
+    ScrollView& scroll = *tall->scrollView();
+    const float end = scroll.maximumContentOffset().y;
+    ASSERT_GT(end, 200);
+    const float middle = CGRectGetMidX(tall->view()->convertRectToView(tall->view()->bounds(), host_.get()));
+    // Ten moves of `step` screen points a frame apart from y 450, wandering a point across as a
+    // finger does, then a rest of `rest` seconds.
+    const auto drag = [&](float step, double rest) {
+        const auto at = [&](float y, int i) { return CGPointMake(768 - y, middle + float(i % 2)); };
+        finger(SDL_FINGERDOWN, at(450, 0));
+        for (int i = 1; i <= 10; ++i) {
+            run(1.0 / 60);
+            finger(SDL_FINGERMOTION, at(450 + step * float(i), i));
+        }
+        run(rest);
+        finger(SDL_FINGERUP, at(450 + step * 10, 10));
+    };
+    // The offsets of the next second, a frame apart.
+    const auto glide = [&] {
+        std::vector<float> offsets;
+        for (int frame = 0; frame < 60; ++frame) {
+            run(1.0 / 60);
+            offsets.push_back(scroll.contentOffset().y);
+        }
+        return offsets;
+    };
+
+    drag(-10, 0.3);
+    EXPECT_FLOAT_EQ(scroll.contentOffset().y, 100);
+    const std::vector<float> rested = glide();
+    EXPECT_EQ(rested.front(), 100) << "a finger that rested flings nothing";
+    EXPECT_EQ(rested.back(), 100);
+
+    struct Fling {
+        float step, towards;
+        const char* what;
+    };
+    for (const Fling& fling : {Fling{-12, end, "towards the foot"}, Fling{12, 0, "back to the top"}}) {
+        const float lifted = scroll.contentOffset().y - 10 * fling.step;
+        drag(fling.step, 0);
+        EXPECT_FLOAT_EQ(scroll.contentOffset().y, lifted) << fling.what;
+        const std::vector<float> offsets = glide();
+        // No frame leaps further than the finger went in one; the glide goes on for frames.
+        float last = lifted;
+        int moving = 0;
+        for (const float offset : offsets) {
+            EXPECT_LE(std::fabs(offset - last), 12.5f) << fling.what;
+            EXPECT_GE((offset - last) * (fling.towards - lifted), 0) << fling.what << ": it turned back";
+            moving += offset != last ? 1 : 0;
+            last = offset;
+        }
+        EXPECT_GT(moving, 3) << fling.what;
+        EXPECT_FLOAT_EQ(offsets.back(), fling.towards) << fling.what;
+    }
     popover->dismissPopoverAnimated(false);
 }
 

@@ -38,6 +38,8 @@ struct Colour {
     int red, green, blue;
 };
 constexpr Colour kBar{255, 0, 255}, kBlueRow{0, 0, 255}, kGreenRow{0, 255, 0}, kBadge{255, 0, 0};
+/// The social network's sign-in dialog's title bar.
+constexpr Colour kFacebookTitle{109, 132, 180};
 /// The popover's frame and arrow as the toolkit draws them.
 constexpr Colour kPopoverFrame{31, 39, 57};
 
@@ -148,11 +150,11 @@ TEST_F(SocialScreensTest, TheSocialButtonOpensTheTabletScreensWhichATapClosesWit
 /// kind the theme draws and to a page the service does not have; a leaderboard of 40 rows whose
 /// last is a button; the splash page; the bar page with a badge on the profile tab.
 void serveShippedThemePages(testsupport::FakeSocialServer& service) {
-    // The service's links are whole addresses.
+    // The service's links are whole addresses; the library's own ("quillet://...") stay as they are.
     const auto linked = [&](std::string items) {
         for (std::size_t at = items.find("\"href\":\""); at != std::string::npos;
              at = items.find("\"href\":\"", at + 1))
-            items.insert(at + 8, service.baseURL());
+            if (items.compare(at + 8, 10, "quillet://") != 0) items.insert(at + 8, service.baseURL());
         return items;
     };
     const auto group = [&](const std::string& items) {
@@ -164,7 +166,8 @@ void serveShippedThemePages(testsupport::FakeSocialServer& service) {
             "line2":"Rome"},
         {"type":"text","text":"Everything","href":"kinds.cuid"},
         {"type":"link","text":"A page that fails","href":"missing.cuid"},
-        {"type":"twoline","line1":"Friends","line2":"3 online"})"));
+        {"type":"twoline","line1":"Friends","line2":"3 online"},
+        {"type":"link","text":"Sign in with Facebook","href":"quillet://facebooklogin"})"));
     service.setPage("kinds.cuid", group(R"({"type":"header","text":"Every kind"},
         {"type":"text","text":"A row","href":"profile.cuid"},
         {"type":"plaintext","text":"Plain text"},
@@ -220,6 +223,41 @@ protected:
     }
     /// Keeps the screen for the contact sheet as "social-theme-<name>".
     void keep(const std::string& name) { keepScreenshot(display_, "social-theme-" + name); }
+    /// The points of the popover's area (beside the bar, from the top down to `bottom`) that differ
+    /// between two readings of the screen.
+    static int differingInPopover(const std::vector<std::uint8_t>& first,
+                                  const std::vector<std::uint8_t>& again, int bottom = 736) {
+        int differing = 0;
+        for (std::size_t at = 0; at < first.size() && at < again.size(); at += 4) {
+            const int x = int(at / 4 % kScreenWidth), y = int(at / 4 / kScreenWidth);
+            if (x >= 104 && x < 438 && y >= 12 && y < bottom)
+                differing +=
+                    std::abs(first[at] - again[at]) + std::abs(first[at + 2] - again[at + 2]) > 40 ? 1 : 0;
+        }
+        return differing;
+    }
+    /// The box of the screen's points near `colour` (right and bottom exclusive), when they are a
+    /// few hundred and fill at least half of it (a band of the colour, not scattered points).
+    struct Box {
+        int left, top, right, bottom;
+        int width() const { return right - left; }
+        int height() const { return bottom - top; }
+    };
+    static std::optional<Box> boxOf(const std::vector<std::uint8_t>& rgba, Colour colour) {
+        Box box{kScreenWidth, kScreenHeight, 0, 0};
+        int found = 0;
+        for (std::size_t at = 0; at + 3 < rgba.size(); at += 4) {
+            if (std::abs(rgba[at] - colour.red) >= 8 || std::abs(rgba[at + 1] - colour.green) >= 8 ||
+                std::abs(rgba[at + 2] - colour.blue) >= 8)
+                continue;
+            const int x = int(at / 4 % kScreenWidth), y = int(at / 4 / kScreenWidth);
+            box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+                   std::max(box.bottom, y + 1)};
+            ++found;
+        }
+        if (found < 300 || 2 * found < box.width() * box.height()) return std::nullopt;
+        return box;
+    }
     /// Whether the game said the screens closed `times` times.
     bool closedTimes(GameProcess& game, int times) {
         return testsupport::waitUntil([&] {
@@ -286,14 +324,7 @@ TEST_F(ShippedThemeSocialTest, TheGamesThemeDrawsEveryScreenAndEveryWayOutCloses
             }
         return found;
     };
-    int differing = 0;
-    for (std::size_t at = 0; at < first.size(); at += 4) {
-        const int x = int(at / 4 % kScreenWidth), y = int(at / 4 / kScreenWidth);
-        if (x >= 104 && x < 438 && y >= 12 && y < 736)
-            differing +=
-                std::abs(first[at] - again[at]) + std::abs(first[at + 2] - again[at + 2]) > 40 ? 1 : 0;
-    }
-    EXPECT_LT(differing, 100) << "the page shown again differs from its first showing";
+    EXPECT_LT(differingInPopover(first, again), 100) << "the page shown again differs from its first showing";
     // The popover reaches down the screen (the page is taller than it), its rows drawn.
     const auto rowGround = [](const std::uint8_t* p) {
         return p[0] < 45 && p[1] < 52 && p[2] > 40 && p[2] < 80;
@@ -328,6 +359,51 @@ TEST_F(ShippedThemeSocialTest, TheGamesThemeDrawsEveryScreenAndEveryWayOutCloses
     expectScreen("social-theme-closed", {{46, 590, themeColour("images/nav/close.png", 42, 30), false}});
     EXPECT_TRUE(closedTimes(game, 2)) << game.log();
     keep("c-closed");
+
+    // Opened again: the sign-in row opens the web dialog standing upright, its title bar along
+    // its top; its close button ends it. Then a page the service does not have, its OK, and the
+    // profile page back as it was first shown.
+    display_.click(950, 582);
+    display_.waitUntilStill(5s);
+    keep("d-profile");
+    const std::vector<std::uint8_t> profile = display_.screenPixels();
+    display_.click(250, 332);
+    // The page's address is not found first, which may take the resolver a while.
+    std::optional<Box> titleBar;
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] { return (titleBar = boxOf(display_.screenPixels(), kFacebookTitle)).has_value(); }, 90s))
+        << "no sign-in dialog";
+    display_.waitUntilStill(3s);
+    keep("e-sign-in-dialog");
+    if (titleBar) {
+        titleBar = boxOf(display_.screenPixels(), kFacebookTitle);
+        ASSERT_TRUE(titleBar);
+        EXPECT_GT(titleBar->width(), 500) << "the title bar runs across the screen";
+        EXPECT_LT(titleBar->height(), 40);
+        EXPECT_LT(titleBar->top, 384) << "over the dialog's page, not under it";
+        // Its close button, at the bar's right end.
+        display_.click(titleBar->right - 14, (titleBar->top + titleBar->bottom) / 2);
+    }
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !boxOf(display_.screenPixels(), kFacebookTitle); }, 10s))
+        << "the dialog stays";
+    display_.waitUntilStill(5s);
+    keep("f-dialog-closed");
+
+    display_.click(250, 216);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return requested("/quillet/missing.cuid"); }, 20s));
+    display_.waitUntilStill(5s);
+    keep("g-failed-page");
+    // The profile's popover ends above 370; the menu moves under the rest.
+    EXPECT_GT(differingInPopover(profile, display_.screenPixels(), 370), 10000) << "the failure shows";
+    display_.click(271, 275);  // its OK
+    display_.waitUntilStill(5s);
+    keep("h-failed-page-ok");
+    EXPECT_LT(differingInPopover(profile, display_.screenPixels(), 370), 100) << "the profile page as it was";
+    display_.pressKey(XK_Escape);
+    display_.waitUntilStill(3s);
+    display_.pressKey(XK_Escape);
+    EXPECT_TRUE(closedTimes(game, 3)) << game.log();
+    keep("i-closed");
 }
 
 // The game never opens the pull tab but closes it as a level starts: a developer's variable shows

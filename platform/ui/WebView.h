@@ -4,8 +4,10 @@
 #include <string>
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/Ref.h"
 #include "platform/net/URL.h"
 #include "platform/net/URLRequest.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
 namespace platform::ui {
@@ -64,5 +66,11 @@ public:
 private:
     WebViewDelegate* delegate_ = nullptr;
 };
+
+/// What a dialog around a web view shows in the page's place when the page failed to load: a
+/// label of dark words on white, centred, growing with the dialog; loadFailureText gives its words.
+Ref<Label> makeLoadFailureLabel();
+/// "The page could not be shown." and the failure's own words.
+std::string loadFailureText(const Error& error);
 
 }  // namespace platform::ui

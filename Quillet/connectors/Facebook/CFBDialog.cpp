@@ -267,16 +267,11 @@ void CFBDialog::showLoadFailure(const platform::Error& error) {
     spinner_->setHidden(true);
     webView_->setHidden(true);
     if (!failureLabel_) {
-        failureLabel_ = platform::makeRef<ui::Label>();
-        failureLabel_->setBackgroundColor(platform::Color::white());
-        failureLabel_->setTextColor(platform::Color{0.2f, 0.2f, 0.2f, 1});
-        failureLabel_->setTextAlignment(ui::TextAlignment::Center);
-        failureLabel_->setNumberOfLines(0);
-        failureLabel_->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
+        failureLabel_ = ui::makeLoadFailureLabel();
         addSubview(failureLabel_.get());
     }
     failureLabel_->setFrame(webView_->frame());
-    failureLabel_->setText("The page could not be shown.\n\n" + error.text());
+    failureLabel_->setText(ui::loadFailureText(error));
 }
 
 bool CFBDialog::ignoresLoadError(const platform::Error& error) const {

@@ -60,6 +60,16 @@ void TwitterDialog::cancel() {
     if (delegate_) delegate_->dialogDidCancel();
 }
 
+void TwitterDialog::showLoadFailure(const platform::Error& error) {
+    webView_->setHidden(true);
+    if (!failureLabel_) {
+        failureLabel_ = ui::makeLoadFailureLabel();
+        insertSubviewBelowSubview(failureLabel_.get(), closeButton_.get());
+    }
+    failureLabel_->setFrame(webView_->frame());
+    failureLabel_->setText(ui::loadFailureText(error));
+}
+
 void TwitterDialog::attachCloseButton() {
     closeButton_ = platform::makeRef<ui::Button>();
     if (const platform::Ref<platform::Image> picture =

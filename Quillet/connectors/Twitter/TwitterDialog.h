@@ -31,6 +31,10 @@ public:
 
     /// The close button: the delegate hears that the user cancelled.
     void cancel();
+    /// Shows, in the page's place, that it failed to load and why; the close button stays.
+    void showLoadFailure(const platform::Error& error);
+    /// The words of the failure shown, or nullptr while none is.
+    platform::ui::Label* failureLabel() const { return failureLabel_.get(); }
 
     /// Sizes and centres the dialog on the screen for the status bar's orientation; with
     /// `transform`, also turns it for the session's orientation.
@@ -47,6 +51,7 @@ private:
 
     platform::Ref<platform::ui::WebView> webView_;
     platform::Ref<platform::ui::Button> closeButton_;
+    platform::Ref<platform::ui::Label> failureLabel_;
     TwitterDialogDelegate* delegate_ = nullptr;
     int orientation_ = 0;
 };

@@ -160,10 +160,11 @@ void TwitterDialogController::webViewDidFinishLoad(ui::WebView& webView) {
     lastUrlLoadRequest_.reset();
 }
 
-void TwitterDialogController::webViewDidFailLoad(ui::WebView&, const platform::Error& error) {
+void TwitterDialogController::webViewDidFailLoad(ui::WebView& webView, const platform::Error& error) {
     if (endsNoSignIn(error)) return;
-    const platform::Ref<TwitterDialogController> self(this);
-    if (delegate_) delegate_->twitterAuthorizeTokenDidFail(*this);
+    // The dialog says so (the first load may fail while the dialog is still being made); its close
+    // button ends the sign-in as failed.
+    if (auto* dialog = dynamic_cast<TwitterDialog*>(webView.superview())) dialog->showLoadFailure(error);
 }
 
 void TwitterDialogController::requestTwitterTokenDidSucceed(OAuth* client) {

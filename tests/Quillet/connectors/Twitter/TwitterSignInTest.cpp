@@ -102,12 +102,27 @@ TEST_F(TwitterSignInTest, EveryFailureRefreshesTheHostsPageOnceAndSavesNothing) 
              webView_->script(authorizeURL(token), authorizePage(true));
          },
          nullptr},
-        {"the page failing to load", 2,
+        {"the page failing to load, said in the dialog, then closed", 2,
          [this](int token) {
              webView_->script(authorizeURL(token),
                               failing(platform::Error("WebKitNetworkError", 1, "unreachable")));
          },
-         nullptr},
+         [this] {
+             runUntil([&] {
+                 return controller() && controller()->_twitterWebView() &&
+                        controller()->_twitterWebView()->failureLabel();
+             });
+             quillet::TwitterDialog& dialog = *controller()->_twitterWebView();
+             // The dialog stays, the failure's words where the page was, under its close button.
+             run(0.5);
+             EXPECT_TRUE(host_.calls.empty());
+             EXPECT_EQ(dialog.failureLabel()->text(), "The page could not be shown.\n\nunreachable");
+             EXPECT_EQ(dialog.failureLabel()->frame(), dialog.webView()->frame());
+             EXPECT_TRUE(dialog.webView()->isHidden());
+             EXPECT_FALSE(dialog.closeButton()->isHidden());
+             EXPECT_EQ(dialog.subviews().back().get(), dialog.closeButton());
+             dialog.closeButton()->sendActionsForControlEvents(platform::ui::ControlEventTouchUpInside);
+         }},
         {"the close button", 3,
          [this](int token) { webView_->script(authorizeURL(token), authorizePage(false, "1")); },
          [this] {

@@ -48,8 +48,8 @@ TEST_F(PullTabPageHeightTest, EveryWayAPageComesBackShowsItAsTallAsItsFirstShowi
     } ways[] = {
         {"a row's link to the page shown before", link(second), second},
         {"back", [](CCPullTabViewController& tab) { tab.popViewWithAnimation(0); }, second},
-        {"the back bar's button", [](CCPullTabViewController& tab) { tab.genericTableViewControllerGotBackNav(); },
-         second},
+        {"the back bar's button",
+         [](CCPullTabViewController& tab) { tab.genericTableViewControllerGotBackNav(); }, second},
         {"OK after a page that failed",
          [&](CCPullTabViewController& tab) {
              link(std::string(kBase) + "never-served.cuid")(tab);

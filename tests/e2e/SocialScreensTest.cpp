@@ -393,12 +393,12 @@ TEST_F(ShippedThemeSocialTest, TheGamesThemeDrawsEveryScreenAndEveryWayOutCloses
     EXPECT_TRUE(testsupport::waitUntil([&] { return requested("/quillet/missing.cuid"); }, 20s));
     display_.waitUntilStill(5s);
     keep("g-failed-page");
-    // The profile's popover ends above 370; the menu moves under the rest.
-    EXPECT_GT(differingInPopover(profile, display_.screenPixels(), 370), 10000) << "the failure shows";
+    // The profile's popover ends at 366; the menu moves under the rest.
+    EXPECT_GT(differingInPopover(profile, display_.screenPixels(), 360), 10000) << "the failure shows";
     display_.click(271, 275);  // its OK
     display_.waitUntilStill(5s);
     keep("h-failed-page-ok");
-    EXPECT_LT(differingInPopover(profile, display_.screenPixels(), 370), 100) << "the profile page as it was";
+    EXPECT_LT(differingInPopover(profile, display_.screenPixels(), 360), 100) << "the profile page as it was";
     display_.pressKey(XK_Escape);
     display_.waitUntilStill(3s);
     display_.pressKey(XK_Escape);

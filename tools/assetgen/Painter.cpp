@@ -210,7 +210,8 @@ void button(const Painter& painter, cairo_t* cr, const PictureRecipe& p, bool pr
 
 void panel(const Painter& painter, cairo_t* cr, const PictureRecipe& p) {
     roundedRect(cr, 2, 2, p.width - 4, p.height - 4, std::min(p.width, p.height) / 10.0);
-    source(cr, p.colour, 0.92);
+    // Opaque: a panel stands over a level or a screen, and nothing of them may show through it.
+    source(cr, p.colour);
     cairo_fill_preserve(cr);
     source(cr, {0.93, 0.78, 0.35});
     cairo_set_line_width(cr, 3);

@@ -12,6 +12,9 @@
 #include "Classes/Vantorals/General/GameLevel.h"
 #include "Classes/Vantorals/General/GameLevelHost.h"
 #include "Classes/Vantorals/General/GameMechanics.h"
+#include "Classes/Vantorals/General/Scenes/LevelsMap.h"
+#include "Classes/Vantorals/oMacros.h"
+#include "libs/nimbrel2d/Support/CCArray.h"
 #include "platform/foundation/AutoreleasePool.h"
 #include "tests/Classes/Vantorals/General/Scenes/ScreenFixture.h"
 
@@ -157,6 +160,97 @@ TEST_F(LevelScreenTest, BallsStayApartByTheirMarksForADeuteranope) {
             EXPECT_GE(difference(a->second, b->second), 12) << a->first << " and " << b->first;
         }
     }
+}
+
+/// What of the screen beneath shows through a modal panel, the most of any channel: the screen drawn
+/// with the panel over it, less the same panel drawn with all the screen had before it hidden; apart
+/// for the panel's body (where nothing may show) and for the rest, under its dimming.
+struct ShowingThrough {
+    int underBody = 0;
+    int underDimming = 0;
+};
+
+/// A rectangle of GL points (x, y up).
+struct Box {
+    int left, bottom, right, top;
+    bool holds(int x, int y) const { return x >= left && x < right && y >= bottom && y < top; }
+};
+
+std::vector<nimbrel2d::CCNode*> childrenNow(nimbrel2d::CCNode* layer) {
+    std::vector<nimbrel2d::CCNode*> children;
+    nimbrel2d::CCArray* all = layer->children();
+    for (unsigned i = 0; all && i < all->count(); ++i)
+        children.push_back(static_cast<nimbrel2d::CCNode*>(all->objectAtIndex(i)));
+    return children;
+}
+
+class ModalPanelTest : public LevelScreenTest {
+protected:
+    ShowingThrough showingThrough(const std::vector<nimbrel2d::CCNode*>& beneath, const Box& body,
+                                  const std::string& name) {
+        const testsupport::Pixels over = draw(name);
+        for (nimbrel2d::CCNode* child : beneath) child->setVisible(false);
+        const testsupport::Pixels alone = draw(name + "-alone");
+        for (nimbrel2d::CCNode* child : beneath) child->setVisible(true);
+        ShowingThrough seen;
+        for (int y = 0; y < device_.height; ++y) {
+            for (int x = 0; x < device_.width; ++x) {
+                const testsupport::RGBA a = over.atGL(x, y), b = alone.atGL(x, y);
+                const int more = std::max({a.r - b.r, a.g - b.g, a.b - b.b});
+                int& worst = body.holds(x, y) ? seen.underBody : seen.underDimming;
+                worst = std::max(worst, more);
+            }
+        }
+        return seen;
+    }
+};
+
+// The highest channel the darkness (black at 60%) lets through: 40%, with room for rounding.
+constexpr int kDimmedAtMost = 110;
+
+TEST_F(ModalPanelTest, EveryPanelDimsTheWholeLevelAndNothingOfItShowsThroughThePanel) {
+    const struct {
+        const char* name;
+        LevelShot level;
+        void (*open)(GameLevel&);
+        double settle;
+        Box body;
+    } panels[] = {
+        {"skip", {"Rome", 6}, [](GameLevel& level) { level.showPanelSkipLevel(); }, 0.3, {360, 80, 735, 590}},
+        {"mistake", {"Rome", 6}, [](GameLevel& level) { level.showMistake(); }, 0.45, {280, 310, 745, 458}},
+        {"pause", {"Vikings", 3}, [](GameLevel& level) { level.showGameMenu(); }, 0.1, {0, 0, 0, 0}},
+        {"complete",
+         {"Inca", 4},
+         [](GameLevel& level) { level.setIsLevelComplete(true); },
+         1.0,
+         {0, 0, 0, 0}},
+    };
+    for (const auto& panel : panels) {
+        SCOPED_TRACE(panel.name);
+        play(panel.level.civilization, panel.level.number);
+        runFor(1);
+        GameLevel* level = GameLevel::sharedLevel();
+        ASSERT_TRUE(level);
+        const std::vector<nimbrel2d::CCNode*> beneath = childrenNow(level);
+        panel.open(*level);
+        runFor(panel.settle);
+        const ShowingThrough seen = showingThrough(beneath, panel.body, std::string("modal-") + panel.name);
+        EXPECT_LE(seen.underBody, 1);
+        EXPECT_LE(seen.underDimming, kDimmedAtMost);
+        director()->resume();
+    }
+}
+
+TEST_F(ModalPanelTest, TheBonusOfferDimsTheWholeMapAndNothingOfItShowsThroughThePanel) {
+    LevelsMap* map = show<LevelsMap>(LevelsMap::scene());
+    runFor(1);
+    const std::vector<nimbrel2d::CCNode*> beneath = childrenNow(map);
+    tap(oMacros::m_ccp_IPHONE_IPAD_X(125, 43, oMacros::m_MULTIPLIER_IPHONE_IPAD(125),
+                                     oMacros::m_MULTIPLIER_IPHONE_IPAD(43) + 45));
+    runFor(0.3);
+    const ShowingThrough seen = showingThrough(beneath, {222, 129, 802, 609}, "modal-bonus-offer");
+    EXPECT_LE(seen.underBody, 1);
+    EXPECT_LE(seen.underDimming, kDimmedAtMost);
 }
 
 }  // namespace

@@ -813,12 +813,10 @@ void ending(const Painter& painter, cairo_t* cr, const Area& a, Random& random) 
     ballsHome(painter, cr, a, 0.25, 0.17, a.h * 0.84);
 }
 
-/// The menu's cast on a stone ledge, the rest of the picture clear: two amphoras, one with its ball
-/// inside and one waiting for the ball falling towards it, and two balls resting beside them.
+/// The menu's cast, standing on the menu's own ground a fifth of the picture above its bottom edge,
+/// the rest of the picture clear: two amphoras, one with its ball inside and one waiting for the
+/// ball falling towards it, and two balls resting beside them.
 void characters(const Painter& painter, cairo_t* cr, const Area& a) {
-    const Colour stone{0.62, 0.56, 0.48};
-    roundedRect(cr, a.w * 0.02, a.h * 0.8, a.w * 0.96, a.h * 0.18, a.h * 0.04);
-    fillAndEdge(cr, stone, 2);
     const int vesselWidth = int(a.h * 0.5), vesselHeight = int(a.h * 0.44), ball = int(a.h * 0.17);
     const double floor = a.h * 0.8;
     // The blue ball home, in its amphora's mouth behind the neck.

@@ -37,6 +37,7 @@ constexpr float kMapLabelScaleX = 0.815f;
 constexpr int kInfoZ = 30, kClosedZ = 5, kThresholdZ = 7, kMapPanelZ = 100, kBarZ = 5;
 constexpr float kUnlockFade = 1.25f, kPanelSlide = 0.15f, kMapFade = 0.3f;
 constexpr GLubyte kThresholdOpacity = 210;
+constexpr float kPriceDiamondScale = 0.5f;
 constexpr const char* kUnlockParticles = "RoomUnlocking6.plist";
 
 float m(float value) { return oMacros::m_MULTIPLIER_IPHONE_IPAD(value); }
@@ -147,9 +148,17 @@ void LevelsMap::addClosedRoom(const LockedRoom& room) {
     threshold->setOpacity(kThresholdOpacity);
     threshold->setPosition({room.position.x + m(10), room.position.y - m(27)});
     addChild(threshold, kThresholdZ);
+    // The price counts diamonds: the map's diamond stands before it, as before every count of them.
+    nimbrel2d::CCSprite* diamond = ScreenArt::frame("DiamondPanelLevelCompleted.png");
+    diamond->setScale(kPriceDiamondScale);
+    diamond->setAnchorPoint({1, 0.5f});
+    diamond->setPosition(
+        {threshold->position().x - threshold->contentSize().width / 2 - m(2), threshold->position().y});
+    addChild(diamond, kThresholdZ);
     if (isDue(room)) {
         arrDisappSprites_.emplace_back(closed);
         threshold->setString("");
+        diamond->setVisible(false);
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "libs/nimbrel2d/CCMenu.h"
 #include "libs/nimbrel2d/CCParticleSystemQuad.h"
 #include "libs/nimbrel2d/CCSprite.h"
+#include "libs/nimbrel2d/CCSpriteFrameCache.h"
 #include "libs/nimbrel2d/CCTransition.h"
 #include "libs/nimbrel2d/Support/CCArray.h"
 #include "tests/Classes/Vantorals/General/Scenes/ScreenFixture.h"
@@ -94,6 +96,52 @@ TEST_P(LevelsMapTest, RoomsOpenOnceWithParticlesWhenTheirTimeHasCome) {
         EXPECT_EQ(!room.incaOpens, closedPicture(again, incaPosition()) != nullptr);
         GameMechanics::setVikingsRoomMustBeUnlocked(false);
         GameMechanics::setIncaRoomMustBeUnlocked(false);
+    }
+}
+
+/// The diamonds before a label of the map: a sprite of the map's diamond at the label's height whose
+/// right edge stands just left of the label's text.
+nimbrel2d::CCSprite* diamondBefore(LevelsMap* map, nimbrel2d::CCLabelTTF* label) {
+    auto* diamond = nimbrel2d::CCSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(
+        "DiamondPanelLevelCompleted.png");
+    const platform::CGRect text = label->boundingBox();
+    for (nimbrel2d::CCSprite* sprite : childrenOf<nimbrel2d::CCSprite>(map)) {
+        if (!sprite->isFrameDisplayed(diamond)) continue;
+        const platform::CGRect box = sprite->boundingBox();
+        const float gap = text.origin.x - (box.origin.x + box.size.width);
+        const float middle = box.origin.y + box.size.height / 2,
+                    textMiddle = text.origin.y + text.size.height / 2;
+        if (gap >= 0 && gap <= m(6) && std::abs(middle - textMiddle) <= m(3)) return sprite;
+    }
+    return nullptr;
+}
+
+TEST_P(LevelsMapTest, EachClosedRoomsPriceReadsAsDiamonds) {
+    const std::vector<RoomCase> cases = {
+        {"nothing collected", 0, false, false, false, false},
+        {"Vikings due", 20, false, false, true, false},
+    };
+    for (const RoomCase& room : cases) {
+        SCOPED_TRACE(room.name);
+        GameMechanics::resetProgress();
+        collect(room.diamonds);
+        LevelsMap* map = showMap();
+        std::vector<std::string> prices;
+        for (auto* label : childrenOf<nimbrel2d::CCLabelTTF>(map)) {
+            if (label->zOrder() != 7) continue;
+            nimbrel2d::CCSprite* diamond = diamondBefore(map, label);
+            if (label->string().empty()) {
+                // A room about to open shows no price, nor a diamond for one.
+                EXPECT_TRUE(!diamond || !diamond->visible());
+                continue;
+            }
+            prices.push_back(label->string());
+            ASSERT_TRUE(diamond) << "no diamond before the price " << label->string();
+            EXPECT_TRUE(diamond->visible());
+        }
+        const std::vector<std::string> expected =
+            room.vikingsOpens ? std::vector<std::string>{"50"} : std::vector<std::string>{"20", "50"};
+        EXPECT_EQ(prices, expected);
     }
 }
 

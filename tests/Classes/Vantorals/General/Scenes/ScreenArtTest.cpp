@@ -77,6 +77,9 @@ TEST_F(ScreenTest, EveryScreenShowsItsArtInPlace) {
         {"MainMenu",
          &MainMenu::scene,
          {{{1000, 400}, [] { return filePixel("MainMenuBackground.png", 1000, 368); }},
+          // Under the cast's feet the menu's own ground, no shape of the cast's picture.
+          {{240, 30}, [] { return filePixel("MainMenuBackground.png", 240, 738); }},
+          {{130, 12}, [] { return filePixel("MainMenuBackground.png", 130, 756); }},
           {{512 - 60, 379}, [] { return framePixel("MenuSheet.png", "ButtonPlay.png", 140 - 75, 60); }}}},
         {"LevelsMap",
          &LevelsMap::scene,

@@ -176,6 +176,9 @@ private:
     // asked for (a page that tells the service something).
     void showPageAfresh(const std::string& url);
     void showPageOnceAskedFor(const std::string& url);
+    /// Puts up the theme's no-connection dialog over the host's view, for a page it cannot ask the
+    /// service for; the dialog's button takes it down.
+    void showNoConnection();
     /// The host that takes links of a sender that is no page's: the one whose view holds it, else
     /// the main host.
     static const CCNavControllerBase* hostForLinkFromOutsidePages(const platform::Object* sender);
@@ -198,6 +201,15 @@ private:
     std::map<std::string, CCFormModel> _formModelHeap;
     std::vector<CCViewUrlHistory> _viewUrlStack;
     CCNavControllerPurchase purchase_{*this};
+
+    /// The no-connection dialog while it is up, answering its own button.
+    class NoConnectionNotice : public CCSessionDialogDelegate {
+    public:
+        ~NoConnectionNotice() override;
+        void dialogButtonPressed(CCSessionDialog* pressed, const std::string& buttonId) override;
+        platform::Ref<CCSessionDialog> dialog;
+    };
+    NoConnectionNotice _noConnection;
 };
 
 }  // namespace quillet

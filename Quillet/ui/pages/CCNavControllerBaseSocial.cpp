@@ -1,10 +1,14 @@
+#include <utility>
+
 #include "Quillet/core/session/CCPrivateSession.h"
 #include "Quillet/ui/pages/CCNavControllerBase.h"
 #include "Quillet/ui/pages/CCNavSession.h"
+#include "Quillet/ui/theme/CCTheming.h"
 #include "platform/foundation/Log.h"
 
 // The social networks' side of every host: the commands of the pages go to the session, and the
-// session's page changes after a sign-in or sign-out show pages of the service.
+// session's page changes after a sign-in or sign-out show pages of the service, or the no-connection
+// dialog when there is no page to ask the service for.
 
 namespace quillet {
 
@@ -83,16 +87,34 @@ void CCNavControllerBase::twitterUserLogin(const std::string& url) { showPageOnc
 
 void CCNavControllerBase::showPageAfresh(const std::string& url) {
     const Ref<CCUIDescription> page = freshPage(url);
-    if (!page) return;
+    if (!page) return showNoConnection();
     CCNavSession::current().clearUrlFromCache(*page->_url);
     pushView(page.get(), std::nullopt, 0, true);
 }
 
 void CCNavControllerBase::showPageOnceAskedFor(const std::string& url) {
     const Ref<CCUIDescription> page = freshPage(url);
-    if (!page) return;
+    if (!page) return showNoConnection();
     CCNavSession::current().fetchQueue().queueServerData(page.get(), 10, 0);
     pushView(page.get(), std::nullopt, 0, true);
+}
+
+void CCNavControllerBase::showNoConnection() {
+    if (_noConnection.dialog) return;  // the one up says it already
+    _noConnection.dialog =
+        showPageDialog(CCTheming::uiDescriptionForNoConnection().get(), view(), &_noConnection);
+}
+
+CCNavControllerBase::NoConnectionNotice::~NoConnectionNotice() {
+    if (dialog) dialog->removeView();
+}
+
+void CCNavControllerBase::NoConnectionNotice::dialogButtonPressed(CCSessionDialog* pressed,
+                                                                  const std::string&) {
+    if (pressed != dialog.get()) return;
+    // The dialog uses nothing of its own after telling its delegate, so it may go now.
+    const Ref<CCSessionDialog> gone = std::exchange(dialog, nullptr);
+    gone->removeView();
 }
 
 }  // namespace quillet

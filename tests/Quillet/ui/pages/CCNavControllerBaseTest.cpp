@@ -263,6 +263,45 @@ TEST_F(DispatcherTest, EachLinkReachesOneHost) {
     }
 }
 
+// A page change the session asks for whose address is no URL (no service to ask) puts up the
+// no-connection dialog instead of nothing; one at a time, and its button takes it down.
+TEST_F(DispatcherTest, APageChangeToNoAddressShowsTheNoConnectionDialog) {
+    const struct {
+        const char* name;
+        void (*change)(quillet::CCNavControllerBase&, const std::string&);
+    } changes[] = {
+        {"Facebook refresh",
+         [](quillet::CCNavControllerBase& host, const std::string& url) {
+             host.facebookSessionRequiredPageRefreshWithUrl(url);
+         }},
+        {"Facebook sign-in",
+         [](quillet::CCNavControllerBase& host, const std::string& url) { host.facebookUserLogin(url); }},
+        {"Twitter refresh",
+         [](quillet::CCNavControllerBase& host, const std::string& url) {
+             host.twitterSessionRequiredPageRefreshWithUrl(url);
+         }},
+        {"Twitter sign-in",
+         [](quillet::CCNavControllerBase& host, const std::string& url) { host.twitterUserLogin(url); }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.name);
+        testsupport::LogCapture log;
+        host_->calls.clear();
+        host_->dialogs.clear();
+        change.change(*host_, "");
+        change.change(*host_, "settings.cuid");  // while the first dialog is up
+        EXPECT_EQ(host_->calls, (Calls{"dialog Internet Unavailable"}));
+        EXPECT_TRUE(host_->pushed.empty());
+        ASSERT_EQ(host_->dialogs.size(), 1u);
+        host_->dialogs[0]->press("button1");
+        EXPECT_TRUE(host_->dialogs[0]->removed);
+        // Gone, the next change without a page puts it up again.
+        change.change(*host_, "");
+        ASSERT_EQ(host_->dialogs.size(), 2u);
+        host_->dialogs[1]->press("button1");
+    }
+}
+
 TEST_F(DispatcherTest, HistoryKeepsOffsetsOfTheLastEntry) {
     EXPECT_EQ(host_->lastUrlHistoryItem(), nullptr);
     host_->updatePreviousUrlHistoryItemWithOffset({5, 5});  // nothing to update

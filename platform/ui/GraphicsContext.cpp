@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -47,6 +48,31 @@ void GraphicsContext::setFillColor(Color color) {
 void GraphicsContext::fillRect(CGRect rect) {
     cairo_rectangle(cairo_, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
     cairo_fill(cairo_);
+}
+
+void GraphicsContext::fillRoundedRect(CGRect rect, float radius) {
+    const double left = rect.origin.x, top = rect.origin.y;
+    const double right = left + rect.size.width, bottom = top + rect.size.height;
+    constexpr double pi = std::numbers::pi;
+    cairo_new_sub_path(cairo_);
+    cairo_arc(cairo_, right - radius, top + radius, radius, -pi / 2, 0);
+    cairo_arc(cairo_, right - radius, bottom - radius, radius, 0, pi / 2);
+    cairo_arc(cairo_, left + radius, bottom - radius, radius, pi / 2, pi);
+    cairo_arc(cairo_, left + radius, top + radius, radius, pi, 3 * pi / 2);
+    cairo_close_path(cairo_);
+    cairo_fill(cairo_);
+}
+
+void GraphicsContext::strokeLineSegments(std::span<const CGPoint> points, Color color, float width) {
+    cairo_save(cairo_);
+    cairo_set_source_rgba(cairo_, color.red, color.green, color.blue, color.alpha);
+    cairo_set_line_width(cairo_, width);
+    for (std::size_t i = 0; i + 1 < points.size(); i += 2) {
+        cairo_move_to(cairo_, points[i].x, points[i].y);
+        cairo_line_to(cairo_, points[i + 1].x, points[i + 1].y);
+    }
+    cairo_stroke(cairo_);
+    cairo_restore(cairo_);
 }
 
 void GraphicsContext::drawInBitmap(CGRect rect, const std::function<void(BitmapContext& bitmap)>& draw) {

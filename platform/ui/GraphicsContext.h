@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 
 #include "platform/foundation/Geometry.h"
 #include "platform/graphics/Color.h"
@@ -35,6 +36,11 @@ public:
     void setFillColor(Color color);
     /// Fills `rect` with the fill colour, over what is there.
     void fillRect(CGRect rect);
+    /// Fills `rect` with its corners rounded to quarter circles of `radius`, with the fill colour.
+    void fillRoundedRect(CGRect rect, float radius);
+    /// Strokes a line `width` points wide in `color` from each even-numbered point to the one after
+    /// it (a last point without a partner draws nothing); the fill colour stays.
+    void strokeLineSegments(std::span<const CGPoint> points, Color color, float width);
     /// For drawing code of its own: hands `draw` a transparent premultiplied RGBA bitmap, one pixel
     /// a point, over the part of `rect` inside the clip, placed so that `draw` uses this context's
     /// coordinates; then puts what it drew over the context. Nothing is drawn where there is no

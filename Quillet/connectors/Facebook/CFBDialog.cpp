@@ -1,7 +1,5 @@
 #include "Quillet/connectors/Facebook/CFBDialog.h"
 
-#include <cairo.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -70,48 +68,29 @@ CGRect applicationFrame(ui::Window* window) {
                       std::max(screen.size.width, screen.size.height));
 }
 
-void setColor(cairo_t* cr, platform::Color color) {
-    cairo_set_source_rgba(cr, color.red, color.green, color.blue, color.alpha);
-}
-
-/// A closed rounded rectangle on half-point positions, so its edges fall on whole pixels.
-void addRoundedRectToPath(cairo_t* cr, CGRect rect, float radius) {
-    rect = platform::CGRectOffset(platform::CGRectInset(rect, 0.5f, 0.5f), 0.5f, 0.5f);
-    const double left = rect.origin.x, top = rect.origin.y;
-    const double right = left + rect.size.width, bottom = top + rect.size.height;
-    const double pi = std::numbers::pi;
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, right - radius, top + radius, radius, -pi / 2, 0);
-    cairo_arc(cr, right - radius, bottom - radius, radius, 0, pi / 2);
-    cairo_arc(cr, left + radius, bottom - radius, radius, pi / 2, pi);
-    cairo_arc(cr, left + radius, top + radius, radius, pi, 3 * pi / 2);
-    cairo_close_path(cr);
-}
-
-void fillRect(cairo_t* cr, CGRect rect, platform::Color fill, float radius) {
-    setColor(cr, fill);
+/// Fills `rect` with `fill`; rounded by `radius`, on half-point positions so its edges fall on whole pixels.
+void fillRect(ui::GraphicsContext& context, CGRect rect, platform::Color fill, float radius) {
+    context.setFillColor(fill);
     if (radius > 0) {
-        addRoundedRectToPath(cr, rect, radius);
+        context.fillRoundedRect(platform::CGRectOffset(platform::CGRectInset(rect, 0.5f, 0.5f), 0.5f, 0.5f),
+                                radius);
     } else {
-        cairo_rectangle(cr, rect.origin.x, rect.origin.y, rect.size.width, rect.size.height);
+        context.fillRect(rect);
     }
-    cairo_fill(cr);
 }
 
 /// One-point lines along the four edges, on half-point positions.
-void strokeLines(cairo_t* cr, CGRect rect, platform::Color stroke) {
-    const double x = rect.origin.x, y = rect.origin.y, w = rect.size.width, h = rect.size.height;
-    setColor(cr, stroke);
-    cairo_set_line_width(cr, 1);
-    const double lines[4][4] = {{x + 0.5, y - 0.5, x + w, y - 0.5},
-                                {x + 0.5, y + h - 0.5, x + w - 0.5, y + h - 0.5},
-                                {x + w - 0.5, y, x + w - 0.5, y + h},
-                                {x + 0.5, y, x + 0.5, y + h}};
-    for (const auto& line : lines) {
-        cairo_move_to(cr, line[0], line[1]);
-        cairo_line_to(cr, line[2], line[3]);
-    }
-    cairo_stroke(cr);
+void strokeLines(ui::GraphicsContext& context, CGRect rect, platform::Color stroke) {
+    const float x = rect.origin.x, y = rect.origin.y, w = rect.size.width, h = rect.size.height;
+    const platform::CGPoint lines[] = {{x + 0.5f, y - 0.5f},
+                                       {x + w, y - 0.5f},
+                                       {x + 0.5f, y + h - 0.5f},
+                                       {x + w - 0.5f, y + h - 0.5f},
+                                       {x + w - 0.5f, y},
+                                       {x + w - 0.5f, y + h},
+                                       {x + 0.5f, y},
+                                       {x + 0.5f, y + h}};
+    context.strokeLineSegments(lines, stroke, 1);
 }
 
 bool isWebLink(const platform::net::URL& url) { return url.scheme() == "http" || url.scheme() == "https"; }
@@ -489,17 +468,17 @@ void CFBDialog::popoversRecreatedPostOrientation() {
 // Drawing.
 
 void CFBDialog::drawRect(CGRect) {
-    cairo_t* cr = ui::GraphicsContext::current()->cairo();
+    ui::GraphicsContext& context = *ui::GraphicsContext::current();
     const CGRect rect = bounds();
     const float titleHeight = titleLabel_->frame().size.height;
-    fillRect(cr, platform::CGRectOffset(rect, -0.5f, -0.5f), kBorderGray, 10);
+    fillRect(context, platform::CGRectOffset(rect, -0.5f, -0.5f), kBorderGray, 10);
 
     const CGRect titleBar = CGRectMake(std::ceil(rect.origin.x + 10), std::ceil(rect.origin.y + 10),
                                        rect.size.width - 20, titleHeight);
-    fillRect(cr, titleBar, kFacebookBlue, 0);
-    strokeLines(cr, titleBar, kBorderBlue);
+    fillRect(context, titleBar, kFacebookBlue, 0);
+    strokeLines(context, titleBar, kBorderBlue);
 
-    strokeLines(cr,
+    strokeLines(context,
                 CGRectMake(titleBar.origin.x, titleBar.origin.y + titleHeight, rect.size.width - 20,
                            webView_->frame().size.height + 1),
                 kBorderBlack);

@@ -335,6 +335,8 @@ TEST_F(CFBDialogTest, TheFrameIsGreyAndTheTitleBarBlue) {
     // Premultiplied: grey 0.3 at 0.8 cover; the blue bar is opaque.
     EXPECT_EQ((testsupport::RGBA{61, 61, 61, 204}), at(5, 300));
     EXPECT_EQ((testsupport::RGBA{109, 131, 179, 255}), at(13, titleMiddle));
+    // The point column x shows at screen row 768 - x, so the edge line on column 10 is read at 11.
+    EXPECT_EQ((testsupport::RGBA{58, 89, 153, 255}), at(11, titleMiddle)) << "the title bar's edge";
     EXPECT_EQ((testsupport::RGBA{0, 0, 0, 0}), at(1, 1)) << "the rounded corner";
 }
 

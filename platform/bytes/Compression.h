@@ -1,12 +1,13 @@
 #pragma once
 
-#include <zlib.h>
-
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+struct z_stream_s;
 
 namespace platform::bytes {
 
@@ -38,6 +39,7 @@ public:
         Refused,
     };
 
+    /// Throws std::bad_alloc when there is no memory for the stream.
     Inflater(Wrapper wrapper, std::size_t limit);
     ~Inflater();
     Inflater(const Inflater&) = delete;
@@ -50,7 +52,7 @@ public:
     std::size_t unusedInput() const { return unusedInput_; }
 
 private:
-    z_stream stream_{};
+    std::unique_ptr<z_stream_s> stream_;
     std::size_t limit_;
     std::optional<Status> over_;
     std::size_t unusedInput_ = 0;
@@ -78,11 +80,17 @@ public:
     bool feed(std::string_view input, bool finish, const Sink& sink);
 
 private:
-    z_stream stream_{};
+    std::unique_ptr<z_stream_s> stream_;
 };
 
 /// The data deflated in that wrapper (empty data stays empty). Throws std::bad_alloc when zlib has no
 /// memory.
 std::string deflate(std::string_view data, Wrapper wrapper);
+
+/// The whole file at `path`, inflated when it is gzip (members one after another inflate as one); a
+/// file that is not gzip comes back as it is. Nullopt, with the reason in `error`, when the file cannot
+/// be opened, is damaged or cut short, or comes to more than `limit` bytes.
+std::optional<std::string> readGzipFile(const std::string& path, std::size_t limit,
+                                        std::string* error = nullptr);
 
 }  // namespace platform::bytes

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/bytes/Compression.h"
+#include "tests/support/TempFolder.h"
 
 namespace platform::bytes {
 namespace {
@@ -98,6 +99,35 @@ TEST(CompressionTest, DeflatingInPiecesMakesOneStream) {
     EXPECT_TRUE(deflater.feed("", true, append));
     EXPECT_EQ(text, inflate(packed, Wrapper::Gzip, text.size(), AfterEnd::Refused));
     EXPECT_EQ("", deflate("", Wrapper::Gzip));
+}
+
+TEST(CompressionTest, AFileReadsInflatedWhenGzipAndAsItIsOtherwise) {
+    const std::string text = sample();
+    const std::string zipped = deflate(text, Wrapper::Gzip);
+    testsupport::TempFolder folder;
+    const struct {
+        std::string name;
+        std::string file;
+        std::size_t limit;
+        std::optional<std::string> result;
+    } cases[] = {
+        {"one member", zipped, text.size(), text},
+        {"two members, read as one", zipped + deflate("and more", Wrapper::Gzip), text.size() + 8,
+         text + "and more"},
+        {"not gzip", text, text.size(), text},
+        {"empty", "", 0, ""},
+        {"one byte over the limit", zipped, text.size() - 1, std::nullopt},
+        {"not gzip, over the limit", text, text.size() - 1, std::nullopt},
+        {"cut short", zipped.substr(0, zipped.size() - 4), text.size(), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_EQ(c.result, readGzipFile(folder.writeText("file", c.file), c.limit, &error)) << c.name;
+        EXPECT_EQ(c.result.has_value(), error.empty()) << c.name << ": " << error;
+    }
+    std::string error;
+    EXPECT_EQ(std::nullopt, readGzipFile((folder.path() / "missing").string(), 10, &error));
+    EXPECT_NE(std::string::npos, error.find("missing")) << error;
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPResponseRules.h"
 
 #include <strings.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -20,6 +19,9 @@ namespace quillet {
 namespace {
 
 using platform::bytes::Wrapper;
+
+/// What a file that is not one whole stream inflates to: zlib's code for corrupt data, as callers know it.
+constexpr int kInflatedFileCorrupt = -3;
 
 std::string lowerCased(std::string_view text) {
     std::string out(text);
@@ -161,7 +163,7 @@ int uncompressZippedDataFromFile(const std::string& source, const std::string& d
     });
     if (status == Status::Refused || (!read && status != Status::Corrupt)) return -1;
     // An empty file is an empty body, as in memory; otherwise the input ended too soon.
-    if (status != Status::Ended && !empty) return Z_DATA_ERROR;
+    if (status != Status::Ended && !empty) return kInflatedFileCorrupt;
     return std::fflush(out.get()) == 0 ? 0 : -1;
 }
 

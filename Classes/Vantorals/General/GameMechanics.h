@@ -1,11 +1,10 @@
 #pragma once
 
-#include <AL/al.h>
-
 #include <optional>
 #include <string>
 
 #include "Classes/Vantorals/General/PhysicsScale.h"
+#include "libs/NimbrelSound/SimpleAudioEngine.h"
 
 namespace nimbrel2d {
 class CCLayer;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <AL/al.h>
-
 #include <map>
 #include <string>
+
+#include "libs/NimbrelSound/SimpleAudioEngine.h"
 
 namespace vantorals {
 

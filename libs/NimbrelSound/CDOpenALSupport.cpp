@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/audio/AudioFile.h"
+#include "platform/bytes/Text.h"
 #include "platform/foundation/Log.h"
 
 namespace nimbrelsound {
@@ -44,9 +45,8 @@ ALenum openALFormat(int channels, int bits) {
 }  // namespace
 
 std::optional<CDAudioData> CDGetOpenALAudioData(const std::string& path) {
-    std::string extension = std::filesystem::path(path).extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
+    const std::string extension =
+        platform::bytes::asciiLowercased(std::filesystem::path(path).extension().string());
     if (extension.empty() || extension == ".wav") return CDloadWaveAudioData(path);
     return CDloadCafAudioData(path);
 }

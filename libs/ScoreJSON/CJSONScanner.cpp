@@ -1,5 +1,6 @@
 #include "libs/ScoreJSON/CJSONScanner.h"
 
+#include "platform/bytes/Hex.h"
 #include "platform/foundation/Unicode.h"
 
 namespace scorejson {
@@ -80,8 +81,6 @@ std::optional<std::string> toUtf8(const std::string& data, int width, bool littl
     }
     return text;
 }
-
-bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 /// Counts one level of nesting for as long as it lives.
 class NestingLevel {
@@ -259,9 +258,9 @@ bool CJSONScanner::scanHexUnit(char32_t& unit) {
     if (!scanCharacter('u') || length() - current_ < 4) return false;
     unit = 0;
     for (int i = 0; i < 4; ++i) {
-        const char c = scanCharacter();
-        if (!isHexDigit(c)) return false;
-        unit = unit * 16 + static_cast<char32_t>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+        const int digit = platform::bytes::hexDigitValue(scanCharacter());
+        if (digit < 0) return false;
+        unit = unit * 16 + static_cast<char32_t>(digit);
     }
     return true;
 }

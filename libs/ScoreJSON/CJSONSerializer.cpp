@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/bytes/Text.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Unicode.h"
 
@@ -58,39 +59,13 @@ std::string CJSONSerializer::serializeNumber(const platform::Value& number) cons
 std::string CJSONSerializer::serializeString(std::string_view text) const {
     std::string written = "\"";
     for (const char c : text) {
-        switch (c) {
-            case '\\':
-                written += "\\\\";
-                break;
-            case '"':
-                written += "\\\"";
-                break;
-            case '/':
-                written += "\\/";
-                break;
-            case '\b':
-                written += "\\b";
-                break;
-            case '\f':
-                written += "\\f";
-                break;
-            case '\n':
-                written += "\\n";
-                break;
-            case '\r':
-                written += "\\r";
-                break;
-            case '\t':
-                written += "\\t";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    char escape[7];
-                    std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
-                    written += escape;
-                } else {
-                    written += c;
-                }
+        // The score server's format escapes the solidus too.
+        if (c == '/') {
+            written += "\\/";
+        } else if (platform::bytes::jsonNeedsEscape(c)) {
+            platform::bytes::appendJsonEscape(c, written);
+        } else {
+            written += c;
         }
     }
     return written + "\"";

@@ -6,6 +6,7 @@
 
 #include "libs/nimbrellive/CLScoreServerReplies.h"
 #include "libs/nimbrellive/CLScoreServerSettings.h"
+#include "platform/bytes/Text.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/Log.h"
 #include "platform/net/MD5.h"
@@ -17,7 +18,7 @@ namespace {
 /// Ascending, letters compared without case; keys equal that way keep the dictionary's order.
 bool alphabeticSort(const std::string& a, const std::string& b) {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
+        return platform::bytes::asciiLower(x) < platform::bytes::asciiLower(y);
     });
 }
 

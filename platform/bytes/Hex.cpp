@@ -2,15 +2,10 @@
 
 namespace platform::bytes {
 
-std::string hexEncode(std::string_view bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
+std::string hexEncode(std::string_view bytes, HexCase letters) {
     std::string hex;
     hex.reserve(bytes.size() * 2);
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        hex += kDigits[byte >> 4];
-        hex += kDigits[byte & 15];
-    }
+    for (const char c : bytes) appendHexByte(hex, static_cast<unsigned char>(c), letters);
     return hex;
 }
 

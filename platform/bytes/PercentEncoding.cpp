@@ -19,7 +19,6 @@ bool escapeAt(std::string_view text, std::size_t at) {
 }  // namespace
 
 std::string percentEncode(std::string_view text, std::string_view kept, ExistingEscapes existing) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -28,10 +27,8 @@ std::string percentEncode(std::string_view text, std::string_view kept, Existing
             (existing == ExistingEscapes::Kept && escapeAt(text, i))) {
             out += c;
         } else {
-            const auto byte = static_cast<unsigned char>(c);
             out += '%';
-            out += kDigits[byte >> 4];
-            out += kDigits[byte & 15];
+            appendHexByte(out, static_cast<unsigned char>(c), HexCase::Upper);
         }
     }
     return out;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/bytes/Base64.h"
+#include "platform/bytes/Text.h"
 #include "platform/foundation/Unicode.h"
 
 namespace platform {
@@ -29,12 +30,6 @@ bool isXmlChar(std::uint32_t c) {
            (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 /// Parses the whole of `text` as a number, or nothing.
 template <class Number>
 std::optional<Number> wholeNumber(std::string_view text, int base = 10) {
@@ -51,7 +46,7 @@ std::optional<Number> wholeNumber(std::string_view text, int base = 10) {
 }
 
 std::optional<std::int64_t> parseInteger(std::string_view text) {
-    text = trimmed(text);
+    text = bytes::trimmed(text);
     const bool negative = !text.empty() && text.front() == '-';
     if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
     const auto magnitude = wholeNumber<std::uint64_t>(text);
@@ -61,7 +56,7 @@ std::optional<std::int64_t> parseInteger(std::string_view text) {
 }
 
 std::optional<double> parseReal(std::string_view text) {
-    text = trimmed(text);
+    text = bytes::trimmed(text);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     return wholeNumber<double>(text);
 }
@@ -78,7 +73,7 @@ std::int64_t daysFromCivil(std::int64_t year, unsigned month, unsigned day) {
 
 /// "YYYY-MM-DDTHH:MM:SSZ" as seconds since 2001-01-01 00:00:00 UTC.
 std::optional<double> parseDate(std::string_view text) {
-    text = trimmed(text);
+    text = bytes::trimmed(text);
     if (text.size() != 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
         text[16] != ':' || text[19] != 'Z')
         return std::nullopt;
@@ -348,7 +343,7 @@ private:
         if (!tag.empty && !readText(tag.name, text)) return false;
         if (name == "string") return complete(Value(std::move(text)));
         if (name == "true" || name == "false") {
-            if (!trimmed(text).empty()) return fail("text in <" + name + ">");
+            if (!bytes::trimmed(text).empty()) return fail("text in <" + name + ">");
             return complete(Value(name == "true"));
         }
         if (name == "integer") {

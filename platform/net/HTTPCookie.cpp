@@ -8,23 +8,14 @@
 #include <charconv>
 
 #include "platform/bytes/HTTPDate.h"
+#include "platform/bytes/Text.h"
 
 namespace platform::net {
 
 namespace {
 
-std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-std::string lowered(std::string_view text) {
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return result;
-}
+/// What may surround a cookie's names and values.
+constexpr std::string_view kCookieSpaces = " \t";
 
 bool isIPAddress(const std::string& host) {
     if (!host.empty() && host.front() == '[') return true;
@@ -74,8 +65,8 @@ std::optional<HTTPCookie> HTTPCookie::fromSetCookie(std::string_view text, const
     const auto equals = pair.find('=');
     if (equals == std::string_view::npos) return std::nullopt;
     HTTPCookie cookie;
-    cookie.name = trimmed(pair.substr(0, equals));
-    cookie.value = trimmed(pair.substr(equals + 1));
+    cookie.name = bytes::trimmed(pair.substr(0, equals), kCookieSpaces);
+    cookie.value = bytes::trimmed(pair.substr(equals + 1), kCookieSpaces);
     if (cookie.name.empty()) return std::nullopt;
     cookie.domain = url.host();
     cookie.path = defaultPath(url);
@@ -87,9 +78,11 @@ std::optional<HTTPCookie> HTTPCookie::fromSetCookie(std::string_view text, const
         const std::string_view attribute = attributes.substr(0, next);
         attributes = next == std::string_view::npos ? std::string_view() : attributes.substr(next + 1);
         const auto sign = attribute.find('=');
-        const std::string key = lowered(trimmed(attribute.substr(0, sign)));
-        const std::string_view value =
-            sign == std::string_view::npos ? std::string_view() : trimmed(attribute.substr(sign + 1));
+        const std::string key =
+            bytes::asciiLowercased(bytes::trimmed(attribute.substr(0, sign), kCookieSpaces));
+        const std::string_view value = sign == std::string_view::npos
+                                           ? std::string_view()
+                                           : bytes::trimmed(attribute.substr(sign + 1), kCookieSpaces);
         if (key == "expires") {
             if (const std::optional<double> date = bytes::parseHTTPDate(value)) cookie.expiresDate = date;
         } else if (key == "max-age") {
@@ -98,7 +91,7 @@ std::optional<HTTPCookie> HTTPCookie::fromSetCookie(std::string_view text, const
             if (error == std::errc() && last == value.data() + value.size() && !value.empty())
                 maxAgeExpiry = seconds <= 0 ? now - 1 : now + static_cast<double>(seconds);
         } else if (key == "domain") {
-            std::string domain = lowered(value);
+            std::string domain = bytes::asciiLowercased(value);
             if (!domain.empty() && domain.front() == '.') domain.erase(0, 1);
             if (domain.empty()) continue;
             // A server may widen a cookie to its own parent domain, never to another site.

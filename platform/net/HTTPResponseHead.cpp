@@ -2,15 +2,11 @@
 
 #include <strings.h>
 
+#include "platform/bytes/Text.h"
+
 namespace platform::net {
 
 namespace {
-
-std::string_view trimmedField(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 bool equalNames(std::string_view a, std::string_view b) {
     return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
@@ -65,8 +61,8 @@ bool HTTPResponseHead::addLine(std::string_view raw) {
     }
     const auto colon = line.find(':');
     if (colon == std::string_view::npos || colon == 0) return fail();
-    fields_.emplace_back(std::string(trimmedField(line.substr(0, colon))),
-                         std::string(trimmedField(line.substr(colon + 1))));
+    fields_.emplace_back(std::string(bytes::trimmed(line.substr(0, colon))),
+                         std::string(bytes::trimmed(line.substr(colon + 1))));
     return true;
 }
 

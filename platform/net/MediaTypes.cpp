@@ -5,18 +5,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/bytes/Text.h"
+
 namespace platform::net {
 
-namespace {
-
-std::string lowercase(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 MediaTypes MediaTypes::parse(std::string_view text) {
     MediaTypes table;
@@ -28,7 +21,8 @@ MediaTypes MediaTypes::parse(std::string_view text) {
         std::string type;
         if (!(words >> type) || type.find('/') == std::string::npos) continue;
         std::string extension;
-        while (words >> extension) table.typesByExtension_.try_emplace(lowercase(extension), type);
+        while (words >> extension)
+            table.typesByExtension_.try_emplace(bytes::asciiLowercased(extension), type);
     }
     return table;
 }
@@ -44,7 +38,7 @@ const MediaTypes& MediaTypes::system() {
 }
 
 std::optional<std::string> MediaTypes::typeForExtension(std::string_view extension) const {
-    const auto found = typesByExtension_.find(lowercase(extension));
+    const auto found = typesByExtension_.find(bytes::asciiLowercased(extension));
     if (found == typesByExtension_.end()) return std::nullopt;
     return found->second;
 }

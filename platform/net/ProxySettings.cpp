@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/bytes/Text.h"
+
 namespace platform::net {
 
 namespace {
@@ -74,9 +76,8 @@ bool bypassed(const std::string& host, const ProxyEnvironment& environment) {
         const std::size_t comma = rest.find(',');
         std::string_view entry = rest.substr(0, comma);
         rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-        const std::size_t first = entry.find_first_not_of(' ');
-        if (first == std::string_view::npos) continue;
-        entry = entry.substr(first, entry.find_last_not_of(' ') + 1 - first);
+        entry = bytes::trimmed(entry, " ");
+        if (entry.empty()) continue;
         if (entry == "*") return true;
         if (entry.front() == '.') entry.remove_prefix(1);
         if (isWithin(host, entry)) return true;

@@ -7,16 +7,11 @@
 #include <memory>
 
 #include "platform/bytes/PercentEncoding.h"
+#include "platform/bytes/Text.h"
 
 namespace platform::net {
 
 namespace {
-
-std::string lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 int usualPort(const std::string& scheme) {
     if (scheme == "http") return 80;
@@ -37,7 +32,7 @@ std::optional<URL> URL::parse(const std::string& text) {
     if (colon == std::string::npos || !isSchemeText(text.substr(0, colon))) return std::nullopt;
     URL url;
     url.text_ = text;
-    url.scheme_ = lowered(text.substr(0, colon));
+    url.scheme_ = bytes::asciiLowercased(text.substr(0, colon));
     const auto authorityStart = colon + 3;
     const auto authorityEnd = std::min(text.find_first_of("/?#", authorityStart), text.size());
     url.pathStart_ = authorityEnd;
@@ -61,7 +56,7 @@ std::optional<URL> URL::parse(const std::string& text) {
         if (url.port_ > 65535) return std::nullopt;
     }
     if (host.empty()) return std::nullopt;
-    url.host_ = lowered(host);
+    url.host_ = bytes::asciiLowercased(host);
     return url;
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/bytes/Text.h"
 #include "platform/foundation/CalendarClock.h"
 #include "platform/foundation/LogLevel.h"
 #include "platform/foundation/RunLoop.h"
@@ -83,12 +84,6 @@ Error connectionErrorFor(CURLcode code) {
     return Error(kURLErrorDomain, ours, curl_easy_strerror(code));
 }
 
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 }  // namespace
 
 /// The way back to the starting loop; cut when the connection is cancelled, so a transfer that
@@ -135,7 +130,7 @@ struct URLConnection::Transfer {
             headComplete = false;
             return;
         }
-        if (trimmed(line).empty()) {
+        if (bytes::trimmed(line).empty()) {
             if (status >= 100 && status < 200) return;  // an interim answer; the real head follows
             headComplete = true;
             // Every head may set cookies, a redirect's included: the next hop already carries them.
@@ -154,7 +149,8 @@ struct URLConnection::Transfer {
         }
         const auto colon = line.find(':');
         if (colon != std::string::npos)
-            fields.emplace_back(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
+            fields.emplace_back(bytes::trimmed(line.substr(0, colon)),
+                                bytes::trimmed(line.substr(colon + 1)));
     }
 
     /// A redirect to a location that makes no URL is followed, to fail as such.

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <utility>
 
+#include "platform/bytes/Text.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/LogLevel.h"
 #include "platform/net/URL.h"
@@ -30,9 +31,7 @@ bool openWithDesktop(const std::string& url) {
 std::string schemeOf(const std::string& url) {
     const auto colon = url.find(':');
     if (colon == std::string::npos) return "";
-    std::string scheme = url.substr(0, colon);
-    for (char& c : scheme) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return scheme;
+    return bytes::asciiLowercased(std::string_view(url).substr(0, colon));
 }
 }  // namespace
 

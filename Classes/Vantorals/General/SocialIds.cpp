@@ -2,13 +2,16 @@
 
 #include <cctype>
 
+#include "platform/bytes/Text.h"
+
 namespace vantorals {
 
 namespace {
 
 std::string idName(const std::string& name) {
     std::string lowered;
-    for (unsigned char c : name) lowered += (c == ' ' || c == '-') ? '_' : char(std::tolower(c));
+    for (unsigned char c : name)
+        lowered += (c == ' ' || c == '-') ? '_' : platform::bytes::asciiLower(char(c));
     return lowered;
 }
 

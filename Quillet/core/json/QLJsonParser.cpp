@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/bytes/Hex.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Unicode.h"
 
@@ -285,18 +286,12 @@ bool QLJsonParser::scanHexQuad(unsigned& quad) {
     quad = 0;
     for (int i = 0; i < 4; ++i) {
         const char digit = atEnd() ? '\0' : *cursor_;
-        unsigned nibble;
-        if (digit >= '0' && digit <= '9') {
-            nibble = static_cast<unsigned>(digit - '0');
-        } else if (digit >= 'a' && digit <= 'f') {
-            nibble = static_cast<unsigned>(digit - 'a' + 10);
-        } else if (digit >= 'A' && digit <= 'F') {
-            nibble = static_cast<unsigned>(digit - 'A' + 10);
-        } else {
+        const int nibble = platform::bytes::hexDigitValue(digit);
+        if (nibble < 0) {
             addErrorWithCode(kQLJsonBadUnicodeEscape, "Missing hex digit in quad");
             return false;
         }
-        quad = quad * 16 + nibble;
+        quad = quad * 16 + static_cast<unsigned>(nibble);
         ++cursor_;
     }
     return true;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/bytes/Text.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Unicode.h"
 
@@ -23,46 +24,13 @@ enum class JsonByte : unsigned char { Plain, Escaped, Multibyte };
 constexpr std::array<JsonByte, 256> kJsonByteKinds = [] {
     std::array<JsonByte, 256> kinds{};
     for (unsigned byte = 0; byte < 256; ++byte)
-        kinds[byte] = byte < 0x20 || byte == '"' || byte == '\\' ? JsonByte::Escaped
-                      : byte >= 0x80                             ? JsonByte::Multibyte
-                                                                 : JsonByte::Plain;
+        kinds[byte] = platform::bytes::jsonNeedsEscape(char(byte)) ? JsonByte::Escaped
+                      : byte >= 0x80                               ? JsonByte::Multibyte
+                                                                   : JsonByte::Plain;
     return kinds;
 }();
 
 JsonByte jsonByteKind(char c) { return kJsonByteKinds[static_cast<unsigned char>(c)]; }
-
-/// The escape of a byte that needs one.
-void appendJsonEscape(char c, std::string& out) {
-    switch (c) {
-        case '"':
-            out += "\\\"";
-            return;
-        case '\\':
-            out += "\\\\";
-            return;
-        case '\b':
-            out += "\\b";
-            return;
-        case '\t':
-            out += "\\t";
-            return;
-        case '\n':
-            out += "\\n";
-            return;
-        case '\f':
-            out += "\\f";
-            return;
-        case '\r':
-            out += "\\r";
-            return;
-        default: {
-            constexpr char kHex[] = "0123456789abcdef";
-            const auto byte = static_cast<unsigned char>(c);
-            const char escape[] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]};
-            out.append(escape, sizeof escape);
-        }
-    }
-}
 
 }  // namespace
 
@@ -215,7 +183,7 @@ bool QLJsonWriter::appendString(const std::string& text, std::string& out) {
         out.append(run, at);
         if (at == end) break;
         if (jsonByteKind(*at) == JsonByte::Escaped) {
-            appendJsonEscape(*at++, out);
+            platform::bytes::appendJsonEscape(*at++, out);
             continue;
         }
         run = at;

@@ -1,16 +1,13 @@
 #include "Quillet/core/server/CCDeviceToken.h"
 
+#include "platform/bytes/Hex.h"
+
 namespace quillet {
 
 bool CCDeviceToken::initWithDeviceToken(const std::vector<std::uint8_t>& token) {
     if (!init()) return false;
-    static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (std::uint8_t byte : token) {
-        hex += digits[byte >> 4];
-        hex += digits[byte & 15];
-    }
-    _postData = hex;
+    _postData = platform::bytes::hexEncode(
+        std::string_view(reinterpret_cast<const char*>(token.data()), token.size()));
     _dataType = 4;
     _doNotCacheOverride = true;
     return true;

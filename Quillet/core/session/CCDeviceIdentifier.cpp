@@ -5,6 +5,7 @@
 #include <random>
 #include <sstream>
 
+#include "platform/bytes/Hex.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Log.h"
@@ -24,11 +25,9 @@ std::string madeIdentifier() {
     bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
     bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
     std::string text;
-    char hex[3];
     for (int i = 0; i < 16; ++i) {
         if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
-        std::snprintf(hex, sizeof hex, "%02X", bytes[i]);
-        text += hex;
+        platform::bytes::appendHexByte(text, bytes[i], platform::bytes::HexCase::Upper);
     }
     return text;
 }

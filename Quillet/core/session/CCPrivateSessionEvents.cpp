@@ -9,6 +9,7 @@
 #include "Quillet/core/store/CCDataStore.h"
 #include "Quillet/core/store/PublicAPILog.h"
 #include "Quillet/core/store/URLString.h"
+#include "platform/bytes/Hex.h"
 #include "platform/foundation/AutoreleasePool.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
@@ -24,18 +25,14 @@ constexpr const char* kChallengesTab = "challengestab";
 
 std::string describe(const Value& value) { return JSONFragment(value).value_or("(unprintable)"); }
 
-std::string hexText(const std::vector<std::uint8_t>& bytes) {
-    std::string text;
-    for (std::uint8_t byte : bytes) text += platform::format("%02x", byte);
-    return text;
-}
-
 }  // namespace
 
 void CCPrivateSession::didRegisterForRemoteNotificationsWithDeviceToken(
     const std::vector<std::uint8_t>& token) {
     platform::logMessage("[CCPrivateSession] didRegisterForRemoteNotificationsWithDeviceToken <%s>",
-                         hexText(token).c_str());
+                         platform::bytes::hexEncode(
+                             std::string_view(reinterpret_cast<const char*>(token.data()), token.size()))
+                             .c_str());
     postDeviceToken(token, true);
 }
 

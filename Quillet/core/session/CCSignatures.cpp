@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "platform/bytes/Text.h"
 #include "platform/foundation/Format.h"
 #include "platform/net/MD5.h"
 
@@ -12,14 +13,10 @@ namespace {
 constexpr const char* kSalt1 = "TidalMoorXI";
 constexpr const char* kSalt2 = "Wopz7&";
 
-std::string lowered(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 /// The signature of the request's own inputs, already formatted.
 std::string signed_(const std::string& inputs, const CCGameIdentity& game) {
-    return lowered(hexHashForString(lowered(inputs + game.appId + game.secretKey + kSalt1 + kSalt2)));
+    return platform::bytes::asciiLowercased(hexHashForString(
+        platform::bytes::asciiLowercased(inputs + game.appId + game.secretKey + kSalt1 + kSalt2)));
 }
 
 std::string sixDecimals(double value) { return platform::format("%f", value); }
@@ -27,9 +24,7 @@ std::string sixDecimals(double value) { return platform::format("%f", value); }
 }  // namespace
 
 std::string hexHashForString(std::string_view text) {
-    std::string hex = platform::net::md5Hex(text);
-    for (char& c : hex) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return hex;
+    return platform::bytes::asciiUppercased(platform::net::md5Hex(text));
 }
 
 namespace signatures {

@@ -7,6 +7,7 @@
 #include "Quillet/core/session/QuilletSession.h"
 #include "Quillet/core/store/CCDataStore.h"
 #include "Quillet/core/store/PublicAPILog.h"
+#include "platform/bytes/Text.h"
 #include "platform/foundation/AutoreleasePool.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
@@ -55,11 +56,10 @@ std::optional<int> edgeFromName(const std::string& name) {
 std::string usageWordForTabs(const std::vector<std::string>& tabs) {
     if (tabs.size() >= 2)
         return platform::format("CUSTOM_%zuTABS_PULLTAB", std::min<std::size_t>(tabs.size(), 4));
-    std::string word = tabs.front() == "news"             ? "INBOX"
-                       : tabs.front() == "giftsandmarket" ? "GIFTING_AND_MARKET"
-                                                          : tabs.front();
-    std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return std::toupper(c); });
-    return word + "_PULLTAB";
+    const std::string word = tabs.front() == "news"             ? "INBOX"
+                             : tabs.front() == "giftsandmarket" ? "GIFTING_AND_MARKET"
+                                                                : tabs.front();
+    return platform::bytes::asciiUppercased(word) + "_PULLTAB";
 }
 
 void logInvalidTabs() { logPullTabCall("activateQuilletPullTabOn:<custom list> with invalid tabs array"); }

@@ -3,23 +3,14 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/bytes/Text.h"
+
 namespace quillet::linktext {
-
-namespace {
-
-bool equalIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-}  // namespace
 
 std::string replaceAllIgnoringCase(std::string text, std::string_view word, std::string_view replacement) {
     if (word.empty()) return text;
     for (std::size_t at = 0; at + word.size() <= text.size();) {
-        if (equalIgnoringCase(std::string_view(text).substr(at, word.size()), word)) {
+        if (platform::bytes::equalsIgnoringAsciiCase(std::string_view(text).substr(at, word.size()), word)) {
             text.replace(at, word.size(), replacement);
             at += replacement.size();
         } else {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Quillet/ui/theme/CCTheming.h"
+#include "platform/bytes/Text.h"
 #include "platform/foundation/AutoreleasePool.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/graphics/ImageFile.h"
@@ -21,21 +22,11 @@ using platform::Value;
 float hexPair(const std::string& text, std::size_t at) {
     unsigned value = 0;
     for (std::size_t i = at; i < std::min(at + 2, text.size()); ++i) {
-        const char digit = char(std::tolower(static_cast<unsigned char>(text[i])));
-        if (digit >= '0' && digit <= '9') {
-            value = value * 16 + unsigned(digit - '0');
-        } else if (digit >= 'a' && digit <= 'f') {
-            value = value * 16 + unsigned(digit - 'a' + 10);
-        } else {
-            break;
-        }
+        const int digit = platform::bytes::hexDigitValue(text[i]);
+        if (digit < 0) break;
+        value = value * 16 + unsigned(digit);
     }
     return float(value) / 256.0f;
-}
-
-bool containsPng(std::string path) {
-    std::transform(path.begin(), path.end(), path.begin(), [](unsigned char c) { return std::tolower(c); });
-    return path.find("png") != std::string::npos;
 }
 
 }  // namespace
@@ -112,7 +103,8 @@ platform::Ref<platform::Image> CCTheming::getImageFromPath(const std::string& pa
     if (auto image = doGetImageFromPath(plain)) return image;
     auto image = doGetImageFromPath(large);
     const auto folder = currentThemePath();
-    if (image && containsPng(plain) && !_currentThemeIsHttp && folder) {
+    if (image && platform::bytes::asciiLowercased(plain).find("png") != std::string::npos &&
+        !_currentThemeIsHttp && folder) {
         // The small copy is made once, after this lookup, so later ones read it directly.
         platform::RunLoop::main().perform([plain = *folder + "/" + plain, large = *folder + "/" + large] {
             resizeThemeImage(plain, large);

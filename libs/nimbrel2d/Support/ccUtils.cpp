@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/bytes/Text.h"
+
 namespace nimbrel2d {
 
 uint32_t ccNextPOT(uint32_t x) {
@@ -15,10 +17,6 @@ uint32_t ccNextPOT(uint32_t x) {
     return x + 1;
 }
 
-std::string ccLowerCased(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
-}
+std::string ccLowerCased(std::string text) { return platform::bytes::asciiLowercased(text); }
 
 }  // namespace nimbrel2d

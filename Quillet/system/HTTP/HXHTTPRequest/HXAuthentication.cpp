@@ -8,6 +8,7 @@
 
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPResponseRules.h"
 #include "platform/bytes/Hex.h"
+#include "platform/bytes/Text.h"
 #include "platform/net/MD5.h"
 
 namespace quillet {
@@ -15,12 +16,6 @@ namespace quillet {
 namespace {
 
 using Headers = std::vector<std::pair<std::string, std::string>>;
-
-std::string lowered(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 bool isTokenCharacter(char c) {
     const auto byte = static_cast<unsigned char>(c);
@@ -58,10 +53,11 @@ public:
                 skip(" \t");
                 std::optional<std::string> value = peek() == '"' ? quotedString() : std::optional(token());
                 if (!value) return std::nullopt;
-                challenges.back().parameters.emplace_back(lowered(name), std::move(*value));
+                challenges.back().parameters.emplace_back(platform::bytes::asciiLowercased(name),
+                                                          std::move(*value));
                 continue;
             }
-            challenges.push_back({lowered(name), {}});
+            challenges.push_back({platform::bytes::asciiLowercased(name), {}});
             // A token68 (credentials-like data, such as NTLM's) may follow the scheme; no scheme
             // read here uses one.
             const std::size_t mark = position_;
@@ -163,10 +159,10 @@ bool HXAuthentication::adopt(const Challenge& challenge) {
         return true;
     }
     if (challenge.scheme != "digest" || !challenge.has("nonce")) return false;
-    const std::string algorithm = lowered(challenge.parameter("algorithm"));
+    const std::string algorithm = platform::bytes::asciiLowercased(challenge.parameter("algorithm"));
     if (!algorithm.empty() && algorithm != "md5") return false;
     bool offersAuth = false;
-    const std::string qop = lowered(challenge.parameter("qop"));
+    const std::string qop = platform::bytes::asciiLowercased(challenge.parameter("qop"));
     for (std::size_t start = 0; start <= qop.size();) {
         const std::size_t end = std::min(qop.find(',', start), qop.size());
         std::string option = qop.substr(start, end - start);
@@ -207,8 +203,9 @@ bool HXAuthentication::acceptsNewChallenge(const Headers& headers, bool proxy) {
         if (strcasecmp(name.c_str(), field) == 0)
             if (const auto parsed = parseChallenges(value))
                 for (const Challenge& challenge : *parsed)
-                    stale = stale ||
-                            (challenge.scheme == "digest" && lowered(challenge.parameter("stale")) == "true");
+                    stale =
+                        stale || (challenge.scheme == "digest" &&
+                                  platform::bytes::asciiLowercased(challenge.parameter("stale")) == "true");
     if (!stale) return false;
     nonce_ = fresh->nonce_;
     opaque_ = fresh->opaque_;

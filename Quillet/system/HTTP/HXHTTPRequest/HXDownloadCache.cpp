@@ -15,6 +15,7 @@
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPRequest.h"
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPResponseRules.h"
 #include "Quillet/system/HTTP/HXHTTPRequest/HXTemporaryFiles.h"
+#include "platform/bytes/Text.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/PropertyList.h"
@@ -29,20 +30,11 @@ namespace {
 constexpr const char* kSessionStore = "SessionStore";
 constexpr const char* kPermanentStore = "PermanentStore";
 constexpr const char* kFetchDateHeader = "X-HXHTTPRequest-Fetch-date";
+// What surrounds a cache field's directives.
+constexpr std::string_view kCacheFieldSpaces = " \t";
 
 double secondsSince1970() {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
-
-std::string lowerCased(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-std::string trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return "";
-    return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
 }
 
 const std::string* findHeader(const HXDownloadCache::Headers& headers, std::string_view name) {
@@ -65,11 +57,14 @@ std::optional<std::string> cacheDirective(const std::string& value, std::string_
     std::size_t start = 0;
     while (start <= value.size()) {
         const std::size_t end = std::min(value.find(',', start), value.size());
-        const std::string directive = trimmed(std::string_view(value).substr(start, end - start));
+        const std::string directive = std::string(
+            platform::bytes::trimmed(std::string_view(value).substr(start, end - start), kCacheFieldSpaces));
         const std::size_t equals = directive.find('=');
-        if (lowerCased(trimmed(directive.substr(0, equals))) == name) {
+        if (platform::bytes::asciiLowercased(
+                platform::bytes::trimmed(directive.substr(0, equals), kCacheFieldSpaces)) == name) {
             if (equals == std::string::npos) return "";
-            std::string argument = trimmed(directive.substr(equals + 1));
+            std::string argument =
+                std::string(platform::bytes::trimmed(directive.substr(equals + 1), kCacheFieldSpaces));
             if (argument.size() >= 2 && argument.front() == '"' && argument.back() == '"')
                 argument = argument.substr(1, argument.size() - 2);
             return argument;
@@ -300,14 +295,14 @@ void HXDownloadCache::clearStore(const std::string& folder) {
 
 std::string HXDownloadCache::keyForRequest(const HXHTTPRequest& request) {
     std::string key = platform::net::md5Hex(request.url().absoluteString());
-    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return key;
+    return platform::bytes::asciiUppercased(key);
 }
 
 bool HXDownloadCache::serverAllowsResponseCachingForRequest(const HXHTTPRequest& request) {
     const std::string control = request.responseHeader("Cache-Control");
     if (cacheDirective(control, "no-cache") || cacheDirective(control, "no-store")) return false;
-    return lowerCased(trimmed(request.responseHeader("Pragma"))) != "no-cache";
+    return platform::bytes::asciiLowercased(
+               platform::bytes::trimmed(request.responseHeader("Pragma"), kCacheFieldSpaces)) != "no-cache";
 }
 
 std::string HXDownloadCache::rfc1123StringFromDate(double secondsSince1970) {

@@ -12,6 +12,7 @@
 #include "platform/bytes/Base64.h"
 #include "platform/bytes/Compression.h"
 #include "platform/bytes/HTTPDate.h"
+#include "platform/bytes/Text.h"
 #include "platform/foundation/Unicode.h"
 
 namespace quillet {
@@ -22,12 +23,6 @@ using platform::bytes::Wrapper;
 
 /// What a file that is not one whole stream inflates to: zlib's code for corrupt data, as callers know it.
 constexpr int kInflatedFileCorrupt = -3;
-
-std::string lowerCased(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-    return out;
-}
 
 /// The integer right after `key` in `text` (0 when absent or not a number).
 long integerAfter(const std::string& text, const std::string& key) {
@@ -40,13 +35,13 @@ long integerAfter(const std::string& text, const std::string& key) {
 
 HXKeepAlive keepAliveForResponse(const platform::net::HTTPResponseHead& head) {
     HXKeepAlive result;
-    const std::string connection = lowerCased(head.value("Connection"));
+    const std::string connection = platform::bytes::asciiLowercased(head.value("Connection"));
     if ((head.version() == "HTTP/1.0" && connection != "keep-alive") || connection == "close") return result;
     if (!head.has("Keep-Alive")) {
         result.reusable = true;
         return result;
     }
-    const std::string keepAlive = lowerCased(head.value("Keep-Alive"));
+    const std::string keepAlive = platform::bytes::asciiLowercased(head.value("Keep-Alive"));
     if (integerAfter(keepAlive, "max=") > 5) {
         result.reusable = true;
         result.timeoutSeconds = static_cast<double>(integerAfter(keepAlive, "timeout="));
@@ -55,7 +50,7 @@ HXKeepAlive keepAliveForResponse(const platform::net::HTTPResponseHead& head) {
 }
 
 unsigned stringEncodingForContentType(std::string_view contentType, unsigned fallback) {
-    const std::string type = lowerCased(contentType);
+    const std::string type = platform::bytes::asciiLowercased(contentType);
     const auto at = type.find("charset=");
     if (at == std::string::npos) return fallback;
     std::string name = type.substr(at + 8, type.find(';', at) - (at + 8));
@@ -168,7 +163,7 @@ int uncompressZippedDataFromFile(const std::string& source, const std::string& d
 }
 
 std::optional<std::uint64_t> contentRangeStart(std::string_view value) {
-    const std::string text = lowerCased(value);
+    const std::string text = platform::bytes::asciiLowercased(value);
     std::size_t at = text.find_first_not_of(' ');
     if (at == std::string::npos || text.compare(at, 6, "bytes ") != 0) return std::nullopt;
     at = text.find_first_not_of(' ', at + 6);

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPRequest.h"
+#include "platform/bytes/Text.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/URLContents.h"
 
@@ -36,19 +37,6 @@ constexpr std::size_t kMostAnswersKept = 256;
 constexpr std::size_t kMaximumAnswerSize = 64 << 10;
 // The runner stops itself after a second of processor time; this also catches one that sleeps.
 constexpr auto kWallClockLimit = std::chrono::seconds(3);
-
-std::string_view trimmedEntry(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-bool sameWord(std::string_view text, std::string_view word) {
-    if (text.size() != word.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(text[i])) != word[i]) return false;
-    return true;
-}
 
 /// A proxy's host as an answer may name it: a host name or IPv4 address (letters, digits, "-", "_"
 /// and "." only), or an IPv6 address in brackets. Nothing else (a scheme, a user, spaces, line
@@ -70,17 +58,18 @@ std::optional<Proxy> readEntry(std::string_view entry) {
     const std::size_t space = entry.find_first_of(" \t");
     const std::string_view kind = entry.substr(0, space);
     if (space == std::string_view::npos) {
-        if (sameWord(kind, "DIRECT")) return Proxy{};
+        if (platform::bytes::equalsIgnoringAsciiCase(kind, "DIRECT")) return Proxy{};
         return std::nullopt;
     }
     Proxy proxy;
-    if (sameWord(kind, "PROXY"))
+    if (platform::bytes::equalsIgnoringAsciiCase(kind, "PROXY"))
         proxy.type = Proxy::HTTP;
-    else if (sameWord(kind, "SOCKS") || sameWord(kind, "SOCKS5"))
+    else if (platform::bytes::equalsIgnoringAsciiCase(kind, "SOCKS") ||
+             platform::bytes::equalsIgnoringAsciiCase(kind, "SOCKS5"))
         proxy.type = Proxy::SOCKS;
     else
         return std::nullopt;
-    const std::string_view address = trimmedEntry(entry.substr(space));
+    const std::string_view address = platform::bytes::trimmed(entry.substr(space));
     const std::size_t colon = address.rfind(':');
     if (colon == std::string_view::npos || colon == 0) return std::nullopt;
     const std::string_view port = address.substr(colon + 1);
@@ -185,7 +174,7 @@ std::optional<std::vector<Proxy>> proxiesFromScriptAnswer(std::string_view answe
     std::vector<Proxy> proxies;
     while (!answer.empty()) {
         const std::size_t semicolon = answer.find(';');
-        if (std::optional<Proxy> proxy = readEntry(trimmedEntry(answer.substr(0, semicolon))))
+        if (std::optional<Proxy> proxy = readEntry(platform::bytes::trimmed(answer.substr(0, semicolon))))
             proxies.push_back(std::move(*proxy));
         answer = semicolon == std::string_view::npos ? std::string_view{} : answer.substr(semicolon + 1);
     }

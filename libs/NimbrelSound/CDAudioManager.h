@@ -36,6 +36,8 @@ using SEL_MusicCompleted = void (platform::Object::*)();
 
 /// Owns the effects engine and two long-audio channels (channel 0 is the background music), sets
 /// the audio session's category by mode, and carries sound through interruptions.
+/// Threads: the main thread, but for initAsynchronously, which makes the shared manager on a thread
+/// of its own (sharedManager and sharedManagerState take the class's lock; end joins the thread).
 class CDAudioManager : public platform::Object,
                        public CDLongAudioSourceDelegate,
                        public CDAudioInterruptProtocol,

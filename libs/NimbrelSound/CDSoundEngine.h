@@ -32,8 +32,8 @@ inline constexpr const char* kCDBadAlContextNotification = "cdbadalcontext";
 /// Short sound effects: PCM decoded once into OpenAL buffers (a table indexed by buffer id) and
 /// played on a fixed pool of up to 32 sources, divided into groups that hand out their sources in
 /// rotation. An engine that could not open OpenAL is not functioning and refuses everything.
-/// Main thread only, except the asynchronous loader (while it runs nothing else may load, unload or
-/// play).
+/// Threads: main thread only, except the asynchronous loader, which decodes on a thread of its own
+/// (while it runs nothing else may load, unload or play).
 class CDSoundEngine : public platform::Object, public CDAudioInterruptProtocol {
 public:
     static constexpr int kSourceLimit = 32;

@@ -35,6 +35,8 @@ public:
 /// keeps time whatever the frame rate is. Each player has its own OpenAL context on the shared
 /// output, so its volume is apart from the listener gain of the effects. Controls are called on the
 /// main thread and take effect within a few milliseconds.
+/// Threads: controls and the delegate on the main thread; the stream on a thread of its own, which
+/// the controls reach through a lock the decoder never holds.
 class AudioPlayer : public Object, private AudioSessionInterruptible {
 public:
     /// An autoreleased player of the file; nullptr, with the reason in `error` when given, when the

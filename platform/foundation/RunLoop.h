@@ -44,6 +44,10 @@ public:
 /// timers fire and only its sources are polled. Posted tasks belong to the default mode. A private
 /// mode lets a caller wait for its own work (a synchronous transfer) while nothing else of the
 /// loop runs.
+///
+/// Threads: `perform` is safe from any thread (`RunLoop::main().perform` is how any thread hands
+/// work to the main thread); `current` gives each thread its own loop; the rest belongs to the
+/// loop's thread.
 class RunLoop {
 public:
     /// Never destroyed: loops of threads still running at exit go on reading it.

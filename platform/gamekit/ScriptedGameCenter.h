@@ -12,6 +12,8 @@ namespace platform::gamekit {
 /// Game Center whose answers a test scripts per kind of call: success or an error, delivered on
 /// the asking thread's run loop or on a thread of its own, or never (silence). Unscripted calls
 /// are answered as Game Center answers them.
+/// Threads: as GameCenter, safe from any thread; the answers scripted for a thread of their own come
+/// from threads the center joins as it goes.
 class ScriptedGameCenter : public GameCenter {
 public:
     enum class Outcome { Succeed, Fail, Silent };

@@ -59,6 +59,8 @@ enum URLErrorCode : int {
 /// GET), decodes gzip bodies and verifies TLS
 /// (see TLSConfiguration). Cookies come from and go to the shared cookie storage at every hop.
 /// Only the final answer's head and body are reported.
+/// Threads: started and cancelled on a thread with a run loop; the transfer runs on a thread of its
+/// own and everything the delegate hears comes on the starting loop.
 class URLConnection : public std::enable_shared_from_this<URLConnection> {
 public:
     /// Starts the exchange for the calling thread's run loop, which must outlive it unless it is

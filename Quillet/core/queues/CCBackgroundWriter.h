@@ -7,6 +7,7 @@ namespace quillet {
 
 /// Runs a queue's file writes on a thread of their own, one at a time and in order, so the main
 /// thread never waits for the disk. What a write saves must be a snapshot taken before it starts.
+/// Threads: start and wait from the owning (main) thread; each write runs on a thread of its own.
 class CCBackgroundWriter {
 public:
     CCBackgroundWriter() = default;

@@ -11,6 +11,7 @@ namespace quillet {
 /// The one thread asynchronous requests run on: started on first use and run for the life of the
 /// process, so its loop's kept-alive connections serve every later request. It runs no loop of
 /// its own inside a pass.
+/// Threads: every call is safe from any thread.
 class HXNetworkThread {
 public:
     /// The thread's loop; calls reach the thread through its `perform`.

@@ -14,8 +14,9 @@ const std::vector<LevelSolution>& incaSolutions() {
         {"Inca", 4, {cut(380, 520, 500, 520), wait(5), cut(440, 595, 560, 595)}},
         {"Inca", 5, {cut(240, 560, 360, 560)}},
         {"Inca", 6, {cut(340, 600, 460, 600), wait(1), cut(480, 600, 600, 600)}},
-        // Blue lands on the lift low and falls short; red lands on it high and clears the wall.
-        {"Inca", 7, {wait(5), cut(480, 600, 600, 600), wait(3), cut(330, 600, 450, 600)}},
+        // Red drops onto the lift's low end as it rises and is thrown over the wall; blue rolls the
+        // whole lift, so it falls short of the wall only once the lift is on its way down.
+        {"Inca", 7, {wait(2.55), cut(555, 600, 615, 600), wait(2.5), cut(360, 615, 420, 615)}},
         // The big grey ball stops the volcano before the red one drops into the amphora on its top.
         {"Inca",
          8,

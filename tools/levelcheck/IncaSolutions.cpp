@@ -16,7 +16,7 @@ const std::vector<LevelSolution>& incaSolutions() {
         {"Inca", 6, {cut(340, 600, 460, 600), wait(1), cut(480, 600, 600, 600)}},
         // Red drops onto the lift's low end as it rises and is thrown over the wall; blue rolls the
         // whole lift, so it falls short of the wall only once the lift is on its way down.
-        {"Inca", 7, {wait(2.55), cut(555, 600, 615, 600), wait(2.5), cut(360, 615, 420, 615)}},
+        {"Inca", 7, {wait(2.55), cut(555, 600, 615, 600), wait(2.5), cut(360, 590, 420, 590)}},
         // The big grey ball stops the volcano before the red one drops into the amphora on its top.
         {"Inca",
          8,

@@ -1,32 +1,20 @@
 #include "platform/foundation/Preferences.h"
 
-#include <ctime>
-#include <filesystem>
 #include <memory>
 #include <utility>
 
-#include "platform/foundation/CalendarClock.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/LogLevel.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/UnreadableCopy.h"
 
 namespace platform {
 
 namespace {
 std::mutex standardMutex;
 std::unique_ptr<Preferences> standardPreferences;
-
-/// "20261212-164647": now in UTC, for names a person can sort and read.
-std::string fileDateNow() {
-    const std::time_t now = static_cast<std::time_t>(CalendarClock::secondsSince1970());
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
-    return text;
-}
 }  // namespace
 
 Preferences::Preferences(std::string path) : path_(std::move(path)) {}
@@ -61,26 +49,15 @@ void Preferences::loadIfNeeded() {
 }
 
 bool Preferences::keepUnreadableCopy() {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    if (!fs::exists(path_, error)) {  // gone meanwhile: nothing left to lose
-        unreadableFileInTheWay_ = false;
-        return true;
+    std::string copy, error;
+    if (!platform::keepUnreadableCopy(path_, &copy, &error)) {
+        logMessage("Preferences: cannot keep a copy of the unreadable file %s: %s", path_.c_str(),
+                   error.c_str());
+        return false;
     }
-    const std::string stem = path_ + ".unreadable-" + fileDateNow();
-    for (int attempt = 1; attempt < 100; ++attempt) {
-        const std::string copy = attempt == 1 ? stem : stem + "-" + std::to_string(attempt);
-        if (fs::exists(copy, error)) continue;
-        if (fs::copy_file(path_, copy, fs::copy_options::none, error)) {
-            unreadableFileInTheWay_ = false;
-            logMessage("Preferences: kept the unreadable file as %s", copy.c_str());
-            return true;
-        }
-        break;
-    }
-    logMessage("Preferences: cannot keep a copy of the unreadable file %s: %s", path_.c_str(),
-               error ? error.message().c_str() : "too many copies");
-    return false;
+    unreadableFileInTheWay_ = false;
+    if (!copy.empty()) logMessage("Preferences: kept the unreadable file as %s", copy.c_str());
+    return true;
 }
 
 Value Preferences::objectForKey(const std::string& key) {

@@ -12,6 +12,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Ref.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UnreadableCopy.h"
 
 namespace platform::gamekit {
 
@@ -98,6 +99,9 @@ GameCenter::GameCenter(std::string path) : path_(std::move(path)) {
     }
     logMessage("Game Center: %s cannot be read (%s); starting afresh", path_.c_str(),
                saved ? "not a dictionary" : error.c_str());
+    // What it held is kept before the first save writes over it.
+    unreadableFileInTheWay_ = true;
+    keepCopyOfUnreadableFile();
 }
 
 std::shared_ptr<GameCenter> GameCenter::shared() {
@@ -306,7 +310,24 @@ void GameCenter::changeAndSave(const std::function<void(Value::Dictionary&)>& ch
     save();
 }
 
-void GameCenter::save() const {
+bool GameCenter::keepCopyOfUnreadableFile() {
+    if (!unreadableFileInTheWay_) return true;
+    std::string copy, error;
+    if (!keepUnreadableCopy(path_, &copy, &error)) {
+        logMessage("Game Center: cannot keep a copy of the unreadable file %s: %s", path_.c_str(),
+                   error.c_str());
+        return false;
+    }
+    unreadableFileInTheWay_ = false;
+    if (!copy.empty()) logMessage("Game Center: kept the unreadable file as %s", copy.c_str());
+    return true;
+}
+
+void GameCenter::save() {
+    if (!keepCopyOfUnreadableFile()) {
+        logMessage("Game Center: not saving over %s while no copy of it is kept", path_.c_str());
+        return;
+    }
     std::string error;
     if (!PropertyList::writeFile(Value(state_), path_, PropertyList::Format::Binary, &error))
         logMessage("Game Center: %s was not written (%s)", path_.c_str(), error.c_str());

@@ -150,12 +150,16 @@ private:
     void answerWhileAlive(Call call, std::function<void(GameCenter&, std::optional<Error>)> deliver);
     /// Runs `change` on the state under the lock and saves the file.
     void changeAndSave(const std::function<void(Value::Dictionary&)>& change);
-    void save() const;
+    /// Writes the state to the file, unless an unreadable file is in the way with no copy kept.
+    void save();
+    /// Keeps a copy of the unreadable file in the way, if one is: true when nothing is in the way.
+    bool keepCopyOfUnreadableFile();
     static void postOnMainLoop(const char* name);
 
     const std::string path_;
     mutable std::mutex mutex_;
     Value::Dictionary state_;
+    bool unreadableFileInTheWay_ = false;  // found unreadable and not yet copied aside
     bool authenticated_ = false;
     std::optional<std::vector<std::string>> loadedFriends_;
 };

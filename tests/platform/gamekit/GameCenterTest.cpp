@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -125,12 +126,30 @@ TEST_F(GameCenterTest, FriendsAreKnownOnceLoadedAndPlayersAreFoundAmongThem) {
     EXPECT_EQ(*players, (std::vector<GKPlayer>{{"G:3", "Ben"}, {*center->playerID(), "Player"}}));
 }
 
-TEST_F(GameCenterTest, AnUnreadableFileStartsAfresh) {
+TEST_F(GameCenterTest, AnUnreadableFileStartsAfreshAndIsKeptBesideItBeforeAnythingIsWrittenOverIt) {
     folder_.writeText("GameCenter", "not a property list");
     auto center = open();
     EXPECT_FALSE(signIn(*center));
     EXPECT_TRUE(center->playerID());
     EXPECT_TRUE(center->reportedScores().empty());
+    std::vector<std::filesystem::path> copies;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
+        if (entry.path().filename().string().starts_with("GameCenter.unreadable-"))
+            copies.push_back(entry.path());
+    }
+    ASSERT_EQ(1u, copies.size());
+    EXPECT_EQ("not a property list", folder_.read(copies[0].filename().string()));
+    auto again = open();
+    signIn(*again);
+    EXPECT_EQ(again->playerID(), center->playerID()) << "the new state was saved over the old file";
+}
+
+TEST_F(GameCenterTest, WithoutACopyOfAnUnreadableFileNothingIsWrittenOverIt) {
+    // A folder can be neither read as the file nor copied as one.
+    std::filesystem::create_directories(std::filesystem::path(path()) / "inside");
+    auto center = open();
+    EXPECT_FALSE(signIn(*center));
+    EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(path()) / "inside"));
 }
 
 TEST_F(GameCenterTest, ScriptedAnswersFailStaySilentOrArriveOnAnotherThread) {

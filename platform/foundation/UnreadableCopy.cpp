@@ -1,0 +1,39 @@
+#include "platform/foundation/UnreadableCopy.h"
+
+#include <ctime>
+#include <filesystem>
+
+#include "platform/foundation/CalendarClock.h"
+#include "platform/foundation/Failure.h"
+
+namespace platform {
+
+namespace {
+/// "20261212-164647": now in UTC, for names a person can sort and read.
+std::string unreadableCopyDateNow() {
+    const std::time_t now = static_cast<std::time_t>(CalendarClock::secondsSince1970());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
+    return text;
+}
+}  // namespace
+
+bool keepUnreadableCopy(const std::string& path, std::string* copy, std::string* error) {
+    namespace fs = std::filesystem;
+    copy->clear();
+    std::error_code failure;
+    if (!fs::exists(path, failure)) return true;  // gone meanwhile: nothing left to lose
+    const std::string stem = path + ".unreadable-" + unreadableCopyDateNow();
+    for (int attempt = 1; attempt < 100; ++attempt) {
+        const std::string candidate = attempt == 1 ? stem : stem + "-" + std::to_string(attempt);
+        if (fs::exists(candidate, failure)) continue;
+        if (!fs::copy_file(path, candidate, fs::copy_options::none, failure)) break;
+        *copy = candidate;
+        return true;
+    }
+    return fail(error, failure ? failure.message() : std::string("too many copies"));
+}
+
+}  // namespace platform

@@ -57,8 +57,9 @@ function(add_area_tests name)
   register_tests(${name} ${serial} LABELS ${AREA_LABELS})
 endfunction()
 
-# register_tests(BINARY [SERIAL] [LABELS label...]): the binary's tests as CTest tests named
-# "BINARY.Suite.Test", so `ctest -R '^BINARY\.'` picks one binary.
+# register_tests(BINARY [SERIAL] [LABELS label...]): the binary's suites as CTest tests named
+# "BINARY.Suite", one process per suite (cmake/SuiteTests.cmake), so `ctest -R '^BINARY\.'` picks one
+# binary and `BINARY --gtest_filter=Suite.Test` runs one test by hand.
 # The labels in use: slow (left out by `scripts/test --quick`), threads (the suites ThreadSanitizer
 # runs: every one that starts a thread), gl, sound, net.
 function(register_tests name)
@@ -67,30 +68,32 @@ function(register_tests name)
   if(TESTS_SERIAL)
     set(serial TRUE)
   endif()
-  # The test environment is set by the test main (tests/support/TestMain.cpp), so it is the same
-  # under ctest and when a binary is run by hand; this CMake's discovery would pass on only the
-  # first entry of an ENVIRONMENT list.
-  # Listing the tests starts the binary, which under the sanitizers on a busy machine takes longer
-  # than discovery's default five seconds. A parameter's printed value stays out of the name: it may
-  # hold addresses, which would give the test another name in each run and lose its measured cost.
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 NO_PRETTY_VALUES
-                       WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} TEST_PREFIX "${name}." PROPERTIES RUN_SERIAL ${serial})
-  # Every test is a process of its own. A position-independent binary of this size has millions of
-  # relocations to apply at each start (most of them the sanitizers' records of globals), which was
-  # half of a short test's time. Every test binary links the support library's SDL, GL, curl and
-  # OpenSSL; a shared library is kept only where the binary calls it, since each one kept is loaded,
-  # relocated, initialised and scanned by the leak checker in every test's process.
+  # The suites are listed when ctest runs, from the built binary. The test environment is set by the
+  # test main (tests/support/TestMain.cpp), so it is the same under ctest and when a binary is run by
+  # hand.
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  string(CONCAT content
+         "include([==[${CMAKE_SOURCE_DIR}/cmake/SuiteTests.cmake]==])\n"
+         "suite_tests(BINARY [==[$<TARGET_FILE:${name}>]==] NAME ${name} WORKDIR [==[${CMAKE_SOURCE_DIR}]==]\n"
+         "            SERIAL ${serial} LIST_FILE [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_list.cmake]==])\n")
+  file(GENERATE OUTPUT ${script} CONTENT "${content}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+  # A position-independent binary of this size has millions of relocations to apply at each start
+  # (most of them the sanitizers' records of globals). Every test binary links the support library's
+  # SDL, GL, curl and OpenSSL; a shared library is kept only where the binary calls it, since each one
+  # kept is loaded, relocated, initialised and scanned by the leak checker in every test process.
   target_link_options(${name} PRIVATE -no-pie LINKER:--as-needed)
   foreach(label IN LISTS TESTS_LABELS)
     label_tests(${name} ${label})
   endforeach()
 endfunction()
 
-# label_tests(BINARY LABEL [REGEX...]): gives LABEL to the tests of the binary whose "Suite.Test"
-# names match one of the regular expressions from their start; without one, to all of them. Call it
-# after the binary's add_area_tests. The tests are listed only when ctest runs, so the labels are
-# given then, by a script CTest reads after the list. A binary with tests labelled threads is also
-# built by the target threads_tests, which is all the ThreadSanitizer run needs.
+# label_tests(BINARY LABEL [REGEX...]): gives LABEL to the suites of the binary that hold a test whose
+# "Suite.Test" name matches one of the regular expressions from its start; without one, to all of
+# them. Call it after the binary's add_area_tests. The suites are listed only when ctest runs, so the
+# labels are given then, by a script CTest reads after the list; a suite's labels add up. A binary
+# with tests labelled threads is also built by the target threads_tests, which is all the
+# ThreadSanitizer run needs.
 function(label_tests name label)
   if(NOT TARGET ${name})
     return()
@@ -108,9 +111,13 @@ function(label_tests name label)
   string(MD5 key "${pattern}")
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}_${label}_${key}.cmake)
   file(WRITE ${script}
-       "foreach(test IN LISTS ${name}_TESTS)\n"
-       "  if(test MATCHES [==[^${name}\\.(${pattern})]==])\n"
-       "    set_tests_properties(\"\${test}\" PROPERTIES LABELS ${label})\n"
+       "foreach(entry IN LISTS ${name}_CASES)\n"
+       "  string(REGEX MATCH [==[^([^|]*)\\|(.*)$]==] entry \"\${entry}\")\n"
+       "  set(test \"\${CMAKE_MATCH_1}\")\n"
+       "  list(FIND \"labels_\${test}\" ${label} labelled)\n"
+       "  if(CMAKE_MATCH_2 MATCHES [==[^(${pattern})]==] AND labelled EQUAL -1)\n"
+       "    list(APPEND \"labels_\${test}\" ${label})\n"
+       "    set_tests_properties(\"\${test}\" PROPERTIES LABELS \"\${labels_\${test}}\")\n"
        "  endif()\n"
        "endforeach()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})

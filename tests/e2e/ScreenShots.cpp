@@ -60,7 +60,7 @@ void writeContactSheet(const fs::path& folder, const fs::path& sheet) {
     cairo_surface_destroy(surface);
 }
 
-/// Once the test of this process is over (CTest runs each in a process of its own), the contact
+/// Once the tests of this process are over (CTest runs each suite in a process of its own), the contact
 /// sheet is made again from every screenshot the journeys have kept so far.
 class ContactSheet : public ::testing::Environment {
 public:

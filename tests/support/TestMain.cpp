@@ -85,5 +85,13 @@ int main(int argc, char** argv) {
     platform::setAssertionHandler(platform::throwAssertionFailure);
     testing::InitGoogleTest(&argc, argv);
     testing::UnitTest::GetInstance()->listeners().Append(new PoolPerTest);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // Each suite runs as a process of its own under ctest, which shows one whose every test skipped
+    // itself (no X server, no sound device) as skipped by this code.
+    const testing::UnitTest& run = *testing::UnitTest::GetInstance();
+    constexpr int kEverythingSkipped = 77;
+    if (status == 0 && run.test_to_run_count() > 0 && run.skipped_test_count() == run.test_to_run_count()) {
+        return kEverythingSkipped;
+    }
+    return status;
 }

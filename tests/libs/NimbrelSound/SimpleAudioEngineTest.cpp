@@ -28,6 +28,9 @@ TEST_F(SimpleAudioEngineTest, EffectIsHeardWhole) {
 }
 
 TEST_F(SimpleAudioEngineTest, LoopedMusicRestartsAndFollowsItsVolume) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "measures what is heard against the wall clock, which the thread checker slows too much";
+#endif
     const auto musicAt = [&](float volume) {
         return heardWhile([&](SimpleAudioEngine& audio) {
             audio.setBackgroundMusicVolume(volume);

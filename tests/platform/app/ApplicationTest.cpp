@@ -119,7 +119,12 @@ TEST_F(ApplicationTest, SystemEventsBecomeMemoryWarningsAndBackgroundTransitions
               delegate_.events);
 }
 
-TEST_F(ApplicationTest, QuitTerminatesOnce) {
+// Terminating is for good, so each test that terminates is a suite of its own: under CTest each suite
+// runs in a process of its own.
+class ApplicationQuitTest : public ApplicationTest {};
+class ApplicationWindowCloseTest : public ApplicationTest {};
+
+TEST_F(ApplicationQuitTest, QuitTerminatesOnce) {
     testsupport::pushSystemEvent(SDL_QUIT);
     testsupport::pushSystemEvent(SDL_APP_TERMINATING);
     app().pumpEvents();
@@ -127,8 +132,7 @@ TEST_F(ApplicationTest, QuitTerminatesOnce) {
     EXPECT_TRUE(app().isTerminating());
 }
 
-// Like a quit, this ends the program for good: under CTest each test runs in a process of its own.
-TEST_F(ApplicationTest, ClosingAWindowOfTheProgramTerminatesOnceAndASurfaceWindowDoesNothing) {
+TEST_F(ApplicationWindowCloseTest, ClosingAWindowOfTheProgramTerminatesOnceAndASurfaceWindowDoesNothing) {
     // A hidden window such as a GL context's own surface is not the program's.
     SDL_Window* surface = SDL_CreateWindow("surface", 0, 0, 1, 1, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
     ASSERT_NE(nullptr, surface);

@@ -87,6 +87,8 @@ TEST_F(TextFieldTest, TypedTextFillsTheFieldAsTheDelegateAllows) {
 TEST_F(TextFieldTest, ADelegateThatKeepsTheFieldOnReturnKeepsItEditing) {
     delegate_.resignsOnReturn = false;
     ASSERT_TRUE(field_->becomeFirstResponder());
+    RunLoop::main().runOnce();  // text input starts on the run loop, as after a tap
+    ASSERT_TRUE(SDL_IsTextInputActive());
     type("ok");
     press(SDLK_RETURN);
     pump();

@@ -1,25 +1,36 @@
 #include "Classes/Vantorals/General/Scenes/ComicsScreen.h"
 
+#include <vector>
+
 #include "Classes/Vantorals/General/GameMechanics.h"
-#include "Classes/Vantorals/General/Scenes/LoadingScene.h"
 #include "Classes/Vantorals/General/Scenes/ScreenArt.h"
-#include "Classes/Vantorals/General/Scenes/ScreenRegistry.h"
-#include "libs/nimbrel2d/CCActionCallFunc.h"
 #include "libs/nimbrel2d/CCActionColor.h"
 #include "libs/nimbrel2d/CCActionInterval.h"
-#include "libs/nimbrel2d/CCDirector.h"
-#include "libs/nimbrel2d/CCScene.h"
 #include "libs/nimbrel2d/CCSprite.h"
-#include "libs/nimbrel2d/CCTextureCache.h"
 #include "platform/foundation/Log.h"
 
 namespace vantorals {
 
 namespace {
-constexpr float kShowing = 5.0f, kFadeOut = 1.0f;
+constexpr float kComicsFadeOut = 1.0f;
 const char* const kPictures[][2] = {
     {"Rome", "RomeCompleted.jpg"}, {"Vikings", "VikingsCompleted.jpg"}, {"Bonus", "BonusCompleted.jpg"}};
+
+/// Every picture this screen can show, so none outlives it in the cache.
+std::vector<std::string> everyComicsPicture() {
+    std::vector<std::string> pictures;
+    for (const auto& [name, picture] : kPictures) pictures.emplace_back(picture);
+    return pictures;
+}
 }  // namespace
+
+ComicsScreen::ComicsScreen()
+    : SlideShow({.name = ScreenName::ComicsScreen,
+                 .next = ScreenName::LevelMap,
+                 .showing = 5.0f,
+                 .moving = 0,
+                 .music = "CivilizationComplete.mp3",
+                 .pictures = everyComicsPicture()}) {}
 
 nimbrel2d::CCScene* ComicsScreen::scene() { return ScreenArt::sceneWith(ComicsScreen::node()); }
 
@@ -30,67 +41,30 @@ std::string ComicsScreen::pictureFor(const std::string& civilization) {
     return {};
 }
 
-void ComicsScreen::onEnterTransitionDidFinish() {
-    CCLayer::onEnterTransitionDidFinish();
-    ScreenRegistry::announceRunning(ScreenName::ComicsScreen);
-}
-
-bool ComicsScreen::init() {
-    if (!CCLayer::init()) return false;
-    ScreenArt::resumeDirector();
-    setIsTouchEnabled(true);
+void ComicsScreen::showFirstSlide() {
     const std::string civilization = GameMechanics::levelCivilization();
     const std::string picture = pictureFor(civilization);
-    if (picture.empty()) {
+    if (picture.empty())
         platform::logMessage("=====> no completion picture for %s", civilization.c_str());
-    } else {
-        const platform::CGSize size = ScreenArt::winSize();
-        comicsScreen_ = ScreenArt::file(picture);
-        comicsScreen_->setPosition({size.width / 2, size.height / 2});
-        addChild(comicsScreen_);
-    }
-    schedule(schedule_selector(ComicsScreen::timeIsOver), kShowing);
-    GameMechanics::playMusic("CivilizationComplete.mp3", false);
-    return true;
-}
-
-ComicsScreen::~ComicsScreen() {
-    // Every picture this screen can show, so none outlives it in the cache.
-    auto* cache = nimbrel2d::CCTextureCache::sharedTextureCache();
-    for (const auto& [name, picture] : kPictures) cache->removeTextureForKey(picture);
+    else
+        putUp(picture);
 }
 
 void ComicsScreen::ccTouchesEnded(const platform::TouchSet&, platform::Event*) {
-    setIsTouchEnabled(false);
     GameMechanics::playSound("Button");
-    gotoTheLevel();
+    leaveAtOnce();
 }
 
-void ComicsScreen::timeIsOver(nimbrel2d::ccTime) {
-    setIsTouchEnabled(false);
-    unschedule(schedule_selector(ComicsScreen::timeIsOver));
-    hideScreen();
+void ComicsScreen::fadeOut() {
+    if (nimbrel2d::CCSprite* picture = shownSlide())
+        fadeThenGo(picture, nimbrel2d::CCFadeOut::actionWithDuration(kComicsFadeOut));
+    else
+        fadeThenGo(this, nimbrel2d::CCDelayTime::actionWithDuration(kComicsFadeOut));
 }
 
-void ComicsScreen::hideScreen() {
-    auto* leave =
-        nimbrel2d::CCCallFunc::actionWithTarget(this, callfunc_selector(ComicsScreen::gotoTheLevel));
-    if (!comicsScreen_) {
-        runAction(
-            nimbrel2d::CCSequence::actions(nimbrel2d::CCDelayTime::actionWithDuration(kFadeOut), leave));
-        return;
-    }
-    comicsScreen_->runAction(
-        nimbrel2d::CCSequence::actions(nimbrel2d::CCFadeOut::actionWithDuration(kFadeOut), leave));
-}
-
-void ComicsScreen::gotoTheLevel() {
-    if (isLeaving_) return;
-    isLeaving_ = true;
-    unscheduleAllSelectors();
+void ComicsScreen::goToNextScene() {
     GameMechanics::setLevelIsLoading(true);
-    nimbrel2d::CCDirector::sharedDirector()->replaceScene(
-        LoadingScene::sceneWithOldScene(ScreenName::ComicsScreen, ScreenName::LevelMap, true));
+    SlideShow::goToNextScene();
 }
 
 }  // namespace vantorals

@@ -2,18 +2,17 @@
 
 #include <string>
 
-#include "libs/nimbrel2d/CCLayer.h"
+#include "Classes/Vantorals/General/Scenes/SlideShow.h"
 
 namespace nimbrel2d {
 class CCScene;
-class CCSprite;
 }  // namespace nimbrel2d
 
 namespace vantorals {
 
 /// The picture of a completed civilization or bonus room: shown for 5 s, faded out over 1 s, then
 /// the loading scene towards the levels map. A touch leaves at once with the button sound.
-class ComicsScreen : public nimbrel2d::CCLayer {
+class ComicsScreen : public SlideShow {
 public:
     PF_FACTORY(ComicsScreen, node);
     static nimbrel2d::CCScene* scene();
@@ -21,23 +20,16 @@ public:
     /// final screen instead).
     static std::string pictureFor(const std::string& civilization);
 
-    bool init() override;
-    void onEnterTransitionDidFinish() override;
-
-    void timeIsOver(nimbrel2d::ccTime dt);
-    void hideScreen();
-    /// Leaves for the levels map; only the first call counts and it cancels what is pending.
-    void gotoTheLevel();
-
     void ccTouchesEnded(const platform::TouchSet& touches, platform::Event* event) override;
-    int implementedTouchesMethods() const override { return nimbrel2d::kCCTouchEndedBit; }
+    /// Marks a level as loading, then leaves.
+    void goToNextScene() override;
 
 protected:
-    ~ComicsScreen() override;
+    ComicsScreen();
 
-private:
-    nimbrel2d::CCSprite* comicsScreen_ = nullptr;
-    bool isLeaving_ = false;
+    void showFirstSlide() override;
+    bool startMove(int) override { return false; }
+    void fadeOut() override;
 };
 
 }  // namespace vantorals

@@ -138,6 +138,7 @@ public:
 
 protected:
     ~RecordingNavHost() override = default;
+    std::vector<quillet::CCSkinnedView*> barViews() const override { return {}; }
 };
 
 /// The session as the pages and the dispatcher see it, in use while it lives: the device's

@@ -30,6 +30,14 @@ const CCGenericTableViewController* pageOfSender(const platform::Object* sender)
 
 CCNavControllerBase::CCNavControllerBase() { liveHosts().push_back(this); }
 
+CCNavControllerBase::CCNavControllerBase(std::optional<std::string> defaultTabId,
+                                         std::optional<std::string> urlString, bool loginRequired)
+    : CCNavControllerBase() {
+    _defaultTabId = std::move(defaultTabId);
+    (loginRequired ? _launchUrlStringMainNav : _launchUrlStringBasicNav) = std::move(urlString);
+    if (_defaultTabId) logTabActivated(*_defaultTabId);
+}
+
 CCNavControllerBase::~CCNavControllerBase() {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     std::erase(liveHosts(), this);

@@ -10,8 +10,11 @@
 #include "Quillet/core/purchase/CCNavControllerPurchase.h"
 #include "Quillet/core/session/CCSessionFacebook.h"
 #include "Quillet/core/session/CCSessionTwitter.h"
+#include "Quillet/ui/dialogs/CCHostOverlays.h"
+#include "Quillet/ui/dialogs/CCScreenContext.h"
 #include "Quillet/ui/pages/CCMainNavControllerInterface.h"
 #include "Quillet/ui/pages/CCViewUrlHistory.h"
+#include "Quillet/ui/skinned/CCSkinnedView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImagePickerController.h"
@@ -28,13 +31,15 @@ using CCFormModel = std::shared_ptr<platform::Value::Dictionary>;
 /// row or a skinned view's button produces arrives as a "tablelink" notification, and
 /// listItemSelectedNotification carries out the links that are this host's: a command of the
 /// library's scheme, an outside link, a form post, an image upload or the next page.
-/// Every host also carries out the social networks' page changes the session asks for.
+/// Every host also carries out the social networks' page changes the session asks for, and lays
+/// the same overlays on the top window (a redirect, the text-message composer, the input blocker).
 /// Main thread only.
 class CCNavControllerBase : public platform::ui::ViewController,
                             public CCMainNavControllerInterface,
                             public CCNavControllerPurchaseHost,
                             public CCFacebookDelegate,
-                            public CCTwitterDelegate {
+                            public CCTwitterDelegate,
+                            public CCSMSDelegate {
 public:
     /// The affiliate click hosts whose "quillet-http://" links are followed inside the application.
     static const std::vector<std::string>& affiliateClickPrefixes();
@@ -96,9 +101,11 @@ public:
     /// Buys the product the link's "productID" names.
     void initiateInAppPurchaseWithUrlString(const std::string& urlString);
 
-    // Asked both by the pages and by the purchase; each host says what they do.
+    // Asked both by the pages and by the purchase.
     void clearTopTableSelection() override = 0;
-    void blockUserInput(bool block) override = 0;
+    /// Lays a blocker over everything, or takes it away.
+    void blockUserInput(bool block) override;
+    CCBlockUIViewController* blockUiViewController() const { return _overlays.blocker(); }
     // The purchase's own needs, the same on every host.
     void displayOneButtonDialog(const std::string& title, const std::string& body,
                                 const std::string& button) override;
@@ -124,14 +131,55 @@ public:
     /// Fetches the page first, since it tells the service of the new link.
     void twitterUserLogin(const std::string& url) override;
 
-    /// The page for a URL: what the fetch manager holds, else a new description (priority 10).
-    static platform::Ref<CCUIDescription> pageForUrl(const std::string& urlString);
+    // The overlays.
+    /// Opens the composer unless one runs.
+    void initiateSendSMSMessage(const std::optional<std::string>& text,
+                                const std::vector<std::string>& recipients) override;
+    /// Drops the composer and, with a page shown, tells the page's service how composing ended
+    /// (messageResultPage), in place of the page.
+    void SMSCompletedWithResult(int result) override;
+    CCSMSViewController* smsViewController() const { return _overlays.composer(); }
+    /// Follows the link unless a redirect runs; the shown page's selection is cleared when it ends.
+    void initiateAffiliateRedirect(const platform::net::URL& url) override;
+    CCRedirectViewController* redirectViewController() const { return _overlays.redirect(); }
+    platform::Ref<CCSessionDialog> showPageDialog(CCUIDescription* description,
+                                                  platform::ui::View* parentView,
+                                                  CCSessionDialogDelegate* delegate) override;
+
+    /// What the fetch manager holds for the URL when it is a page, or nullptr.
+    static CCUIDescription* heldPage(const std::string& urlString);
+    /// The page for a URL: what the fetch manager holds, else a new description (priority 10) of
+    /// the view type (1 a full-screen page, 2 a page of the pull tab).
+    static platform::Ref<CCUIDescription> pageForUrl(const std::string& urlString, int viewType = 1);
     /// The text-message composer's result for a message that went.
     static constexpr int kMessageSent = 1;
 
+    // The bar's own description ("globalnav.cuid", the pull tab's own), and the opening.
+    CCUIDescription* currentUIDescription() const { return _currentUIDescription.get(); }
+    /// A main host's: its full bar shows, not the basic one.
+    bool isGlobalNavigation() const { return _uiHasBeenActivated; }
+    const std::optional<std::string>& selectedTabId() const { return _selectedTabId; }
+    /// A main host's: fetches its bar's own description ("globalnav.cuid") first (priority 1,
+    /// unless it is held and fixed), then refreshes it (priority 400).
+    void loadUiDescription() override;
+    /// A main host's: a command URL's answer is carried out; the bar's own description arriving
+    /// becomes the current one and the bars show it.
+    virtual void fetchUpdateNotification(const platform::Notification& notification);
+
 protected:
     CCNavControllerBase();
+    /// A main host opening on the tab `defaultTabId` (logged as activated), with `urlString` as its
+    /// first page: with the full bar when `loginRequired`, else with the basic one.
+    CCNavControllerBase(std::optional<std::string> defaultTabId, std::optional<std::string> urlString,
+                        bool loginRequired);
     ~CCNavControllerBase() override;
+
+    /// The host's bars (the pull tab's tab views), those there are.
+    virtual std::vector<CCSkinnedView*> barViews() const = 0;
+    /// Shows the description's flat element on every bar.
+    void updateBars(const CCUIDescription& description);
+    /// Whether a page's dialog goes into a popover (`showPageDialog`).
+    virtual bool pageDialogsInPopover() const { return true; }
 
     /// Carries out the answer to a command URL the host waits for (a challenge start confirmed, an
     /// affiliate redirect, a message to compose); true when the answer is used up.
@@ -143,12 +191,13 @@ protected:
     /// Whether an opening shows the basic bar: the day's first opening with the network up (after
     /// which it is the first no longer). Otherwise it shows the global bar.
     static bool opensWithBasicNavigation();
-    /// The first page of an opening: with the basic bar its launch URL, else the splash page (its
-    /// banner requested); with the global bar the global launch URL, else the basic one, else
-    /// `defaultUrl`'s. The launch URL taken is used up.
-    std::optional<std::string> firstPageUrl(bool basic, std::optional<std::string>& mainLaunch,
-                                            std::optional<std::string>& basicLaunch,
-                                            const std::function<std::optional<std::string>()>& defaultUrl);
+    /// Opens a main host: observes the fetch results, shows the bar of the opening (`useBar(true)`
+    /// the full one; then its tabs are prefetched and its description asked for), and answers the
+    /// first page's URL (firstPageUrl), whose fetch results it observes too.
+    std::optional<std::string> openOnFirstBar(const std::function<void(bool full)>& useBar,
+                                              const std::function<std::optional<std::string>()>& defaultUrl);
+    /// Hands the fetch results named `name` (every one for nullopt) to fetchUpdateNotification.
+    void observeFetches(const std::optional<std::string>& name);
     /// Signing out: the fetch manager forgets everything and pauses.
     static void stopFetchingForSignOut();
     /// After signing out: the next opening counts as the day's first, and fetching starts again
@@ -160,18 +209,28 @@ protected:
     /// Closes the interface on a later turn: the session lets go of the host, which may be
     /// running the call.
     static void deactivateInterfaceLater();
-    /// Fetches the bar's own description ("globalnav.cuid") into `bar` first (priority 1, unless
-    /// it is held and fixed), then refreshes it (priority 400).
-    static void loadBarDescription(platform::Ref<CCUIDescription>& bar);
-    /// A fetch result: a command URL's answer is carried out; when it is the bar's own description
-    /// arriving (`bar`, status 1), answers the description the fetch manager now holds.
-    CCUIDescription* arrivedBarDescription(const platform::Notification& notification, CCUIDescription* bar);
     /// The post that reports a finished text message to the page on top (or to the address its
     /// "createsms" answer names), or nullptr without a page. The player's contacts go with it only
     /// when the message was sent.
     platform::Ref<CCUIDescription> messageResultPage(int result, const std::vector<std::string>& recipients);
 
+    /// The bar's own description.
+    platform::Ref<CCUIDescription> _currentUIDescription;
+    std::optional<std::string> _selectedTabId;
+    // A main host's opening.
+    std::optional<std::string> _defaultTabId;
+    std::optional<std::string> _launchUrlStringMainNav;
+    std::optional<std::string> _launchUrlStringBasicNav;
+    bool _uiHasBeenActivated = false;
+    bool _isFirstPageOfSession = false;
+    CCHostOverlays _overlays;
+
 private:
+    /// The first page of an opening: with the basic bar its launch URL, else the splash page (its
+    /// banner requested); with the full bar the full bar's launch URL, else the basic one's, else
+    /// `defaultUrl`'s. The launch URL taken is used up.
+    std::optional<std::string> firstPageUrl(bool basic,
+                                            const std::function<std::optional<std::string>()>& defaultUrl);
     // A page of the service in place of the shown one: afresh (its cached copy dropped), or once
     // asked for (a page that tells the service something).
     void showPageAfresh(const std::string& url);
@@ -210,6 +269,8 @@ private:
         platform::Ref<CCSessionDialog> dialog;
     };
     NoConnectionNotice _noConnection;
+    /// Guards the overlays' calls back.
+    CCLifeline _overlaysLifeline;
 };
 
 }  // namespace quillet

@@ -23,11 +23,28 @@ bool CCNavControllerBase::opensWithBasicNavigation() {
     return true;
 }
 
-std::optional<std::string> CCNavControllerBase::firstPageUrl(
-    bool basic, std::optional<std::string>& mainLaunch, std::optional<std::string>& basicLaunch,
+std::optional<std::string> CCNavControllerBase::openOnFirstBar(
+    const std::function<void(bool full)>& useBar,
     const std::function<std::optional<std::string>()>& defaultUrl) {
-    if (!basic && mainLaunch) return std::exchange(mainLaunch, std::nullopt);
-    if (basicLaunch) return std::exchange(basicLaunch, std::nullopt);
+    // Named after the bar's description, which does not exist yet: until it does, every fetch
+    // result arrives here (the command URLs' answers among them).
+    observeFetches(_currentUIDescription && _currentUIDescription->_url
+                       ? std::optional(_currentUIDescription->_url->absoluteString())
+                       : std::nullopt);
+    const bool basic = opensWithBasicNavigation();
+    _uiHasBeenActivated = !basic;
+    useBar(!basic);
+    if (!basic) CCNavSession::current().attemptToPrefetchTabs();
+    const std::optional<std::string> firstUrl = firstPageUrl(basic, defaultUrl);
+    if (!basic) loadUiDescription();
+    if (firstUrl) observeFetches(*firstUrl);
+    return firstUrl;
+}
+
+std::optional<std::string> CCNavControllerBase::firstPageUrl(
+    bool basic, const std::function<std::optional<std::string>()>& defaultUrl) {
+    if (!basic && _launchUrlStringMainNav) return std::exchange(_launchUrlStringMainNav, std::nullopt);
+    if (_launchUrlStringBasicNav) return std::exchange(_launchUrlStringBasicNav, std::nullopt);
     if (!basic) return defaultUrl();
     requestSplashScreenBanner();
     return serviceBaseUrl() + "splash.cuid";
@@ -52,15 +69,15 @@ void CCNavControllerBase::deactivateInterfaceLater() {
     });
 }
 
-void CCNavControllerBase::loadBarDescription(platform::Ref<CCUIDescription>& bar) {
+void CCNavControllerBase::loadUiDescription() {
     CCFetchQueue& fetch = CCNavSession::current().fetchQueue();
-    if (bar) {
-        fetch.queueServerData(bar.get(), 400, 0);
+    if (_currentUIDescription) {
+        fetch.queueServerData(_currentUIDescription.get(), 400, 0);
         return;
     }
-    bar = pageForUrl(serviceBaseUrl() + "globalnav.cuid");
-    if (bar->dataAvailable() && !bar->isCacheControlMutable()) return;
-    fetch.queueServerData(bar.get(), 1, 0);
+    _currentUIDescription = pageForUrl(serviceBaseUrl() + "globalnav.cuid");
+    if (_currentUIDescription->dataAvailable() && !_currentUIDescription->isCacheControlMutable()) return;
+    fetch.queueServerData(_currentUIDescription.get(), 1, 0);
 }
 
 }  // namespace quillet

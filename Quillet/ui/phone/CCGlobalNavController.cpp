@@ -27,10 +27,7 @@ constexpr float kBarDepth = 160;
 
 CCGlobalNavController::CCGlobalNavController(std::optional<std::string> defaultTabId,
                                              std::optional<std::string> urlString, bool loginRequired)
-    : _defaultTabId(std::move(defaultTabId)) {
-    (loginRequired ? _launchUrlStringMainNav : _launchUrlStringBasicNav) = std::move(urlString);
-    if (_defaultTabId) logTabActivated(*_defaultTabId);
-}
+    : CCNavControllerBase(std::move(defaultTabId), std::move(urlString), loginRequired) {}
 
 CCGlobalNavController::~CCGlobalNavController() {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
@@ -39,12 +36,6 @@ CCGlobalNavController::~CCGlobalNavController() {
         if (page) page->willDealloc();
     if (isViewLoaded()) view()->removeFromSuperview();
     _imagePicker.clear();
-}
-
-void CCGlobalNavController::observeFetches(const std::optional<std::string>& name) {
-    platform::NotificationCenter::defaultCenter().addObserver(
-        this, name, nullptr,
-        [this](const platform::Notification& notification) { fetchUpdateNotification(notification); });
 }
 
 bool CCGlobalNavController::isLandscape() { return screen::isLandscape(screen::currentDeviceOrientation()); }
@@ -91,11 +82,6 @@ void CCGlobalNavController::loadView() {
                                   platform::ui::AutoresizingFlexibleHeight);
     setView(hostView.get());
     hostView->setBackgroundColor(CCTheming::sharedInstance()->getMasterConfigTableBackgroundColour());
-    // Named after the bar's description, which does not exist yet: until it does, every fetch
-    // result arrives here (the command URLs' answers among them).
-    observeFetches(_currentUIDescription && _currentUIDescription->_url
-                       ? std::optional(_currentUIDescription->_url->absoluteString())
-                       : std::nullopt);
     platform::NotificationCenter::defaultCenter().addObserver(
         this, std::string(kKeyboardWillAppearNotification), nullptr,
         [this](const platform::Notification& notification) { keyboardWillAppear(notification); });
@@ -103,18 +89,14 @@ void CCGlobalNavController::loadView() {
         this, std::string(kKeyboardWillDisappearNotification), nullptr,
         [this](const platform::Notification&) { keyboardWillDisappear(); });
 
-    const bool basic = opensWithBasicNavigation();
-    _uiHasBeenActivated = !basic;
-    if (basic) {
-        useNavBar(kBasicPortraitSkin, kBasicLandscapeSkin);
-    } else {
-        useNavBar(kGlobalPortraitSkin, kGlobalLandscapeSkin);
-        CCNavSession::current().attemptToPrefetchTabs();
-    }
-    const std::optional<std::string> firstUrl = firstPageUrl(
-        basic, _launchUrlStringMainNav, _launchUrlStringBasicNav, [this] { return defaultTabUrlString(); });
-    if (!basic) loadUiDescription();
-    if (firstUrl) observeFetches(*firstUrl);
+    const std::optional<std::string> firstUrl = openOnFirstBar(
+        [this](bool full) {
+            if (full)
+                useNavBar(kGlobalPortraitSkin, kGlobalLandscapeSkin);
+            else
+                useNavBar(kBasicPortraitSkin, kBasicLandscapeSkin);
+        },
+        [this] { return defaultTabUrlString(); });
     pushView(pageForUrl(firstUrl.value_or("")).get(), _defaultTabId, kNone, false);
     _isFirstPageOfSession = true;
 }
@@ -125,16 +107,18 @@ bool CCGlobalNavController::shouldAutorotateToInterfaceOrientation(int orientati
 
 // The bars.
 
-void CCGlobalNavController::forEachBar(const std::function<void(CCSkinnedView&)>& call) const {
+std::vector<CCSkinnedView*> CCGlobalNavController::barViews() const {
+    std::vector<CCSkinnedView*> bars;
     for (const auto& bar : {_portraitNavBarView, _landscapeNavBarView})
-        if (bar) call(*bar);
+        if (bar) bars.push_back(bar.get());
+    return bars;
 }
 
 void CCGlobalNavController::useNavBar(const std::string& portraitSkin, const std::string& landscapeSkin) {
     Value element;
     if (_currentUIDescription && _currentUIDescription->dataAvailable())
         if (const Value* flat = _currentUIDescription->flatUIElement()) element = *flat;
-    forEachBar([](CCSkinnedView& bar) { bar.removeFromSuperview(); });
+    for (CCSkinnedView* bar : barViews()) bar->removeFromSuperview();
     const auto skin = [](const std::string& name) {
         const Value* found = CCTheming::sharedInstance()->getSkinDescription(name);
         return found ? *found : Value();
@@ -147,22 +131,22 @@ void CCGlobalNavController::useNavBar(const std::string& portraitSkin, const std
         element, _portraitSkin, CGRectMake(0, kPageSide, kPageSide, kBarDepth), nullptr, true);
     _backButtonDisabled = false;
     const bool landscape = isLandscape();
-    forEachBar([&](CCSkinnedView& bar) {
-        bar.setBadgesEnabled(true);
-        bar.setDelegate(this);
-        bar.setDepressedButton(_defaultTabId);
-        view()->addSubview(&bar);
-        bar.setHidden((&bar == _landscapeNavBarView.get()) != landscape);
-    });
+    for (CCSkinnedView* bar : barViews()) {
+        bar->setBadgesEnabled(true);
+        bar->setDelegate(this);
+        bar->setDepressedButton(_defaultTabId);
+        view()->addSubview(bar);
+        bar->setHidden((bar == _landscapeNavBarView.get()) != landscape);
+    }
 }
 
 void CCGlobalNavController::setBackButtonDisabled(bool disabled, bool lazy) {
     if (lazy && disabled == _backButtonDisabled) return;
     _backButtonDisabled = disabled;
-    forEachBar([disabled](CCSkinnedView& bar) {
-        bar.setDisabledItem(std::string(disabled ? kBackButton : ""));
-        bar.setNeedsDisplay();
-    });
+    for (CCSkinnedView* bar : barViews()) {
+        bar->setDisabledItem(std::string(disabled ? kBackButton : ""));
+        bar->setNeedsDisplay();
+    }
 }
 
 bool CCGlobalNavController::barHasItem(const std::string& itemId) const {
@@ -199,7 +183,7 @@ void CCGlobalNavController::skinnedViewButtonPressed(CCSkinnedView& bar, const s
         // The selected tab's root page is already shown.
         if (_selectedTabId == itemId && urlHistoryCount() < 2) return;
         bar.setNeedsDisplay();
-        forEachBar([&itemId](CCSkinnedView& each) { each.setDepressedButton(itemId); });
+        for (CCSkinnedView* each : barViews()) each->setDepressedButton(itemId);
         _selectedTabId = itemId;
         emptyUrlHistory();
         emptyFormModelHeap();
@@ -235,7 +219,7 @@ void CCGlobalNavController::pushView(CCUIDescription* page, const std::optional<
     _isFirstPageOfSession = false;
     if (tabId) {
         const std::string tab = tabOnBar(*tabId);
-        forEachBar([&tab](CCSkinnedView& bar) { bar.setDepressedButton(tab); });
+        for (CCSkinnedView* bar : barViews()) bar->setDepressedButton(tab);
     }
     if (noStackPush && urlHistoryCount() > 0) removeLastUrlHistoryItem();
     if (kind != kNone && kind != kReveal) updatePreviousUrlHistoryItemWithOffset(getCurrentRowOffset());
@@ -257,7 +241,7 @@ void CCGlobalNavController::pushView(CCUIDescription* page, const std::optional<
         view()->insertSubviewBelowSubview(incoming, _primaryViewController->view());
     else
         view()->addSubview(incoming);
-    forEachBar([this](CCSkinnedView& bar) { view()->bringSubviewToFront(&bar); });
+    for (CCSkinnedView* bar : barViews()) view()->bringSubviewToFront(bar);
 
     if (kind == kNone) {
         incoming->setFrame(pageFrame(landscape, false));
@@ -356,19 +340,6 @@ void CCGlobalNavController::activateBasicNavUiWithTab(bool) {
     _uiHasBeenActivated = false;
     restartFetchingAfterSignOut();
     setBackButtonDisabled(false, false);
-}
-
-void CCGlobalNavController::loadUiDescription() { loadBarDescription(_currentUIDescription); }
-
-void CCGlobalNavController::fetchUpdateNotification(const platform::Notification& notification) {
-    CCUIDescription* bar = arrivedBarDescription(notification, _currentUIDescription.get());
-    if (!bar) return;
-    _currentUIDescription = Ref<CCUIDescription>(bar);
-    const Value* flat = bar->flatUIElement();
-    forEachBar([flat](CCSkinnedView& each) {
-        each.updateWithUIElement(flat ? *flat : Value(), nullptr, true);
-        each.setNeedsDisplay();
-    });
 }
 
 }  // namespace quillet

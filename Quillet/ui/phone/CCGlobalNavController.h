@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "Quillet/ui/dialogs/CCHostOverlays.h"
 #include "Quillet/ui/dialogs/CCImagePickerUnderlay.h"
 #include "Quillet/ui/dialogs/CCModalViewController.h"
 #include "Quillet/ui/dialogs/CCScreenContext.h"
@@ -23,7 +22,6 @@ namespace quillet {
 class CCGlobalNavController : public CCNavControllerBase,
                               private CCSkinnedViewDelegate,
                               private platform::ui::ImagePickerControllerDelegate,
-                              private CCSMSDelegate,
                               private CCSessionDialogDelegate {
 public:
     static constexpr const char* kProfileTab = "profiletab";
@@ -63,9 +61,6 @@ public:
     std::optional<std::string> tabUrlForTabId(const std::string& tabId) const;
     std::string tabUrlStringForTabId(const std::string& tabId) override;
     std::optional<std::string> defaultTabUrlString() const;
-    bool isGlobalNavigation() const { return _uiHasBeenActivated; }
-    const std::optional<std::string>& selectedTabId() const { return _selectedTabId; }
-    CCUIDescription* currentUIDescription() const { return _currentUIDescription.get(); }
 
     // Pages.
     void pushView(CCUIDescription* page, const std::optional<std::string>& tabId, int animation,
@@ -88,7 +83,6 @@ public:
     void activateGlobalNavUiAsGuest(bool guest, const std::string& tabId,
                                     const std::optional<std::string>& urlString) override;
     void activateBasicNavUiWithTab(bool withTab) override;
-    void loadUiDescription() override;
 
     // The pages' calls.
     void genericTableViewControllerFailedToLoadPage(CCGenericTableViewController* page) override;
@@ -101,21 +95,13 @@ public:
     void initiateImagePickerWithType(unsigned type, const std::string& urlString, platform::CGRect rect,
                                      platform::ui::View* view) override;
     CCImagePickerUnderlay* imagePickerUnderlay() const { return _imagePicker.underlay(); }
-    void initiateSendSMSMessage(const std::optional<std::string>& text,
-                                const std::vector<std::string>& recipients) override;
-    CCSMSViewController* smsViewController() const { return _overlays.composer(); }
-    void initiateAffiliateRedirect(const platform::net::URL& url) override;
-    CCRedirectViewController* redirectViewController() const { return _overlays.redirect(); }
-    void blockUserInput(bool block) override;
-    CCBlockUIViewController* blockUiViewController() const { return _overlays.blocker(); }
-    platform::Ref<CCSessionDialog> showPageDialog(CCUIDescription* description,
-                                                  platform::ui::View* parentView,
-                                                  CCSessionDialogDelegate* delegate) override;
-    void fetchUpdateNotification(const platform::Notification& notification);
-    void SMSCompletedWithResult(int result) override;
 
 protected:
     ~CCGlobalNavController() override;
+
+    std::vector<CCSkinnedView*> barViews() const override;
+    /// A page's dialog stands over the whole screen: the phone has no popovers.
+    bool pageDialogsInPopover() const override { return false; }
 
 private:
     // The bars' calls.
@@ -123,7 +109,6 @@ private:
                                   const std::optional<std::string>& themeUrl) override;
     /// Opens the tab's page on a later turn; bar presses wait for it.
     void openTabPageLater(const std::string& href);
-    void forEachBar(const std::function<void(CCSkinnedView&)>& call) const;
     bool barHasItem(const std::string& itemId) const;
     /// The tab a page goes on: the tab itself when the bar has it, else the fallbacks.
     std::string tabOnBar(const std::string& tabId) const;
@@ -132,7 +117,6 @@ private:
     void incomingAnimationEnded(CCGenericTableViewController* incoming);
     void setPrimaryViewControllerNil();
     void dropIncoming();
-    void observeFetches(const std::optional<std::string>& name);
 
     // The other calls.
     void keyboardWillAppear(const platform::Notification& notification);
@@ -148,21 +132,13 @@ private:
     platform::Ref<CCGenericTableViewController> _primaryViewController;
     platform::Ref<CCGenericTableViewController> _incomingViewController;
     CCUnderlaidImagePicker _imagePicker;
-    CCHostOverlays _overlays;
     platform::Ref<CCModalViewController> _modalViewController;
-    platform::Ref<CCUIDescription> _currentUIDescription;
     platform::Value _portraitSkin;
     platform::Value _landscapeSkin;
-    std::optional<std::string> _defaultTabId;
-    std::optional<std::string> _launchUrlStringMainNav;
-    std::optional<std::string> _launchUrlStringBasicNav;
     std::optional<std::string> _pendingUrlString;
     std::optional<std::string> _pendingTabId;
-    std::optional<std::string> _selectedTabId;
     bool _keyboardIsOut = false;
-    bool _uiHasBeenActivated = false;
     bool _backgroundThreadRunning = false;
-    bool _isFirstPageOfSession = false;
     bool _backButtonDisabled = false;
     CCLifeline _lifeline;
 };

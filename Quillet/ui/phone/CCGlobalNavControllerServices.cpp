@@ -6,7 +6,7 @@
 #include "platform/ui/Window.h"
 
 // What the phone host does beside showing pages: the keyboard and the turns of the screen, the
-// picture upload, the text message, the redirect, the push notice and the social networks.
+// picture upload and the push notice.
 
 namespace quillet {
 
@@ -39,7 +39,7 @@ void CCGlobalNavController::didRotateFromInterfaceOrientation(int fromOrientatio
     const bool landscape = session && screen::isLandscape(session->currentInterfaceOrientation());
     host->setBounds(landscape ? platform::CGRectMake(0, 0, 480, 320) : platform::CGRectMake(0, 0, 320, 480));
     host->setFrame({platform::CGPointZero, host->frame().size});
-    forEachBar([&](CCSkinnedView& bar) { bar.setHidden((&bar == _landscapeNavBarView.get()) != landscape); });
+    for (CCSkinnedView* bar : barViews()) bar->setHidden((bar == _landscapeNavBarView.get()) != landscape);
     (landscape ? _landscapeNavBarView : _portraitNavBarView)->setNeedsDisplay();
     if (_primaryViewController) {
         _primaryViewController->view()->setFrame(pageFrame(landscape, _keyboardIsOut));
@@ -69,28 +69,6 @@ void CCGlobalNavController::pickerClosed() {
     _imagePicker.close(_lifeline.guard([this] { clearTopTableSelection(); }));
 }
 
-// The text message and the redirect.
-
-void CCGlobalNavController::initiateSendSMSMessage(const std::optional<std::string>& text,
-                                                   const std::vector<std::string>& recipients) {
-    _overlays.startComposer(this, text, recipients);
-}
-
-void CCGlobalNavController::SMSCompletedWithResult(int result) {
-    const Ref<CCSMSViewController> composer = _overlays.takeComposer();
-    if (!composer || !_primaryViewController) return;
-    if (const Ref<CCUIDescription> page = messageResultPage(result, composer->smsRecipients()))
-        pushView(page.get(), std::nullopt, kNone, true);
-}
-
-void CCGlobalNavController::initiateAffiliateRedirect(const platform::net::URL& url) {
-    _overlays.startRedirect(url, _lifeline.guard([this] {
-        if (_overlays.endRedirect()) clearTopTableSelection();
-    }));
-}
-
-void CCGlobalNavController::blockUserInput(bool block) { _overlays.blockUserInput(block); }
-
 // Dialogs.
 
 void CCGlobalNavController::displayIncomingPushNotice(const std::string& alert, const std::string& urlString,
@@ -115,15 +93,6 @@ void CCGlobalNavController::dialogButtonPressed(CCSessionDialog* dialog, const s
     _modalViewController->removeView();
     releaseLater(_modalViewController);
     if (buttonId == "button1" && url) pushView(pageForUrl(*url).get(), tab, kUpFromBar, false);
-}
-
-Ref<CCSessionDialog> CCGlobalNavController::showPageDialog(CCUIDescription* description,
-                                                           platform::ui::View* parentView,
-                                                           CCSessionDialogDelegate* delegate) {
-    Ref<CCModalViewController> dialog =
-        CCModalViewController::dialogWithUIDescription(description, parentView, false, false, false);
-    if (dialog) dialog->setDelegate(delegate);
-    return dialog;
 }
 
 }  // namespace quillet

@@ -102,6 +102,13 @@ void CCPullTabViewController::loadView() {
     logTabActivated(firstTab->second);
 }
 
+std::vector<CCSkinnedView*> CCPullTabViewController::barViews() const {
+    std::vector<CCSkinnedView*> tabs;
+    for (CCSkinnedView* tab : {_portraitPullTabView.get(), _landscapePullTabView.get()})
+        if (tab) tabs.push_back(tab);
+    return tabs;
+}
+
 std::optional<CGRect> CCPullTabViewController::frameForOrientationName(const std::string& name) const {
     const Value& frames = _layout.overlayPosition[screen::isTablet() ? "iPadFrames" : "iPhoneFrames"];
     if (frames.isArray()) {

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "Quillet/core/session/CCInterfaceHosts.h"
-#include "Quillet/ui/dialogs/CCHostOverlays.h"
 #include "Quillet/ui/dialogs/CCImagePickerUnderlay.h"
 #include "Quillet/ui/dialogs/CCScreenContext.h"
 #include "Quillet/ui/pages/CCGenericTableViewController.h"
@@ -27,7 +26,6 @@ namespace quillet {
 /// delegate once, when it has removed itself. Main thread only.
 class CCPullTabViewController : public CCNavControllerBase,
                                 private CCSkinnedViewDelegate,
-                                private CCSMSDelegate,
                                 private platform::ui::ImagePickerControllerDelegate,
                                 private platform::ui::PopoverControllerDelegate {
 public:
@@ -60,7 +58,6 @@ public:
     /// The banner row's height in the page's table; 354 without such a row.
     float getHeightOfCurrentRow() const;
     int currentBannerRow() const { return _currentBannerRow; }
-    const std::optional<std::string>& selectedTabId() const { return _selectedTabId; }
     CCSkinnedView* portraitPullTabView() const { return _portraitPullTabView.get(); }
     CCSkinnedView* landscapePullTabView() const { return _landscapePullTabView.get(); }
     /// The tab view of the current orientation.
@@ -86,8 +83,6 @@ public:
                   bool noStackPush) override;
     void popViewWithAnimation(int animation) override;
     CCUIDescription* currentDisplayedUiDescription() override;
-    /// The tab's own description while no push is under way.
-    CCUIDescription* currentUIDescription() const { return _currentUIDescription.get(); }
     void clearTopTableSelection() override;
     platform::CGPoint getCurrentRowOffset() const;
     /// Links reach the dispatcher with the tab expanded; a link to a secure page of the service
@@ -96,7 +91,9 @@ public:
     /// The link with "inTabbedView=1" added to its query when it holds "https:" exactly once;
     /// nullopt when it stays as it is.
     static std::optional<std::string> tabbedViewLink(const std::string& link);
-    void fetchUpdateNotification(const platform::Notification& notification);
+    /// A command URL's answer is carried out; the tab's own description (the one of the latest
+    /// push) arriving shows on the tab views, and its fetch's statuses 0 and 3 expand the tab.
+    void fetchUpdateNotification(const platform::Notification& notification) override;
     /// The page of a tab item's "href".
     std::string tabPageUrlString(const std::string& href) const;
     /// Asks again for the tab's own description (a page said it changed).
@@ -132,18 +129,11 @@ public:
     void initiateFacebookPublish(const platform::Value::Dictionary& info) override;
     void initiateTwitterLogin() override;
     void initiateTwitterLogout(const std::string& rest) override;
-    void initiateSendSMSMessage(const std::optional<std::string>& text,
-                                const std::vector<std::string>& recipients) override;
-    void SMSCompletedWithResult(int result) override;
-    void initiateAffiliateRedirect(const platform::net::URL& url) override;
-    CCRedirectViewController* redirectViewController() const { return _overlays.redirect(); }
-    CCSMSViewController* smsViewController() const { return _overlays.composer(); }
-    platform::Ref<CCSessionDialog> showPageDialog(CCUIDescription* description,
-                                                  platform::ui::View* parentView,
-                                                  CCSessionDialogDelegate* delegate) override;
 
 protected:
     ~CCPullTabViewController() override;
+
+    std::vector<CCSkinnedView*> barViews() const override;
 
 private:
     void takeFacebookPageChanges();
@@ -210,8 +200,6 @@ private:
     platform::Ref<CCGenericTableViewController> _primaryViewController, _incomingViewController;
     /// Pages made here that may still be alive: each is detached before the tab goes.
     std::vector<platform::Ref<CCGenericTableViewController>> _pages;
-    platform::Ref<CCUIDescription> _currentUIDescription;
-    CCHostOverlays _overlays;
     CCUnderlaidImagePicker _imagePicker;
     platform::Ref<platform::ui::PopoverController> _imagePickerPopover;
     std::string _pendingUrlString;
@@ -221,7 +209,6 @@ private:
     platform::CGPoint _offset{0, 0};
     platform::CGPoint _keyboardViewOffset{0, 0};
     float _keyboardSquishAmount = 0;
-    std::optional<std::string> _selectedTabId;
     std::optional<std::string> _leaderboardId;
     bool _twoStageMode = false;
     bool _backgroundThreadRunning = false;

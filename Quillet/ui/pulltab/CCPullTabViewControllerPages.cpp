@@ -1,7 +1,6 @@
 #include "Quillet/core/session/CCPrivateSession.h"
 #include "Quillet/core/store/CCLoginHandler.h"
 #include "Quillet/core/store/URLString.h"
-#include "Quillet/ui/dialogs/CCModalViewController.h"
 #include "Quillet/ui/pages/CCNavSession.h"
 #include "Quillet/ui/pulltab/CCPullTabViewController.h"
 #include "platform/foundation/Log.h"
@@ -29,19 +28,6 @@ std::string tabbedPage(const std::string& path, Value::Dictionary params = {}) {
     return urlStringUsingDomain(baseUrl(), path, Value(std::move(params))).value_or(baseUrl() + path);
 }
 
-/// What the fetch manager holds for the URL, else a new page description of the view type.
-Ref<CCUIDescription> pageWithViewType(const std::string& urlString, int viewType) {
-    const std::optional<platform::net::URL> url = platform::net::URL::parse(urlString);
-    if (url) {
-        if (auto* held =
-                dynamic_cast<CCUIDescription*>(CCNavSession::current().fetchQueue().serverDataForURL(*url)))
-            return Ref<CCUIDescription>(held);
-    }
-    auto page = Ref<CCUIDescription>::adopt(new CCUIDescription);
-    page->initWithURL(url, 10, 0, viewType);
-    return page;
-}
-
 }  // namespace
 
 std::string CCPullTabViewController::tabPageUrlString(const std::string& href) const {
@@ -64,7 +50,7 @@ void CCPullTabViewController::pushView(CCUIDescription* page, const std::optiona
     std::string url = page->_url ? page->_url->absoluteString() : "";
     if (_leaderboardId && url == tabbedPage("leaderboard.cuid")) {
         url = tabbedPage("leaderboard_global.cuid", Value::Dictionary{{"gameConfigID", *_leaderboardId}});
-        description = pageWithViewType(url, kTabViewType);
+        description = pageForUrl(url, kTabViewType);
     }
     for (CCSkinnedView* tab : {_portraitPullTabView.get(), _landscapePullTabView.get()})
         if (tab) tab->setDepressedButton(tabId);
@@ -153,8 +139,7 @@ void CCPullTabViewController::popViewWithAnimation(int animation) {
     if (urlHistoryCount() == 1) setBackButtonDisabled(true, true);
     const CCViewUrlHistory previous = *lastUrlHistoryItem();
     removeLastUrlHistoryItem();
-    pushView(pageWithViewType(previous.url().absoluteString(), kTabViewType).get(), std::nullopt, animation,
-             false);
+    pushView(pageForUrl(previous.url().absoluteString(), kTabViewType).get(), std::nullopt, animation, false);
     CCGenericTableViewController* shown =
         _incomingViewController ? _incomingViewController.get() : _primaryViewController.get();
     if (shown) shown->tableView()->setContentOffset(previous.rowOffset());
@@ -181,7 +166,7 @@ void CCPullTabViewController::openUrlOnTabLater(const std::string& href) {
 }
 
 void CCPullTabViewController::openUrlOnTab(const std::string& href) {
-    const Ref<CCUIDescription> page = pageWithViewType(tabPageUrlString(href), kTabViewType);
+    const Ref<CCUIDescription> page = pageForUrl(tabPageUrlString(href), kTabViewType);
     pushView(page.get(), std::nullopt, urlHistoryCount() > 0 ? 2 : navAnimation::kNoStackPush, false);
     _backgroundThreadRunning = false;
 }
@@ -192,7 +177,7 @@ void CCPullTabViewController::loadUiDescription() {
 }
 
 void CCPullTabViewController::takeOwnDescription() {
-    _currentUIDescription = pageWithViewType(tabbedPage(kBarPage), kPageViewType);
+    _currentUIDescription = pageForUrl(tabbedPage(kBarPage), kPageViewType);
     if (_currentUIDescription->dataAvailable() && !_currentUIDescription->isCacheControlMutable()) return;
     CCNavSession::current().fetchQueue().queueServerData(_currentUIDescription.get(), 1, 0);
 }
@@ -238,18 +223,10 @@ void CCPullTabViewController::fetchUpdateNotification(const platform::Notificati
     if (handleCommandAnswer(url) || url.empty() || url != ownUrl) return;
     const int status = int(info["status"].intValue());
     if (status == 1) {
-        const std::optional<platform::net::URL> parsed = platform::net::URL::parse(url);
-        auto* own = parsed ? dynamic_cast<CCUIDescription*>(
-                                 CCNavSession::current().fetchQueue().serverDataForURL(*parsed))
-                           : nullptr;
+        CCUIDescription* own = heldPage(url);
         if (!own) return;
         _currentUIDescription = Ref<CCUIDescription>(own);
-        const Value* flat = own->flatUIElement();
-        for (CCSkinnedView* tab : {_portraitPullTabView.get(), _landscapePullTabView.get()}) {
-            if (!tab) continue;
-            tab->updateWithUIElement(flat ? *flat : Value(), nullptr, true);
-            tab->setNeedsDisplay();
-        }
+        updateBars(*own);
     } else if ((status == 0 || status == 3) && _state != pulltab::kHidden) {
         changeStateTo(pulltab::kExpanded, kPageSlideDuration, "pull_expand_2");
     }
@@ -274,13 +251,7 @@ void CCPullTabViewController::activateGlobalNavUiAsGuest(bool, const std::string
     if (!findFirstTabUrlAndId()) return;
     const std::optional<std::string> tabbed =
         urlStringUsingBaseUrl(*urlString, Value(Value::Dictionary{{"inTabbedView", "1"}}));
-    const std::optional<platform::net::URL> heldUrl =
-        tabbed ? platform::net::URL::parse(*tabbed) : std::nullopt;
-    auto* held =
-        heldUrl
-            ? dynamic_cast<CCUIDescription*>(CCNavSession::current().fetchQueue().serverDataForURL(*heldUrl))
-            : nullptr;
-    Ref<CCUIDescription> page(held);
+    Ref<CCUIDescription> page(tabbed ? heldPage(*tabbed) : nullptr);
     if (!page) {
         page = Ref<CCUIDescription>::adopt(new CCUIDescription);
         page->initWithURL(platform::net::URL::parse(*urlString), 10, 0, kTabViewType);
@@ -389,34 +360,6 @@ void CCPullTabViewController::takeFacebookPageChanges() {
 
 void CCPullTabViewController::takeTwitterPageChanges() {
     if (CCPrivateSession* session = screen::session()) session->setTwitterDelegate(this);
-}
-
-void CCPullTabViewController::initiateSendSMSMessage(const std::optional<std::string>& text,
-                                                     const std::vector<std::string>& recipients) {
-    _overlays.startComposer(this, text, recipients);
-}
-
-void CCPullTabViewController::SMSCompletedWithResult(int result) {
-    const Ref<CCSMSViewController> composer = _overlays.takeComposer();
-    if (!composer) return;
-    screen::removeFromSuperview(composer->view());
-    if (const Ref<CCUIDescription> post = messageResultPage(result, composer->smsRecipients()))
-        pushView(post.get(), std::nullopt, navAnimation::kNoStackPush, true);
-}
-
-void CCPullTabViewController::initiateAffiliateRedirect(const platform::net::URL& url) {
-    _overlays.startRedirect(url, _lifeline.guard([this] {
-        if (_overlays.endRedirect()) clearTopTableSelection();
-    }));
-}
-
-Ref<CCSessionDialog> CCPullTabViewController::showPageDialog(CCUIDescription* description,
-                                                             platform::ui::View* parentView,
-                                                             CCSessionDialogDelegate* delegate) {
-    Ref<CCModalViewController> dialog =
-        CCModalViewController::dialogWithUIDescription(description, parentView, false, false, true);
-    if (dialog) dialog->setDelegate(delegate);
-    return dialog;
 }
 
 }  // namespace quillet

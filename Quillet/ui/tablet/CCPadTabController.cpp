@@ -59,9 +59,7 @@ void addPlainCloseButton(View& bar) {
 
 CCPadTabController::CCPadTabController(std::optional<std::string> defaultTabId,
                                        std::optional<std::string> urlString, bool loginRequired)
-    : _defaultTabId(std::move(defaultTabId)) {
-    if (_defaultTabId) logTabActivated(*_defaultTabId);
-    (loginRequired ? _launchUrlStringMainNav : _launchUrlStringBasicNav) = std::move(urlString);
+    : CCNavControllerBase(std::move(defaultTabId), std::move(urlString), loginRequired) {
     _bigButton->addTarget([this](platform::ui::Button&, platform::ui::Event*) { tapCatcherTouched(); },
                           platform::ui::ControlEventTouchUpInside);
 }
@@ -78,12 +76,6 @@ void CCPadTabController::removeFromWindow() {
     clearAllPopoversAndTellClient(true);
 }
 
-void CCPadTabController::observeFetches(const std::optional<std::string>& name) {
-    platform::NotificationCenter::defaultCenter().addObserver(
-        this, name, nullptr,
-        [this](const platform::Notification& notification) { fetchUpdateNotification(notification); });
-}
-
 void CCPadTabController::loadView() {
     platform::NotificationCenter::defaultCenter().removeObserver(this);
     CCNavControllerBase::loadView();
@@ -95,23 +87,10 @@ void CCPadTabController::loadView() {
     if (platform::ui::Window* window = screen::topApplicationWindow()) window->addSubview(hostView);
     _bigButton->setFrame(platform::CGRectZero);
     hostView->addSubview(_bigButton);
-    // Named after the bar's description, which does not exist yet: until it does, every fetch
-    // result arrives here (the command URLs' answers among them).
-    observeFetches(_currentUIDescription && _currentUIDescription->_url
-                       ? std::optional(_currentUIDescription->_url->absoluteString())
-                       : std::nullopt);
-
-    const bool basic = opensWithBasicNavigation();
-    _uiHasBeenActivated = !basic;
-    useNavBar(basic ? kBasicLeftSkin : kFullLeftSkin);
-    if (!basic) CCNavSession::current().attemptToPrefetchTabs();
-    const std::optional<std::string> firstUrl = firstPageUrl(
-        basic, _launchUrlStringMainNav, _launchUrlStringBasicNav, [this] { return defaultTabUrlString(); });
-    if (!basic) loadUiDescription();
-    if (firstUrl) {
-        observeFetches(*firstUrl);
-        if (_defaultTabId) _pendingUIDescription = pageForUrl(*firstUrl);
-    }
+    const std::optional<std::string> firstUrl =
+        openOnFirstBar([this](bool full) { useNavBar(full ? kFullLeftSkin : kBasicLeftSkin); },
+                       [this] { return defaultTabUrlString(); });
+    if (firstUrl && _defaultTabId) _pendingUIDescription = pageForUrl(*firstUrl);
     _isFirstPageOfSession = true;
 }
 
@@ -219,6 +198,11 @@ void CCPadTabController::setBackButtonDisabled(bool disabled, bool lazy) {
     _leftBarView->setNeedsDisplay();
 }
 
+std::vector<CCSkinnedView*> CCPadTabController::barViews() const {
+    if (!_leftBarView) return {};
+    return {_leftBarView.get()};
+}
+
 const Value* CCPadTabController::skinItemForId(const std::string& itemId, bool isLeft) const {
     return isLeft ? CCSkinnedView::skinItemForId(itemId, _leftBarSkin) : nullptr;
 }
@@ -293,8 +277,6 @@ void CCPadTabController::activateBasicNavUiWithTab(bool withTab) {
     restartFetchingAfterSignOut();
     setBackButtonDisabled(false, false);
 }
-
-void CCPadTabController::loadUiDescription() { loadBarDescription(_currentUIDescription); }
 
 // Pages.
 

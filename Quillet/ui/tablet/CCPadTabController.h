@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "Quillet/ui/dialogs/CCHostOverlays.h"
 #include "Quillet/ui/dialogs/CCScreenContext.h"
 #include "Quillet/ui/pages/CCEventButton.h"
 #include "Quillet/ui/pages/CCGenericTableViewController.h"
@@ -26,8 +25,7 @@ class CCPadTabController : public CCNavControllerBase,
                            private CCSkinnedViewDelegate,
                            private platform::ui::PopoverControllerDelegate,
                            private platform::ui::AlertViewDelegate,
-                           private platform::ui::ImagePickerControllerDelegate,
-                           private CCSMSDelegate {
+                           private platform::ui::ImagePickerControllerDelegate {
 public:
     static constexpr const char* kProfileTab = "profiletab";
     static constexpr const char* kSplashTab = "splashtab";
@@ -94,16 +92,12 @@ public:
     void activateGlobalNavUiAsGuest(bool guest, const std::string& tabId,
                                     const std::optional<std::string>& urlString) override;
     void activateBasicNavUiWithTab(bool withTab) override;
-    void loadUiDescription() override;
-    bool isGlobalNavigation() const { return _uiHasBeenActivated; }
-    CCUIDescription* currentUIDescription() const { return _currentUIDescription.get(); }
 
     // The popovers.
     const CCPopoverStack& popovers() const { return _popoverInfoStack; }
     CCEventButton* tapCatcher() const { return _bigButton.get(); }
     void clearLastPopover();
     void clearAllPopoversAndTellClient(bool tell);
-    const std::optional<std::string>& selectedTabId() const { return _selectedTabId; }
 
     // The pages' calls.
     void genericTableViewControllerFailedToLoadPage(CCGenericTableViewController* page) override;
@@ -118,20 +112,12 @@ public:
     platform::ui::AlertView* pushNoticeAlert() const { return _pushNoticeAlert.get(); }
     void initiateImagePickerWithType(unsigned type, const std::string& urlString, platform::CGRect rect,
                                      platform::ui::View* view) override;
-    void initiateSendSMSMessage(const std::optional<std::string>& text,
-                                const std::vector<std::string>& recipients) override;
-    void initiateAffiliateRedirect(const platform::net::URL& url) override;
-    CCRedirectViewController* redirectViewController() const { return _overlays.redirect(); }
-    void blockUserInput(bool block) override;
-    CCBlockUIViewController* blockUiViewController() const { return _overlays.blocker(); }
-    platform::Ref<CCSessionDialog> showPageDialog(CCUIDescription* description,
-                                                  platform::ui::View* parentView,
-                                                  CCSessionDialogDelegate* delegate) override;
     std::string tabUrlStringForTabId(const std::string& tabId) override;
-    void fetchUpdateNotification(const platform::Notification& notification);
 
 protected:
     ~CCPadTabController() override;
+
+    std::vector<CCSkinnedView*> barViews() const override;
 
 private:
     // The bar's calls.
@@ -146,7 +132,6 @@ private:
     void imagePickerControllerDidCancel(platform::ui::ImagePickerController& picker) override;
     void imagePickerControllerDidFinishPickingMedia(platform::ui::ImagePickerController& picker,
                                                     const platform::ui::PickedMedia& media) override;
-    void SMSCompletedWithResult(int result) override;
 
     void tapCatcherTouched();
     void rearrangePopovers(bool force, bool leaveGap);
@@ -159,25 +144,16 @@ private:
     /// The page made for the popover, detached from the host when it goes.
     platform::Ref<CCGenericTableViewController> makePage(CCUIDescription* page, CCFormModel formModel);
     void forgetPagesNoLongerShown();
-    void observeFetches(const std::optional<std::string>& name);
 
     platform::Ref<CCSkinnedView> _leftBarView;
     platform::Ref<CCSkinnedView> _outgoingBarView;
     platform::Value _leftBarSkin;
-    CCHostOverlays _overlays;
-    platform::Ref<CCUIDescription> _currentUIDescription;
     platform::Ref<CCUIDescription> _pendingUIDescription;
     platform::Ref<CCEventButton> _bigButton = platform::makeRef<CCEventButton>();
     CCPopoverStack _popoverInfoStack{_bigButton.get()};
-    std::optional<std::string> _defaultTabId;
-    std::optional<std::string> _launchUrlStringMainNav;
-    std::optional<std::string> _launchUrlStringBasicNav;
-    std::optional<std::string> _selectedTabId;
     std::optional<std::string> _pendingUrlString;
     platform::Ref<platform::ui::AlertView> _pushNoticeAlert;
     int _currentPadTabPosition = 1;
-    bool _uiHasBeenActivated = false;
-    bool _isFirstPageOfSession = false;
     bool _backgroundThreadRunning = false;
     bool _tabViewGotButton = false;
     bool _popoversActivatedBuffer = false;

@@ -1,16 +1,14 @@
 #include "Quillet/core/session/CCPrivateSession.h"
 #include "Quillet/ui/dialogs/CCImagePickerUnderlay.h"
-#include "Quillet/ui/dialogs/CCModalViewController.h"
 #include "Quillet/ui/pages/CCNavSession.h"
 #include "Quillet/ui/tablet/CCPadTabController.h"
 #include "platform/foundation/Log.h"
 
-// What the tablet host starts for the dispatcher and the pages, and what it makes of fetch results.
+// What the tablet host starts for the dispatcher and the pages: the push notice and the picture upload.
 
 namespace quillet {
 
 using platform::Ref;
-using platform::Value;
 
 void CCPadTabController::displayIncomingPushNotice(const std::string& alert, const std::string& urlString,
                                                    const std::string&) {
@@ -55,46 +53,6 @@ void CCPadTabController::imagePickerControllerDidFinishPickingMedia(
     // The picker's popover closes, a picture sent or not.
     imagePickerControllerDidCancel(picker);
     if (post) pushView(post.get(), std::nullopt, navAnimation::kNoStackPush, true);
-}
-
-void CCPadTabController::initiateSendSMSMessage(const std::optional<std::string>& text,
-                                                const std::vector<std::string>& recipients) {
-    _overlays.startComposer(this, text, recipients);
-}
-
-void CCPadTabController::SMSCompletedWithResult(int result) {
-    const Ref<CCSMSViewController> composer = _overlays.takeComposer();
-    if (!composer) return;
-    if (const Ref<CCUIDescription> page = messageResultPage(result, composer->smsRecipients()))
-        pushView(page.get(), std::nullopt, navAnimation::kNoStackPush, true);
-}
-
-void CCPadTabController::initiateAffiliateRedirect(const platform::net::URL& url) {
-    _overlays.startRedirect(url, _lifeline.guard([this] {
-        if (_overlays.endRedirect()) clearTopTableSelection();
-    }));
-}
-
-void CCPadTabController::blockUserInput(bool block) { _overlays.blockUserInput(block); }
-
-Ref<CCSessionDialog> CCPadTabController::showPageDialog(CCUIDescription* description,
-                                                        platform::ui::View* parentView,
-                                                        CCSessionDialogDelegate* delegate) {
-    Ref<CCModalViewController> dialog =
-        CCModalViewController::dialogWithUIDescription(description, parentView, false, false, true);
-    if (dialog) dialog->setDelegate(delegate);
-    return dialog;
-}
-
-void CCPadTabController::fetchUpdateNotification(const platform::Notification& notification) {
-    CCUIDescription* bar = arrivedBarDescription(notification, _currentUIDescription.get());
-    if (!bar) return;
-    _currentUIDescription = Ref<CCUIDescription>(bar);
-    if (_leftBarView) {
-        const Value* flat = bar->flatUIElement();
-        _leftBarView->updateWithUIElement(flat ? *flat : Value(), nullptr, true);
-        _leftBarView->setNeedsDisplay();
-    }
 }
 
 }  // namespace quillet

@@ -48,7 +48,7 @@ protected:
 
     /// Puts up the first slide (a screen with none runs its time all the same).
     virtual void showFirstSlide() = 0;
-    /// Starts move `index` (from 0), ending with moveEnded; false when there is no such move.
+    /// Starts move `index` (from 0) with slideIn or pan; false when there is no such move.
     virtual bool startMove(int index) = 0;
     /// Starts the fade, which ends with goToNextScene.
     virtual void fadeOut() = 0;
@@ -64,7 +64,6 @@ protected:
     /// Runs `fade` on `node`, then goes to the next scene.
     void fadeThenGo(nimbrel2d::CCNode* node, nimbrel2d::CCFiniteTimeAction* fade);
     nimbrel2d::CCSprite* shownSlide() const { return shown_; }
-    const Script& script() const { return script_; }
 
 private:
     /// The shown slide's time is up: the next move, or the way out after the last one.

@@ -38,8 +38,8 @@ protected:
     }
 
     Ref<CCNavControllerBase> openPhoneHost() {
-        auto host = platform::makeRef<quillet::CCGlobalNavController>(std::nullopt,
-                                                                       std::string(kBase) + "profile.cuid", true);
+        auto host = platform::makeRef<quillet::CCGlobalNavController>(
+            std::nullopt, std::string(kBase) + "profile.cuid", true);
         ui_->addSubview(host->view());
         host->viewDidLoad();
         run(0.5);

@@ -97,6 +97,8 @@ void VantoralsAppDelegate::removeStartupFlicker() {
         launch->setPosition({size.width / 2, size.height / 2});
         launch->setRotation(-90);
         launch->visit();
+        // Drawn once: the cache lets go of it, so its texture goes with the sprite.
+        nimbrel2d::CCTextureCache::sharedTextureCache()->removeTextureForKey("Default.png");
     }
     director()->openGLView()->swapBuffers();
     enableDrawingStates();

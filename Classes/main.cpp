@@ -1,5 +1,7 @@
 // The program: the application's loop with the game's delegate. It runs until the system asks it to
 // end (the window closed, SIGTERM or SIGINT, which the window system turns into a quit event).
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -51,6 +53,11 @@ std::variant<vantorals::LaunchOptions, int> prepare(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Blocks of a megabyte or more (pixels decoded for a texture, gone once it is uploaded) are
+    // mapped for themselves and given back when freed. glibc would otherwise raise this threshold
+    // after the first such block and serve the next ones from the heap, where the small blocks
+    // allocated after them keep their freed pages resident: about 20 MiB at the main menu.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     const auto prepared = prepare(argc, argv);
     if (const int* status = std::get_if<int>(&prepared)) return *status;
     platform::logMessage("vantorals %s: bundle %s, preferences %s, documents %s", vantorals::kGameVersion,
@@ -66,6 +73,9 @@ int main(int argc, char** argv) {
     auto pump = platform::EventPump::installIn();
     application.raise(platform::LifeCycleEvent::FinishedLaunching);
     application.raise(platform::LifeCycleEvent::DidBecomeActive);
+    // What the launch autoreleased goes now, as each pass of the loop's does (the launch picture's
+    // sprite and texture among it), instead of staying until the program ends.
+    pool.drain();
     platform::RunLoop& loop = platform::RunLoop::main();
     while (!application.isTerminating()) loop.runUntil([&] { return application.isTerminating(); }, 1.0);
     loop.removeSource(pump.get());

@@ -141,7 +141,7 @@ TEST_F(AppDelegateTest, LaunchBuildsTheScreenThenStartsTheServicesInOrder) {
     EXPECT_TRUE(dynamic_cast<GameInitLoading*>(first->children()->objectAtIndex(0)));
 }
 
-TEST_F(AppDelegateTest, TheLaunchPictureIsDrawnOnceTurnedBackAQuarter) {
+TEST_F(AppDelegateTest, TheLaunchPictureIsDrawnOnceTurnedBackAQuarterAndNotKept) {
     // Upright, the picture is red above and blue below; turned back, red is on the left.
     std::vector<std::uint8_t> pixels(768 * 1024 * 4);
     for (std::size_t i = 0; i < 768 * 1024; ++i) {
@@ -158,6 +158,7 @@ TEST_F(AppDelegateTest, TheLaunchPictureIsDrawnOnceTurnedBackAQuarter) {
         EXPECT_TRUE(testsupport::colourNear(shown.atView(200, y), {255, 0, 0, 255}, 8)) << y;
         EXPECT_TRUE(testsupport::colourNear(shown.atView(800, y), {0, 0, 255, 255}, 8)) << y;
     }
+    EXPECT_FALSE(nimbrel2d::CCTextureCache::sharedTextureCache()->textureForKey("Default.png"));
 }
 
 TEST_F(AppDelegateTest, WithoutItsConfigurationTheGameStartsNoSocialSession) {

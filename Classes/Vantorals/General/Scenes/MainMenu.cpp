@@ -83,6 +83,11 @@ bool MainMenu::init() {
     return true;
 }
 
+void MainMenu::onEnter() {
+    CCLayer::onEnter();
+    platform::logDebug("==== MainMenu enters");
+}
+
 void MainMenu::onEnterTransitionDidFinish() {
     CCLayer::onEnterTransitionDidFinish();
     ScreenRegistry::announceRunning(ScreenName::MainMenu);

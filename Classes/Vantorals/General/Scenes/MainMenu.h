@@ -24,6 +24,9 @@ public:
     static platform::CGPoint getCenterScreenIPhoneiPad();
 
     bool init() override;
+    /// Logs "==== MainMenu enters" (debug level): the menu's first frame is drawn next, in the
+    /// same pass, as the fade to it begins.
+    void onEnter() override;
     void onEnterTransitionDidFinish() override;
 
     void playButtonCallback(platform::Object* sender);

@@ -1,6 +1,7 @@
 // The HTTP client against a sendfile server on loopback (so the server is never what is measured):
 // - a 64 MiB download kept in memory, ours (the shared queue and network thread, into the request's
-//   body) beside libcurl's easy interface writing into a buffer reserved for the whole body;
+//   body) beside libcurl's easy interface writing into a buffer reserved for the whole body, with
+//   the receive buffer our client asks curl for;
 // - the same download into a file, ours (download destination path) beside libcurl's easy
 //   interface writing the file in this process (its own fwrite of each piece);
 // - 1,000 small GETs one after another over a kept-alive connection, ours beside libcurl's multi
@@ -26,6 +27,9 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kDownloadBytes = std::size_t{64} << 20;
 constexpr int kSmallGets = 1000;
+/// The receive buffer our client asks curl for: the baselines ask for the same, so each pair
+/// compares the same reads from the socket and only what is done with the bytes differs.
+constexpr long kReceiveBuffer = 256 * 1024;
 
 /// The served files and the downloads' destination in a folder of the run's own.
 struct Fixture {
@@ -87,6 +91,7 @@ CURL* curlInto(std::string& body, const std::string& url) {
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(handle, CURLOPT_PROXY, "");
+    curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, kReceiveBuffer);
     return handle;
 }
 
@@ -125,6 +130,7 @@ void intoFileCurl(benchmark::State& state) {
         curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
         curl_easy_setopt(handle, CURLOPT_WRITEDATA, file);
         curl_easy_setopt(handle, CURLOPT_PROXY, "");
+        curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, kReceiveBuffer);
         const bool done = file && curl_easy_perform(handle) == CURLE_OK;
         curl_easy_cleanup(handle);
         if (!file || std::fclose(file) != 0 || !done ||

@@ -280,9 +280,10 @@ TEST_F(ShippedThemeSocialTest, TheGamesThemeDrawsEveryScreenAndEveryWayOutCloses
     ASSERT_TRUE(game.waitFor("==== MainMenu is running")) << game.log();
     EXPECT_TRUE(game.waitFor("GameCenter Successed")) << game.log();
 
-    // The first opening of the day: the basic bar, the splash page beside its start tab.
+    // The first opening of the day: the basic bar, the splash page beside its start tab, which
+    // shows pressed while its page shows (its letters lower than at rest).
     display_.click(950, 582);
-    expectScreen("social-theme-basic", {{46, 118, themeColour("images/nav/tab_start.png", 42, 38)},
+    expectScreen("social-theme-basic", {{46, 118, themeColour("images/nav/tab_start_pressed.png", 42, 38)},
                                         {46, 330, themeColour("images/nav/close.png", 42, 44)}});
     keep("1-basic");
     // Escape closes the page, then the screens.

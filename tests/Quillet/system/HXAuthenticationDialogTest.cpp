@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,9 @@
 #include "platform/foundation/AutoreleasePool.h"
 #include "platform/foundation/Ref.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/graphics/Image.h"
 #include "platform/net/HTTPStream.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/KeyInput.h"
 #include "platform/ui/Window.h"
 #include "tests/Quillet/system/IsolatedSession.h"
@@ -253,7 +257,33 @@ TEST_F(HXAuthenticationDialogTest, AnNTLMChallengeAsksForTheDomainTooAndTheTyped
     for (const std::string& line : log.lines()) EXPECT_EQ(std::string::npos, line.find("s3cret")) << line;
 }
 
-TEST_F(HXAuthenticationDialogTest, OnAPhoneTheSheetTurnsToTheStatusBarsOrientation) {
+/// Where the screen shows the navigation bar's own colour, as the player sees the screen (origin
+/// top-left); nothing else on the screen has it.
+std::optional<platform::CGRect> barOnScreen(const platform::Image& screen) {
+    const auto isBar = [](const std::uint8_t* pixel) {
+        return std::abs(pixel[0] - 110) <= 2 && std::abs(pixel[1] - 133) <= 2 &&
+               std::abs(pixel[2] - 163) <= 2 && pixel[3] == 255;
+    };
+    const std::uint8_t* pixels = screen.raster().rgba.get();
+    const int width = int(screen.width()), height = int(screen.height());
+    int left = width, top = height, right = -1, bottom = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (!isBar(pixels + (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4)) continue;
+            left = std::min(left, x);
+            top = std::min(top, y);
+            right = std::max(right, x);
+            bottom = std::max(bottom, y);
+        }
+    if (right < 0) return std::nullopt;
+    return platform::CGRectMake(float(left), float(top), float(right - left + 1), float(bottom - top + 1));
+}
+
+// However the window maps itself onto the landscape screen, and however the device is held, the
+// sheet stands upright with its bar along its top: 44 points high, 74 with the prompt a device
+// held upright shows. The status bar stands as the window, as the game sets it while its social
+// screens show.
+TEST_F(HXAuthenticationDialogTest, TheSheetStandsUprightOnTheScreenWithItsBarAlongItsTop) {
     // The device and status bar as they were, whatever happens below.
     struct HeldAsBefore {
         platform::DeviceProfile profile = platform::Device::current();
@@ -264,45 +294,53 @@ TEST_F(HXAuthenticationDialogTest, OnAPhoneTheSheetTurnsToTheStatusBarsOrientati
             platform::Device::setCurrent(profile);
         }
     } restore;
-    platform::DeviceProfile phone;
-    phone.idiom = platform::UserInterfaceIdiom::Phone;
-    phone.screenSize = {480, 320};
-    platform::Device::setCurrent(phone);
-    protect(server_, "/a", "Basic realm=\"r\"", "Basic dXNlcjpyaWdodA==");
-    start(server_.url("/a"));
-    HXAuthenticationDialog* sheet = nextSheet();
-    ASSERT_NE(nullptr, sheet);
-    const float quarter = static_cast<float>(M_PI_2);
     const struct {
-        int orientation;
-        float angle;
-        platform::CGSize upright;  // the sheet's own size; on screen it always covers 320 x 480
-        std::string prompt;
-    } cases[] = {
-        {1, 0, {320, 480}, "Login to this secure server."},
-        {3, quarter, {480, 320}, ""},
-        {2, 2 * quarter, {320, 480}, "Login to this secure server."},
-        {4, -quarter, {480, 320}, ""},
+        const char* name;
+        platform::UserInterfaceIdiom idiom;
+        platform::CGSize screen;
+        platform::CGRect sheet;  // on the screen
+    } devices[] = {
+        {"tablet", platform::UserInterfaceIdiom::Pad, {1024, 768}, {{242, 74}, {540, 620}}},
+        {"phone", platform::UserInterfaceIdiom::Phone, {480, 320}, {{0, 0}, {480, 320}}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.orientation);
-        platform::Application::sharedApplication().setStatusBarOrientation(c.orientation, false);
-        platform::Device::setOrientation(c.orientation);
-        const platform::ui::View& view = *sheet->view();
-        const platform::CGAffineTransform turn = platform::CGAffineTransformMakeRotation(c.angle);
-        EXPECT_NEAR(turn.a, view.transform().a, 1e-5);
-        EXPECT_NEAR(turn.b, view.transform().b, 1e-5);
-        EXPECT_NEAR(c.upright.width, view.bounds().size.width, 1e-3);
-        EXPECT_NEAR(c.upright.height, view.bounds().size.height, 1e-3);
-        const platform::CGRect onScreen = view.frame();
-        EXPECT_NEAR(0, onScreen.origin.x, 1e-3);
-        EXPECT_NEAR(0, onScreen.origin.y, 1e-3);
-        EXPECT_NEAR(320, onScreen.size.width, 1e-3);
-        EXPECT_NEAR(480, onScreen.size.height, 1e-3);
-        EXPECT_EQ(c.prompt, sheet->navigationBar()->topItem()->prompt());
+    const struct {
+        int window, device;
+        float barHeight;
+    } turns[] = {
+        {3, 3, 44},  // as presented
+        {4, 4, 44},  // the window turned over with the device
+        {4, 1, 74},  // the device held upright
+        {3, 2, 74}, {3, 3, 44},
+    };
+    protect(server_, "/a", "Basic realm=\"r\"", "Basic dXNlcjpyaWdodA==");
+    for (const auto& device : devices) {
+        SCOPED_TRACE(device.name);
+        platform::DeviceProfile profile;
+        profile.idiom = device.idiom;
+        profile.screenSize = device.screen;
+        platform::Device::setCurrent(profile);
+        window_ = platform::makeRef<platform::ui::Window>();  // the device's screen
+        window_->makeKeyAndVisible();
+        start(server_.url("/a"));
+        HXAuthenticationDialog* sheet = nextSheet();
+        ASSERT_NE(nullptr, sheet);
+        for (const auto& turn : turns) {
+            SCOPED_TRACE(testing::Message() << "window " << turn.window << ", device " << turn.device);
+            window_->setInterfaceOrientation(turn.window);
+            platform::Application::sharedApplication().setStatusBarOrientation(turn.window, false);
+            platform::Device::setOrientation(turn.device);
+            runUntil([] { return !platform::ui::Animator::shared().isAnimating(); });
+            const std::optional<platform::CGRect> bar = barOnScreen(*window_->snapshot());
+            ASSERT_TRUE(bar);
+            EXPECT_EQ(device.sheet.origin.x, bar->origin.x);
+            EXPECT_EQ(device.sheet.origin.y, bar->origin.y);
+            EXPECT_EQ(device.sheet.size.width, bar->size.width);
+            EXPECT_EQ(turn.barHeight, bar->size.height);
+        }
+        // Cancelled, so the next device's request is asked again.
+        sheet->navigationBar()->topItem()->leftBarButtonItem()->press();
+        runUntil([] { return HXAuthenticationDialog::sharedDialog() == nullptr; });
     }
-    logIn(*sheet, "user", "right");
-    runUntilAllEnded();
 }
 
 TEST_F(HXAuthenticationDialogTest, AProxysRequestWaitsOutTheServersSheetThenGetsItsOwn) {

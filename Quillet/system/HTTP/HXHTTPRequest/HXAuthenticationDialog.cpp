@@ -3,12 +3,9 @@
 #include <strings.h>
 
 #include <algorithm>
-#include <cmath>
-#include <utility>
 
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPRequest.h"
 #include "Quillet/system/HTTP/HXHTTPRequest/HXNetworkThread.h"
-#include "platform/app/Application.h"
 #include "platform/app/Device.h"
 #include "platform/foundation/GeometryStrings.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -104,10 +101,9 @@ HXAuthenticationDialog::HXAuthenticationDialog(HXHTTPRequest* request, Type type
             keyboardWillShow(bounds.isString() ? platform::CGRectFromString(bounds.asString()).size.height
                                                : 0);
         });
-    if (!isTablet())
-        platform::NotificationCenter::defaultCenter().addObserver(
-            this, platform::Device::kOrientationDidChangeNotification, nullptr,
-            [this](const platform::Notification&) { orientationChanged(); });
+    platform::NotificationCenter::defaultCenter().addObserver(
+        this, platform::Device::kOrientationDidChangeNotification, nullptr,
+        [this](const platform::Notification&) { orientationChanged(); });
 }
 
 HXAuthenticationDialog::~HXAuthenticationDialog() {
@@ -129,7 +125,7 @@ void HXAuthenticationDialog::show() {
         platform::makeRef<ui::BarButtonItem>("Login", ui::BarButtonItemStyle::Done,
                                              [this](ui::BarButtonItem&) { loginWithCredentialsFromDialog(); })
             .get());
-    navigationBar_ = platform::makeRef<ui::NavigationBar>(CGRectMake(0, 0, sheet->bounds().size.width, 0));
+    navigationBar_ = platform::makeRef<ui::NavigationBar>();
     navigationBar_->setAutoresizingMask(ui::AutoresizingFlexibleWidth);
     navigationBar_->pushNavigationItem(navigationItem_.get(), false);
     sheet->addSubview(navigationBar_.get());
@@ -158,9 +154,11 @@ void HXAuthenticationDialog::showTitle() {
     navigationItem_->setPrompt(!upright         ? ""
                                : type_ == Proxy ? "Login to this secure proxy server."
                                                 : "Login to this secure server.");
-    navigationBar_->sizeToFit();
+    // Framed from the top: sized to fit, the bar would grow about its centre, half of it above the
+    // sheet.
     const platform::CGRect bounds = view()->bounds();
-    const float barHeight = navigationBar_->frame().size.height;
+    const float barHeight = navigationBar_->sizeThatFits(platform::CGSizeMake(bounds.size.width, 0)).height;
+    navigationBar_->setFrame(CGRectMake(0, 0, bounds.size.width, barHeight));
     tableView_->setFrame(CGRectMake(0, barHeight, bounds.size.width, bounds.size.height - barHeight));
 }
 
@@ -177,40 +175,17 @@ bool HXAuthenticationDialog::asksForDomain() const {
 }
 
 void HXAuthenticationDialog::orientationChanged() {
-    if (isTablet() || !navigationItem_) return;
+    if (!navigationItem_) return;
     showTitle();
-    // The screen as the window holds it, upright in portrait; held sideways, the sheet is as wide
-    // as the screen is tall.
-    const platform::CGSize landscape = platform::Device::current().screenSize;
-    platform::CGRect frame = CGRectMake(0, 0, landscape.height, landscape.width);
-    float angle = 0;
-    switch (platform::Application::sharedApplication().statusBarOrientation()) {
-        case 2:
-            angle = static_cast<float>(M_PI);
-            break;
-        case 3:
-            angle = static_cast<float>(M_PI_2);
-            std::swap(frame.size.width, frame.size.height);
-            break;
-        case 4:
-            angle = static_cast<float>(-M_PI_2);
-            std::swap(frame.size.width, frame.size.height);
-            break;
-        default:
-            break;
-    }
-    // Sized upright, then turned in place and moved to the screen's corner.
-    ui::View* sheet = view();
-    const platform::CGAffineTransform turned = sheet->transform();
-    sheet->setTransform(platform::CGAffineTransformIdentity);
-    sheet->setFrame(CGRectMake(0, 0, frame.size.width, frame.size.height));
-    sheet->setTransform(turned);
+    // The window maps itself onto the landscape screen: what the sheet is presented in stands
+    // upright by the window's orientation, never by the status bar's, and the sheet is not turned.
+    ui::View* container = view()->superview();
+    const ui::Window* window = view()->window();
+    if (!container || !window) return;
     ui::Animator& animator = ui::Animator::shared();
     animator.begin("HXAuthenticationDialogTurn", nullptr);
     animator.setDuration(0.3);
-    sheet->setTransform(platform::CGAffineTransformMakeRotation(angle));
-    sheet->setFrame(
-        CGRectMake(frame.origin.x, frame.origin.y, sheet->frame().size.width, sheet->frame().size.height));
+    container->setTransform(window->uprightTransform());
     animator.commit();
 }
 

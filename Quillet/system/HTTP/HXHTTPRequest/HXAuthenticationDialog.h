@@ -19,8 +19,8 @@ class HXHTTPRequest;
 /// requests challenged meanwhile wait for it, and its answer (Login or Cancel) goes to every waiting
 /// request that needs the same credentials: the same server (host, port, scheme) and realm, or the
 /// same proxy (host, port) and realm. When it has gone, the next waiting request gets a sheet. What
-/// was typed is never logged, and is wiped from the fields when the sheet goes. On a phone the sheet
-/// turns with the device, to the status bar's orientation.
+/// was typed is never logged, and is wiped from the fields when the sheet goes. It stands upright in
+/// the landscape window however the window maps itself onto the screen, its bar along its top.
 class HXAuthenticationDialog : public HXAutorotatingViewController,
                                private platform::ui::TableViewDataSource,
                                private platform::ui::TableViewDelegate {
@@ -73,11 +73,12 @@ private:
     /// leave the waiting list.
     std::vector<platform::Ref<HXHTTPRequest>> takeRequestsRequiringTheseCredentials();
     void show();
+    /// The prompt for how the device is held; the bar along the top at its fitting height, the
+    /// table under it.
     void showTitle();
     void dismiss();
     void keyboardWillShow(float keyboardHeight);
-    /// On a phone: the title for how the device is held, and the sheet turned to stand upright in
-    /// the status bar's orientation over the screen.
+    /// The title for how the device is held, and the sheet standing upright again in its window.
     void orientationChanged();
     /// Whether the challenge answered (the proxy's for a proxy sheet) is NTLM's, which asks for
     /// the account domain too.

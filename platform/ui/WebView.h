@@ -21,6 +21,9 @@ inline constexpr const char* kWebViewErrorDomain = "WebViewErrorDomain";
 inline constexpr int kWebViewErrorCancelled = 1;
 /// A load whose redirect the delegate declined.
 inline constexpr int kWebViewErrorRefused = 2;
+/// The domain of a page the server answered with an HTTP error status: the code is the status, the
+/// text the status and its phrase ("404 Not Found").
+inline constexpr const char* kWebViewHTTPErrorDomain = "WebViewHTTPErrorDomain";
 
 class WebView;
 
@@ -34,6 +37,7 @@ public:
                                         WebViewNavigationType type) = 0;
     virtual void webViewDidStartLoad(WebView& webView) = 0;
     virtual void webViewDidFinishLoad(WebView& webView) = 0;
+    /// A page answered with an HTTP error status fails too (kWebViewHTTPErrorDomain).
     virtual void webViewDidFailLoad(WebView& webView, const Error& error) = 0;
 
 protected:

@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "platform/foundation/FileLocations.h"
@@ -78,6 +80,17 @@ Error errorOf(const GError* error) {
                         WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
         return Error(ui::kWebViewErrorDomain, ui::kWebViewErrorRefused, error->message);
     return Error(g_quark_to_string(error->domain), error->code, error->message);
+}
+
+/// The failure of a page the server answered with an HTTP error status (400 and over): a missing
+/// or broken page is no page to show in place of the one asked for.
+std::optional<Error> statusFailureOf(WebKitWebView* page) {
+    WebKitWebResource* resource = webkit_web_view_get_main_resource(page);
+    WebKitURIResponse* response = resource ? webkit_web_resource_get_response(resource) : nullptr;
+    const unsigned status = response ? webkit_uri_response_get_status_code(response) : 0;
+    if (status < 400) return std::nullopt;
+    return Error(ui::kWebViewHTTPErrorDomain, int(status),
+                 std::to_string(status) + " " + soup_status_get_phrase(status));
 }
 
 /// The value of an evaluated script, filled in when the page answers.
@@ -302,7 +315,11 @@ void WebKitView::loadFinished() {
     loading_ = false;
     failed_ = false;
     requestPicture();
-    if (!failed && delegate()) delegate()->webViewDidFinishLoad(*this);
+    if (failed || !delegate()) return;
+    if (const std::optional<Error> refused = statusFailureOf(page_))
+        delegate()->webViewDidFailLoad(*this, *refused);
+    else
+        delegate()->webViewDidFinishLoad(*this);
 }
 
 void WebKitView::loadFailed(const Error& error) {

@@ -205,6 +205,39 @@ TEST_F(WebKitViewTest, AFailingPageReportsTheEnginesDomainAndCode) {
     EXPECT_EQ(delegate_.failure->code(), 39);  // connection refused
 }
 
+// A page the server answers with an error status is a failed load, its status and phrase the
+// failure's words, whether or not the server sent a page of its own; other statuses load.
+TEST_F(WebKitViewTest, APageAnsweredWithAnErrorStatusFailsWithItsStatus) {
+    const struct {
+        int status;
+        std::string body;
+        std::vector<std::string> events;
+        std::string text;  // of the failure
+    } cases[] = {
+        {200, "", {"start", "finish"}, ""},
+        {404, "", {"start", "fail"}, "404 Not Found"},
+        {404, "<html><body>No such page</body></html>", {"start", "fail"}, "404 Not Found"},
+        {410, "", {"start", "fail"}, "410 Gone"},
+        {500, "<html><body>Broken</body></html>", {"start", "fail"}, "500 Internal Server Error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        const std::string path = "/answer" + std::to_string(c.status) + (c.body.empty() ? "" : "-page");
+        site_.reply(path,
+                    testsupport::HttpReply::withStatus(c.status, c.body).header("Content-Type", "text/html"));
+        delegate_.events.clear();
+        delegate_.failure.reset();
+        view_->loadRequest(requestFor(site_.url(path)));
+        ASSERT_TRUE(loadEnded());
+        EXPECT_EQ(delegate_.events, c.events);
+        if (c.text.empty()) continue;
+        ASSERT_TRUE(delegate_.failure);
+        EXPECT_EQ(delegate_.failure->domain(), platform::ui::kWebViewHTTPErrorDomain);
+        EXPECT_EQ(delegate_.failure->code(), c.status);
+        EXPECT_EQ(delegate_.failure->text(), c.text);
+    }
+}
+
 /// The screen point (the host's) at the middle of a page element.
 platform::CGPoint middleOf(WebKitView& view, const std::string& id) {
     const std::string box = "document.getElementById('" + id + "').getBoundingClientRect()";

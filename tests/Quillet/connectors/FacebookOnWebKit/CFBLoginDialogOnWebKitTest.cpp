@@ -99,5 +99,22 @@ TEST_F(CFBLoginDialogOnWebKitTest, AResultURLThatIsNoURLFailsTheSignInCleanly) {
     EXPECT_EQ("failed", delegate_.outcome);
 }
 
+// The form leads to a page the site does not have: the dialog says so in the page's place, with
+// the status, until the player closes it, which ends the sign-in.
+TEST_F(CFBLoginDialogOnWebKitTest, AMissingPageShowsItsFailureUntilTheDialogIsClosed) {
+    const auto dialog = showAndSubmit();
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        turn();
+        return dialog->failureLabel() != nullptr;
+    }));
+    EXPECT_NE(std::string::npos, dialog->failureLabel()->text().find("404 Not Found"));
+    EXPECT_FALSE(dialog->failureLabel()->isHidden());
+    EXPECT_TRUE(dialog->webView()->isHidden());
+    EXPECT_FALSE(dialog->closeButton()->isHidden());
+    EXPECT_EQ("", delegate_.outcome);
+    dialog->closeButton()->sendActionsForControlEvents(platform::ui::ControlEventTouchUpInside);
+    EXPECT_EQ("failed", delegate_.outcome);
+}
+
 }  // namespace
 }  // namespace quillet

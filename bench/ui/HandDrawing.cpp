@@ -1,5 +1,7 @@
 #include "bench/ui/HandDrawing.h"
 
+#include <cstring>
+
 #include "platform/ui/TextLayout.h"
 
 namespace platform::ui::bench {
@@ -25,6 +27,19 @@ void HandDrawnScreen::clipAndClear(CGRect rect) {
     cairo_set_operator(cairo_, CAIRO_OPERATOR_CLEAR);
     cairo_paint(cairo_);
     cairo_set_operator(cairo_, CAIRO_OPERATOR_OVER);
+}
+
+void HandDrawnScreen::moveUp(int points) {
+    // Window y runs along the screen's rows: each row moves left.
+    cairo_surface_flush(surface_);
+    unsigned char* data = cairo_image_surface_get_data(surface_);
+    const int stride = cairo_image_surface_get_stride(surface_);
+    const std::size_t pixel = 4;
+    for (int y = 0; y < kHeight; ++y) {
+        unsigned char* row = data + std::ptrdiff_t(y) * stride;
+        std::memmove(row, row + std::size_t(points) * pixel, std::size_t(kWidth - points) * pixel);
+    }
+    cairo_surface_mark_dirty(surface_);
 }
 
 void HandDrawnScreen::fill(CGRect rect, Color color) {

@@ -24,6 +24,9 @@ public:
 
     /// Clears `rect` (window points) and keeps what follows inside it, until the next clip.
     void clipAndClear(CGRect rect);
+    /// Moves what the screen shows up by `points` whole window points, as content scrolled towards
+    /// its end moves, leaving the strip at the bottom as it was.
+    void moveUp(int points);
     void fill(CGRect rect, Color color);
     /// One line of `text` in `font`, centred from top to bottom in `rect`, as a label sets it.
     void drawText(const std::string& text, const UIFont& font, CGRect rect, Color color);

@@ -1,6 +1,9 @@
 // A table of 1,000 rows scrolled by one row per frame, each frame shown by a display pass, beside
-// drawing the rows in view afresh by hand with cairo onto the turned screen.
+// the same frames by hand: the screen's pixels moved, and the rows that came into view drawn with
+// cairo onto the turned screen.
+#include <cmath>
 #include <string>
+#include <utility>
 
 #include "bench/support/Pairs.h"
 #include "bench/ui/HandDrawing.h"
@@ -14,7 +17,6 @@ namespace platform::ui::bench {
 namespace {
 
 constexpr float kRowHeight = 44;
-const int kVisibleRows = int(float(HandDrawnScreen::kWidth) / kRowHeight) + 1;
 constexpr Color kSeparatorGray{0.88f, 0.88f, 0.88f, 1};
 
 Color stripeColor(int row) { return {float(row % 7) / 7, float(row % 5) / 5, 0.5f, 1}; }
@@ -71,18 +73,30 @@ private:
     window.displayIfNeeded();
 }
 
-[[gnu::noinline]] void scrollFrameByHand(HandDrawnScreen& screen, const UIFont& font, int first) {
+/// A step down moves what the screen shows up by hand and draws the strip that came into view;
+/// any other change draws everything.
+[[gnu::noinline]] void scrollFrameByHand(HandDrawnScreen& screen, const UIFont& font, float from, float to) {
     const float windowWidth = HandDrawnScreen::kHeight, windowHeight = HandDrawnScreen::kWidth;
-    screen.clipAndClear(CGRectMake(0, 0, windowWidth, windowHeight));
-    screen.fill(CGRectMake(0, 0, windowWidth, windowHeight), Color::white());
-    for (int i = 0; i < kVisibleRows; ++i) {
-        const float top = float(i) * kRowHeight;
-        screen.fill(CGRectMake(0, top, 8, kRowHeight), stripeColor(first + i));
-        screen.drawText("Row " + std::to_string(first + i), font,
-                        CGRectMake(10, top, windowWidth - 20, kRowHeight), Color::black());
+    CGRect strip = CGRectMake(0, 0, windowWidth, windowHeight);
+    if (to > from && to - from < windowHeight) {
+        screen.moveUp(int(to - from));
+        strip = CGRectMake(0, windowHeight - (to - from), windowWidth, to - from);
+    }
+    screen.clipAndClear(strip);
+    screen.fill(strip, Color::white());
+    const int first = int((to + strip.origin.y) / kRowHeight);
+    const int last = int(std::ceil((to + CGRectGetMaxY(strip)) / kRowHeight));
+    for (int row = first; row < last; ++row) {
+        const float top = float(row) * kRowHeight - to;
+        screen.fill(CGRectMake(0, top, 8, kRowHeight), stripeColor(row));
+        screen.drawText("Row " + std::to_string(row), font, CGRectMake(10, top, windowWidth - 20, kRowHeight),
+                        Color::black());
         screen.fill(CGRectMake(0, top + kRowHeight - 1, windowWidth, 1), kSeparatorGray);
     }
 }
+
+/// The next offset of a table scrolled a row a frame, back at the top past its end.
+float nextOffset(float offset, float end) { return offset + kRowHeight > end ? 0 : offset + kRowHeight; }
 
 void tableScrolledByRows(benchmark::State& state) {
     Rows rows(int(state.range(0)));
@@ -96,23 +110,23 @@ void tableScrolledByRows(benchmark::State& state) {
     const float end = table->maximumContentOffset().y;
     float y = 0;
     for (auto _ : state) {
-        y = y + kRowHeight > end ? 0 : y + kRowHeight;
+        y = nextOffset(y, end);
         scrollFrame(*window, *table, y);
     }
 }
 
-/// The rows in view drawn afresh by hand onto the turned screen, a row further down each frame:
-/// the table's white, each row's stripe, text and separator.
+/// The same frames by hand onto the turned screen: the pixels already shown moved, and the rows
+/// that came into view drawn with the table's white, each row's stripe, text and separator.
 void rowsDrawnByHand(benchmark::State& state) {
-    const int rows = int(state.range(0));
+    const float end = float(state.range(0)) * kRowHeight - float(HandDrawnScreen::kWidth);
     const Ref<UIFont> font(UIFont::systemFontOfSize(18));
     HandDrawnScreen screen;
     // Fonts are loaded before the first frame, as the window's first display loads them for ours.
-    scrollFrameByHand(screen, *font, 0);
-    int first = 0;
+    scrollFrameByHand(screen, *font, 0, 0);
+    float y = 0;
     for (auto _ : state) {
-        first = first + kVisibleRows >= rows ? 0 : first + 1;
-        scrollFrameByHand(screen, *font, first);
+        const float from = std::exchange(y, nextOffset(y, end));
+        scrollFrameByHand(screen, *font, from, y);
     }
     benchmark::DoNotOptimize(screen.pixels());
 }

@@ -62,11 +62,21 @@ _cairo_surface* Layer::turnedSurface(QuarterTurn turn) const {
     const std::ptrdiff_t pixel = sizeof(std::uint32_t);
     const std::ptrdiff_t right = turn.a * pixel + turn.b * std::ptrdiff_t(toStride);
     const std::ptrdiff_t down = turn.c * pixel + turn.d * std::ptrdiff_t(toStride);
-    std::uint8_t* rowStart = to + originY * std::ptrdiff_t(toStride) + originX * pixel;
-    for (int y = 0; y < height_; ++y, rowStart += down) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(from + std::ptrdiff_t(y) * fromStride);
-        std::uint8_t* target = rowStart;
-        for (int x = 0; x < width_; ++x, target += right) std::memcpy(target, &row[x], sizeof(std::uint32_t));
+    std::uint8_t* const start = to + originY * std::ptrdiff_t(toStride) + originX * pixel;
+    // Square blocks, so that the rows written across stay in the cache while a block fills them.
+    constexpr int kBlock = 8;
+    for (int blockY = 0; blockY < height_; blockY += kBlock) {
+        const int endY = std::min(blockY + kBlock, height_);
+        for (int blockX = 0; blockX < width_; blockX += kBlock) {
+            const int endX = std::min(blockX + kBlock, width_);
+            for (int y = blockY; y < endY; ++y) {
+                const auto* row =
+                    reinterpret_cast<const std::uint32_t*>(from + std::ptrdiff_t(y) * fromStride);
+                std::uint8_t* target = start + y * down + blockX * right;
+                for (int x = blockX; x < endX; ++x, target += right)
+                    std::memcpy(target, &row[x], sizeof(std::uint32_t));
+            }
+        }
     }
     cairo_surface_mark_dirty(turned_);
     return turned_;

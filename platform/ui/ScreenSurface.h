@@ -44,6 +44,11 @@ public:
     /// Marks a rectangle of the window (points) to be drawn again.
     void markDirty(CGRect inWindow);
     void markAllDirty();
+    /// Moves what the screen shows in a rectangle of the window by `moved` (window points) within
+    /// that rectangle, as scrolled content moves: what comes into view is marked dirty, and so is
+    /// wherever a dirty part of it went. False, having changed nothing, when the rectangle or the
+    /// move do not fall on whole pixels.
+    bool scroll(CGRect inWindow, CGPoint moved);
     bool isDirty() const { return !dirty_.empty(); }
     /// Draws the dirty region again from the tree of `window`, and forgets it.
     void recompose(const View& window);

@@ -75,8 +75,9 @@ void TreeCompositor::draw(const View& view, const CGAffineTransform& toDevice) {
                         state.bounds.size.height);
         cairo_clip(cairo_);
     }
+    const CGAffineTransform contentToDevice = CGAffineTransformConcat(state.contentToBounds(), toDevice);
     for (const Ref<View>& subview : view.subviews())
-        draw(*subview, subviewToDevice(subview->shownState(), toDevice));
+        draw(*subview, subviewToDevice(subview->shownState(), contentToDevice));
     if (view.clipsToBounds()) cairo_restore(cairo_);
     if (group) {
         cairo_identity_matrix(cairo_);

@@ -57,6 +57,12 @@ std::unordered_map<std::int64_t, View*>& viewsByHandle() {
     return *views;
 }
 
+/// Where a bounds origin puts the subviews: on whole points, or as it is when it is not a number.
+CGPoint contentOrigin(CGPoint origin) {
+    if (!std::isfinite(origin.x) || !std::isfinite(origin.y)) return origin;
+    return CGPointMake(std::round(origin.x), std::round(origin.y));
+}
+
 }  // namespace
 
 CGAffineTransform ViewState::toSuperview() const {
@@ -64,6 +70,11 @@ CGAffineTransform ViewState::toSuperview() const {
         CGAffineTransformMakeTranslation(-CGRectGetMidX(bounds), -CGRectGetMidY(bounds));
     return CGAffineTransformConcat(CGAffineTransformConcat(fromMiddle, transform),
                                    CGAffineTransformMakeTranslation(center.x, center.y));
+}
+
+CGAffineTransform ViewState::contentToBounds() const {
+    const CGPoint rounded = contentOrigin(bounds.origin);
+    return CGAffineTransformMakeTranslation(bounds.origin.x - rounded.x, bounds.origin.y - rounded.y);
 }
 
 View::View(CGRect frame) {
@@ -97,6 +108,10 @@ void View::setBounds(CGRect bounds) {
     if (bounds == model_.bounds) return;
     Animator::shared().willChange(*this, AnimatedProperty::Bounds);
     const CGSize oldSize = model_.bounds.size;
+    if (bounds.size == oldSize && scrollShownPixels(bounds.origin)) {
+        model_.bounds = bounds;
+        return;
+    }
     markShownAreaDirty();
     model_.bounds = bounds;
     markShownAreaDirty();
@@ -315,7 +330,11 @@ void View::displaySubtreeIfNeeded() {
     // Only the branches that lead to a view waiting to draw are walked.
     if (!std::exchange(subtreeNeedsDisplay_, false)) return;
     if (needsDisplay_) redraw();
-    for (const Ref<View>& subview : std::vector(subviews_)) subview->displaySubtreeIfNeeded();
+    // Held, since drawing may change the tree; one marked while others draw draws in the next pass.
+    std::vector<Ref<View>> marked;
+    for (const Ref<View>& subview : subviews_)
+        if (subview->subtreeNeedsDisplay_) marked.push_back(subview);
+    for (const Ref<View>& subview : marked) subview->displaySubtreeIfNeeded();
 }
 
 void View::redraw() {
@@ -432,7 +451,9 @@ void View::removeGestureRecognizer(GestureRecognizer* recognizer) {
 CGAffineTransform View::shownTransformToWindow() const {
     CGAffineTransform transform = CGAffineTransformIdentity;
     for (const View* view = this; view->superview_; view = view->superview_)
-        transform = CGAffineTransformConcat(transform, view->shownState().toSuperview());
+        transform =
+            CGAffineTransformConcat(CGAffineTransformConcat(transform, view->shownState().toSuperview()),
+                                    view->superview_->shownState().contentToBounds());
     return transform;
 }
 
@@ -441,14 +462,61 @@ CGRect View::shownBoxInWindow() const { return subtreeBox(shownTransformToWindow
 CGRect View::subtreeBox(const CGAffineTransform& toWindow) const {
     CGRect box = CGRectApplyAffineTransform(shownState().bounds, toWindow);
     if (clipsToBounds_) return box;
+    const CGAffineTransform contentToWindow =
+        CGAffineTransformConcat(shownState().contentToBounds(), toWindow);
     for (const Ref<View>& subview : subviews_)
-        box = CGRectUnion(
-            box, subview->subtreeBox(CGAffineTransformConcat(subview->shownState().toSuperview(), toWindow)));
+        box = CGRectUnion(box, subview->subtreeBox(CGAffineTransformConcat(
+                                   subview->shownState().toSuperview(), contentToWindow)));
     return box;
 }
 
 void View::markShownAreaDirty() {
     if (window_) window_->markDirty(shownBoxInWindow());
+}
+
+bool View::scrollShownPixels(CGPoint origin) {
+    // The pixels in the view's area must be its subtree's alone, drawn solid over whatever lies
+    // behind, as the screen shows it now.
+    if (!window_ || !superview_ || shown_ || !clipsToBounds_ || layer_ ||
+        !(model_.backgroundColor.alpha >= 1))
+        return false;
+    for (const View* view = this; view; view = view->superview_)
+        if (view->hidden_ || !(view->shownState().alpha >= 1)) return false;
+    const CGPoint from = contentOrigin(model_.bounds.origin), to = contentOrigin(origin);
+    if (!std::isfinite(from.x + from.y + to.x + to.y)) return false;
+    const CGAffineTransform toWindow = shownTransformToWindow();
+    QuarterTurn turn;
+    if (!QuarterTurn::of(toWindow, &turn)) return false;
+    CGRect area = CGRectApplyAffineTransform(model_.bounds, toWindow);
+    for (const View* view = superview_; view->superview_; view = view->superview_)
+        if (view->clipsToBounds_)
+            area = CGRectIntersection(
+                area, CGRectApplyAffineTransform(view->shownState().bounds, view->shownTransformToWindow()));
+    if (CGRectIsNull(area) || CGRectIsEmpty(area)) return false;
+    // The content moves against the origin.
+    const float x = from.x - to.x, y = from.y - to.y;
+    const CGPoint moved =
+        CGPointMake(float(turn.a) * x + float(turn.c) * y, float(turn.b) * x + float(turn.d) * y);
+    if (!window_->screen_.scroll(area, moved)) return false;
+    markViewsInFront(area, moved);
+    return true;
+}
+
+void View::markViewsInFront(CGRect area, CGPoint moved) const {
+    for (const View* view = this; view->superview_; view = view->superview_) {
+        const std::vector<Ref<View>>& siblings = view->superview_->subviews_;
+        auto front = std::find_if(siblings.begin(), siblings.end(),
+                                  [view](const Ref<View>& sibling) { return sibling.get() == view; });
+        for (++front; front != siblings.end(); ++front) {
+            const View& sibling = **front;
+            if (sibling.hidden_ || !(sibling.shownState().alpha > 0)) continue;
+            const CGRect covered = CGRectIntersection(sibling.shownBoxInWindow(), area);
+            if (CGRectIsNull(covered) || CGRectIsEmpty(covered)) continue;
+            window_->markDirty(covered);
+            const CGRect movedTo = CGRectIntersection(CGRectOffset(covered, moved.x, moved.y), area);
+            if (!CGRectIsNull(movedTo)) window_->markDirty(movedTo);
+        }
+    }
 }
 
 }  // namespace platform::ui

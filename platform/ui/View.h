@@ -46,6 +46,10 @@ struct ViewState {
     /// Maps the view's bounds coordinates into its superview's: about the bounds' centre, by the
     /// transform, to the center.
     CGAffineTransform toSuperview() const;
+    /// Maps the bounds coordinates the subviews stand in to where they show: at the bounds origin
+    /// rounded to whole points, so that scrolled content lands on whole pixels and a scroll moves
+    /// it by an exact copy.
+    CGAffineTransform contentToBounds() const;
 };
 
 /// A rectangle of the toolkit's window that draws and takes touches, with subviews in front of it
@@ -199,6 +203,13 @@ private:
 
     /// Marks the area the subtree shows now for recomposition.
     void markShownAreaDirty();
+    /// Shows a move of the bounds origin to `origin` by moving the pixels on the screen, when
+    /// nothing but this view's subtree shows where it stands; false, having done nothing, when it
+    /// cannot.
+    bool scrollShownPixels(CGPoint origin);
+    /// Marks where views in front of this one cover `area` (window points), and where their
+    /// pixels there went when the area moved by `moved`.
+    void markViewsInFront(CGRect area, CGPoint moved) const;
     void boundsSizeChanged(CGSize oldSize);
     void resizeWithOldSuperviewSize(CGSize oldSize);
     void insertSubview(View* view, std::size_t index);

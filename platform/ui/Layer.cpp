@@ -16,6 +16,24 @@ int unitEntry(float value) {
     if (std::fabs(value - rounded) > 1e-5f || std::fabs(rounded) > 1) return 2;
     return int(rounded);
 }
+
+constexpr int kTurnBlock = 4;
+
+/// Turns a whole block of pixels across: the source's rows become the target's columns. A step
+/// right in the source moves `right` bytes in the target (a row up or down there), a step down
+/// moves `down` (a pixel left or right), so each of the target's rows is written at once.
+void turnBlockAcross(const std::uint8_t* source, int sourceStride, std::uint8_t* target, std::ptrdiff_t right,
+                     std::ptrdiff_t down) {
+    std::uint32_t block[kTurnBlock][kTurnBlock];
+    for (int y = 0; y < kTurnBlock; ++y)
+        std::memcpy(block[y], source + std::ptrdiff_t(y) * sourceStride, sizeof block[y]);
+    for (int x = 0; x < kTurnBlock; ++x) {
+        std::uint32_t line[kTurnBlock];
+        for (int y = 0; y < kTurnBlock; ++y) line[down > 0 ? y : kTurnBlock - 1 - y] = block[y][x];
+        std::uint8_t* row = target + x * right;
+        std::memcpy(down > 0 ? row : row + (kTurnBlock - 1) * down, line, sizeof line);
+    }
+}
 }  // namespace
 
 bool QuarterTurn::of(const CGAffineTransform& t, QuarterTurn* turn) {
@@ -64,17 +82,20 @@ _cairo_surface* Layer::turnedSurface(QuarterTurn turn) const {
     const std::ptrdiff_t down = turn.c * pixel + turn.d * std::ptrdiff_t(toStride);
     std::uint8_t* const start = to + originY * std::ptrdiff_t(toStride) + originX * pixel;
     // Square blocks, so that the rows written across stay in the cache while a block fills them.
-    constexpr int kBlock = 8;
-    for (int blockY = 0; blockY < height_; blockY += kBlock) {
-        const int endY = std::min(blockY + kBlock, height_);
-        for (int blockX = 0; blockX < width_; blockX += kBlock) {
-            const int endX = std::min(blockX + kBlock, width_);
-            for (int y = blockY; y < endY; ++y) {
-                const auto* row =
-                    reinterpret_cast<const std::uint32_t*>(from + std::ptrdiff_t(y) * fromStride);
-                std::uint8_t* target = start + y * down + blockX * right;
-                for (int x = blockX; x < endX; ++x, target += right)
-                    std::memcpy(target, &row[x], sizeof(std::uint32_t));
+    for (int blockY = 0; blockY < height_; blockY += kTurnBlock) {
+        const int endY = std::min(blockY + kTurnBlock, height_);
+        for (int blockX = 0; blockX < width_; blockX += kTurnBlock) {
+            const int endX = std::min(blockX + kTurnBlock, width_);
+            const std::uint8_t* source = from + std::ptrdiff_t(blockY) * fromStride + blockX * pixel;
+            std::uint8_t* target = start + blockY * down + blockX * right;
+            if (across && endY - blockY == kTurnBlock && endX - blockX == kTurnBlock) {
+                turnBlockAcross(source, fromStride, target, right, down);
+                continue;
+            }
+            for (int y = blockY; y < endY; ++y, source += fromStride, target += down) {
+                std::uint8_t* pixelTarget = target;
+                for (int x = 0; x < endX - blockX; ++x, pixelTarget += right)
+                    std::memcpy(pixelTarget, source + x * pixel, sizeof(std::uint32_t));
             }
         }
     }

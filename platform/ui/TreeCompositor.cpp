@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/ui/Layer.h"
+#include "platform/ui/SubviewMap.h"
 #include "platform/ui/View.h"
 
 namespace platform::ui {
@@ -76,8 +78,21 @@ void TreeCompositor::draw(const View& view, const CGAffineTransform& toDevice) {
         cairo_clip(cairo_);
     }
     const CGAffineTransform contentToDevice = CGAffineTransformConcat(state.contentToBounds(), toDevice);
-    for (const Ref<View>& subview : view.subviews())
-        draw(*subview, subviewToDevice(subview->shownState(), contentToDevice));
+    const std::vector<Ref<View>>& subviews = view.subviews();
+    if (const SubviewMap* map = view.subviewMap()) {
+        // Only the subviews the map finds under the region, in their order.
+        const CGAffineTransform deviceToContent = CGAffineTransformInvert(contentToDevice);
+        std::vector<std::size_t> found;
+        for (const CGRect& rect : region_.rects())
+            map->collect(CGRectApplyAffineTransform(rect, deviceToContent), &found);
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
+        for (std::size_t i : found)
+            draw(*subviews[i], subviewToDevice(subviews[i]->shownState(), contentToDevice));
+    } else {
+        for (const Ref<View>& subview : subviews)
+            draw(*subview, subviewToDevice(subview->shownState(), contentToDevice));
+    }
     if (view.clipsToBounds()) cairo_restore(cairo_);
     if (group) {
         cairo_identity_matrix(cairo_);

@@ -8,6 +8,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Layer.h"
+#include "platform/ui/SubviewMap.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -471,7 +472,21 @@ CGRect View::subtreeBox(const CGAffineTransform& toWindow) const {
 }
 
 void View::markShownAreaDirty() {
+    // Every change of where a subtree shows comes here: the maps holding its box are stale.
+    for (const View* view = superview_; view; view = view->superview_) view->subviewMap_.reset();
     if (window_) window_->markDirty(shownBoxInWindow());
+}
+
+const SubviewMap* View::subviewMap() const {
+    if (subviews_.size() < SubviewMap::kMinimumSubviews) return nullptr;
+    if (!subviewMap_) {
+        std::vector<CGRect> boxes;
+        boxes.reserve(subviews_.size());
+        for (const Ref<View>& subview : subviews_)
+            boxes.push_back(subview->subtreeBox(subview->shownState().toSuperview()));
+        subviewMap_ = std::make_unique<SubviewMap>(boxes);
+    }
+    return subviewMap_.get();
 }
 
 bool View::scrollShownPixels(CGPoint origin) {

@@ -16,6 +16,7 @@ namespace platform::ui {
 class GestureRecognizer;
 class GraphicsContext;
 class Layer;
+class SubviewMap;
 class ViewController;
 class Window;
 
@@ -192,6 +193,9 @@ public:
     /// The box (window coordinates) of the view and its subtree as shown, subviews cut at clipping
     /// views.
     CGRect shownBoxInWindow() const;
+    /// Where the subviews' subtrees show, for the compositor: made when first asked after a change,
+    /// or nullptr for a view of few subviews.
+    const SubviewMap* subviewMap() const;
 
 protected:
     ~View() override;
@@ -245,6 +249,7 @@ private:
     bool subtreeNeedsDisplay_ = false;  // this view or one below it needs display
     bool drawsNothing_ = false;         // reached this class's drawRect: never asked again
     std::unique_ptr<Layer> layer_;
+    mutable std::unique_ptr<SubviewMap> subviewMap_;  // nullptr until asked, and after a change
     std::vector<Ref<GestureRecognizer>> gestureRecognizers_;
     std::int64_t handle_ = 0;  // 0 until asked for
 };

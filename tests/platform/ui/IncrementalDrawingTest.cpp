@@ -55,7 +55,9 @@ public:
         int row = -1;
     };
 
-    NumberedCell() : TableViewCell(TableViewCellStyle::Default, "numbered") { contentView()->addSubview(swatch); }
+    NumberedCell() : TableViewCell(TableViewCellStyle::Default, "numbered") {
+        contentView()->addSubview(swatch);
+    }
     void show(int row) {
         swatch->row = row;
         swatch->setNeedsDisplay();
@@ -72,7 +74,9 @@ public:
 class NumberedRows : public TableViewController {
 public:
     int numberOfRowsInSection(TableView&, int) override { return 400; }
-    float heightForRowAtIndexPath(TableView&, IndexPath path) override { return float(31 + path.row % 5 * 6); }
+    float heightForRowAtIndexPath(TableView&, IndexPath path) override {
+        return float(31 + path.row % 5 * 6);
+    }
     Ref<TableViewCell> cellForRowAtIndexPath(TableView& table, IndexPath path) override {
         Ref<TableViewCell> cell = table.dequeueReusableCellWithIdentifier("numbered");
         if (!cell) cell = Ref<TableViewCell>(makeRef<NumberedCell>());
@@ -121,7 +125,8 @@ protected:
     void fling(float distance, int steps) {
         const CGPoint from = CGPointMake(150, 450);
         auto push = [this](Uint32 type, CGPoint inWindow) {
-            const CGPoint at = GetParam() == 4 ? CGPointMake(1024 - inWindow.y, inWindow.x) : onScreen(inWindow);
+            const CGPoint at =
+                GetParam() == 4 ? CGPointMake(1024 - inWindow.y, inWindow.x) : onScreen(inWindow);
             testsupport::pushFinger(host_->windowID(), type, 1, 1, at.x / 1024, at.y / 768);
             platform::Application::sharedApplication().pumpEvents();
         };
@@ -255,6 +260,10 @@ TEST_F(LabelAmongViewsTest, AChangedLabelShowsWhatAFullDrawShows) {
         ui_->addSubview(tile);
         tiles.push_back(tile);
     }
+    // A tile's subview standing outside it, as a badge does.
+    auto badge = makeRef<View>(CGRectMake(200, 40, 20, 20));
+    badge->setBackgroundColor({0, 0, 0, 1});
+    tiles[300]->addSubview(badge);
     auto label = makeRef<Label>(CGRectMake(284, 497, 200, 30));
     ui_->addSubview(label);
     ui_->displayIfNeeded();
@@ -267,8 +276,25 @@ TEST_F(LabelAmongViewsTest, AChangedLabelShowsWhatAFullDrawShows) {
         {"", nullptr},
         {"A longer text than the label has room for", nullptr},
         {"Moved under", [&] { tiles[500]->setCenter(CGPointMake(380, 510)); }},
-        {"Tile recoloured", [&] { tiles[512]->setBackgroundColor({1, 1, 0, 1}); }},
+        {"Tile recoloured",
+         [&] {
+             tiles[512]->setBackgroundColor({1, 1, 0, 1});
+         }},
         {"Tile hidden", [&] { tiles[513]->setHidden(true); }},
+        {"Tile added over it",
+         [&] {
+             auto tile = makeRef<View>(CGRectMake(300, 490, 40, 40));
+             tile->setBackgroundColor({0, 1, 1, 1});
+             ui_->addSubview(tile);
+         }},
+        {"Tile removed", [&] { tiles[511]->removeFromSuperview(); }},
+        {"Tile brought to the front", [&] { ui_->bringSubviewToFront(tiles[486]); }},
+        {"Badge moved over it", [&] { badge->setCenter(CGPointMake(384, 205)); }},
+        {"Badge given to another tile, over it",
+         [&] {
+             tiles[290]->addSubview(badge);
+             badge->setCenter(CGPointMake(-77, 230));
+         }},
     };
     for (const auto& change : changes) {
         label->setText(change.text);

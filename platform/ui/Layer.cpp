@@ -19,19 +19,33 @@ int unitEntry(float value) {
 
 constexpr int kTurnBlock = 4;
 
+/// Four pixels side by side, for the compiler's vector instructions.
+using FourPixels = std::uint32_t __attribute__((vector_size(16)));
+
 /// Turns a whole block of pixels across: the source's rows become the target's columns. A step
 /// right in the source moves `right` bytes in the target (a row up or down there), a step down
 /// moves `down` (a pixel left or right), so each of the target's rows is written at once.
 void turnBlockAcross(const std::uint8_t* source, int sourceStride, std::uint8_t* target, std::ptrdiff_t right,
                      std::ptrdiff_t down) {
-    std::uint32_t block[kTurnBlock][kTurnBlock];
+    static_assert(kTurnBlock == 4, "a block is four vectors of four pixels");
+    FourPixels rows[kTurnBlock];
     for (int y = 0; y < kTurnBlock; ++y)
-        std::memcpy(block[y], source + std::ptrdiff_t(y) * sourceStride, sizeof block[y]);
+        std::memcpy(&rows[y], source + std::ptrdiff_t(y) * sourceStride, sizeof rows[y]);
+    const FourPixels firstHalves[] = {__builtin_shufflevector(rows[0], rows[1], 0, 4, 1, 5),
+                                      __builtin_shufflevector(rows[2], rows[3], 0, 4, 1, 5)};
+    const FourPixels secondHalves[] = {__builtin_shufflevector(rows[0], rows[1], 2, 6, 3, 7),
+                                       __builtin_shufflevector(rows[2], rows[3], 2, 6, 3, 7)};
+    FourPixels columns[] = {__builtin_shufflevector(firstHalves[0], firstHalves[1], 0, 1, 4, 5),
+                            __builtin_shufflevector(firstHalves[0], firstHalves[1], 2, 3, 6, 7),
+                            __builtin_shufflevector(secondHalves[0], secondHalves[1], 0, 1, 4, 5),
+                            __builtin_shufflevector(secondHalves[0], secondHalves[1], 2, 3, 6, 7)};
     for (int x = 0; x < kTurnBlock; ++x) {
-        std::uint32_t line[kTurnBlock];
-        for (int y = 0; y < kTurnBlock; ++y) line[down > 0 ? y : kTurnBlock - 1 - y] = block[y][x];
         std::uint8_t* row = target + x * right;
-        std::memcpy(down > 0 ? row : row + (kTurnBlock - 1) * down, line, sizeof line);
+        if (down < 0) {
+            columns[x] = __builtin_shufflevector(columns[x], columns[x], 3, 2, 1, 0);
+            row += (kTurnBlock - 1) * down;
+        }
+        std::memcpy(row, &columns[x], sizeof columns[x]);
     }
 }
 }  // namespace

@@ -39,35 +39,21 @@ std::string differenceFromFreshDraw(Window& window) {
     return out.str();
 }
 
-/// A row: a swatch of the row's own colour at its left, drawn, and its number as text.
+/// A row: its number as text, and a swatch of the row's own colour at its right.
 class NumberedCell : public TableViewCell {
 public:
-    class Swatch : public View {
-    public:
-        using View::View;
-        void drawRect(CGRect rect) override {
-            GraphicsContext* context = GraphicsContext::current();
-            context->setFillColor({float(row % 5) / 4, float(row % 3) / 2, float(row % 7) / 6, 1});
-            context->fillRect(rect);
-            context->setFillColor(Color::white());
-            context->fillRect(CGRectInset(rect, 6, 9));
-        }
-        int row = -1;
-    };
-
     NumberedCell() : TableViewCell(TableViewCellStyle::Default, "numbered") {
         contentView()->addSubview(swatch);
     }
     void show(int row) {
-        swatch->row = row;
-        swatch->setNeedsDisplay();
+        swatch->setBackgroundColor({float(row % 5) / 4, float(row % 3) / 2, float(row % 7) / 6, 1});
         textLabel()->setText("Row " + std::to_string(row) + " of the table");
     }
     void layoutSubviews() override {
         TableViewCell::layoutSubviews();
-        swatch->setFrame(CGRectMake(bounds().size.width - 40, 0, 40, bounds().size.height));
+        swatch->setFrame(CGRectMake(bounds().size.width - 40, 6, 34, bounds().size.height - 12));
     }
-    Ref<Swatch> swatch = makeRef<Swatch>();
+    Ref<View> swatch = makeRef<View>();
 };
 
 /// 400 rows of heights 31 to 55, so rows and steps fall across each other.

@@ -20,7 +20,9 @@ bool meet(CGRect a, CGRect b) {
 // corner, among empty ones, not numbers, and rectangles inside, across and outside them all.
 TEST(SubviewMapTest, ARectangleFindsEveryBoxItMeets) {
     std::mt19937 random(77);
-    auto uniform = [&](float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); };
+    auto uniform = [&](float low, float high) {
+        return std::uniform_real_distribution<float>(low, high)(random);
+    };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const struct {
         const char* what;

@@ -9,6 +9,9 @@ struct _cairo_surface;
 
 namespace platform::ui {
 
+/// How far from a whole pixel a corner, an edge or a move may stand and still count as on one.
+inline constexpr float kWholePixel = 1e-3f;
+
 /// A map that turns or mirrors a grid by whole quarters: each entry 0, 1 or -1, one non-zero entry
 /// a row. Pixel (x, y) goes to (a * x + c * y, b * x + d * y), moved back into the positive quarter.
 struct QuarterTurn {

@@ -10,15 +10,13 @@
 #include "platform/foundation/Assert.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/PixelMath.h"
+#include "platform/ui/Layer.h"
 #include "platform/ui/TreeCompositor.h"
 #include "platform/ui/View.h"
 
 namespace platform::ui {
 
 namespace {
-/// How far from a whole pixel an edge or a move may be and still count as one.
-constexpr float kWholePixel = 1e-3f;
-
 bool wholePixels(std::initializer_list<float> values) {
     for (float value : values)
         if (!(std::fabs(value - std::round(value)) < kWholePixel)) return false;

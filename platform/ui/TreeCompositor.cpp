@@ -15,9 +15,6 @@ namespace platform::ui {
 namespace {
 // A quarter turn in floats leaves entries like 4e-8 where 0 is meant, which would blur the edges
 // of every layer by resampling.
-/// How far from a whole pixel a layer's corner may stand and still be copied pixel for pixel.
-constexpr double kWholePixel = 1e-3;
-
 double snapped(float value) { return std::fabs(value) < 1e-5f ? 0.0 : double(value); }
 
 /// Whether the map shows anything: cairo refuses (and stops drawing for good) on a matrix that

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace platform::ui {
 
@@ -70,6 +72,45 @@ Layer::~Layer() {
     cairo_surface_destroy(surface_);
 }
 
+PixelBox Layer::inkBox() const {
+    if (inkKnown_) return ink_;
+    inkKnown_ = true;
+    cairo_surface_flush(surface_);
+    const auto* data = cairo_image_surface_get_data(surface_);
+    const int stride = cairo_image_surface_get_stride(surface_);
+    // A transparent pixel is all zero bits (premultiplied): rows and columns are ORed together.
+    std::vector<std::uint32_t> columns(std::size_t(width_), 0);
+    int top = height_, bottom = 0;
+    for (int y = 0; y < height_; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
+        std::uint32_t any = 0;
+        for (int x = 0; x < width_; ++x) {
+            columns[std::size_t(x)] |= row[x];
+            any |= row[x];
+        }
+        if (any == 0) continue;
+        top = std::min(top, y);
+        bottom = y + 1;
+    }
+    int left = 0, right = width_;
+    while (left < right && columns[std::size_t(left)] == 0) ++left;
+    while (right > left && columns[std::size_t(right - 1)] == 0) --right;
+    ink_ = top < bottom ? PixelBox{left, top, right - left, bottom - top} : PixelBox{};
+    return ink_;
+}
+
+PixelBox Layer::turnedInkBox(QuarterTurn turn) const {
+    const PixelBox ink = inkBox();
+    if (ink.empty()) return ink;
+    // The images of the box's first and last pixels are opposite corners of the turned box.
+    const int originX = (turn.a < 0 ? width_ - 1 : 0) + (turn.c < 0 ? height_ - 1 : 0);
+    const int originY = (turn.b < 0 ? width_ - 1 : 0) + (turn.d < 0 ? height_ - 1 : 0);
+    const int lastX = ink.x + ink.width - 1, lastY = ink.y + ink.height - 1;
+    const int x1 = originX + turn.a * ink.x + turn.c * ink.y, x2 = originX + turn.a * lastX + turn.c * lastY;
+    const int y1 = originY + turn.b * ink.x + turn.d * ink.y, y2 = originY + turn.b * lastX + turn.d * lastY;
+    return {std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1) + 1, std::abs(y2 - y1) + 1};
+}
+
 _cairo_surface* Layer::turnedSurface(QuarterTurn turn) const {
     if (turn == QuarterTurn{}) return surface_;
     if (turnedCurrent_ && turnedBy_ == turn) return turned_;
@@ -95,10 +136,13 @@ _cairo_surface* Layer::turnedSurface(QuarterTurn turn) const {
     const std::ptrdiff_t right = turn.a * pixel + turn.b * std::ptrdiff_t(toStride);
     const std::ptrdiff_t down = turn.c * pixel + turn.d * std::ptrdiff_t(toStride);
     std::uint8_t* const start = to + originY * std::ptrdiff_t(toStride) + originX * pixel;
-    // Square blocks, so that the rows written across stay in the cache while a block fills them.
-    for (int blockY = 0; blockY < height_; blockY += kTurnBlock) {
+    // Square blocks, so that the rows written across stay in the cache while a block fills them;
+    // the blocks over the ink box only, since nothing else is ever copied from here.
+    const PixelBox ink = inkBox();
+    const int firstX = ink.x - ink.x % kTurnBlock, firstY = ink.y - ink.y % kTurnBlock;
+    for (int blockY = firstY; blockY < ink.y + ink.height; blockY += kTurnBlock) {
         const int endY = std::min(blockY + kTurnBlock, height_);
-        for (int blockX = 0; blockX < width_; blockX += kTurnBlock) {
+        for (int blockX = firstX; blockX < ink.x + ink.width; blockX += kTurnBlock) {
             const int endX = std::min(blockX + kTurnBlock, width_);
             const std::uint8_t* source = from + std::ptrdiff_t(blockY) * fromStride + blockX * pixel;
             std::uint8_t* target = start + blockY * down + blockX * right;
@@ -119,6 +163,7 @@ _cairo_surface* Layer::turnedSurface(QuarterTurn turn) const {
 
 GraphicsContext& Layer::beginDrawing(CGRect bounds) {
     turnedCurrent_ = false;
+    inkKnown_ = false;
     // A fresh cairo context each time: a drawRect that left its states unbalanced leaves nothing.
     cairo_t* cairo = cairo_create(surface_);
     cairo_set_operator(cairo, CAIRO_OPERATOR_CLEAR);

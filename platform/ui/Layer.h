@@ -22,6 +22,13 @@ struct QuarterTurn {
     bool operator==(const QuarterTurn&) const = default;
 };
 
+/// A rectangle of whole pixels.
+struct PixelBox {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool empty() const { return width <= 0 || height <= 0; }
+    bool operator==(const PixelBox&) const = default;
+};
+
 /// The pixels a drawing view keeps between its redraws: premultiplied ARGB, one pixel a point,
 /// covering the view's bounds as they were when it drew.
 class Layer {
@@ -36,9 +43,15 @@ public:
     int height() const { return height_; }
     _cairo_surface* surface() const { return surface_; }
 
+    /// The smallest box holding every pixel that is not transparent: what a copy of the layer
+    /// needs to take. Empty when the layer shows nothing.
+    PixelBox inkBox() const;
     /// The pixels turned by `turn`, copied exactly, so that a screen showing the layer turned so
-    /// puts them in place by a plain copy. Kept until the layer draws again or is asked another turn.
+    /// puts them in place by a plain copy; only those of the ink box are copied, at turnedInkBox.
+    /// Kept until the layer draws again or is asked another turn.
     _cairo_surface* turnedSurface(QuarterTurn turn) const;
+    /// Where the ink box stands in the surface turned by `turn`.
+    PixelBox turnedInkBox(QuarterTurn turn) const;
 
     /// Clears the layer and returns a context that draws into it in the coordinates of `bounds`.
     GraphicsContext& beginDrawing(CGRect bounds);
@@ -51,6 +64,9 @@ private:
     mutable QuarterTurn turnedBy_;
     /// Whether turned_ holds the pixels as they are now.
     mutable bool turnedCurrent_ = false;
+    mutable PixelBox ink_;
+    /// Whether ink_ was found since the layer last drew.
+    mutable bool inkKnown_ = false;
 };
 
 }  // namespace platform::ui

@@ -134,11 +134,13 @@ bool TreeCompositor::drawWholePixels(const Layer& layer, const CGAffineTransform
     if (std::fabs(x - shown.origin.x) > kWholePixel || std::fabs(y - shown.origin.y) > kWholePixel)
         return false;
     // Pixels that stand on the device's own pixels are copied as they are: a plain blit, where
-    // painting through the turn would sample each one.
+    // painting through the turn would sample each one. Around the ink there is nothing to copy.
+    const PixelBox ink = layer.turnedInkBox(turn);
+    if (ink.empty()) return true;
     cairo_save(cairo_);
     cairo_identity_matrix(cairo_);
     cairo_set_source_surface(cairo_, layer.turnedSurface(turn), x, y);
-    cairo_rectangle(cairo_, x, y, std::round(shown.size.width), std::round(shown.size.height));
+    cairo_rectangle(cairo_, x + ink.x, y + ink.y, ink.width, ink.height);
     cairo_fill(cairo_);
     cairo_restore(cairo_);
     return true;

@@ -163,12 +163,18 @@ _cairo_surface* Layer::turnedSurface(QuarterTurn turn) const {
 
 GraphicsContext& Layer::beginDrawing(CGRect bounds) {
     turnedCurrent_ = false;
-    inkKnown_ = false;
     // A fresh cairo context each time: a drawRect that left its states unbalanced leaves nothing.
     cairo_t* cairo = cairo_create(surface_);
+    // Outside the ink of the last drawing, where it is known, the layer is clear already.
+    if (inkKnown_) {
+        cairo_rectangle(cairo, ink_.x, ink_.y, ink_.width, ink_.height);
+        cairo_clip(cairo);
+    }
     cairo_set_operator(cairo, CAIRO_OPERATOR_CLEAR);
     cairo_paint(cairo);
+    cairo_reset_clip(cairo);
     cairo_set_operator(cairo, CAIRO_OPERATOR_OVER);
+    inkKnown_ = false;
     cairo_translate(cairo, -bounds.origin.x, -bounds.origin.y);
     drawing_ = std::make_unique<GraphicsContext>(cairo);
     cairo_destroy(cairo);

@@ -16,27 +16,30 @@
 namespace platform::ui {
 namespace {
 
-/// What the display pass left on the screen against the same state drawn afresh from the tree:
-/// empty when they agree, else how many pixels differ and the first of them.
-std::string differenceFromFreshDraw(Window& window) {
-    const Ref<platform::Image> shown = window.snapshot();
-    window.screen().markAllDirty();
-    const Ref<platform::Image> fresh = window.snapshot();
-    if (shown->width() != fresh->width() || shown->height() != fresh->height()) return "the sizes differ";
-    const std::uint8_t* a = shown->raster().rgba.get();
-    const std::uint8_t* b = fresh->raster().rgba.get();
-    const std::size_t bytes = std::size_t(shown->width()) * shown->height() * 4;
+/// Empty when two snapshots agree to the bit, else how many pixels differ and the first of them.
+std::string difference(const platform::Image& shown, const platform::Image& expected) {
+    if (shown.width() != expected.width() || shown.height() != expected.height()) return "the sizes differ";
+    const std::uint8_t* a = shown.raster().rgba.get();
+    const std::uint8_t* b = expected.raster().rgba.get();
+    const std::size_t bytes = std::size_t(shown.width()) * shown.height() * 4;
     std::size_t differing = 0, first = 0;
     for (std::size_t i = 0; i < bytes; i += 4)
         if (std::memcmp(&a[i], &b[i], 4) != 0 && differing++ == 0) first = i;
     if (differing == 0) return {};
     std::ostringstream out;
     const std::size_t pixel = first / 4;
-    out << differing << " pixels differ, the first at screen (" << pixel % shown->width() << ", "
-        << pixel / shown->width() << "): shown " << int(a[first]) << "," << int(a[first + 1]) << ","
-        << int(a[first + 2]) << "," << int(a[first + 3]) << ", fresh " << int(b[first]) << ","
+    out << differing << " pixels differ, the first at screen (" << pixel % shown.width() << ", "
+        << pixel / shown.width() << "): shown " << int(a[first]) << "," << int(a[first + 1]) << ","
+        << int(a[first + 2]) << "," << int(a[first + 3]) << ", expected " << int(b[first]) << ","
         << int(b[first + 1]) << "," << int(b[first + 2]) << "," << int(b[first + 3]);
     return out.str();
+}
+
+/// What the display pass left on the screen against the same state drawn afresh from the tree.
+std::string differenceFromFreshDraw(Window& window) {
+    const Ref<platform::Image> shown = window.snapshot();
+    window.screen().markAllDirty();
+    return difference(*shown, *window.snapshot());
 }
 
 /// A row: its number as text, and a swatch of the row's own colour at its right.
@@ -237,8 +240,9 @@ public:
 class LabelAmongViewsTest : public testsupport::OverlayInput {};
 
 // One label changed among a thousand views draws its new text and nothing else changes: the
-// screen is what a full draw shows, text after text and with tiles moved and changed around it.
-TEST_F(LabelAmongViewsTest, AChangedLabelShowsWhatAFullDrawShows) {
+// screen is what a full draw shows, and what a label made anew with the text shows, text after
+// text and with tiles moved and changed around it.
+TEST_F(LabelAmongViewsTest, AChangedLabelShowsWhatAFullDrawAndAFreshLabelShow) {
     std::vector<Ref<View>> tiles;
     for (int i = 0; i < 999; ++i) {
         auto tile = makeRef<View>(CGRectMake(float(i % 25) * 30.72f, float(i / 25) * 25.6f, 30.72f, 25.6f));
@@ -286,6 +290,15 @@ TEST_F(LabelAmongViewsTest, AChangedLabelShowsWhatAFullDrawShows) {
         label->setText(change.text);
         if (change.alsoChange) change.alsoChange();
         EXPECT_EQ("", differenceFromFreshDraw(*ui_)) << change.text;
+        // A label made anew with the text shows the same: nothing of an earlier text is left.
+        const Ref<platform::Image> changed = ui_->snapshot();
+        auto fresh = makeRef<Label>(label->frame());
+        fresh->setText(change.text);
+        ui_->insertSubviewAboveSubview(fresh, label);
+        label->setHidden(true);
+        EXPECT_EQ("", difference(*changed, *ui_->snapshot())) << change.text;
+        fresh->removeFromSuperview();
+        label->setHidden(false);
     }
 }
 

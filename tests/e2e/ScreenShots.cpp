@@ -76,9 +76,10 @@ public:
 
 }  // namespace
 
-bool keepScreenshot(VirtualDisplay& display, const std::string& name) {
+bool keepScreenshot(VirtualDisplay& display, const std::string& name,
+                    std::optional<VirtualDisplay::Area> watched) {
     // The menu's rings and the map's bonus picture move for ever: the wait is bounded.
-    display.waitUntilStill(std::chrono::seconds(3));
+    display.waitUntilStill(std::chrono::seconds(3), watched);
     const fs::path folder = screenshotsFolder() / "e2e";
     fs::create_directories(folder);
     return display.saveScreenshot((folder / (name + ".png")).string());

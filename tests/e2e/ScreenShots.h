@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "tests/e2e/VirtualDisplay.h"
@@ -10,6 +11,8 @@ namespace e2e {
 /// look at, once what slides or fades in has come to rest, or after a few seconds on a screen whose
 /// animations never stop; false when it could not be written. At the end of the test's process,
 /// "<build>/screenshots/e2e-contact-sheet.png" is drawn again from every screenshot kept so far.
-bool keepScreenshot(VirtualDisplay& display, const std::string& name);
+/// With `watched`, only that area of the screen need have come to rest.
+bool keepScreenshot(VirtualDisplay& display, const std::string& name,
+                    std::optional<VirtualDisplay::Area> watched = std::nullopt);
 
 }  // namespace e2e

@@ -222,7 +222,10 @@ protected:
         return {p[0], p[1], p[2]};
     }
     /// Keeps the screen for the contact sheet as "social-theme-<name>".
-    void keep(const std::string& name) { keepScreenshot(display_, "social-theme-" + name); }
+    void keep(const std::string& name) { keepScreenshot(display_, "social-theme-" + name, kScreensArea); }
+    /// Where the bar and the popovers' pages come to rest: the menu's rings, which turn for ever
+    /// (under a short popover too), lie to its right.
+    static constexpr VirtualDisplay::Area kScreensArea{0, 0, 290, kScreenHeight};
     /// The points of the popover's area (beside the bar, from the top down to `bottom`) that differ
     /// between two readings of the screen.
     static int differingInPopover(const std::vector<std::uint8_t>& first,
@@ -288,7 +291,7 @@ TEST_F(ShippedThemeSocialTest, TheGamesThemeDrawsEveryScreenAndEveryWayOutCloses
     keep("1-basic");
     // Escape closes the page, then the screens.
     display_.pressKey(XK_Escape);
-    display_.waitUntilStill(3s);
+    display_.waitUntilStill(3s, kScreensArea);
     keep("2-escape-page");
     display_.pressKey(XK_Escape);
     expectScreen("social-theme-escaped", {{46, 118, themeColour("images/nav/tab_start.png", 42, 38), false}});
@@ -305,14 +308,14 @@ TEST_F(ShippedThemeSocialTest, TheGamesThemeDrawsEveryScreenAndEveryWayOutCloses
     // screen is the same both times.
     display_.click(250, 164);
     EXPECT_TRUE(testsupport::waitUntil([&] { return requested("/quillet/kinds.cuid"); }, 20s));
-    display_.waitUntilStill(5s);
+    display_.waitUntilStill(5s, kScreensArea);
     keep("4-every-kind");
     const std::vector<std::uint8_t> first = display_.screenPixels();
     display_.click(160, 44);  // the back bar's button
-    display_.waitUntilStill(5s);
+    display_.waitUntilStill(5s, kScreensArea);
     keep("5-back");
     display_.click(250, 164);
-    display_.waitUntilStill(5s);
+    display_.waitUntilStill(5s, kScreensArea);
     keep("6-every-kind-again");
     const std::vector<std::uint8_t> again = display_.screenPixels();
     ASSERT_EQ(first.size(), again.size());
@@ -339,21 +342,21 @@ TEST_F(ShippedThemeSocialTest, TheGamesThemeDrawsEveryScreenAndEveryWayOutCloses
     };
     display_.click(46, 208);
     EXPECT_TRUE(testsupport::waitUntil([&] { return requested("/quillet/leaderboard.cuid"); }, 20s));
-    display_.waitUntilStill(5s);
+    display_.waitUntilStill(5s, kScreensArea);
     keep("7-leaderboard");
     EXPECT_LT(count(display_.screenPixels(), 110, 20, 430, 740, green), 200);
     for (int i = 0; i < 4; ++i) display_.drag(280, 680, 280, 80);
-    display_.waitUntilStill(5s);
+    display_.waitUntilStill(5s, kScreensArea);
     keep("8-leaderboard-dragged");
     EXPECT_GT(count(display_.screenPixels(), 110, 600, 430, 740, green), 3000) << "the last row";
     display_.wheel(280, 400, -60);
-    display_.waitUntilStill(5s);
+    display_.waitUntilStill(5s, kScreensArea);
     keep("9-leaderboard-wheeled");
     EXPECT_LT(count(display_.screenPixels(), 110, 20, 430, 740, green), 200) << "back at the first row";
 
     // A tap outside closes the page; Escape then closes the screens.
     display_.click(800, 400);
-    display_.waitUntilStill(3s);
+    display_.waitUntilStill(3s, kScreensArea);
     keep("b-tapped-outside");
     EXPECT_LT(count(display_.screenPixels(), 110, 20, 430, 740, rowGround), 5000) << "the popover went";
     display_.pressKey(XK_Escape);
@@ -365,7 +368,7 @@ TEST_F(ShippedThemeSocialTest, TheGamesThemeDrawsEveryScreenAndEveryWayOutCloses
     // its top; its close button ends it. Then a page the service does not have, its OK, and the
     // profile page back as it was first shown.
     display_.click(950, 582);
-    display_.waitUntilStill(5s);
+    display_.waitUntilStill(5s, kScreensArea);
     keep("d-profile");
     const std::vector<std::uint8_t> profile = display_.screenPixels();
     display_.click(250, 332);
@@ -374,7 +377,7 @@ TEST_F(ShippedThemeSocialTest, TheGamesThemeDrawsEveryScreenAndEveryWayOutCloses
     EXPECT_TRUE(testsupport::waitUntil(
         [&] { return (titleBar = boxOf(display_.screenPixels(), kFacebookTitle)).has_value(); }, 90s))
         << "no sign-in dialog";
-    display_.waitUntilStill(3s);
+    display_.waitUntilStill(3s, kScreensArea);
     keep("e-sign-in-dialog");
     if (titleBar) {
         titleBar = boxOf(display_.screenPixels(), kFacebookTitle);
@@ -387,21 +390,21 @@ TEST_F(ShippedThemeSocialTest, TheGamesThemeDrawsEveryScreenAndEveryWayOutCloses
     }
     EXPECT_TRUE(testsupport::waitUntil([&] { return !boxOf(display_.screenPixels(), kFacebookTitle); }, 10s))
         << "the dialog stays";
-    display_.waitUntilStill(5s);
+    display_.waitUntilStill(5s, kScreensArea);
     keep("f-dialog-closed");
 
     display_.click(250, 216);
     EXPECT_TRUE(testsupport::waitUntil([&] { return requested("/quillet/missing.cuid"); }, 20s));
-    display_.waitUntilStill(5s);
+    display_.waitUntilStill(5s, kScreensArea);
     keep("g-failed-page");
     // The profile's popover ends at 366; the menu moves under the rest.
     EXPECT_GT(differingInPopover(profile, display_.screenPixels(), 360), 10000) << "the failure shows";
     display_.click(271, 275);  // its OK
-    display_.waitUntilStill(5s);
+    display_.waitUntilStill(5s, kScreensArea);
     keep("h-failed-page-ok");
     EXPECT_LT(differingInPopover(profile, display_.screenPixels(), 360), 100) << "the profile page as it was";
     display_.pressKey(XK_Escape);
-    display_.waitUntilStill(3s);
+    display_.waitUntilStill(3s, kScreensArea);
     display_.pressKey(XK_Escape);
     EXPECT_TRUE(closedTimes(game, 3)) << game.log();
     keep("i-closed");

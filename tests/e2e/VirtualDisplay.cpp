@@ -172,15 +172,26 @@ std::vector<std::uint8_t> VirtualDisplay::screenPixels() {
     return pixels;
 }
 
-bool VirtualDisplay::waitUntilStill(std::chrono::milliseconds limit) {
+bool VirtualDisplay::waitUntilStill(std::chrono::milliseconds limit, std::optional<Area> watched) {
     // A game slowed by a busy machine may draw nothing for most of a second: the screen is still
     // once it has not changed for longer than that.
     constexpr auto kQuiet = std::chrono::seconds(1);
-    std::vector<std::uint8_t> before = screenPixels();
+    const Area area = watched.value_or(Area{0, 0, width_, height_});
+    const auto watchedPixels = [&] {
+        const std::vector<std::uint8_t> screen = screenPixels();
+        std::vector<std::uint8_t> pixels;
+        if (screen.empty()) return pixels;
+        for (int y = area.y; y < area.y + area.height; ++y) {
+            const auto row = screen.begin() + (std::ptrdiff_t(y) * width_ + area.x) * 4;
+            pixels.insert(pixels.end(), row, row + std::ptrdiff_t(area.width) * 4);
+        }
+        return pixels;
+    };
+    std::vector<std::uint8_t> before = watchedPixels();
     auto unchangedSince = std::chrono::steady_clock::now();
     return testsupport::waitUntil(
         [&] {
-            std::vector<std::uint8_t> now = screenPixels();
+            std::vector<std::uint8_t> now = watchedPixels();
             if (now.empty() || now != before) {
                 before = std::move(now);
                 unchangedSince = std::chrono::steady_clock::now();

@@ -41,13 +41,12 @@ public:
     bool saveScreenshot(const std::string& path);
     /// The whole screen, 4 bytes (RGBA) a pixel, rows from the top; empty when it cannot be read.
     std::vector<std::uint8_t> screenPixels();
-    /// Waits until the screen has stayed the same for a second (what was moving or fading has
-    /// come to rest); false when it still changes after `limit`.
-    bool waitUntilStill(std::chrono::milliseconds limit);
-
     struct Area {
         int x, y, width, height;
     };
+    /// Waits until the screen, or the area of it watched, has stayed the same for a second (what
+    /// was moving or fading has come to rest); false when it still changes after `limit`.
+    bool waitUntilStill(std::chrono::milliseconds limit, std::optional<Area> watched = std::nullopt);
     /// Where the window of this title shows its contents on the screen (without the window
     /// manager's frame); nullopt when no such window is mapped.
     std::optional<Area> windowArea(const std::string& title);

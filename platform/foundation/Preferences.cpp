@@ -17,7 +17,7 @@ std::mutex standardMutex;
 std::unique_ptr<Preferences> standardPreferences;
 }  // namespace
 
-Preferences::Preferences(std::string path) : path_(std::move(path)) {}
+Preferences::Preferences(std::string path) : path_(std::move(path)), unreadableFile_(path_) {}
 
 Preferences& Preferences::standard() {
     std::lock_guard lock(standardMutex);
@@ -43,21 +43,10 @@ void Preferences::loadIfNeeded() {
     } else {
         if (contents) error = path_ + ": not a dictionary";
         logMessage("Preferences: ignoring unreadable file %s", error.c_str());
-        unreadableFileInTheWay_ = true;
-        keepUnreadableCopy();
+        std::string note;
+        (void)unreadableFile_.found(&note);  // without a copy, the next write tries again
+        if (!note.empty()) logMessage("Preferences: %s", note.c_str());
     }
-}
-
-bool Preferences::keepUnreadableCopy() {
-    std::string copy, error;
-    if (!platform::keepUnreadableCopy(path_, &copy, &error)) {
-        logMessage("Preferences: cannot keep a copy of the unreadable file %s: %s", path_.c_str(),
-                   error.c_str());
-        return false;
-    }
-    unreadableFileInTheWay_ = false;
-    if (!copy.empty()) logMessage("Preferences: kept the unreadable file as %s", copy.c_str());
-    return true;
 }
 
 Value Preferences::objectForKey(const std::string& key) {
@@ -105,7 +94,10 @@ bool Preferences::synchronize() {
     {
         std::lock_guard lock(mutex_);
         if (changes_ == savedChanges_) return true;
-        if (unreadableFileInTheWay_ && !keepUnreadableCopy()) {
+        std::string note;
+        const bool clear = unreadableFile_.clearToWrite(&note);
+        if (!note.empty()) logMessage("Preferences: %s", note.c_str());
+        if (!clear) {
             logMessage("Preferences: not saving over %s while no copy of it is kept", path_.c_str());
             return false;
         }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/foundation/UnreadableCopy.h"
 #include "platform/foundation/Value.h"
 
 namespace platform {
@@ -53,15 +54,13 @@ public:
 
 private:
     void loadIfNeeded();
-    /// Copies the unreadable file to a name of its own beside it; false (logged) when that fails.
-    bool keepUnreadableCopy();
 
     const std::string path_;
     std::mutex mutex_;       // guards the values and the change counters
     std::mutex writeMutex_;  // orders whole-file writes so an older snapshot never lands last
     bool loaded_ = false;
-    bool unreadableFileInTheWay_ = false;  // found unreadable and not yet copied aside
-    bool failing_ = false;                 // the last write failed (guarded by writeMutex_)
+    UnreadableFileGuard unreadableFile_;
+    bool failing_ = false;  // the last write failed (guarded by writeMutex_)
     Value::Dictionary values_;
     std::uint64_t changes_ = 0;
     std::uint64_t savedChanges_ = 0;

@@ -36,4 +36,26 @@ bool keepUnreadableCopy(const std::string& path, std::string* copy, std::string*
     return fail(error, failure ? failure.message() : std::string("too many copies"));
 }
 
+bool UnreadableFileGuard::found(std::string* note) {
+    {
+        std::lock_guard lock(mutex_);
+        inTheWay_ = true;
+    }
+    return clearToWrite(note);
+}
+
+bool UnreadableFileGuard::clearToWrite(std::string* note) {
+    std::lock_guard lock(mutex_);
+    note->clear();
+    if (!inTheWay_) return true;
+    std::string copy, error;
+    if (!keepUnreadableCopy(path_, &copy, &error)) {
+        *note = "cannot keep a copy of the unreadable file " + path_ + ": " + error;
+        return false;
+    }
+    inTheWay_ = false;
+    if (!copy.empty()) *note = "kept the unreadable file as " + copy;
+    return true;
+}
+
 }  // namespace platform

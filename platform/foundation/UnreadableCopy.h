@@ -1,6 +1,8 @@
 #pragma once
 
+#include <mutex>
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -10,5 +12,30 @@ namespace platform {
 /// longer there (`copy` empty); false with the reason in `error` when no copy could be made, and then
 /// nothing may write over the file.
 [[nodiscard]] bool keepUnreadableCopy(const std::string& path, std::string* copy, std::string* error);
+
+/// A store's saved file under that policy: once found unreadable, it stands in the way of every
+/// write over it until its copy is kept.
+/// Threads: every call is safe from any thread.
+class UnreadableFileGuard {
+public:
+    explicit UnreadableFileGuard(std::string path) : path_(std::move(path)) {}
+    UnreadableFileGuard(const UnreadableFileGuard&) = delete;
+    UnreadableFileGuard& operator=(const UnreadableFileGuard&) = delete;
+
+    const std::string& path() const { return path_; }
+
+    /// The file could not be read: keeps its copy now, as clearToWrite does.
+    [[nodiscard]] bool found(std::string* note);
+    /// Whether a write may replace the file: true when nothing unreadable is in the way or its copy
+    /// was made now, false while no copy can be made. `note` gets a line for the caller's log when
+    /// something happened ("kept the unreadable file as <copy>", or why no copy could be kept) and
+    /// is emptied otherwise.
+    [[nodiscard]] bool clearToWrite(std::string* note);
+
+private:
+    const std::string path_;
+    std::mutex mutex_;
+    bool inTheWay_ = false;  // found unreadable and not yet copied aside
+};
 
 }  // namespace platform

@@ -12,7 +12,6 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Ref.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/foundation/UnreadableCopy.h"
 
 namespace platform::gamekit {
 
@@ -88,7 +87,7 @@ void registerArchiveClasses() {
     });
 }
 
-GameCenter::GameCenter(std::string path) : path_(std::move(path)) {
+GameCenter::GameCenter(std::string path) : path_(std::move(path)), unreadableFile_(path_) {
     std::error_code ignored;
     if (!std::filesystem::exists(path_, ignored)) return;
     std::string error;
@@ -100,8 +99,9 @@ GameCenter::GameCenter(std::string path) : path_(std::move(path)) {
     logMessage("Game Center: %s cannot be read (%s); starting afresh", path_.c_str(),
                saved ? "not a dictionary" : error.c_str());
     // What it held is kept before the first save writes over it.
-    unreadableFileInTheWay_ = true;
-    keepCopyOfUnreadableFile();
+    std::string note;
+    (void)unreadableFile_.found(&note);  // without a copy, every save tries again
+    if (!note.empty()) logMessage("Game Center: %s", note.c_str());
 }
 
 std::shared_ptr<GameCenter> GameCenter::shared() {
@@ -310,21 +310,11 @@ void GameCenter::changeAndSave(const std::function<void(Value::Dictionary&)>& ch
     save();
 }
 
-bool GameCenter::keepCopyOfUnreadableFile() {
-    if (!unreadableFileInTheWay_) return true;
-    std::string copy, error;
-    if (!keepUnreadableCopy(path_, &copy, &error)) {
-        logMessage("Game Center: cannot keep a copy of the unreadable file %s: %s", path_.c_str(),
-                   error.c_str());
-        return false;
-    }
-    unreadableFileInTheWay_ = false;
-    if (!copy.empty()) logMessage("Game Center: kept the unreadable file as %s", copy.c_str());
-    return true;
-}
-
 void GameCenter::save() {
-    if (!keepCopyOfUnreadableFile()) {
+    std::string note;
+    const bool clear = unreadableFile_.clearToWrite(&note);
+    if (!note.empty()) logMessage("Game Center: %s", note.c_str());
+    if (!clear) {
         logMessage("Game Center: not saving over %s while no copy of it is kept", path_.c_str());
         return;
     }

@@ -11,6 +11,7 @@
 #include "platform/foundation/Coding.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Object.h"
+#include "platform/foundation/UnreadableCopy.h"
 #include "platform/foundation/Value.h"
 
 namespace platform::gamekit {
@@ -152,14 +153,12 @@ private:
     void changeAndSave(const std::function<void(Value::Dictionary&)>& change);
     /// Writes the state to the file, unless an unreadable file is in the way with no copy kept.
     void save();
-    /// Keeps a copy of the unreadable file in the way, if one is: true when nothing is in the way.
-    bool keepCopyOfUnreadableFile();
     static void postOnMainLoop(const char* name);
 
     const std::string path_;
     mutable std::mutex mutex_;
     Value::Dictionary state_;
-    bool unreadableFileInTheWay_ = false;  // found unreadable and not yet copied aside
+    UnreadableFileGuard unreadableFile_;
     bool authenticated_ = false;
     std::optional<std::vector<std::string>> loadedFriends_;
 };

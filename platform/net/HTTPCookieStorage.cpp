@@ -60,7 +60,9 @@ void HTTPCookieStorage::releaseSharedHTTPCookieStorage() {
     shared.reset();
 }
 
-HTTPCookieStorage::HTTPCookieStorage(std::string path) : path_(std::move(path)) { readFromFile(); }
+HTTPCookieStorage::HTTPCookieStorage(std::string path) : path_(std::move(path)), unreadableFile_(path_) {
+    readFromFile();
+}
 
 void HTTPCookieStorage::readFromFile() {
     std::error_code ignored;
@@ -68,7 +70,9 @@ void HTTPCookieStorage::readFromFile() {
     std::string reason;
     const std::optional<Value> list = PropertyList::readFile(path_, &reason);
     if (!list || !list->isArray()) {
-        unreadableFile_ = list ? path_ + ": not a list" : reason;
+        // The copy is where it can be found; without one, every save asks for it again.
+        std::string note;
+        (void)unreadableFile_.found(&note);
         return;
     }
     const double now = CalendarClock::secondsSince1970();
@@ -141,10 +145,11 @@ bool HTTPCookieStorage::dropOldestPastTheCaps() {
     return lasting;
 }
 
-bool HTTPCookieStorage::save(std::string* error) const {
-    if (unreadableFile_)
-        return fail(error, "the cookie file cannot be read (" + *unreadableFile_ +
-                               "); it is left as it is and cookies last for this run only");
+bool HTTPCookieStorage::save(std::string* error) {
+    if (std::string note; !unreadableFile_.clearToWrite(&note))
+        return fail(
+            error,
+            "the unreadable cookie file is left as it is and cookies last for this run only (" + note + ")");
     Value::Array lasting;
     for (const HTTPCookie& cookie : cookies_)
         if (!cookie.isSessionOnly()) lasting.push_back(entryFor(cookie));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/foundation/UnreadableCopy.h"
 #include "platform/net/HTTPCookie.h"
 
 namespace platform::net {
@@ -14,9 +15,10 @@ namespace platform::net {
 /// The cookies of every connection, kept across runs: cookies that expire at a date are saved to
 /// the file "Cookies" of the documents folder whenever they change (written whole to a temporary
 /// file, then renamed); cookies for this run only are never saved. Expired cookies are dropped.
-/// A file there that cannot be read is left as it is: nothing is saved over it, and changes last
-/// for this run only. Changes that cannot be saved are kept for the run and reported by the call
-/// that made them (its caller logs).
+/// A file there that cannot be read is copied aside (platform::keepUnreadableCopy) before a save
+/// replaces it; while no copy can be made nothing is saved over it, and changes last for this run
+/// only. Changes that cannot be saved are kept for the run and reported by the call that made them
+/// (its caller logs).
 /// Threads: every call is safe from any thread (transfers store cookies from their own threads).
 class HTTPCookieStorage {
 public:
@@ -27,7 +29,8 @@ public:
     static void releaseSharedHTTPCookieStorage();
 
     /// A store over the file at `path`, read at once. A file that cannot be read leaves the store
-    /// empty; each change that would be saved over it then fails with the reason.
+    /// empty and is copied aside; while no copy can be made, each change that would be saved over
+    /// it fails with the reason.
     explicit HTTPCookieStorage(std::string path);
 
     /// The most cookies kept for one domain and in all, as browsers keep them; past either, the
@@ -44,9 +47,9 @@ public:
     /// Stores each cookie, replacing one of the same name, domain and path; an expired one only
     /// deletes that one. False, with the reason in `error`, when the change was to be saved and
     /// could not be (the cookies are held for this run all the same).
-    bool setCookies(const std::vector<HTTPCookie>& cookies, std::string* error = nullptr);
+    [[nodiscard]] bool setCookies(const std::vector<HTTPCookie>& cookies, std::string* error = nullptr);
     /// Deletes the cookie of the same name, domain and path; false as for setCookies.
-    bool deleteCookie(const HTTPCookie& cookie, std::string* error = nullptr);
+    [[nodiscard]] bool deleteCookie(const HTTPCookie& cookie, std::string* error = nullptr);
 
 private:
     void readFromFile();
@@ -57,11 +60,10 @@ private:
     bool dropOldestPastTheCaps();
     /// Saves the lasting cookies (call with the lock held); false, with the reason, when they could
     /// not be.
-    bool save(std::string* error) const;
+    bool save(std::string* error);
 
     const std::string path_;
-    /// Why the file found at `path_` could not be read; nothing is saved over it while set.
-    std::optional<std::string> unreadableFile_;
+    UnreadableFileGuard unreadableFile_;
     mutable std::mutex mutex_;
     std::vector<HTTPCookie> cookies_;
 };

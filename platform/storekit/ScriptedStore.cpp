@@ -12,9 +12,9 @@ void ScriptedStore::releaseHeldUpdates() {
     held_.clear();
 }
 
-void ScriptedStore::finishTransaction(SKPaymentTransaction* transaction) {
+bool ScriptedStore::finishTransaction(SKPaymentTransaction* transaction, std::string* error) {
     finishRequests_.push_back(transaction->transactionIdentifier());
-    Store::finishTransaction(transaction);
+    return Store::finishTransaction(transaction, error);
 }
 
 void ScriptedStore::settlePayment(const Ref<SKPaymentTransaction>& transaction) {

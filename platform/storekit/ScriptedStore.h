@@ -25,7 +25,8 @@ public:
     /// those asked more than once.
     const std::vector<std::string>& finishRequests() const { return finishRequests_; }
 
-    void finishTransaction(SKPaymentTransaction* transaction) override;
+    [[nodiscard]] bool finishTransaction(SKPaymentTransaction* transaction,
+                                         std::string* error = nullptr) override;
 
 protected:
     void settlePayment(const Ref<SKPaymentTransaction>& transaction) override;

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Failure.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -45,7 +46,7 @@ void SKPaymentTransaction::settle(SKPaymentTransactionState state, std::optional
     error_ = std::move(error);
 }
 
-Store::Store(std::string path) : path_(std::move(path)) {
+Store::Store(std::string path) : path_(std::move(path)), unreadableFile_(path_) {
     std::error_code ignored;
     if (!std::filesystem::exists(path_, ignored)) return;
     std::string error = "it cannot be opened";
@@ -59,10 +60,11 @@ Store::Store(std::string path) : path_(std::move(path)) {
         owesLastRun_ = !transactions_.empty();
         return;
     }
+    logMessage("Store: %s cannot be read (%s); starting without transactions", path_.c_str(), error.c_str());
     // Unfinished transactions may have been paid for: the file is kept for someone to look at.
-    std::filesystem::rename(path_, path_ + ".unreadable", ignored);
-    logMessage("Store: %s cannot be read (%s); moved aside, starting without transactions", path_.c_str(),
-               error.c_str());
+    std::string note;
+    (void)unreadableFile_.found(&note);  // without a copy, every save tries again
+    if (!note.empty()) logMessage("Store: %s", note.c_str());
 }
 
 std::shared_ptr<Store> Store::shared() {
@@ -124,21 +126,19 @@ void Store::settleLater(const Ref<SKPaymentTransaction>& transaction) {
     });
 }
 
-void Store::finishTransaction(SKPaymentTransaction* transaction) {
+bool Store::finishTransaction(SKPaymentTransaction* transaction, std::string* error) {
     auto found = std::find_if(transactions_.begin(), transactions_.end(),
                               [&](const auto& held) { return held.get() == transaction; });
-    if (found == transactions_.end()) {
-        logMessage("Store: transaction %s is not in the queue; nothing to finish",
-                   transaction ? transaction->transactionIdentifier().c_str() : "(none)");
-        return;
-    }
-    if (transaction->transactionState() == SKPaymentTransactionState::Purchasing) {
-        logMessage("Store: transaction %s is still purchasing and cannot be finished",
-                   transaction->transactionIdentifier().c_str());
-        return;
-    }
+    if (found == transactions_.end())
+        return fail(error, "transaction " +
+                               (transaction ? transaction->transactionIdentifier() : std::string("(none)")) +
+                               " is not in the queue; nothing to finish");
+    if (transaction->transactionState() == SKPaymentTransactionState::Purchasing)
+        return fail(error, "transaction " + transaction->transactionIdentifier() +
+                               " is still purchasing and cannot be finished");
     transactions_.erase(found);
     save();
+    return true;
 }
 
 void Store::settlePayment(const Ref<SKPaymentTransaction>& transaction) {
@@ -179,7 +179,14 @@ void Store::deliverUpdate(SKPaymentTransactions transactions) {
     });
 }
 
-void Store::save() const {
+void Store::save() {
+    std::string note;
+    const bool clear = unreadableFile_.clearToWrite(&note);
+    if (!note.empty()) logMessage("Store: %s", note.c_str());
+    if (!clear) {
+        logMessage("Store: not saving over %s while no copy of it is kept", path_.c_str());
+        return;
+    }
     std::string error;
     std::optional<std::string> bytes = fileDataFromTransactions(transactions_, &error);
     if (!bytes || !writeFileAtomically(path_, *bytes, &error))

@@ -11,6 +11,7 @@
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Ref.h"
+#include "platform/foundation/UnreadableCopy.h"
 #include "platform/foundation/Value.h"
 
 namespace platform::storekit {
@@ -159,7 +160,8 @@ public:
     enum class Outcome { Purchased, Failed, Cancelled, Restored };
 
     /// The store over the file of unfinished transactions at `path`, read at once; a file that
-    /// cannot be read is moved aside to "<path>.unreadable" and the store starts without any.
+    /// cannot be read is copied aside (platform::keepUnreadableCopy) and the store starts without
+    /// any, saving nothing over it while no copy could be made.
     explicit Store(std::string path);
     virtual ~Store() = default;
     Store(const Store&) = delete;
@@ -186,8 +188,9 @@ public:
     /// A new transaction: the observers hear it purchasing, then settled.
     void addPayment(const SKPayment& payment);
     /// Removes a settled transaction from the queue and its file; a purchasing or unknown one is
-    /// refused and logged.
-    virtual void finishTransaction(SKPaymentTransaction* transaction);
+    /// refused: false, with the reason in `error`.
+    [[nodiscard]] virtual bool finishTransaction(SKPaymentTransaction* transaction,
+                                                 std::string* error = nullptr);
     /// The transactions not finished yet, oldest first.
     const SKPaymentTransactions& transactions() const { return transactions_; }
 
@@ -202,9 +205,10 @@ protected:
 private:
     /// Settles the payment on the main loop, after the updates already on their way.
     void settleLater(const Ref<SKPaymentTransaction>& transaction);
-    void save() const;
+    void save();
 
     const std::string path_;
+    UnreadableFileGuard unreadableFile_;
     std::vector<Ref<SKProduct>> products_;
     bool paymentsAllowed_ = true;
     std::vector<SKPaymentTransactionObserver*> observers_;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -34,6 +35,16 @@ std::string TempFolder::writeText(const std::string& name, std::string_view text
 std::string TempFolder::read(const std::string& name) const {
     std::ifstream file(path_ / name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> TempFolder::unreadableCopiesOf(const std::string& name) const {
+    const std::filesystem::path file = path_ / name;
+    const std::string prefix = file.filename().string() + ".unreadable-";
+    std::vector<std::string> copies;
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path()))
+        if (entry.path().filename().string().starts_with(prefix)) copies.push_back(entry.path().string());
+    std::sort(copies.begin(), copies.end());
+    return copies;
 }
 
 }  // namespace testsupport

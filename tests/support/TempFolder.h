@@ -23,6 +23,8 @@ public:
     std::string writeText(const std::string& name, std::string_view text) const;
     /// The whole contents of a file ("" when it cannot be read).
     std::string read(const std::string& name) const;
+    /// The names of the copies kept of an unreadable file `name` ("<name>.unreadable-..."), sorted.
+    std::vector<std::string> unreadableCopiesOf(const std::string& name) const;
 
 private:
     std::filesystem::path path_;

@@ -102,7 +102,7 @@ void CCSKTransactionHandler::paymentQueueUpdatedTransactions(platform::storekit:
         const SKPaymentTransactionState state = transaction->transactionState();
         if (state == SKPaymentTransactionState::Purchasing) continue;
         // A purchase is finished once the service took its receipt.
-        if (state != SKPaymentTransactionState::Purchased) store.finishTransaction(transaction.get());
+        if (state != SKPaymentTransactionState::Purchased) finish(store, *transaction);
         if (!currentPayment_ || !sameProduct(*transaction, *currentPayment_)) continue;
         currentPayment_.reset();
         // Whoever started it waits for its end: it must hear of it even when there is nothing to show.
@@ -147,6 +147,12 @@ void CCSKTransactionHandler::sendKeptReceiptsAgain() {
     for (const auto& transaction : kept) postReceipt(transaction);
 }
 
+void CCSKTransactionHandler::finish(platform::storekit::Store& store, SKPaymentTransaction& transaction) {
+    std::string error;
+    if (!store.finishTransaction(&transaction, &error))
+        platform::logMessage("Quillet Error: the store did not finish a transaction: %s", error.c_str());
+}
+
 bool CCSKTransactionHandler::transactionFailed(const SKPaymentTransaction& transaction) {
     if (!delegate_ || !transaction.error()) return false;
     const platform::Error& error = *transaction.error();
@@ -178,7 +184,7 @@ void CCSKTransactionHandler::receiptDelivered(const std::string& productId, bool
     const Ref<SKPaymentTransaction> transaction = *found;
     withDelegate_.erase(found);
     if (taken)
-        store_->finishTransaction(transaction.get());
+        finish(*store_, *transaction);
     else
         keepReceipt(transaction, "its page was not answered");
 }
@@ -190,7 +196,7 @@ void CCSKTransactionHandler::serverDataFinishedNetworkOpWithStatus(CCAbstractSer
     const ReceiptPost post = *found;
     receiptPosts_.erase(found);
     if (status == serverDataStatus::kSuccess)
-        store_->finishTransaction(post.transaction.get());
+        finish(*store_, *post.transaction);
     else
         keepReceipt(post.transaction, "status " + std::to_string(status));
 }

@@ -80,6 +80,9 @@ private:
     void keepReceipt(const platform::Ref<platform::storekit::SKPaymentTransaction>& transaction,
                      const std::string& why);
     void sendKeptReceiptsAgain();
+    /// Takes a transaction out of the store's queue; one the store refuses is logged.
+    static void finish(platform::storekit::Store& store,
+                       platform::storekit::SKPaymentTransaction& transaction);
     /// Its receipt is on its way to the service already, or kept to be sent again.
     bool isBeingDelivered(const platform::storekit::SKPaymentTransaction& transaction) const;
     void serverDataFinishedNetworkOpWithStatus(CCAbstractServerData* data, int status) override;

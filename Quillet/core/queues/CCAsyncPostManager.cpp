@@ -172,8 +172,9 @@ void CCAsyncPostManager::doWriteToFileFromTimer() {
     // Taken here, on the main thread; the writer gets copies and a store that locks itself.
     std::optional<std::string> archive = file_.snapshot(_serverDataArray);
     Ref<CCDataStore> store(CCDataStore::sharedInstance());
-    writer_.start([file = file_, archive = std::move(archive), store, seen = _haveSeenGlobalNews] {
-        if (archive) file.write(*archive);
+    // The writer is waited for before this manager goes, so the file is still here.
+    writer_.start([this, archive = std::move(archive), store, seen = _haveSeenGlobalNews] {
+        if (archive) file_.write(*archive);
         store->removeValueForKey(datastore_keys::kHaveSeenGlobalNews);
         store->setValueForKey(datastore_keys::kHaveSeenGlobalNews, Value(seen));
         store->writeToFile();

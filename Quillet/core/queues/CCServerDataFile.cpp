@@ -20,9 +20,10 @@ constexpr const char* kRootKey = "root";
 }  // namespace
 
 CCServerDataFile::CCServerDataFile(const std::string& name)
-    : path_((std::filesystem::path(platform::FileLocations::documentsPath()) / name).string()) {}
+    : path_((std::filesystem::path(platform::FileLocations::documentsPath()) / name).string()),
+      unreadableFile_(path_) {}
 
-std::optional<CCServerDataList> CCServerDataFile::read() const {
+std::optional<CCServerDataList> CCServerDataFile::read() {
     std::error_code ignored;
     if (!std::filesystem::exists(path_, ignored)) return std::nullopt;
     std::ifstream in(path_, std::ios::binary);
@@ -32,7 +33,7 @@ std::optional<CCServerDataList> CCServerDataFile::read() const {
     if (in) {
         if (std::optional<CCServerDataList> objects = objectsFromArchive(bytes.str(), reason)) return objects;
     }
-    keepUnreadableFileAside(path_, "the queue file", reason);
+    keepUnreadableFileAside(unreadableFile_, "the queue file", reason);
     return CCServerDataList{};
 }
 
@@ -63,7 +64,8 @@ std::optional<std::string> CCServerDataFile::snapshot(const CCServerDataList& ob
     return archive;
 }
 
-bool CCServerDataFile::write(const std::string& archive) const {
+bool CCServerDataFile::write(const std::string& archive) {
+    if (!mayWriteOver(unreadableFile_, "the queue file")) return false;
     std::string error;
     if (platform::writeFileAtomically(path_, archive, &error)) return true;
     platform::logMessage("Quillet Error: the queue file %s was not written (%s)", path_.c_str(),

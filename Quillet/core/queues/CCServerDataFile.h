@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Quillet/core/server/CCAbstractServerData.h"
+#include "platform/foundation/UnreadableCopy.h"
 
 namespace quillet {
 
@@ -24,10 +25,11 @@ public:
 
     const std::string& path() const { return path_; }
 
-    /// What the file holds; nullopt when there is no file. A file that cannot be read is kept aside
-    /// and logged, and reads as empty; objects without a URL (entries that could not be rebuilt)
-    /// are left out, as nothing could send or find them.
-    std::optional<CCServerDataList> read() const;
+    /// What the file holds; nullopt when there is no file. A file that cannot be read is copied aside
+    /// and logged, and reads as empty; no write replaces it while no copy could be made. Objects
+    /// without a URL (entries that could not be rebuilt) are left out, as nothing could send or
+    /// find them.
+    std::optional<CCServerDataList> read();
     /// The objects of an archive's bytes; nullopt, with the reason, when the bytes are not an
     /// archive of an array of server data.
     static std::optional<CCServerDataList> objectsFromArchive(std::string_view archive, std::string& reason);
@@ -36,10 +38,11 @@ public:
     /// changing them; nullopt (logged) when they cannot be archived.
     std::optional<std::string> snapshot(const CCServerDataList& objects) const;
     /// Writes an archive whole or not at all; false (logged) on failure.
-    bool write(const std::string& archive) const;
+    bool write(const std::string& archive);
 
 private:
     std::string path_;
+    platform::UnreadableFileGuard unreadableFile_;
 };
 
 }  // namespace quillet

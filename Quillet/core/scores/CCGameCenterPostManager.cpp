@@ -61,7 +61,9 @@ void removeFrom(CCGameCenterPostManager::Queues& queues, const std::string& user
 }  // namespace
 
 CCGameCenterPostManager::CCGameCenterPostManager(CCScoresSession& session)
-    : session_(session), alive_(std::make_shared<CCGameCenterPostManager*>(this)) {
+    : session_(session),
+      alive_(std::make_shared<CCGameCenterPostManager*>(this)),
+      unreadableFile_(saveFilePath()) {
     readFromFile();
     platform::NotificationCenter::defaultCenter().addObserver(
         this, kReachabilityChangedNotification, nullptr,
@@ -246,7 +248,8 @@ void CCGameCenterPostManager::postItemFinished(const Report& report, const std::
     removeFrom(_requestsBeingProcessed, user, report);
 }
 
-bool CCGameCenterPostManager::writeToFile() const {
+bool CCGameCenterPostManager::writeToFile() {
+    if (!mayWriteOver(unreadableFile_, "the Game Center queue file")) return false;
     platform::AutoreleasePool pool;
     std::string reason;
     std::optional<std::string> archive = archiveOfQueues(_serverDataDictionary, reason);
@@ -271,7 +274,7 @@ void CCGameCenterPostManager::readFromFile() {
             return;
         }
     }
-    keepUnreadableFileAside(path, "the Game Center queue file", reason);
+    keepUnreadableFileAside(unreadableFile_, "the Game Center queue file", reason);
 }
 
 }  // namespace quillet

@@ -10,6 +10,7 @@
 #include "Quillet/core/store/CCLoginLinks.h"
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Ref.h"
+#include "platform/foundation/UnreadableCopy.h"
 
 namespace quillet {
 
@@ -57,7 +58,7 @@ public:
     void processOutstandingData();
 
     /// Saves the queues; false (logged) when the file could not be written.
-    bool writeToFile() const;
+    bool writeToFile();
     const Queues& serverDataDictionary() const { return _serverDataDictionary; }
     std::string saveFilePath() const;
 
@@ -78,6 +79,7 @@ private:
     bool _isPosting = false;
     /// Lets answers that arrive after this manager went away find nothing to change.
     std::shared_ptr<CCGameCenterPostManager*> alive_;
+    platform::UnreadableFileGuard unreadableFile_;
 };
 
 }  // namespace quillet

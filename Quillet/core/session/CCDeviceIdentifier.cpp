@@ -9,6 +9,7 @@
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/UnreadableCopy.h"
 
 namespace quillet {
 namespace {
@@ -59,10 +60,19 @@ std::string CCDeviceIdentifier::deviceIdentifierInFolder(const std::string& fold
     const std::string path = folder + "/" + kDeviceIdentifierFileName;
     const std::string kept = fileText(path);
     if (isWellFormed(kept)) return kept;
-    if (!kept.empty())
-        platform::logMessage("Quillet: replacing the unreadable device identifier in %s", path.c_str());
     const std::string made = madeIdentifier();
-    std::string error;
+    std::string copy, error;
+    if (!kept.empty()) {
+        if (!platform::keepUnreadableCopy(path, &copy, &error)) {
+            platform::logMessage(
+                "Quillet: the unreadable device identifier in %s is left as it is, as no copy "
+                "of it could be kept (%s); a new one serves this run",
+                path.c_str(), error.c_str());
+            return made;
+        }
+        platform::logMessage("Quillet: replacing the unreadable device identifier in %s, kept as %s",
+                             path.c_str(), copy.c_str());
+    }
     if (!platform::writeFileAtomically(path, made, &error))
         platform::logMessage("Quillet: could not keep the device identifier in %s: %s", path.c_str(),
                              error.c_str());

@@ -49,7 +49,9 @@ void CCDataStore::releaseSharedInstance() {
     if (released) released->writeToFile();
 }
 
-CCDataStore::CCDataStore(std::string path) : path_(std::move(path)) { readFromFile(); }
+CCDataStore::CCDataStore(std::string path) : path_(std::move(path)), unreadableFile_(path_) {
+    readFromFile();
+}
 
 void CCDataStore::readFromFile() {
     std::error_code ignored;
@@ -65,11 +67,12 @@ void CCDataStore::readFromFile() {
         reason = decoder->failed() ? decoder->error() : "no dictionary in the archive";
     }
     // Writing over it would lose the buffers and login state for good: keep it for a look later.
-    keepUnreadableFileAside(path_, "the data store", reason);
+    keepUnreadableFileAside(unreadableFile_, "the data store", reason);
 }
 
 bool CCDataStore::writeToFile() {
     std::lock_guard writing(writeMutex_);
+    if (!mayWriteOver(unreadableFile_, "the data store")) return false;
     platform::KeyedArchiver archiver;
     archiver.encodeValue(kDataStoreRootKey, Value(dictionary()));
     std::string error;

@@ -8,6 +8,7 @@
 
 #include "platform/foundation/Object.h"
 #include "platform/foundation/Ref.h"
+#include "platform/foundation/UnreadableCopy.h"
 #include "platform/foundation/Value.h"
 
 namespace quillet {
@@ -50,13 +51,14 @@ public:
     /// Writes the file and forgets the shared store.
     static void releaseSharedInstance();
 
-    /// A store over the file at `path`, read at once. A file that cannot be read is logged, moved
-    /// aside as "<path>.unreadable" so the next write does not destroy it, and the store starts
-    /// empty.
+    /// A store over the file at `path`, read at once. A file that cannot be read is logged and copied
+    /// aside (platform::keepUnreadableCopy) before any write replaces it, and the store starts empty;
+    /// no write replaces it while no copy could be made.
     explicit CCDataStore(std::string path);
 
     const std::string& saveFilePath() const { return path_; }
-    /// Saves the dictionary; false when the file could not be written (the dictionary is kept).
+    /// Saves the dictionary; false (logged) when the file could not be written (the dictionary is
+    /// kept).
     bool writeToFile();
 
     /// A copy of the whole dictionary, and its replacement.
@@ -108,6 +110,7 @@ private:
     void setOrRemoveAndWrite(const char* key, std::optional<platform::Value> value);
 
     const std::string path_;
+    platform::UnreadableFileGuard unreadableFile_;
     mutable std::mutex mutex_;
     platform::Value::Dictionary dictionary_;
     /// Writes one at a time, each with the snapshot taken after the previous one, so an older

@@ -1,19 +1,24 @@
 #include "Quillet/core/store/UnreadableFile.h"
 
-#include <filesystem>
-
 #include "platform/foundation/Log.h"
 
 namespace quillet {
 
-void keepUnreadableFileAside(const std::string& path, const char* what, const std::string& reason) {
-    const std::string kept = path + ".unreadable";
-    std::error_code renameError;
-    std::filesystem::rename(path, kept, renameError);
-    platform::logMessage("Quillet Error: %s %s cannot be read (%s); %s, starting empty", what, path.c_str(),
-                         reason.c_str(),
-                         renameError ? ("it could not be moved aside: " + renameError.message()).c_str()
-                                     : ("kept as " + kept).c_str());
+void keepUnreadableFileAside(platform::UnreadableFileGuard& file, const char* what,
+                             const std::string& reason) {
+    platform::logMessage("Quillet Error: %s %s cannot be read (%s); starting empty", what,
+                         file.path().c_str(), reason.c_str());
+    std::string note;
+    (void)file.found(&note);  // without a copy, the next write tries again
+    if (!note.empty()) platform::logMessage("Quillet Error: %s %s", what, note.c_str());
+}
+
+bool mayWriteOver(platform::UnreadableFileGuard& file, const char* what) {
+    std::string note;
+    const bool clear = file.clearToWrite(&note);
+    if (!note.empty()) platform::logMessage("Quillet Error: %s %s", what, note.c_str());
+    if (!clear) platform::logMessage("Quillet Error: %s is not saved while no copy of it is kept", what);
+    return clear;
 }
 
 }  // namespace quillet

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Quillet/system/HTTP/HXHTTPRequest/HXAuthentication.h"
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPRequest.h"
@@ -496,12 +497,12 @@ TEST_F(HXHTTPRequestAuthenticationTest, KeychainCredentialsOutliveTheSessionInAP
     second->setUseKeychainPersistence(true);
     EXPECT_EQ("finished 200", run(*second));
     EXPECT_EQ(basic("user:right"), server_.requests().back().header("Authorization"));
-    HXKeychain::removeCredentials({false, "127.0.0.1", server_.port(), "http", "r"});
+    EXPECT_TRUE(HXKeychain::removeCredentials({false, "127.0.0.1", server_.port(), "http", "r"}));
     EXPECT_FALSE(HXKeychain::savedCredentials({false, "127.0.0.1", server_.port(), "http", "r"}));
     for (const std::string& line : log.lines()) EXPECT_EQ(std::string::npos, line.find("right")) << line;
 }
 
-TEST_F(HXHTTPRequestAuthenticationTest, AKeychainFileThatCannotBeReadIsReportedAndKeptAsItIs) {
+TEST_F(HXHTTPRequestAuthenticationTest, AKeychainFileThatCannotBeReadIsReportedAndCopiedAsideBeforeASave) {
     const HXProtectionSpace space{false, "h", 1, "http", ""};
     const struct {
         const char* name;
@@ -515,17 +516,22 @@ TEST_F(HXHTTPRequestAuthenticationTest, AKeychainFileThatCannotBeReadIsReportedA
         SCOPED_TRACE(c.name);
         documents_.writeText(HXKeychain::path(), c.contents);
         std::string error;
-        EXPECT_FALSE(HXKeychain::saveCredentials({"u", "secret"}, space, &error));
+        EXPECT_FALSE(HXKeychain::savedCredentials(space, &error));
         EXPECT_EQ(0u, error.rfind("the credentials file cannot be read (" + HXKeychain::path(), 0)) << error;
         EXPECT_NE(std::string::npos, error.find(c.reason)) << error;
-        EXPECT_NE(std::string::npos, error.find("it is left as it is")) << error;
-        error.clear();
-        EXPECT_FALSE(HXKeychain::savedCredentials(space, &error));
-        EXPECT_FALSE(error.empty());
         error.clear();
         EXPECT_FALSE(HXKeychain::removeCredentials(space, &error));
         EXPECT_FALSE(error.empty());
-        EXPECT_EQ(c.contents, documents_.read(HXKeychain::path()));
+        EXPECT_TRUE(documents_.unreadableCopiesOf(HXKeychain::path()).empty()) << "nothing was written yet";
+
+        ASSERT_TRUE(HXKeychain::saveCredentials({"u", "secret"}, space, &error)) << error;
+        const std::vector<std::string> copies = documents_.unreadableCopiesOf(HXKeychain::path());
+        ASSERT_EQ(1u, copies.size());
+        EXPECT_EQ(c.contents, documents_.read(copies[0]));
+        const std::optional<HXCredentials> saved = HXKeychain::savedCredentials(space);
+        ASSERT_TRUE(saved);
+        EXPECT_EQ("secret", saved->password);
+        std::filesystem::remove(copies[0]);
     }
 }
 
@@ -556,24 +562,50 @@ TEST_F(HXHTTPRequestAuthenticationTest, CredentialsThatCannotBeSavedAreLoggedByT
     EXPECT_EQ(1, warnings);
 }
 
-TEST_F(HXHTTPRequestAuthenticationTest, ACookieFileThatCannotBeReadIsLeftAsItIsAndTheRequestSaysSo) {
-    documents_.writeText("Cookies", "garbage");
-    platform::net::HTTPCookieStorage::releaseSharedHTTPCookieStorage();  // read again from the file
-    server_.reply("/c", HttpReply::withStatus(200).header("Set-Cookie", "a=1; Max-Age=3600"));
-    testsupport::LogCapture log;
-    Ref<HXHTTPRequest> fetched = request(server_.url("/c"));
-    testsupport::RequestOutcome outcome;
-    outcome.listenTo(*fetched);
-    fetched->setUseCookiePersistence(true);
-    EXPECT_EQ("finished 200", outcome.runToEnd(*fetched));
-    EXPECT_EQ("garbage", documents_.read("Cookies"));
-    EXPECT_EQ(1u, platform::net::HTTPCookieStorage::sharedHTTPCookieStorage()->cookies().size())
-        << "held for the run";
-    int warnings = 0;
-    for (const std::string& line : log.lines())
-        if (line.rfind("warning: HXHTTPRequest: cookies not saved: the cookie file cannot be read", 0) == 0)
-            ++warnings;
-    EXPECT_EQ(1, warnings);
+TEST_F(HXHTTPRequestAuthenticationTest, ACookieFileThatCannotBeReadIsCopiedAsideOrLeftAndTheRequestSaysSo) {
+    const struct {
+        const char* name;
+        bool folder;  // a folder in the file's place can be neither read, copied nor replaced
+        bool saved;
+    } cases[] = {
+        {"garbage", false, true},
+        {"a folder", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(documents_.path() / "Cookies");
+        if (c.folder)
+            std::filesystem::create_directories(documents_.path() / "Cookies" / "inside");
+        else
+            documents_.writeText("Cookies", "garbage");
+        platform::net::HTTPCookieStorage::releaseSharedHTTPCookieStorage();  // read again from the file
+        server_.reply("/c", HttpReply::withStatus(200).header("Set-Cookie", "a=1; Max-Age=3600"));
+        testsupport::LogCapture log;
+        Ref<HXHTTPRequest> fetched = request(server_.url("/c"));
+        testsupport::RequestOutcome outcome;
+        outcome.listenTo(*fetched);
+        fetched->setUseCookiePersistence(true);
+        EXPECT_EQ("finished 200", outcome.runToEnd(*fetched));
+        EXPECT_EQ(1u, platform::net::HTTPCookieStorage::sharedHTTPCookieStorage()->cookies().size())
+            << "held for the run";
+        platform::net::HTTPCookieStorage::releaseSharedHTTPCookieStorage();
+        EXPECT_EQ(c.saved ? 1u : 0u,
+                  platform::net::HTTPCookieStorage::sharedHTTPCookieStorage()->cookies().size());
+        const std::vector<std::string> copies = documents_.unreadableCopiesOf("Cookies");
+        ASSERT_EQ(c.folder ? 0u : 1u, copies.size());
+        if (!c.folder) {
+            EXPECT_EQ("garbage", documents_.read(copies[0]));
+            std::filesystem::remove(copies[0]);
+        }
+        int warnings = 0;
+        for (const std::string& line : log.lines())
+            if (line.rfind(
+                    "warning: HXHTTPRequest: cookies not saved: the unreadable cookie file is left as it is",
+                    0) == 0)
+                ++warnings;
+        EXPECT_EQ(c.saved ? 0 : 1, warnings);
+        platform::net::HTTPCookieStorage::releaseSharedHTTPCookieStorage();
+    }
 }
 
 TEST_F(HXHTTPRequestAuthenticationTest, SessionCookiesReplaceTheirNamesakesAndClearingDeletesThem) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/foundation/CalendarClock.h"
 #include "platform/net/HTTPCookie.h"
@@ -110,14 +112,15 @@ TEST(HTTPCookieTest, ACookieGoesOnlyWhereItsScopeReaches) {
 TEST(HTTPCookieStorageTest, CookiesReplaceTheirNamesakesAndAnExpiredOneDeletes) {
     testsupport::TempFolder folder;
     HTTPCookieStorage storage((folder.path() / "Cookies").string());
-    storage.setCookies({parsed("a=1; Path=/"), parsed("b=1; Path=/shop"), parsed("a=other; Path=/shop")});
-    storage.setCookies({parsed("a=2; Path=/")});
+    EXPECT_TRUE(storage.setCookies(
+        {parsed("a=1; Path=/"), parsed("b=1; Path=/shop"), parsed("a=other; Path=/shop")}));
+    EXPECT_TRUE(storage.setCookies({parsed("a=2; Path=/")}));
     const URL url = *URL::parse("http://www.example.com/shop/cart");
     EXPECT_EQ(HTTPCookie::requestHeaderValue(storage.cookiesForURL(url)), "b=1; a=other; a=2");
 
-    storage.setCookies({parsed("b=gone; Path=/shop; Max-Age=0")});
+    EXPECT_TRUE(storage.setCookies({parsed("b=gone; Path=/shop; Max-Age=0")}));
     EXPECT_EQ(HTTPCookie::requestHeaderValue(storage.cookiesForURL(url)), "a=other; a=2");
-    storage.deleteCookie(parsed("a=; Path=/"));
+    EXPECT_TRUE(storage.deleteCookie(parsed("a=; Path=/")));
     EXPECT_EQ(HTTPCookie::requestHeaderValue(storage.cookiesForURL(url)), "a=other");
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "Cookies"));  // nothing lasting to keep
 }
@@ -133,7 +136,7 @@ TEST(HTTPCookieStorageTest, LastingCookiesOutliveTheRunAndTheOthersDoNot) {
         domain.domain = "example.com";
         domain.hostOnly = false;
         domain.secure = true;
-        storage.setCookies({domain, lasting("expiring", "2", kNow + 10), parsed("session=3")});
+        EXPECT_TRUE(storage.setCookies({domain, lasting("expiring", "2", kNow + 10), parsed("session=3")}));
     }
     {
         HTTPCookieStorage reread(path);
@@ -185,14 +188,13 @@ TEST_F(HTTPCookieStorageFileTest, ChangesThatCannotBeSavedAreReportedAndHeldForT
     EXPECT_EQ(1u, storage.cookies().size());
 }
 
-TEST_F(HTTPCookieStorageFileTest, AFileThatCannotBeReadIsReportedAndNeverSavedOver) {
+TEST_F(HTTPCookieStorageFileTest, AFileThatCannotBeReadIsCopiedAsideBeforeItIsSavedOver) {
     const struct {
         const char* name;
         const char* contents;
-        const char* reason;
     } cases[] = {
-        {"not a property list", "garbage", "malformed property list"},
-        {"not a list", "<plist><dict/></plist>", "not a list"},
+        {"not a property list", "garbage"},
+        {"not a list", "<plist><dict/></plist>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,14 +203,12 @@ TEST_F(HTTPCookieStorageFileTest, AFileThatCannotBeReadIsReportedAndNeverSavedOv
         EXPECT_TRUE(storage.cookies().empty());
 
         std::string error;
-        EXPECT_TRUE(storage.setCookies({parsed("session=1")}, &error)) << "nothing to save";
-        EXPECT_FALSE(storage.setCookies({lasting("kept", "1")}, &error));
-        EXPECT_EQ(0u, error.rfind("the cookie file cannot be read (" + path_, 0)) << error;
-        EXPECT_NE(std::string::npos, error.find(c.reason)) << error;
-        EXPECT_NE(std::string::npos, error.find("it is left as it is")) << error;
-        EXPECT_EQ(2u, storage.cookies().size()) << "held for the run";
-        EXPECT_FALSE(storage.deleteCookie(lasting("kept", "")));
-        EXPECT_EQ(c.contents, folder_.read("Cookies"));
+        EXPECT_TRUE(storage.setCookies({lasting("kept", "1")}, &error)) << error;
+        const std::vector<std::string> copies = folder_.unreadableCopiesOf("Cookies");
+        ASSERT_EQ(1u, copies.size());
+        EXPECT_EQ(c.contents, folder_.read(copies[0]));
+        EXPECT_EQ(1u, HTTPCookieStorage(path_).cookies().size());
+        std::filesystem::remove(copies[0]);
     }
 }
 
@@ -224,8 +224,8 @@ TEST(HTTPCookieStorageTest, ADomainKeepsItsNewestCookiesUpToACapAndSoDoesTheWhol
         return made;
     };
 
-    storage.setCookies(cookiesOf("other.example.com", 1));
-    storage.setCookies(cookiesOf("www.example.com", perDomain + 20));
+    EXPECT_TRUE(storage.setCookies(cookiesOf("other.example.com", 1)));
+    EXPECT_TRUE(storage.setCookies(cookiesOf("www.example.com", perDomain + 20)));
     const auto sent = storage.cookiesForURL(*URL::parse("http://www.example.com/"));
     ASSERT_EQ(sent.size(), perDomain);
     EXPECT_EQ(sent.front().name, "c20") << "the oldest went first";
@@ -234,7 +234,7 @@ TEST(HTTPCookieStorageTest, ADomainKeepsItsNewestCookiesUpToACapAndSoDoesTheWhol
     // Whole domains more than the store holds push the oldest cookies out, whatever their domain.
     const std::size_t domains = HTTPCookieStorage::kMaximumCookies / perDomain + 1;
     for (std::size_t d = 0; d < domains; ++d)
-        storage.setCookies(cookiesOf("h" + std::to_string(d) + ".test", perDomain));
+        EXPECT_TRUE(storage.setCookies(cookiesOf("h" + std::to_string(d) + ".test", perDomain)));
     EXPECT_EQ(storage.cookies().size(), HTTPCookieStorage::kMaximumCookies);
     EXPECT_TRUE(storage.cookiesForURL(*URL::parse("http://other.example.com/")).empty());
     EXPECT_TRUE(storage.cookiesForURL(*URL::parse("http://www.example.com/")).empty());

@@ -87,7 +87,7 @@ TEST_F(StoreTest, EachOutcomeSettlesThePaymentAfterItWasHeardPurchasing) {
         EXPECT_EQ(transaction->transactionReceipt().has_value(), c.receipt);
         EXPECT_EQ(transaction->error() ? std::optional<int>(transaction->error()->code()) : std::nullopt,
                   c.errorCode);
-        store->finishTransaction(transaction.get());
+        EXPECT_TRUE(store->finishTransaction(transaction.get()));
         EXPECT_TRUE(store->transactions().empty());
         std::filesystem::remove(path());
     }
@@ -112,7 +112,7 @@ TEST_F(StoreTest, UnfinishedTransactionsComeBackToTheFirstObserverOfTheNextRun) 
         store->scriptOutcomes({Outcome::Purchased, Outcome::Purchased, Outcome::Restored});
         for (const char* product : {"coins", "gems", "hats"}) store->addPayment({product, 1});
         drain();
-        store->finishTransaction(observer.last[0].get());  // the restored hats
+        ASSERT_TRUE(store->finishTransaction(observer.last[0].get()));  // the restored hats
         store->removeTransactionObserver(&observer);
     }
     auto store = open();
@@ -172,15 +172,16 @@ TEST_F(StoreTest, OnlySettledTransactionsOfTheQueueAreFinished) {
     ASSERT_EQ(store->transactions().size(), 1u);
     Ref<SKPaymentTransaction> transaction = store->transactions()[0];  // not settled yet
     testsupport::LogCapture log;
-    store->finishTransaction(transaction.get());
+    std::string error;
+    EXPECT_FALSE(store->finishTransaction(transaction.get(), &error));
+    EXPECT_NE(error.find("still purchasing"), std::string::npos) << error;
     EXPECT_EQ(store->transactions().size(), 1u) << "a purchasing transaction stays";
     drain();
-    store->finishTransaction(transaction.get());
-    store->finishTransaction(transaction.get());
+    EXPECT_TRUE(store->finishTransaction(transaction.get()));
+    EXPECT_FALSE(store->finishTransaction(transaction.get(), &error)) << "finished once only";
+    EXPECT_NE(error.find("not in the queue"), std::string::npos) << error;
     EXPECT_TRUE(store->transactions().empty());
-    ASSERT_EQ(log.lines().size(), 2u);
-    EXPECT_NE(log.lines()[0].find("still purchasing"), std::string::npos);
-    EXPECT_NE(log.lines()[1].find("not in the queue"), std::string::npos) << "finished once only";
+    EXPECT_TRUE(log.lines().empty()) << "the caller decides what to log";
     EXPECT_TRUE(open()->transactions().empty()) << "the file holds none";
 }
 
@@ -194,17 +195,21 @@ TEST_F(StoreTest, AnObserverRemovedBeforeAnUpdateArrivesHearsNothing) {
     EXPECT_TRUE(observer.updates.empty());
 }
 
-TEST_F(StoreTest, AnUnreadableFileIsMovedAsideAndNotOverwritten) {
+TEST_F(StoreTest, AnUnreadableFileIsCopiedAsideBeforeAnythingIsWrittenOverIt) {
     const std::string garbage = "bplist00 this is not a list of transactions";
     folder_.writeText("StoreTransactions", garbage);
     testsupport::LogCapture log;
     auto store = open();
     EXPECT_TRUE(store->transactions().empty());
-    ASSERT_EQ(log.lines().size(), 1u);
+    const std::vector<std::string> copies = folder_.unreadableCopiesOf("StoreTransactions");
+    ASSERT_EQ(copies.size(), 1u);
+    ASSERT_EQ(log.lines().size(), 2u);
     EXPECT_NE(log.lines()[0].find("cannot be read"), std::string::npos);
+    EXPECT_EQ(log.lines()[1], "Store: kept the unreadable file as " + copies[0]);
     store->addPayment({"coins", 1});
     drain();
-    EXPECT_EQ(folder_.read("StoreTransactions.unreadable"), garbage);
+    EXPECT_EQ(folder_.unreadableCopiesOf("StoreTransactions"), copies);
+    EXPECT_EQ(folder_.read(copies[0]), garbage);
     EXPECT_EQ(open()->transactions().size(), 1u);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/foundation/Failure.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/UnreadableCopy.h"
 
 namespace quillet {
 
@@ -31,9 +32,20 @@ std::optional<platform::Value::Array> readEntries(std::string* error) {
     std::optional<platform::Value> list = platform::PropertyList::readFile(path, &reason);
     if (!list || !list->isArray())
         return platform::fail<std::optional<platform::Value::Array>>(
-            error, "the credentials file cannot be read (" + (list ? path + ": not a list" : reason) +
-                       "); it is left as it is");
+            error, "the credentials file cannot be read (" + (list ? path + ": not a list" : reason) + ")");
     return std::move(list->asArray());
+}
+
+/// The saved entries to change: none once a file that cannot be read is copied aside, so the write
+/// that follows loses nothing; nullopt, with the reason, while no copy can be made.
+std::optional<platform::Value::Array> entriesToChange(std::string* error) {
+    std::string unreadable;
+    if (std::optional<platform::Value::Array> entries = readEntries(&unreadable)) return entries;
+    std::string copy, reason;
+    if (!platform::keepUnreadableCopy(HXKeychain::path(), &copy, &reason))
+        return platform::fail<std::optional<platform::Value::Array>>(
+            error, unreadable + "; it is left as it is, as no copy of it could be kept (" + reason + ")");
+    return platform::Value::Array{};
 }
 
 bool writeEntries(const platform::Value::Array& entries, std::string* error) {
@@ -63,7 +75,7 @@ std::optional<HXCredentials> HXKeychain::savedCredentials(const HXProtectionSpac
 bool HXKeychain::saveCredentials(const HXCredentials& credentials, const HXProtectionSpace& space,
                                  std::string* error) {
     std::lock_guard lock(keychainLock);
-    std::optional<platform::Value::Array> entries = readEntries(error);
+    std::optional<platform::Value::Array> entries = entriesToChange(error);
     if (!entries) return false;
     std::erase_if(*entries, [&](const platform::Value& entry) { return describes(entry, space); });
     entries->push_back(platform::Value::Dictionary{{"proxy", space.proxy},

@@ -18,7 +18,8 @@ struct HXProtectionSpace {
 
 /// Credentials kept across runs, one per protection space, in the file "Credentials.plist" of the
 /// documents folder: readable by the user alone, written whole to a temporary file and renamed.
-/// A file that cannot be read is left as it is (nothing is saved over it). Each call reports a
+/// A file that cannot be read is copied aside (platform::keepUnreadableCopy) before a save replaces
+/// it, and left as it is while no copy can be made. Each call reports a
 /// file it cannot read or write with the reason in `error` (its caller logs; the reasons never hold
 /// a password). Threads: every call is safe from any thread.
 class HXKeychain {
@@ -28,10 +29,10 @@ public:
     static std::optional<HXCredentials> savedCredentials(const HXProtectionSpace& space,
                                                          std::string* error = nullptr);
     /// Saves the credentials for the space, replacing any it had; false when they could not be.
-    static bool saveCredentials(const HXCredentials& credentials, const HXProtectionSpace& space,
-                                std::string* error = nullptr);
+    [[nodiscard]] static bool saveCredentials(const HXCredentials& credentials,
+                                              const HXProtectionSpace& space, std::string* error = nullptr);
     /// Forgets the space's credentials; false when the file could not be read or written.
-    static bool removeCredentials(const HXProtectionSpace& space, std::string* error = nullptr);
+    [[nodiscard]] static bool removeCredentials(const HXProtectionSpace& space, std::string* error = nullptr);
     /// The file's path.
     static std::string path();
 };

@@ -252,7 +252,7 @@ TEST_F(CCPrivateSessionFacebookTest,
         HTTPCookie kept = secure;
         kept.name = "game";
         kept.domain = "game.example";
-        HTTPCookieStorage::sharedHTTPCookieStorage()->setCookies({secure, kept});
+        EXPECT_TRUE(HTTPCookieStorage::sharedHTTPCookieStorage()->setCookies({secure, kept}));
     };
     auto cookieNames = [] {
         std::string names;

@@ -152,11 +152,11 @@ TEST_F(CFacebookTest, SignOutEndsTheServiceSessionUnlessClientOnlyAndDeletesTheL
     service_.reply("/method/auth.expireSession", HttpReply::withStatus(200, "true"));
     for (bool clientOnly : {false, true}) {
         const auto storage = HTTPCookieStorage::sharedHTTPCookieStorage();
-        storage->setCookies({cookie("plain", "login.social.example", true, false),
-                             cookie("secure", "login.social.example", true, true),
-                             cookie("domain", "social.example", false, true),
-                             cookie("other", "www.social.example", true, false),
-                             cookie("stranger", "elsewhere.example", false, false)});
+        EXPECT_TRUE(storage->setCookies({cookie("plain", "login.social.example", true, false),
+                                         cookie("secure", "login.social.example", true, true),
+                                         cookie("domain", "social.example", false, true),
+                                         cookie("other", "www.social.example", true, false),
+                                         cookie("stranger", "elsewhere.example", false, false)}));
         signIn();
         session_.events.clear();
         webCookiesDeleted.clear();

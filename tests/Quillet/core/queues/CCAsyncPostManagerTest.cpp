@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <future>
+#include <vector>
 
 #include "Quillet/core/queues/CCAsyncPostManager.h"
 #include "Quillet/core/server/CCAnalyticData.h"
@@ -321,7 +322,9 @@ TEST_F(CCAsyncPostManagerRestartTest, AnUnreadableQueueFileIsKeptAsideAndTheQueu
     testsupport::LogCapture log;
     Ref<CCAsyncPostManager> manager = open();
     EXPECT_TRUE(manager->serverDataArray().empty());
-    EXPECT_EQ(documents_.read("PostManager.unreadable"), "bplist00 broken");
+    const std::vector<std::string> copies = documents_.unreadableCopiesOf("PostManager");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(documents_.read(copies[0]), "bplist00 broken");
     ASSERT_FALSE(log.lines().empty());
     EXPECT_EQ(log.lines()[0].rfind("Quillet Error: the queue file", 0), 0u);
 }

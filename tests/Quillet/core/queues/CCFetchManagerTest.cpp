@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <vector>
 
 #include "Quillet/core/queues/CCFetchManager.h"
 #include "Quillet/core/server/CCImageData.h"
@@ -420,15 +421,19 @@ TEST_F(CCFetchManagerFileTest, AnUnreadableFileIsKeptAsideAndTheCacheStartsEmpty
     documents_.writeText("FetchManager", "not an archive");
     testsupport::LogCapture log;
     EXPECT_TRUE(manager()->permanentDataCache().empty());
-    EXPECT_EQ(documents_.read("FetchManager.unreadable"), "not an archive");
-    ASSERT_EQ(log.lines().size(), 1u);
+    const std::vector<std::string> copies = documents_.unreadableCopiesOf("FetchManager");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(documents_.read(copies[0]), "not an archive");
+    ASSERT_EQ(log.lines().size(), 2u);
     EXPECT_EQ(log.lines()[0].rfind("Quillet Error: the queue file", 0), 0u);
+    EXPECT_EQ(log.lines()[1], "Quillet Error: the queue file kept the unreadable file as " + copies[0]);
 
     manager()->startFetching();
     replyPage("base.cuid", R"({"cache":"basedata","title":"kept"})");
     fetch("base.cuid");
     EXPECT_EQ(savedTitles(), std::vector<std::string>{"kept"});
-    EXPECT_EQ(documents_.read("FetchManager.unreadable"), "not an archive");
+    EXPECT_EQ(documents_.unreadableCopiesOf("FetchManager"), copies) << "the next write leaves it alone";
+    EXPECT_EQ(documents_.read(copies[0]), "not an archive");
 }
 
 TEST_F(CCFetchManagerFileTest, PagesOfTheLastRunAreServedAndFetchedAgainWhenPrefetched) {

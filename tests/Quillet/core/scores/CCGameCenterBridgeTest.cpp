@@ -120,7 +120,9 @@ TEST_F(CCGameCenterBridgeTest, AnUnreadableQueueFileIsKeptAside) {
     testsupport::LogCapture log;
     bridge_.startGameCenterPostManager();
     EXPECT_TRUE(queue().serverDataDictionary().empty());
-    EXPECT_TRUE(std::filesystem::exists(documents_.path() / "GCPostManager.unreadable"));
+    const std::vector<std::string> copies = documents_.unreadableCopiesOf("GCPostManager");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(documents_.read(copies[0]), "not an archive");
     ASSERT_FALSE(log.lines().empty());
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "Quillet/core/session/CCDeviceIdentifier.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -32,6 +35,12 @@ TEST(CCDeviceIdentifierTest, AnUnreadableKeptIdentifierIsReplacedAndKept) {
         const std::string made = CCDeviceIdentifier::deviceIdentifierInFolder(documents.path().string());
         EXPECT_TRUE(CCDeviceIdentifier::isWellFormed(made));
         EXPECT_EQ(documents.read("DeviceIdentifier"), made);
+        // What was there is kept beside it; an empty file held nothing to keep.
+        const std::vector<std::string> copies = documents.unreadableCopiesOf("DeviceIdentifier");
+        ASSERT_EQ(copies.size(), std::string(kept).empty() ? 0u : 1u);
+        if (!copies.empty()) {
+            EXPECT_EQ(documents.read(copies[0]), kept);
+        }
     }
     TempFolder documents;
     documents.writeText("DeviceIdentifier", "0B5A3C1E-8D2F-4A6B-9C7D-1E2F3A4B5C6D");

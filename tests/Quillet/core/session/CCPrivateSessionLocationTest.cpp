@@ -96,7 +96,7 @@ TEST_F(CCPrivateSessionLocationTest, PrintingTheSessionCookiesChangesNothing) {
     const auto lines = testsupport::linesLoggedBy([&] { session().TEST_quilletPrintSessionCookies(); });
     EXPECT_EQ(storage->cookies(), before);
     EXPECT_TRUE(lines.empty());
-    storage->deleteCookie(cookie);
+    EXPECT_TRUE(storage->deleteCookie(cookie));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "Quillet/core/store/CCDataStore.h"
 #include "platform/foundation/CalendarClock.h"
@@ -78,12 +79,16 @@ TEST_F(CCDataStoreTest, AnUnreadableFileIsKeptAsideAndLogged) {
     testsupport::LogCapture log;
     Ref<CCDataStore> store = open();
     EXPECT_TRUE(store->dictionary().empty());
-    ASSERT_EQ(1u, log.lines().size());
+    const std::vector<std::string> copies = folder_.unreadableCopiesOf("DataStore");
+    ASSERT_EQ(1u, copies.size());
+    ASSERT_EQ(2u, log.lines().size());
     EXPECT_EQ(0u, log.lines()[0].rfind("Quillet Error: the data store " + path() + " cannot be read", 0));
-    EXPECT_EQ(garbage, folder_.read("DataStore.unreadable"));
+    EXPECT_EQ("Quillet Error: the data store kept the unreadable file as " + copies[0], log.lines()[1]);
+    EXPECT_EQ(garbage, folder_.read(copies[0]));
 
     store->setSpoofUdid("fresh");
-    EXPECT_EQ(garbage, folder_.read("DataStore.unreadable"));  // the next write leaves it alone
+    EXPECT_EQ(copies, folder_.unreadableCopiesOf("DataStore"));  // the next write leaves it alone
+    EXPECT_EQ(garbage, folder_.read(copies[0]));
     EXPECT_EQ("fresh", open()->spoofUdid());
 
     // An archive whose root is not a dictionary is no store either.
@@ -91,7 +96,7 @@ TEST_F(CCDataStoreTest, AnUnreadableFileIsKeptAsideAndLogged) {
     archiver.encodeValue("root", Value(Value::Array{1}));
     ASSERT_TRUE(archiver.writeToFile(path()));
     EXPECT_TRUE(open()->dictionary().empty());
-    EXPECT_FALSE(fileExists());
+    EXPECT_EQ(2u, folder_.unreadableCopiesOf("DataStore").size());
 }
 
 TEST_F(CCDataStoreTest, AMissingFileIsAQuietFirstRun) {

@@ -97,10 +97,7 @@ bool Preferences::synchronize() {
         std::string note;
         const bool clear = unreadableFile_.clearToWrite(&note);
         if (!note.empty()) logMessage("Preferences: %s", note.c_str());
-        if (!clear) {
-            logMessage("Preferences: not saving over %s while no copy of it is kept", path_.c_str());
-            return false;
-        }
+        if (!clear) return false;
         snapshot = Value(values_);
         snapshotChanges = changes_;
     }

@@ -50,7 +50,8 @@ bool UnreadableFileGuard::clearToWrite(std::string* note) {
     if (!inTheWay_) return true;
     std::string copy, error;
     if (!keepUnreadableCopy(path_, &copy, &error)) {
-        *note = "cannot keep a copy of the unreadable file " + path_ + ": " + error;
+        *note = "cannot keep a copy of the unreadable file " + path_ + " (" + error +
+                "); nothing is saved over it";
         return false;
     }
     inTheWay_ = false;

@@ -28,8 +28,8 @@ public:
     [[nodiscard]] bool found(std::string* note);
     /// Whether a write may replace the file: true when nothing unreadable is in the way or its copy
     /// was made now, false while no copy can be made. `note` gets a line for the caller's log when
-    /// something happened ("kept the unreadable file as <copy>", or why no copy could be kept) and
-    /// is emptied otherwise.
+    /// something happened ("kept the unreadable file as <copy>", or why no copy could be kept and
+    /// so nothing is saved over it) and is emptied otherwise.
     [[nodiscard]] bool clearToWrite(std::string* note);
 
 private:

@@ -314,10 +314,7 @@ void GameCenter::save() {
     std::string note;
     const bool clear = unreadableFile_.clearToWrite(&note);
     if (!note.empty()) logMessage("Game Center: %s", note.c_str());
-    if (!clear) {
-        logMessage("Game Center: not saving over %s while no copy of it is kept", path_.c_str());
-        return;
-    }
+    if (!clear) return;
     std::string error;
     if (!PropertyList::writeFile(Value(state_), path_, PropertyList::Format::Binary, &error))
         logMessage("Game Center: %s was not written (%s)", path_.c_str(), error.c_str());

@@ -183,10 +183,7 @@ void Store::save() {
     std::string note;
     const bool clear = unreadableFile_.clearToWrite(&note);
     if (!note.empty()) logMessage("Store: %s", note.c_str());
-    if (!clear) {
-        logMessage("Store: not saving over %s while no copy of it is kept", path_.c_str());
-        return;
-    }
+    if (!clear) return;
     std::string error;
     std::optional<std::string> bytes = fileDataFromTransactions(transactions_, &error);
     if (!bytes || !writeFileAtomically(path_, *bytes, &error))

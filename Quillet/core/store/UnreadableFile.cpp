@@ -17,7 +17,6 @@ bool mayWriteOver(platform::UnreadableFileGuard& file, const char* what) {
     std::string note;
     const bool clear = file.clearToWrite(&note);
     if (!note.empty()) platform::logMessage("Quillet Error: %s %s", what, note.c_str());
-    if (!clear) platform::logMessage("Quillet Error: %s is not saved while no copy of it is kept", what);
     return clear;
 }
 

@@ -118,10 +118,12 @@ TEST_F(PreferencesTest, WithoutACopyOfAnUnreadableFileNothingIsWrittenOverIt) {
     Preferences preferences(path_);
     preferences.setObject("level", 5);
     EXPECT_FALSE(preferences.synchronize());
-    ASSERT_EQ(4u, log_.lines().size());
-    EXPECT_EQ(0u, log_.lines()[1].rfind("Preferences: cannot keep a copy of the unreadable file " + path_, 0))
-        << log_.lines()[1];
-    EXPECT_EQ("Preferences: not saving over " + path_ + " while no copy of it is kept", log_.lines()[3]);
+    ASSERT_EQ(3u, log_.lines().size());
+    for (const std::string& line : {log_.lines()[1], log_.lines()[2]}) {  // when read, and when saved
+        EXPECT_EQ(0u, line.rfind("Preferences: cannot keep a copy of the unreadable file " + path_ + " (", 0))
+            << line;
+        EXPECT_TRUE(line.ends_with("); nothing is saved over it")) << line;
+    }
     EXPECT_TRUE(fs::is_directory(fs::path(path_) / "inside"));
 
     fs::remove_all(path_);  // once it is gone there is nothing left to lose

@@ -1,6 +1,7 @@
 #include "libs/nimbrellive/CLScoreServerExchange.h"
 
 #include "libs/nimbrellive/CLScoreServerSettings.h"
+#include "platform/foundation/LogLevel.h"
 
 namespace nimbrellive {
 
@@ -37,6 +38,12 @@ void CLScoreServerExchange::connectionDidReceiveResponse(platform::net::URLConne
 
 void CLScoreServerExchange::connectionDidReceiveData(platform::net::URLConnection&, const std::string& data) {
     reply_ += data;
+}
+
+void CLScoreServerExchange::connectionDidNotSaveCookies(platform::net::URLConnection&,
+                                                        const std::string& reason) {
+    platform::logAt(platform::LogLevel::Warning, "CLScoreServerExchange: cookies not saved: %s",
+                    reason.c_str());
 }
 
 void CLScoreServerExchange::connectionDidFailWithError(platform::net::URLConnection&,

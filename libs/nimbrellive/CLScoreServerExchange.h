@@ -52,6 +52,7 @@ private:
                                       const platform::net::HTTPURLResponse& response) override;
     void connectionDidReceiveData(platform::net::URLConnection&, const std::string& data) override;
     void connectionDidFailWithError(platform::net::URLConnection&, const platform::Error&) override;
+    void connectionDidNotSaveCookies(platform::net::URLConnection&, const std::string& reason) override;
     void connectionDidFinishLoading(platform::net::URLConnection&, const platform::net::URL&) override;
     void cancel();
 

@@ -11,7 +11,6 @@
 
 #include "platform/bytes/Text.h"
 #include "platform/foundation/CalendarClock.h"
-#include "platform/foundation/LogLevel.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/CurlSetup.h"
 #include "platform/net/GzipDecoder.h"
@@ -135,13 +134,15 @@ struct URLConnection::Transfer {
             headComplete = true;
             // Every head may set cookies, a redirect's included: the next hop already carries them.
             // Cookies that cannot be saved are no failure of the exchange: they are kept for this
-            // run, and the connection, being the caller, says why they were not saved.
+            // run, and the delegate hears why they were not saved.
             std::string error;
             if (!HTTPCookieStorage::sharedHTTPCookieStorage()->setCookies(
                     HTTPCookie::cookiesWithResponseHeaderFields(fields, request.url(),
                                                                 CalendarClock::secondsSince1970()),
                     &error))
-                logAt(LogLevel::Warning, "URLConnection: cookies not saved: %s", error.c_str());
+                connection.post([error](URLConnection& self, URLConnectionDelegate& delegate) {
+                    delegate.connectionDidNotSaveCookies(self, error);
+                });
             redirecting =
                 request.followsRedirects() && isRedirect(status) && !location().empty() && shouldFollow();
             if (!redirecting) reportHead();

@@ -35,6 +35,9 @@ public:
                                                 const HTTPURLResponse& /*redirect*/) {
         return true;
     }
+    /// The cookies a head set could not be saved, for `reason`: they are kept for this run and the
+    /// exchange goes on. Heard before that head's response or redirect; by default nothing is done.
+    virtual void connectionDidNotSaveCookies(URLConnection&, const std::string& /*reason*/) {}
 };
 
 /// Error domain of connection failures and its codes.

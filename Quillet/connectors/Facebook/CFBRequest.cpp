@@ -5,6 +5,7 @@
 #include "Quillet/core/json/QLJSON.h"
 #include "Quillet/core/store/URLString.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/LogLevel.h"
 
 namespace quillet {
 
@@ -125,6 +126,10 @@ void CFBRequest::connectionDidReceiveResponse(platform::net::URLConnection&,
 
 void CFBRequest::connectionDidReceiveData(platform::net::URLConnection&, const std::string& data) {
     responseText_ += data;
+}
+
+void CFBRequest::connectionDidNotSaveCookies(platform::net::URLConnection&, const std::string& reason) {
+    platform::logAt(platform::LogLevel::Warning, "CFBRequest: cookies not saved: %s", reason.c_str());
 }
 
 void CFBRequest::connectionDidFailWithError(platform::net::URLConnection&, const platform::Error& error) {

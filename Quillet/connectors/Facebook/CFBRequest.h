@@ -119,6 +119,7 @@ private:
     void connectionDidReceiveData(platform::net::URLConnection& connection, const std::string& data) override;
     void connectionDidFailWithError(platform::net::URLConnection& connection,
                                     const platform::Error& error) override;
+    void connectionDidNotSaveCookies(platform::net::URLConnection&, const std::string& reason) override;
     void connectionDidFinishLoading(platform::net::URLConnection& connection,
                                     const platform::net::URL& finalURL) override;
 

@@ -80,6 +80,7 @@ public:
     /// The request token could not be had.
     void connectionDidFailWithError(platform::net::URLConnection& connection,
                                     const platform::Error& error) override;
+    void connectionDidNotSaveCookies(platform::net::URLConnection&, const std::string& reason) override;
     /// The request token's exchange ended.
     void connectionDidFinishLoading(platform::net::URLConnection& connection,
                                     const platform::net::URL& finalURL) override;

@@ -1,6 +1,11 @@
 #include "Quillet/connectors/OAuth/OAuth.h"
+#include "platform/foundation/LogLevel.h"
 
 namespace quillet {
+
+void OAuth::connectionDidNotSaveCookies(platform::net::URLConnection&, const std::string& reason) {
+    platform::logAt(platform::LogLevel::Warning, "OAuth: cookies not saved: %s", reason.c_str());
+}
 
 void OAuth::connectionDidFailWithError(platform::net::URLConnection&, const platform::Error&) {
     const platform::Ref<OAuth> self(this);  // the delegate may let go of this client

@@ -309,6 +309,12 @@ void CCAbstractServerData::connectionDidReceiveData(platform::net::URLConnection
     report(serverDataStatus::kFailed);
 }
 
+void CCAbstractServerData::connectionDidNotSaveCookies(platform::net::URLConnection&,
+                                                       const std::string& reason) {
+    platform::logAt(platform::LogLevel::Warning, "CCAbstractServerData: cookies not saved: %s",
+                    reason.c_str());
+}
+
 void CCAbstractServerData::connectionDidFailWithError(platform::net::URLConnection&, const platform::Error&) {
     platform::Ref<CCAbstractServerData> keep(this);
     const bool afterNotFound = _urlResponse && _urlResponse->statusCode() == 404;

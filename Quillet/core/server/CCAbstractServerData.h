@@ -187,6 +187,7 @@ private:
                                       const platform::net::HTTPURLResponse&) override;
     void connectionDidReceiveData(platform::net::URLConnection&, const std::string& data) override;
     void connectionDidFailWithError(platform::net::URLConnection&, const platform::Error&) override;
+    void connectionDidNotSaveCookies(platform::net::URLConnection&, const std::string& reason) override;
     void connectionDidFinishLoading(platform::net::URLConnection&,
                                     const platform::net::URL& finalURL) override;
 };

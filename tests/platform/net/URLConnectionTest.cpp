@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/ManualClock.h"
@@ -10,6 +13,7 @@
 #include "platform/net/TLSConfiguration.h"
 #include "platform/net/URLConnection.h"
 #include "tests/support/Gzip.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestCertificateAuthority.h"
@@ -30,6 +34,7 @@ public:
     std::optional<platform::Error> error;
     std::string finalURL;
     std::thread::id reportThread;
+    std::string cookiesNotSaved;
 
     void connectionDidReceiveResponse(URLConnection&, const HTTPURLResponse& r) override {
         events.push_back("response");
@@ -49,6 +54,10 @@ public:
         events.push_back("finish");
         finalURL = url.absoluteString();
         reportThread = std::this_thread::get_id();
+    }
+    void connectionDidNotSaveCookies(URLConnection&, const std::string& reason) override {
+        events.push_back("cookies not saved");
+        cookiesNotSaved = reason;
     }
     bool done() const { return error || !finalURL.empty(); }
 };
@@ -435,6 +444,27 @@ TEST_F(URLConnectionTest, CookiesSetOnAnyHopGoBackWithLaterRequests) {
     const auto saved = HTTPCookieStorage((documents.path() / "Cookies").string()).cookies();
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0].name, "theme");
+
+    HTTPCookieStorage::releaseSharedHTTPCookieStorage();
+    platform::FileLocations::setDocumentsPath(previousDocuments);
+}
+
+TEST_F(URLConnectionTest, CookiesThatCannotBeSavedAreToldToTheDelegateAndTheExchangeGoesOn) {
+    testsupport::TempFolder documents;
+    const std::string previousDocuments = platform::FileLocations::documentsPath();
+    platform::FileLocations::setDocumentsPath(documents.path().string());
+    // A folder in the cookie file's place can be neither read, copied aside nor replaced.
+    std::filesystem::create_directories(documents.path() / "Cookies" / "inside");
+    HTTPCookieStorage::releaseSharedHTTPCookieStorage();
+
+    server_.reply("/set", HttpReply::withStatus(200, "ok").header("Set-Cookie", "kept=1; Max-Age=3600"));
+    testsupport::LogCapture log;
+    const Recorder recorder = exchange(request(server_.url("/set")));
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"cookies not saved", "response", "data", "finish"}));
+    EXPECT_NE(recorder.cookiesNotSaved.find("cannot keep a copy of the unreadable file"), std::string::npos)
+        << recorder.cookiesNotSaved;
+    EXPECT_TRUE(log.lines().empty()) << "the delegate decides what to log";
+    EXPECT_EQ(HTTPCookieStorage::sharedHTTPCookieStorage()->cookies().size(), 1u) << "held for the run";
 
     HTTPCookieStorage::releaseSharedHTTPCookieStorage();
     platform::FileLocations::setDocumentsPath(previousDocuments);

@@ -90,7 +90,9 @@ void TextLayout::loadRun(std::size_t n) {
     mapCharactersToGlyphsInFont(runInfo_.table, text_.data() + runStart_, runEnd_ - runStart_, glyphs_.data(),
                                 &mapped);
     runGlyphCount_ = glyphNumberAt(runEnd_);
-    if (runInfo_.font) mapGlyphsToAdvancesInFont(*runInfo_.font, mapped, glyphs_.data(), advances_.data());
+    // A font that cannot give advances lays its glyphs out with none.
+    if (runInfo_.font)
+        (void)mapGlyphsToAdvancesInFont(*runInfo_.font, mapped, glyphs_.data(), advances_.data());
     // Characters the font cannot map (no usable table) take no room.
     std::fill(advances_.begin() + static_cast<std::ptrdiff_t>(runInfo_.font ? mapped : 0),
               advances_.begin() + static_cast<std::ptrdiff_t>(runGlyphCount_), 0.0f);
@@ -219,7 +221,7 @@ std::optional<TextLayout::Ellipsis> TextLayout::mapEllipsis() const {
     if (!runInfo_.font) return std::nullopt;
     Ellipsis ellipsis;
     mapCharactersToGlyphsInFont(runInfo_.table, &kEllipsis, 1, &ellipsis.glyph, nullptr);
-    mapGlyphsToAdvancesInFont(*runInfo_.font, 1, &ellipsis.glyph, &ellipsis.advance);
+    (void)mapGlyphsToAdvancesInFont(*runInfo_.font, 1, &ellipsis.glyph, &ellipsis.advance);  // else 0 wide
     return ellipsis;
 }
 

@@ -118,7 +118,7 @@ public:
     std::string codingClassName() const override;
     void encodeWithCoder(platform::KeyedArchiver& coder) const override;
     /// Takes the decoded text and runs; false when they break the rules of the run array.
-    bool initWithCoder(platform::KeyedUnarchiver& decoder);
+    [[nodiscard]] bool initWithCoder(platform::KeyedUnarchiver& decoder);
 
 protected:
     ~ZAttributedString() override = default;

@@ -25,7 +25,7 @@ public:
     static ZFont* fontWithCGFont(platform::Font* cgFont, float size);
     /// The platform font of the same name at its point size; nullptr when the platform has no such font.
     static ZFont* fontWithUIFont(platform::UIFont* uiFont);
-    bool initWithCGFont(platform::Font* cgFont, float size);
+    [[nodiscard]] bool initWithCGFont(platform::Font* cgFont, float size);
 
     /// The receiver when the size is its own, else a new autoreleased font on the same platform font.
     ZFont* fontWithSize(float fontSize);
@@ -67,7 +67,7 @@ private:
 };
 
 /// Advances of `count` glyphs in points; when the font cannot give them all are 0 and false comes back.
-bool mapGlyphsToAdvancesInFont(const ZFont& font, std::size_t count, const std::uint16_t* glyphs,
-                               float* advances);
+[[nodiscard]] bool mapGlyphsToAdvancesInFont(const ZFont& font, std::size_t count,
+                                             const std::uint16_t* glyphs, float* advances);
 
 }  // namespace glyphlabel

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/foundation/Assert.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 
@@ -31,6 +32,13 @@ void sleepFor(double seconds) {
     std::condition_variable never;
     std::unique_lock lock(mutex);
     clock->waitUntil(clock->now() + seconds, lock, never, [] { return false; });
+}
+
+/// Loads the file into the source; one that cannot be loaded is said here, and the source stays
+/// silent.
+void loadOrSay(CDLongAudioSource& source, const std::string& filePath) {
+    if (!source.load(filePath))
+        platform::logMessage("CDAudioManager: %s cannot be loaded; nothing plays", filePath.c_str());
 }
 
 const char* const kResignNotification = "UIApplicationWillResignActiveNotification";
@@ -105,7 +113,7 @@ CDLongAudioSource* CDAudioManager::audioSourceForChannel(int channel) const {
 
 CDLongAudioSource* CDAudioManager::audioSourceLoad(const std::string& filePath, int channel) {
     CDLongAudioSource* source = audioSourceForChannel(channel);
-    if (source) source->load(filePath);
+    if (source) loadOrSay(*source, filePath);
     return source;
 }
 
@@ -156,13 +164,15 @@ bool CDAudioManager::isDeviceMuted() const {
 }
 
 void CDAudioManager::playBackgroundMusic(const std::string& filePath, bool loop) {
-    backgroundMusic_->load(filePath);
+    loadOrSay(*backgroundMusic_, filePath);
     if (!willPlayBackgroundMusic_ || mute_) return;
     backgroundMusic_->setNumberOfLoops(loop ? -1 : 0);
     backgroundMusic_->play();
 }
 
-void CDAudioManager::preloadBackgroundMusic(const std::string& filePath) { backgroundMusic_->load(filePath); }
+void CDAudioManager::preloadBackgroundMusic(const std::string& filePath) {
+    loadOrSay(*backgroundMusic_, filePath);
+}
 
 void CDAudioManager::stopBackgroundMusic() { backgroundMusic_->stop(); }
 

@@ -31,7 +31,7 @@ public:
 
     /// Loads the file (resolved in the bundle). The file already loaded is paused and rewound
     /// instead. False, with nothing loaded and the name forgotten, when it cannot be opened.
-    bool load(const std::string& filePath);
+    [[nodiscard]] bool load(const std::string& filePath);
     /// Plays from where it stands, unless disabled.
     void play();
     void resume();

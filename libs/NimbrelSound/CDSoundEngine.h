@@ -55,9 +55,10 @@ public:
     void stopAllSounds();
 
     /// Decodes a sound file (resolved in the bundle) into the buffer; false when it cannot.
-    bool loadBuffer(int soundId, const std::string& filePath);
+    [[nodiscard]] bool loadBuffer(int soundId, const std::string& filePath);
     /// Copies PCM into the buffer, growing the table to reach the id.
-    bool loadBufferFromData(int soundId, const void* soundData, ALenum format, ALsizei size, ALsizei freq);
+    [[nodiscard]] bool loadBufferFromData(int soundId, const void* soundData, ALenum format, ALsizei size,
+                                          ALsizei freq);
     /// Empties the buffer (stopping and detaching the sources that use it); the id stays usable.
     bool unloadBuffer(int soundId);
     /// Loads each request's file on a thread of its own; progress goes from 0 to 1.
@@ -130,7 +131,7 @@ private:
         std::vector<int> slotStatus;
     };
 
-    bool initOpenAL();
+    [[nodiscard]] bool initOpenAL();
     void generateSources();
     void generateBuffers(size_t startIndex);
     void testGetGain();

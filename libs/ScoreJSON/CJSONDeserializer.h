@@ -16,15 +16,16 @@ inline constexpr const char* kJSONDeserializerErrorDomain = "CJSONDeserializerEr
 class CJSONDeserializer {
 public:
     /// The object at the start of the data.
-    std::optional<platform::ValueDictionary> deserializeAsDictionary(
+    [[nodiscard]] std::optional<platform::ValueDictionary> deserializeAsDictionary(
         std::string data, std::optional<platform::Error>* error) const;
     /// Any value at the start of the data. Data that starts no value at all fails without an error.
-    std::optional<platform::Value> deserialize(std::string data, std::optional<platform::Error>* error) const;
+    [[nodiscard]] std::optional<platform::Value> deserialize(std::string data,
+                                                             std::optional<platform::Error>* error) const;
 };
 
 /// The JSON object at the start of the data, read by a new reader. Any other value fails like
 /// deserializeAsDictionary, rather than passing for a dictionary.
-std::optional<platform::ValueDictionary> dictionaryWithJSONData(std::string data,
-                                                                std::optional<platform::Error>* error);
+[[nodiscard]] std::optional<platform::ValueDictionary> dictionaryWithJSONData(
+    std::string data, std::optional<platform::Error>* error);
 
 }  // namespace scorejson

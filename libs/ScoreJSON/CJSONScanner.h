@@ -28,12 +28,12 @@ public:
     void setData(std::string data) override;
 
     /// Any value, after white space. A byte that starts no value fails without an error.
-    bool scanJSONObject(platform::Value* out, std::optional<platform::Error>* error);
-    bool scanJSONDictionary(platform::Value* out, std::optional<platform::Error>* error);
-    bool scanJSONArray(platform::Value* out, std::optional<platform::Error>* error);
+    [[nodiscard]] bool scanJSONObject(platform::Value* out, std::optional<platform::Error>* error);
+    [[nodiscard]] bool scanJSONDictionary(platform::Value* out, std::optional<platform::Error>* error);
+    [[nodiscard]] bool scanJSONArray(platform::Value* out, std::optional<platform::Error>* error);
     /// A double-quoted string with its escapes decoded; text that is not UTF-8 fails.
-    bool scanJSONStringConstant(std::string* out, std::optional<platform::Error>* error);
-    bool scanJSONNumberConstant(double* out, std::optional<platform::Error>* error);
+    [[nodiscard]] bool scanJSONStringConstant(std::string* out, std::optional<platform::Error>* error);
+    [[nodiscard]] bool scanJSONNumberConstant(double* out, std::optional<platform::Error>* error);
     /// Moves past the longest run of bytes that are neither a double quote nor a backslash.
     bool scanNotQuoteCharactersIntoString(std::string* out);
 

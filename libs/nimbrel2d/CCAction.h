@@ -47,7 +47,7 @@ T* ownedAction(bool (Base::*init)(Params...), Args&&... args) {
 class CCAction : public platform::Object {
 public:
     /// Target and original target nullptr, tag kCCActionTagInvalid.
-    virtual bool init();
+    [[nodiscard]] virtual bool init();
     /// "<Class = XXXXXXXX | Tag = n>".
     std::string description() const override;
     virtual CCAction* copy() const = 0;
@@ -89,7 +89,7 @@ protected:
 class CCRepeatForever : public CCAction {
 public:
     static CCRepeatForever* actionWithAction(CCActionInterval* action);
-    bool initWithAction(CCActionInterval* action);
+    [[nodiscard]] bool initWithAction(CCActionInterval* action);
 
     void startWithTarget(CCNode* target) override;
     void step(ccTime dt) override;
@@ -108,7 +108,7 @@ private:
 class CCSpeed : public CCAction {
 public:
     static CCSpeed* actionWithAction(CCActionInterval* action, float speed);
-    bool initWithAction(CCActionInterval* action, float speed);
+    [[nodiscard]] bool initWithAction(CCActionInterval* action, float speed);
 
     float speed() const { return speed_; }
     void setSpeed(float speed) { speed_ = speed; }
@@ -135,9 +135,9 @@ class CCFollow : public CCAction {
 public:
     static CCFollow* actionWithTarget(CCNode* followedNode);
     static CCFollow* actionWithTarget(CCNode* followedNode, CGRect worldBoundary);
-    bool initWithTarget(CCNode* followedNode);
+    [[nodiscard]] bool initWithTarget(CCNode* followedNode);
     /// The boundary is in points.
-    bool initWithTarget(CCNode* followedNode, CGRect worldBoundary);
+    [[nodiscard]] bool initWithTarget(CCNode* followedNode, CGRect worldBoundary);
 
     bool boundarySet() const { return boundarySet_; }
     void setBoundarySet(bool set) { boundarySet_ = set; }

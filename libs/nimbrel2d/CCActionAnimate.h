@@ -15,9 +15,9 @@ public:
     static CCAnimate* actionWithAnimation(CCAnimation* animation, bool restoreOriginalFrame);
     static CCAnimate* actionWithDuration(ccTime duration, CCAnimation* animation, bool restoreOriginalFrame);
     /// Each asserts an animation ("Animate: argument Animation must be non-nil").
-    bool initWithAnimation(CCAnimation* animation);
-    bool initWithAnimation(CCAnimation* animation, bool restoreOriginalFrame);
-    bool initWithDuration(ccTime duration, CCAnimation* animation, bool restoreOriginalFrame);
+    [[nodiscard]] bool initWithAnimation(CCAnimation* animation);
+    [[nodiscard]] bool initWithAnimation(CCAnimation* animation, bool restoreOriginalFrame);
+    [[nodiscard]] bool initWithDuration(ccTime duration, CCAnimation* animation, bool restoreOriginalFrame);
 
     CCAnimation* animation() const { return animation_; }
     void setAnimation(CCAnimation* animation) { animation_ = animation; }

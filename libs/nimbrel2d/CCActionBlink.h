@@ -10,7 +10,7 @@ namespace nimbrel2d {
 class CCBlink : public CCActionInterval {
 public:
     static CCBlink* actionWithDuration(ccTime duration, int blinks);
-    bool initWithDuration(ccTime duration, int blinks);
+    [[nodiscard]] bool initWithDuration(ccTime duration, int blinks);
 
     void update(ccTime t) override;
     /// Blinks the same way.

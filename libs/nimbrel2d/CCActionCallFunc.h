@@ -19,8 +19,8 @@ class CCCallFunc : public CCActionInstant {
 public:
     static CCCallFunc* actionWithTarget(platform::Object* target, SEL_CallFunc selector,
                                         const std::string& selectorName = {});
-    bool initWithTarget(platform::Object* target, SEL_CallFunc selector,
-                        const std::string& selectorName = {});
+    [[nodiscard]] bool initWithTarget(platform::Object* target, SEL_CallFunc selector,
+                                      const std::string& selectorName = {});
 
     /// Performs the call.
     virtual void execute();
@@ -33,7 +33,7 @@ protected:
     ~CCCallFunc() override;
 
     /// What the whole family stores: the retained call-back target and the selector's name.
-    bool initCallback(platform::Object* target, const std::string& selectorName);
+    [[nodiscard]] bool initCallback(platform::Object* target, const std::string& selectorName);
 
     platform::Ref<platform::Object> targetCallback_;
     std::string selectorName_;
@@ -47,8 +47,8 @@ class CCCallFuncN : public CCCallFunc {
 public:
     static CCCallFuncN* actionWithTarget(platform::Object* target, SEL_CallFuncN selector,
                                          const std::string& selectorName = {});
-    bool initWithTarget(platform::Object* target, SEL_CallFuncN selector,
-                        const std::string& selectorName = {});
+    [[nodiscard]] bool initWithTarget(platform::Object* target, SEL_CallFuncN selector,
+                                      const std::string& selectorName = {});
 
     void execute() override;
     CCCallFuncN* copy() const override;
@@ -63,8 +63,8 @@ class CCCallFuncND : public CCCallFuncN {
 public:
     static CCCallFuncND* actionWithTarget(platform::Object* target, SEL_CallFuncND selector, void* data,
                                           const std::string& selectorName = {});
-    bool initWithTarget(platform::Object* target, SEL_CallFuncND selector, void* data,
-                        const std::string& selectorName = {});
+    [[nodiscard]] bool initWithTarget(platform::Object* target, SEL_CallFuncND selector, void* data,
+                                      const std::string& selectorName = {});
 
     SEL_CallFuncND callbackMethod() const { return callbackMethod_; }
     void setCallbackMethod(SEL_CallFuncND method) { callbackMethod_ = method; }
@@ -83,8 +83,8 @@ class CCCallFuncO : public CCCallFunc {
 public:
     static CCCallFuncO* actionWithTarget(platform::Object* target, SEL_CallFuncO selector,
                                          platform::Object* object, const std::string& selectorName = {});
-    bool initWithTarget(platform::Object* target, SEL_CallFuncO selector, platform::Object* object,
-                        const std::string& selectorName = {});
+    [[nodiscard]] bool initWithTarget(platform::Object* target, SEL_CallFuncO selector,
+                                      platform::Object* object, const std::string& selectorName = {});
 
     void execute() override;
     CCCallFuncO* copy() const override;
@@ -100,7 +100,7 @@ public:
     using Block = std::function<void()>;
 
     static CCCallBlock* actionWithBlock(Block block);
-    bool initWithBlock(Block block);
+    [[nodiscard]] bool initWithBlock(Block block);
 
     void execute();
     void startWithTarget(CCNode* target) override;
@@ -116,7 +116,7 @@ public:
     using Block = std::function<void(CCNode* node)>;
 
     static CCCallBlockN* actionWithBlock(Block block);
-    bool initWithBlock(Block block);
+    [[nodiscard]] bool initWithBlock(Block block);
 
     void execute();
     void startWithTarget(CCNode* target) override;

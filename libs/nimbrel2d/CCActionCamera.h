@@ -25,8 +25,8 @@ class CCOrbitCamera : public CCActionCamera {
 public:
     static CCOrbitCamera* actionWithDuration(ccTime duration, float radius, float deltaRadius, float angleZ,
                                              float deltaAngleZ, float angleX, float deltaAngleX);
-    bool initWithDuration(ccTime duration, float radius, float deltaRadius, float angleZ, float deltaAngleZ,
-                          float angleX, float deltaAngleX);
+    [[nodiscard]] bool initWithDuration(ccTime duration, float radius, float deltaRadius, float angleZ,
+                                        float deltaAngleZ, float angleX, float deltaAngleX);
 
     void startWithTarget(CCNode* target) override;
     void update(ccTime t) override;

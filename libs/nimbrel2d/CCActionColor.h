@@ -31,7 +31,7 @@ public:
 class CCFadeTo : public CCActionInterval {
 public:
     static CCFadeTo* actionWithDuration(ccTime duration, GLubyte opacity);
-    bool initWithDuration(ccTime duration, GLubyte opacity);
+    [[nodiscard]] bool initWithDuration(ccTime duration, GLubyte opacity);
 
     void startWithTarget(CCNode* target) override;
     void update(ccTime t) override;
@@ -46,7 +46,7 @@ private:
 class CCTintTo : public CCActionInterval {
 public:
     static CCTintTo* actionWithDuration(ccTime duration, GLubyte red, GLubyte green, GLubyte blue);
-    bool initWithDuration(ccTime duration, GLubyte red, GLubyte green, GLubyte blue);
+    [[nodiscard]] bool initWithDuration(ccTime duration, GLubyte red, GLubyte green, GLubyte blue);
 
     void startWithTarget(CCNode* target) override;
     void update(ccTime t) override;
@@ -61,7 +61,7 @@ private:
 class CCTintBy : public CCActionInterval {
 public:
     static CCTintBy* actionWithDuration(ccTime duration, GLshort red, GLshort green, GLshort blue);
-    bool initWithDuration(ccTime duration, GLshort red, GLshort green, GLshort blue);
+    [[nodiscard]] bool initWithDuration(ccTime duration, GLshort red, GLshort green, GLshort blue);
 
     void startWithTarget(CCNode* target) override;
     void update(ccTime t) override;

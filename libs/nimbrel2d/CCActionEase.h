@@ -12,7 +12,7 @@ class CCActionEase : public CCActionInterval {
 public:
     /// Asserts a non-nil action.
     static CCActionEase* actionWithAction(CCActionInterval* action);
-    bool initWithAction(CCActionInterval* action);
+    [[nodiscard]] bool initWithAction(CCActionInterval* action);
 
     void startWithTarget(CCNode* target) override;
     /// Stops the inner action first.
@@ -44,7 +44,7 @@ protected:
 class CCEaseRateAction : public CCActionEase {
 public:
     static CCEaseRateAction* actionWithAction(CCActionInterval* action, float rate);
-    bool initWithAction(CCActionInterval* action, float rate);
+    [[nodiscard]] bool initWithAction(CCActionInterval* action, float rate);
 
     float rate() const { return rate_; }
     void setRate(float rate) { rate_ = rate; }
@@ -161,8 +161,8 @@ public:
 
     static CCEaseElastic* actionWithAction(CCActionInterval* action);
     static CCEaseElastic* actionWithAction(CCActionInterval* action, float period);
-    bool initWithAction(CCActionInterval* action);
-    bool initWithAction(CCActionInterval* action, float period);
+    [[nodiscard]] bool initWithAction(CCActionInterval* action);
+    [[nodiscard]] bool initWithAction(CCActionInterval* action, float period);
 
     float period() const { return period_; }
     void setPeriod(float period) { period_ = period; }

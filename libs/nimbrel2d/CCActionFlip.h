@@ -10,7 +10,7 @@ namespace nimbrel2d {
 class CCFlipX : public CCActionInstant {
 public:
     static CCFlipX* actionWithFlipX(bool flipX);
-    bool initWithFlipX(bool flipX);
+    [[nodiscard]] bool initWithFlipX(bool flipX);
 
     void startWithTarget(CCNode* target) override;
     /// The opposite flag.
@@ -25,7 +25,7 @@ private:
 class CCFlipY : public CCActionInstant {
 public:
     static CCFlipY* actionWithFlipY(bool flipY);
-    bool initWithFlipY(bool flipY);
+    [[nodiscard]] bool initWithFlipY(bool flipY);
 
     void startWithTarget(CCNode* target) override;
     /// The opposite flag.

@@ -34,7 +34,7 @@ T* autoreleasedEffect(Init init, const Args&... args) {
 /// be made the node has none and is drawn as it is; the effect then changes nothing.
 class CCGridAction : public CCActionInterval {
 public:
-    bool initWithSize(ccGridSize gridSize, ccTime duration);
+    [[nodiscard]] bool initWithSize(ccGridSize gridSize, ccTime duration);
     ccGridSize gridSize() const { return gridSize_; }
 
     /// Raises "GridBase" "Cannot reuse grid" when the node's grid has reuses left but is inactive,
@@ -137,7 +137,7 @@ class CCReuseGrid : public CCActionInstant {
 public:
     PF_NO_FACTORY(CCReuseGrid, action);
     static CCReuseGrid* actionWithTimes(int times);
-    bool initWithTimes(int times);
+    [[nodiscard]] bool initWithTimes(int times);
     void startWithTarget(CCNode* target) override;
     CCReuseGrid* copy() const override;
 
@@ -157,7 +157,7 @@ public:
 /// amplitude rate from the time before each update.
 class CCAmplitudeAction : public CCActionInterval {
 public:
-    bool initWithAction(CCActionInterval* action, ccTime duration);
+    [[nodiscard]] bool initWithAction(CCActionInterval* action, ccTime duration);
     float rate() const { return rate_; }
     void setRate(float rate) { rate_ = rate; }
 

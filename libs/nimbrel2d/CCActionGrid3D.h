@@ -42,7 +42,7 @@ protected:
 class CCWaves3D : public CCAmplitudeEffect<CCGrid3DAction> {
 public:
     static CCWaves3D* actionWithWaves(int waves, float amplitude, ccGridSize gridSize, ccTime duration);
-    bool initWithWaves(int waves, float amplitude, ccGridSize gridSize, ccTime duration);
+    [[nodiscard]] bool initWithWaves(int waves, float amplitude, ccGridSize gridSize, ccTime duration);
     void update(ccTime t) override;
     CCWaves3D* copy() const override;
 
@@ -54,9 +54,9 @@ private:
 class CCFlipX3D : public CCGrid3DAction {
 public:
     static CCFlipX3D* actionWithDuration(ccTime duration);
-    bool initWithDuration(ccTime duration);
+    [[nodiscard]] bool initWithDuration(ccTime duration);
     /// Raises "FlipX3D" "Grid size must be (1,1)" for any other size.
-    bool initWithSize(ccGridSize gridSize, ccTime duration);
+    [[nodiscard]] bool initWithSize(ccGridSize gridSize, ccTime duration);
     void update(ccTime t) override;
     CCFlipX3D* copy() const override;
 
@@ -80,7 +80,7 @@ protected:
 class CCLens3D : public CCCentredEffect<CCGrid3DAction> {
 public:
     static CCLens3D* actionWithPosition(CGPoint position, float radius, ccGridSize gridSize, ccTime duration);
-    bool initWithPosition(CGPoint position, float radius, ccGridSize gridSize, ccTime duration);
+    [[nodiscard]] bool initWithPosition(CGPoint position, float radius, ccGridSize gridSize, ccTime duration);
     float lensEffect() const { return lensEffect_; }
     void setLensEffect(float effect) { lensEffect_ = effect; }
     /// A new position is computed at the next update.
@@ -100,8 +100,8 @@ class CCRipple3D : public CCAmplitudeEffect<CCCentredEffect<CCGrid3DAction>> {
 public:
     static CCRipple3D* actionWithPosition(CGPoint position, float radius, int waves, float amplitude,
                                           ccGridSize gridSize, ccTime duration);
-    bool initWithPosition(CGPoint position, float radius, int waves, float amplitude, ccGridSize gridSize,
-                          ccTime duration);
+    [[nodiscard]] bool initWithPosition(CGPoint position, float radius, int waves, float amplitude,
+                                        ccGridSize gridSize, ccTime duration);
     void update(ccTime t) override;
     CCRipple3D* copy() const override;
 
@@ -115,7 +115,7 @@ class CCShaky3D : public CCGrid3DAction {
 public:
     static CCShaky3D* actionWithRange(int range, bool shakeZ, ccGridSize gridSize, ccTime duration);
     /// Asserts a range of at least 1.
-    bool initWithRange(int range, bool shakeZ, ccGridSize gridSize, ccTime duration);
+    [[nodiscard]] bool initWithRange(int range, bool shakeZ, ccGridSize gridSize, ccTime duration);
     void update(ccTime t) override;
     CCShaky3D* copy() const override;
 
@@ -128,7 +128,7 @@ private:
 class CCLiquid : public CCAmplitudeEffect<CCGrid3DAction> {
 public:
     static CCLiquid* actionWithWaves(int waves, float amplitude, ccGridSize gridSize, ccTime duration);
-    bool initWithWaves(int waves, float amplitude, ccGridSize gridSize, ccTime duration);
+    [[nodiscard]] bool initWithWaves(int waves, float amplitude, ccGridSize gridSize, ccTime duration);
     void update(ccTime t) override;
     CCLiquid* copy() const override;
 
@@ -142,8 +142,8 @@ class CCWaves : public CCAmplitudeEffect<CCGrid3DAction> {
 public:
     static CCWaves* actionWithWaves(int waves, float amplitude, bool horizontal, bool vertical,
                                     ccGridSize gridSize, ccTime duration);
-    bool initWithWaves(int waves, float amplitude, bool horizontal, bool vertical, ccGridSize gridSize,
-                       ccTime duration);
+    [[nodiscard]] bool initWithWaves(int waves, float amplitude, bool horizontal, bool vertical,
+                                     ccGridSize gridSize, ccTime duration);
     void update(ccTime t) override;
     CCWaves* copy() const override;
 
@@ -158,8 +158,8 @@ class CCTwirl : public CCAmplitudeEffect<CCCentredEffect<CCGrid3DAction>> {
 public:
     static CCTwirl* actionWithPosition(CGPoint position, int twirls, float amplitude, ccGridSize gridSize,
                                        ccTime duration);
-    bool initWithPosition(CGPoint position, int twirls, float amplitude, ccGridSize gridSize,
-                          ccTime duration);
+    [[nodiscard]] bool initWithPosition(CGPoint position, int twirls, float amplitude, ccGridSize gridSize,
+                                        ccTime duration);
     void update(ccTime t) override;
     CCTwirl* copy() const override;
 

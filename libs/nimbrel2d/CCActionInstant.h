@@ -8,7 +8,7 @@ namespace nimbrel2d {
 /// Its duration is 0, its one step sends update(1), which does nothing here, and it is done after it.
 class CCActionInstant : public CCFiniteTimeAction {
 public:
-    bool init() override;
+    [[nodiscard]] bool init() override;
     bool isDone() const override;
     void step(ccTime dt) override;
     void update(ccTime t) override;

@@ -27,9 +27,9 @@ T* autoreleasedWithDuration(const Args&... args) {
 class CCActionInterval : public CCFiniteTimeAction {
 public:
     /// Refused: an interval action needs a duration.
-    bool init() override;
+    [[nodiscard]] bool init() override;
     /// A duration of 0 is stored as the float epsilon, so the progress is always defined.
-    bool initWithDuration(ccTime duration);
+    [[nodiscard]] bool initWithDuration(ccTime duration);
 
     ccTime elapsed() const { return elapsed_; }
 
@@ -74,7 +74,7 @@ public:
 class CCSequence : public CCActionInterval, public PairListFactories<CCSequence> {
 public:
     static CCSequence* actionOne(CCFiniteTimeAction* one, CCFiniteTimeAction* two);
-    bool initOne(CCFiniteTimeAction* one, CCFiniteTimeAction* two);
+    [[nodiscard]] bool initOne(CCFiniteTimeAction* one, CCFiniteTimeAction* two);
 
     void startWithTarget(CCNode* target) override;
     void stop() override;
@@ -95,7 +95,7 @@ private:
 class CCSpawn : public CCActionInterval, public PairListFactories<CCSpawn> {
 public:
     static CCSpawn* actionOne(CCFiniteTimeAction* one, CCFiniteTimeAction* two);
-    bool initOne(CCFiniteTimeAction* one, CCFiniteTimeAction* two);
+    [[nodiscard]] bool initOne(CCFiniteTimeAction* one, CCFiniteTimeAction* two);
 
     void startWithTarget(CCNode* target) override;
     void stop() override;
@@ -115,7 +115,7 @@ private:
 class CCRepeat : public CCActionInterval {
 public:
     static CCRepeat* actionWithAction(CCFiniteTimeAction* action, unsigned times);
-    bool initWithAction(CCFiniteTimeAction* action, unsigned times);
+    [[nodiscard]] bool initWithAction(CCFiniteTimeAction* action, unsigned times);
 
     void startWithTarget(CCNode* target) override;
     void stop() override;
@@ -148,7 +148,7 @@ public:
 class CCReverseTime : public CCActionInterval {
 public:
     static CCReverseTime* actionWithAction(CCFiniteTimeAction* action);
-    bool initWithAction(CCFiniteTimeAction* action);
+    [[nodiscard]] bool initWithAction(CCFiniteTimeAction* action);
 
     void startWithTarget(CCNode* target) override;
     void stop() override;

@@ -8,7 +8,7 @@ namespace nimbrel2d {
 class CCMoveTo : public CCActionInterval {
 public:
     static CCMoveTo* actionWithDuration(ccTime duration, CGPoint position);
-    bool initWithDuration(ccTime duration, CGPoint position);
+    [[nodiscard]] bool initWithDuration(ccTime duration, CGPoint position);
 
     void startWithTarget(CCNode* target) override;
     void update(ccTime t) override;
@@ -24,7 +24,7 @@ protected:
 class CCMoveBy : public CCMoveTo {
 public:
     static CCMoveBy* actionWithDuration(ccTime duration, CGPoint displacement);
-    bool initWithDuration(ccTime duration, CGPoint displacement);
+    [[nodiscard]] bool initWithDuration(ccTime duration, CGPoint displacement);
 
     void startWithTarget(CCNode* target) override;
     /// The opposite displacement.
@@ -37,7 +37,7 @@ public:
 class CCJumpBy : public CCActionInterval {
 public:
     static CCJumpBy* actionWithDuration(ccTime duration, CGPoint displacement, float height, int jumps);
-    bool initWithDuration(ccTime duration, CGPoint position, float height, int jumps);
+    [[nodiscard]] bool initWithDuration(ccTime duration, CGPoint position, float height, int jumps);
 
     void startWithTarget(CCNode* target) override;
     void update(ccTime t) override;
@@ -80,7 +80,7 @@ float bezierat(float a, float b, float c, float d, ccTime t);
 class CCBezierBy : public CCActionInterval {
 public:
     static CCBezierBy* actionWithDuration(ccTime duration, const ccBezierConfig& config);
-    bool initWithDuration(ccTime duration, const ccBezierConfig& config);
+    [[nodiscard]] bool initWithDuration(ccTime duration, const ccBezierConfig& config);
 
     void startWithTarget(CCNode* target) override;
     void update(ccTime t) override;

@@ -8,7 +8,7 @@ namespace nimbrel2d {
 class CCPlace : public CCActionInstant {
 public:
     static CCPlace* actionWithPosition(CGPoint position);
-    bool initWithPosition(CGPoint position);
+    [[nodiscard]] bool initWithPosition(CGPoint position);
 
     void startWithTarget(CCNode* target) override;
     CCPlace* copy() const override;

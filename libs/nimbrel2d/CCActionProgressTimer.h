@@ -9,7 +9,7 @@ namespace nimbrel2d {
 class CCProgressTo : public CCActionInterval {
 public:
     static CCProgressTo* actionWithDuration(ccTime duration, float percent);
-    bool initWithDuration(ccTime duration, float percent);
+    [[nodiscard]] bool initWithDuration(ccTime duration, float percent);
 
     /// The target must be a CCProgressTimer.
     void startWithTarget(CCNode* target) override;
@@ -25,7 +25,7 @@ protected:
 class CCProgressFromTo : public CCProgressTo {
 public:
     static CCProgressFromTo* actionWithDuration(ccTime duration, float fromPercentage, float toPercentage);
-    bool initWithDuration(ccTime duration, float fromPercentage, float toPercentage);
+    [[nodiscard]] bool initWithDuration(ccTime duration, float fromPercentage, float toPercentage);
 
     /// The target must be a CCProgressTimer.
     void startWithTarget(CCNode* target) override;

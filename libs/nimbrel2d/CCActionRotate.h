@@ -9,7 +9,7 @@ namespace nimbrel2d {
 class CCRotateTo : public CCActionInterval {
 public:
     static CCRotateTo* actionWithDuration(ccTime duration, float angle);
-    bool initWithDuration(ccTime duration, float angle);
+    [[nodiscard]] bool initWithDuration(ccTime duration, float angle);
 
     void startWithTarget(CCNode* target) override;
     void update(ccTime t) override;
@@ -25,7 +25,7 @@ private:
 class CCRotateBy : public CCActionInterval {
 public:
     static CCRotateBy* actionWithDuration(ccTime duration, float angle);
-    bool initWithDuration(ccTime duration, float angle);
+    [[nodiscard]] bool initWithDuration(ccTime duration, float angle);
 
     void startWithTarget(CCNode* target) override;
     void update(ccTime t) override;

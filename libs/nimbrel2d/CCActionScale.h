@@ -10,8 +10,8 @@ public:
     static CCScaleTo* actionWithDuration(ccTime duration, float scale);
     static CCScaleTo* actionWithDuration(ccTime duration, float scaleX, float scaleY);
     /// The same scale on both axes.
-    bool initWithDuration(ccTime duration, float scale);
-    bool initWithDuration(ccTime duration, float scaleX, float scaleY);
+    [[nodiscard]] bool initWithDuration(ccTime duration, float scale);
+    [[nodiscard]] bool initWithDuration(ccTime duration, float scaleX, float scaleY);
 
     void startWithTarget(CCNode* target) override;
     void update(ccTime t) override;

@@ -11,7 +11,7 @@ class CCShakyTiles3D : public CCTiledGrid3DAction {
 public:
     static CCShakyTiles3D* actionWithRange(int range, bool shakeZ, ccGridSize gridSize, ccTime duration);
     /// Asserts a range of at least 1.
-    bool initWithRange(int range, bool shakeZ, ccGridSize gridSize, ccTime duration);
+    [[nodiscard]] bool initWithRange(int range, bool shakeZ, ccGridSize gridSize, ccTime duration);
     void update(ccTime t) override;
     CCShakyTiles3D* copy() const override;
 
@@ -39,7 +39,7 @@ private:
 class CCShuffleTiles : public CCTiledGrid3DAction {
 public:
     static CCShuffleTiles* actionWithSeed(int seed, ccGridSize gridSize, ccTime duration);
-    bool initWithSeed(int seed, ccGridSize gridSize, ccTime duration);
+    [[nodiscard]] bool initWithSeed(int seed, ccGridSize gridSize, ccTime duration);
     void startWithTarget(CCNode* target) override;
     void update(ccTime t) override;
     CCShuffleTiles* copy() const override;
@@ -110,7 +110,7 @@ public:
         return actionWithSeed(0, gridSize, duration);
     }
     static CCTurnOffTiles* actionWithSeed(int seed, ccGridSize gridSize, ccTime duration);
-    bool initWithSeed(int seed, ccGridSize gridSize, ccTime duration);
+    [[nodiscard]] bool initWithSeed(int seed, ccGridSize gridSize, ccTime duration);
     void startWithTarget(CCNode* target) override;
     void update(ccTime t) override;
     CCTurnOffTiles* copy() const override;
@@ -125,7 +125,7 @@ private:
 class CCWavesTiles3D : public CCAmplitudeEffect<CCTiledGrid3DAction> {
 public:
     static CCWavesTiles3D* actionWithWaves(int waves, float amplitude, ccGridSize gridSize, ccTime duration);
-    bool initWithWaves(int waves, float amplitude, ccGridSize gridSize, ccTime duration);
+    [[nodiscard]] bool initWithWaves(int waves, float amplitude, ccGridSize gridSize, ccTime duration);
     void update(ccTime t) override;
     CCWavesTiles3D* copy() const override;
 
@@ -137,7 +137,7 @@ private:
 class CCJumpTiles3D : public CCAmplitudeEffect<CCTiledGrid3DAction> {
 public:
     static CCJumpTiles3D* actionWithJumps(int jumps, float amplitude, ccGridSize gridSize, ccTime duration);
-    bool initWithJumps(int jumps, float amplitude, ccGridSize gridSize, ccTime duration);
+    [[nodiscard]] bool initWithJumps(int jumps, float amplitude, ccGridSize gridSize, ccTime duration);
     void update(ccTime t) override;
     CCJumpTiles3D* copy() const override;
 
@@ -149,7 +149,7 @@ private:
 class CCSplitCols : public CCTiledGrid3DAction {
 public:
     static CCSplitCols* actionWithCols(int cols, ccTime duration);
-    bool initWithCols(int cols, ccTime duration);
+    [[nodiscard]] bool initWithCols(int cols, ccTime duration);
     void startWithTarget(CCNode* target) override;
     void update(ccTime t) override;
     CCSplitCols* copy() const override;
@@ -165,7 +165,7 @@ protected:
 class CCSplitRows : public CCSplitCols {
 public:
     static CCSplitRows* actionWithRows(int rows, ccTime duration);
-    bool initWithRows(int rows, ccTime duration);
+    [[nodiscard]] bool initWithRows(int rows, ccTime duration);
     void update(ccTime t) override;
     CCSplitRows* copy() const override;
 };

@@ -10,7 +10,7 @@ namespace nimbrel2d {
 class CCActionTween : public CCActionInterval {
 public:
     static CCActionTween* actionWithDuration(ccTime duration, const std::string& key, float from, float to);
-    bool initWithDuration(ccTime duration, const std::string& key, float from, float to);
+    [[nodiscard]] bool initWithDuration(ccTime duration, const std::string& key, float from, float to);
 
     void startWithTarget(CCNode* target) override;
     /// Writes to − (to − from)·(1 − t), so the end writes exactly `to`.

@@ -20,13 +20,13 @@ public:
     static CCAnimation* animationWithFrames(const FrameList& frames);
     static CCAnimation* animationWithFrames(const FrameList& frames, float delay);
 
-    bool init();
-    bool initWithName(const std::string& name);
-    bool initWithName(const std::string& name, float delay);
-    bool initWithName(const std::string& name, float delay, const FrameList& frames);
-    bool initWithName(const std::string& name, const FrameList& frames);
-    bool initWithFrames(const FrameList& frames);
-    bool initWithFrames(const FrameList& frames, float delay);
+    [[nodiscard]] bool init();
+    [[nodiscard]] bool initWithName(const std::string& name);
+    [[nodiscard]] bool initWithName(const std::string& name, float delay);
+    [[nodiscard]] bool initWithName(const std::string& name, float delay, const FrameList& frames);
+    [[nodiscard]] bool initWithName(const std::string& name, const FrameList& frames);
+    [[nodiscard]] bool initWithFrames(const FrameList& frames);
+    [[nodiscard]] bool initWithFrames(const FrameList& frames, float delay);
 
     void addFrame(CCSpriteFrame* frame);
     /// A new frame of the texture's rectangle, in points.

@@ -21,7 +21,8 @@ public:
 
     /// Tiles of tileWidth x tileHeight points; room for `itemsToRender` of them. False when the
     /// image cannot be loaded or holds no whole tile.
-    bool initWithTileFile(const std::string& tile, int tileWidth, int tileHeight, unsigned itemsToRender);
+    [[nodiscard]] bool initWithTileFile(const std::string& tile, int tileWidth, int tileHeight,
+                                        unsigned itemsToRender);
 
     /// Fills the atlas's quads; raises "CCAtlasNode:Abstract" unless a subclass does.
     virtual void updateAtlasValues();

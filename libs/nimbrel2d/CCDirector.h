@@ -130,7 +130,7 @@ public:
 protected:
     CCDirector() = default;
     ~CCDirector() override;
-    virtual bool init();
+    [[nodiscard]] virtual bool init();
     /// Makes `director` the singleton and initialises it (failing the singleton assertion when one
     /// exists).
     static CCDirector* installShared(CCDirector* director);

@@ -14,7 +14,7 @@ class CCTexture2D;
 class CCGrabber : public platform::Object {
 public:
     /// False, logged, when the GL has no framebuffer objects.
-    bool init();
+    [[nodiscard]] bool init();
 
     /// Attaches the texture; whether the framebuffer is complete with it. The binding is restored
     /// either way.

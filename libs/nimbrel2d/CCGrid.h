@@ -34,9 +34,9 @@ public:
     /// With a texture of its own, the size of the window in pixels. False (logged) for a size the
     /// grid cannot draw (fewer than one cell across or up, more vertices than 16-bit indices reach),
     /// without framebuffer objects, or when the texture cannot be made.
-    bool initWithSize(ccGridSize gridSize);
+    [[nodiscard]] bool initWithSize(ccGridSize gridSize);
     /// Over a given texture; `flippedTexture` takes texture rows bottom-up.
-    bool initWithSize(ccGridSize gridSize, CCTexture2D* texture, bool flippedTexture);
+    [[nodiscard]] bool initWithSize(ccGridSize gridSize, CCTexture2D* texture, bool flippedTexture);
     /// "<Class = XXXXXXXX | Dimensions = XxY>".
     std::string description() const override;
 

@@ -19,8 +19,8 @@ public:
                                               int itemWidth, int itemHeight, char startCharMap) {
         return labelWithString(string, charMapFile, itemWidth, itemHeight, startCharMap);
     }
-    bool initWithString(const std::string& string, const std::string& charMapFile, int itemWidth,
-                        int itemHeight, char startCharMap);
+    [[nodiscard]] bool initWithString(const std::string& string, const std::string& charMapFile,
+                                      int itemWidth, int itemHeight, char startCharMap);
 
     const std::string& string() const override { return string_; }
     /// Grows the atlas when the text is longer than ever; the size is one tile per byte.

@@ -14,6 +14,7 @@
 #include "libs/nimbrel2d/CCSprite.h"
 #include "libs/nimbrel2d/Support/CCArray.h"
 #include "libs/nimbrel2d/Support/CCFileUtils.h"
+#include "platform/foundation/Assert.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Unicode.h"
@@ -204,7 +205,8 @@ CCSprite* CCLabelBMFont::characterSprite(int index, CGRect rect) {
         return sprite;
     }
     const auto sprite = platform::makeRef<CCSprite>();
-    sprite->initWithBatchNodeRectInPixels(this, rect);
+    const bool made = sprite->initWithBatchNodeRectInPixels(this, rect);
+    PF_ASSERT(made, "CCLabelBMFont: no sprite over the font's own texture");
     addChild(sprite, 0, index);
     return sprite;
 }

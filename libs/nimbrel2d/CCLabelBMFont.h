@@ -28,8 +28,8 @@ public:
     static constexpr unsigned kMaxChars = 2048;
 
     /// Autoreleased; nullptr when the file cannot be read or breaks the format's rules.
-    static CCBMFontConfiguration* configurationWithFNTFile(const std::string& fntFile);
-    bool initWithFNTfile(const std::string& fntFile);
+    [[nodiscard]] static CCBMFontConfiguration* configurationWithFNTFile(const std::string& fntFile);
+    [[nodiscard]] bool initWithFNTfile(const std::string& fntFile);
 
     /// All zero for a character the file does not define.
     const ccBMFontDef& definition(unsigned charID) const { return BMFontArray_[charID]; }
@@ -46,7 +46,7 @@ protected:
 
 private:
     /// Each answers false, after logging why, for a line that breaks the format's rules.
-    bool parseConfigFile(const std::string& fntFile);
+    [[nodiscard]] bool parseConfigFile(const std::string& fntFile);
     bool parseCommonArguments(const std::vector<std::string>& values);
     bool parseImageFileName(const std::vector<std::string>& values, const std::string& fntFile);
     bool parseCharacterDefinition(const std::vector<std::string>& values);
@@ -60,7 +60,7 @@ private:
 
 /// The configuration of a .fnt file, parsed once and kept by its name until purged; nullptr when the
 /// file cannot be used (and nothing is kept).
-CCBMFontConfiguration* FNTConfigLoadFile(const std::string& fntFile);
+[[nodiscard]] CCBMFontConfiguration* FNTConfigLoadFile(const std::string& fntFile);
 void FNTConfigRemoveCache();
 
 /// A text drawn with one sprite per character, cut from a bitmap font's image and laid out from its
@@ -75,7 +75,7 @@ public:
     static CCLabelBMFont* bitmapFontAtlasWithString(const std::string& string, const std::string& fntFile) {
         return labelWithString(string, fntFile);
     }
-    bool initWithString(const std::string& string, const std::string& fntFile);
+    [[nodiscard]] bool initWithString(const std::string& string, const std::string& fntFile);
     /// Forgets every parsed .fnt file; labels keep the ones they use.
     static void purgeCachedData() { FNTConfigRemoveCache(); }
 

@@ -22,10 +22,10 @@ public:
                                        float fontSize);
 
     /// Refused: a label needs its text and font ("CCLabelTTF: Init not supported. Use initWithString").
-    bool init() override;
-    bool initWithString(const std::string& string, const std::string& fontName, float fontSize);
-    bool initWithString(const std::string& string, CGSize dimensions, CCTextAlignment alignment,
-                        const std::string& fontName, float fontSize);
+    [[nodiscard]] bool init() override;
+    [[nodiscard]] bool initWithString(const std::string& string, const std::string& fontName, float fontSize);
+    [[nodiscard]] bool initWithString(const std::string& string, CGSize dimensions, CCTextAlignment alignment,
+                                      const std::string& fontName, float fontSize);
 
     const std::string& string() const override { return string_; }
     /// Renders a new texture, even for the same text. Text that cannot be rendered (an empty text,
@@ -43,8 +43,8 @@ protected:
     ~CCLabelTTF() override = default;
 
 private:
-    bool initWithFont(CGSize dimensions, CCTextAlignment alignment, const std::string& fontName,
-                      float fontSize);
+    [[nodiscard]] bool initWithFont(CGSize dimensions, CCTextAlignment alignment, const std::string& fontName,
+                                    float fontSize);
 
     CGSize dimensions_{};  // pixels; zero means as large as the text
     CCTextAlignment alignment_ = CCTextAlignment::Left;

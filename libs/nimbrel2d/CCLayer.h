@@ -19,7 +19,7 @@ class CCLayer : public CCNode,
 public:
     PF_FACTORY(CCLayer, node);
     /// Window-sized, anchored at its centre, positioned by its corner; touch and accelerometer off.
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     void onEnter() override;
     void onEnterTransitionDidFinish() override;

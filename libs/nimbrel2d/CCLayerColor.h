@@ -14,8 +14,8 @@ public:
     static CCLayerColor* layerWithColor(ccColor4B color);
     /// Width and height in points.
     static CCLayerColor* layerWithColor(ccColor4B color, GLfloat width, GLfloat height);
-    bool initWithColor(ccColor4B color);
-    bool initWithColor(ccColor4B color, GLfloat width, GLfloat height);
+    [[nodiscard]] bool initWithColor(ccColor4B color);
+    [[nodiscard]] bool initWithColor(ccColor4B color, GLfloat width, GLfloat height);
 
     /// Also sizes the rectangle drawn.
     void setContentSize(CGSize size) override;

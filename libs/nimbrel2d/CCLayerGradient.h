@@ -12,8 +12,8 @@ public:
     /// Along (0, -1): the start colour at the top, the end colour at the bottom.
     static CCLayerGradient* layerWithColor(ccColor4B start, ccColor4B end);
     static CCLayerGradient* layerWithColor(ccColor4B start, ccColor4B end, CGPoint vector);
-    bool initWithColor(ccColor4B start, ccColor4B end);
-    bool initWithColor(ccColor4B start, ccColor4B end, CGPoint vector);
+    [[nodiscard]] bool initWithColor(ccColor4B start, ccColor4B end);
+    [[nodiscard]] bool initWithColor(ccColor4B start, ccColor4B end, CGPoint vector);
 
     ccColor3B startColor() const { return color_; }
     void setStartColor(ccColor3B color) { setColor(color); }

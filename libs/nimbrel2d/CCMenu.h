@@ -19,8 +19,8 @@ public:
     /// The items become children with z 0, 1, 2... in this order.
     static CCMenu* menuWithItems(const std::vector<CCMenuItem*>& items);
     /// Refused: a menu needs its items ("CCMenu: Init not supported.").
-    bool init() override;
-    bool initWithItems(const std::vector<CCMenuItem*>& items);
+    [[nodiscard]] bool init() override;
+    [[nodiscard]] bool initWithItems(const std::vector<CCMenuItem*>& items);
 
     /// Only menu items ("Menu only supports MenuItem objects as children").
     using CCLayer::addChild;

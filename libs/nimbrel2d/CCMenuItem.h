@@ -22,10 +22,10 @@ public:
     static CCMenuItem* itemWithBlock(CCBlock::BlockWithSender block);
 
     /// Refused: an item needs its call-back ("MenuItemInit: Init not supported.").
-    bool init() override;
+    [[nodiscard]] bool init() override;
     /// Without target or selector the item calls nothing back.
-    bool initWithTarget(platform::Object* target, SEL_MenuHandler selector);
-    bool initWithBlock(CCBlock::BlockWithSender block);
+    [[nodiscard]] bool initWithTarget(platform::Object* target, SEL_MenuHandler selector);
+    [[nodiscard]] bool initWithBlock(CCBlock::BlockWithSender block);
 
     /// Calls back when enabled.
     virtual void activate();
@@ -55,8 +55,8 @@ public:
     PF_NO_FACTORY(CCMenuItemLabel, node);
     static CCMenuItemLabel* itemWithLabel(CCNode* label, platform::Object* target, SEL_MenuHandler selector);
     static CCMenuItemLabel* itemWithLabel(CCNode* label, CCBlock::BlockWithSender block);
-    bool initWithLabel(CCNode* label, platform::Object* target, SEL_MenuHandler selector);
-    bool initWithLabel(CCNode* label, CCBlock::BlockWithSender block);
+    [[nodiscard]] bool initWithLabel(CCNode* label, platform::Object* target, SEL_MenuHandler selector);
+    [[nodiscard]] bool initWithLabel(CCNode* label, CCBlock::BlockWithSender block);
 
     CCNode* label() const { return label_; }
     /// The label becomes the item's child, anchored at its corner; the item takes its size.
@@ -97,8 +97,9 @@ public:
                                           SEL_MenuHandler selector);
     static CCMenuItemFont* itemFromString(const std::string& value, CCBlock::BlockWithSender block);
     /// The text must not be empty ("Value length must be greater than 0").
-    bool initFromString(const std::string& value, platform::Object* target, SEL_MenuHandler selector);
-    bool initFromString(const std::string& value, CCBlock::BlockWithSender block);
+    [[nodiscard]] bool initFromString(const std::string& value, platform::Object* target,
+                                      SEL_MenuHandler selector);
+    [[nodiscard]] bool initFromString(const std::string& value, CCBlock::BlockWithSender block);
 
     /// For items made afterwards: "Marker Felt" and 32 points at first.
     static void setFontName(const std::string& name);
@@ -124,11 +125,11 @@ public:
                                                CCBlock::BlockWithSender block);
     /// The text must not be empty ("value length must be greater than 0"); false when the
     /// character map cannot be loaded.
-    bool initFromString(const std::string& value, const std::string& charMapFile, int itemWidth,
-                        int itemHeight, char startCharMap, platform::Object* target,
-                        SEL_MenuHandler selector);
-    bool initFromString(const std::string& value, const std::string& charMapFile, int itemWidth,
-                        int itemHeight, char startCharMap, CCBlock::BlockWithSender block);
+    [[nodiscard]] bool initFromString(const std::string& value, const std::string& charMapFile, int itemWidth,
+                                      int itemHeight, char startCharMap, platform::Object* target,
+                                      SEL_MenuHandler selector);
+    [[nodiscard]] bool initFromString(const std::string& value, const std::string& charMapFile, int itemWidth,
+                                      int itemHeight, char startCharMap, CCBlock::BlockWithSender block);
 
 protected:
     ~CCMenuItemAtlasFont() override = default;
@@ -149,10 +150,10 @@ public:
     static CCMenuItemSprite* itemFromNormalSprite(CCNode* normal, CCNode* selected, CCNode* disabled,
                                                   CCBlock::BlockWithSender block);
     /// The item takes the normal image's size.
-    bool initFromNormalSprite(CCNode* normal, CCNode* selected, CCNode* disabled, platform::Object* target,
-                              SEL_MenuHandler selector);
-    bool initFromNormalSprite(CCNode* normal, CCNode* selected, CCNode* disabled,
-                              CCBlock::BlockWithSender block);
+    [[nodiscard]] bool initFromNormalSprite(CCNode* normal, CCNode* selected, CCNode* disabled,
+                                            platform::Object* target, SEL_MenuHandler selector);
+    [[nodiscard]] bool initFromNormalSprite(CCNode* normal, CCNode* selected, CCNode* disabled,
+                                            CCBlock::BlockWithSender block);
 
     CCNode* normalImage() const { return normalImage_; }
     CCNode* selectedImage() const { return selectedImage_; }
@@ -206,10 +207,11 @@ public:
                                                 const std::string& disabled, CCBlock::BlockWithSender block);
     /// Empty names for the selected and disabled images leave them out; false when the normal image
     /// cannot be loaded.
-    bool initFromNormalImage(const std::string& normal, const std::string& selected,
-                             const std::string& disabled, platform::Object* target, SEL_MenuHandler selector);
-    bool initFromNormalImage(const std::string& normal, const std::string& selected,
-                             const std::string& disabled, CCBlock::BlockWithSender block);
+    [[nodiscard]] bool initFromNormalImage(const std::string& normal, const std::string& selected,
+                                           const std::string& disabled, platform::Object* target,
+                                           SEL_MenuHandler selector);
+    [[nodiscard]] bool initFromNormalImage(const std::string& normal, const std::string& selected,
+                                           const std::string& disabled, CCBlock::BlockWithSender block);
 
 protected:
     ~CCMenuItemImage() override = default;
@@ -223,9 +225,9 @@ public:
                                             const std::vector<CCMenuItem*>& items);
     static CCMenuItemToggle* itemWithBlock(CCBlock::BlockWithSender block,
                                            const std::vector<CCMenuItem*>& items);
-    bool initWithTarget(platform::Object* target, SEL_MenuHandler selector,
-                        const std::vector<CCMenuItem*>& items);
-    bool initWithBlock(CCBlock::BlockWithSender block, const std::vector<CCMenuItem*>& items);
+    [[nodiscard]] bool initWithTarget(platform::Object* target, SEL_MenuHandler selector,
+                                      const std::vector<CCMenuItem*>& items);
+    [[nodiscard]] bool initWithBlock(CCBlock::BlockWithSender block, const std::vector<CCMenuItem*>& items);
 
     unsigned selectedIndex() const { return selectedIndex_; }
     /// Shows sub-item `index` and takes its size; an index past the sub-items changes nothing.

@@ -19,8 +19,8 @@ public:
     /// `width` points wide, its `image` repeated every `length` pixels.
     static CCMotionStreak* streakWithFade(float fade, float minSeg, const std::string& image, float width,
                                           float length, ccColor4B color);
-    bool initWithFade(float fade, float minSeg, const std::string& image, float width, float length,
-                      ccColor4B color);
+    [[nodiscard]] bool initWithFade(float fade, float minSeg, const std::string& image, float width,
+                                    float length, ccColor4B color);
 
     void update(ccTime dt) override;
     CCRibbon* ribbon() const { return ribbon_.get(); }

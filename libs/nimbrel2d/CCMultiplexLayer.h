@@ -14,7 +14,7 @@ public:
     PF_NO_FACTORY(CCMultiplexLayer, node);
     /// Asserts at least one layer and no nullptr among them.
     static CCMultiplexLayer* layerWithLayers(std::initializer_list<CCLayer*> layers);
-    bool initWithLayers(std::initializer_list<CCLayer*> layers);
+    [[nodiscard]] bool initWithLayers(std::initializer_list<CCLayer*> layers);
 
     /// Replaces the layer shown (removed with cleanup) by layer n. Asserts n is a valid index; a
     /// layer given up by switchToAndReleaseMe can not be shown again: the call then changes nothing.

@@ -31,7 +31,7 @@ class CCAction;
 class CCNode : public platform::Object {
 public:
     PF_FACTORY(CCNode, node);
-    virtual bool init();
+    [[nodiscard]] virtual bool init();
     /// "<Class = XXXXXXXX | Tag = n>".
     std::string description() const override;
 

@@ -16,7 +16,7 @@ namespace nimbrel2d {
 class CCParallaxNode : public CCNode {
 public:
     PF_FACTORY(CCParallaxNode, node);
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     /// Adds a child (with its own tag) that moves by `ratio`, from `offset`.
     void addChild(CCNode* child, int z, CGPoint ratio, CGPoint offset);

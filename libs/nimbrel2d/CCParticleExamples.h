@@ -25,8 +25,8 @@ enum class ParticlePreset {
 class CCParticlePresetSystem : public CCParticleSystemPoint {
 public:
     PF_NO_FACTORY(CCParticlePresetSystem, node);
-    bool init() override;
-    bool initWithTotalParticles(unsigned count) override;
+    [[nodiscard]] bool init() override;
+    [[nodiscard]] bool initWithTotalParticles(unsigned count) override;
 
 protected:
     explicit CCParticlePresetSystem(ParticlePreset preset) : preset_(preset) {}

@@ -64,12 +64,12 @@ public:
     CC_PARTICLE_FACTORY(CCParticleSystem)
 
     /// Refused: an emitter needs a capacity.
-    bool init() override;
+    [[nodiscard]] bool init() override;
     /// The designated initialiser: room for `count` particles, active, gravity mode, free type.
-    virtual bool initWithTotalParticles(unsigned count);
-    bool initWithFile(const std::string& plist);
+    [[nodiscard]] virtual bool initWithTotalParticles(unsigned count);
+    [[nodiscard]] bool initWithFile(const std::string& plist);
     /// Reads a particle dictionary; false (with a log line) for one that cannot make an emitter.
-    bool initWithDictionary(const platform::Value& dictionary);
+    [[nodiscard]] bool initWithDictionary(const platform::Value& dictionary);
 
     /// Adds one particle at the end of the live ones; false when full.
     bool addParticle();

@@ -27,7 +27,7 @@ public:
     static constexpr float kMaxSize = 64;
 
     /// Fails (logged) on a GL without point sprites or a point-size array.
-    bool initWithTotalParticles(unsigned count) override;
+    [[nodiscard]] bool initWithTotalParticles(unsigned count) override;
     /// Also resizes the points.
     void setTotalParticles(unsigned count) override;
 

@@ -16,7 +16,7 @@ public:
     static constexpr unsigned kMaxParticles = 16384;
 
     /// Refuses more than kMaxParticles.
-    bool initWithTotalParticles(unsigned count) override;
+    [[nodiscard]] bool initWithTotalParticles(unsigned count) override;
     /// Also resizes the quads (up to kMaxParticles).
     void setTotalParticles(unsigned count) override;
 

@@ -43,9 +43,9 @@ public:
     /// Through the shared texture cache; nullptr when the image cannot be loaded.
     static CCProgressTimer* progressWithFile(const std::string& filename);
     static CCProgressTimer* progressWithTexture(CCTexture2D* texture);
-    bool initWithFile(const std::string& filename);
+    [[nodiscard]] bool initWithFile(const std::string& filename);
     /// Radial counter-clockwise, at 0 %, anchored at its centre, the size of the texture's content.
-    bool initWithTexture(CCTexture2D* texture);
+    [[nodiscard]] bool initWithTexture(CCTexture2D* texture);
 
     int type() const { return type_; }
     /// A new type shows from the next change of percentage.

@@ -31,8 +31,8 @@ public:
     static CCRenderTexture* renderTextureWithWidth(int width, int height);
     static CCRenderTexture* renderTextureWithWidth(int width, int height, CCTexture2DPixelFormat format);
     /// Asserts an RGB or RGBA format. Raises "Render Texture" when the framebuffer is incomplete.
-    bool initWithWidth(int width, int height,
-                       CCTexture2DPixelFormat format = kCCTexture2DPixelFormat_RGBA8888);
+    [[nodiscard]] bool initWithWidth(int width, int height,
+                                     CCTexture2DPixelFormat format = kCCTexture2DPixelFormat_RGBA8888);
 
     CCSprite* sprite() const { return sprite_; }
     void setSprite(CCSprite* sprite) { sprite_ = sprite; }
@@ -52,8 +52,8 @@ public:
     std::vector<std::uint8_t> getUIImageAsDataFromBuffer(int format);
     /// Writes the image (JPEG unless a format is given) whole into the documents folder under a file
     /// name; false when the name has a path in it or the image or the file cannot be written.
-    bool saveBuffer(const std::string& name);
-    bool saveBuffer(const std::string& name, int format);
+    [[nodiscard]] bool saveBuffer(const std::string& name);
+    [[nodiscard]] bool saveBuffer(const std::string& name, int format);
 
 protected:
     ~CCRenderTexture() override;

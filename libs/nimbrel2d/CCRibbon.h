@@ -23,7 +23,8 @@ public:
     /// nothing is drawn until a texture is set.
     static CCRibbon* ribbonWithWidth(float width, const std::string& image, float length, ccColor4B color,
                                      float fade);
-    bool initWithWidth(float width, const std::string& image, float length, ccColor4B color, float fade);
+    [[nodiscard]] bool initWithWidth(float width, const std::string& image, float length, ccColor4B color,
+                                     float fade);
 
     /// Adds a point (in points) where the band is `width` points wide. The first point only starts
     /// the band; each later one adds the band's pair there.

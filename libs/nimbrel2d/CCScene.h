@@ -8,7 +8,7 @@ namespace nimbrel2d {
 class CCScene : public CCNode {
 public:
     PF_FACTORY(CCScene, node);
-    bool init() override;
+    [[nodiscard]] bool init() override;
     /// Transitions enter and exit the scenes they join themselves; the director leaves them alone.
     virtual bool isTransitionScene() const { return false; }
 };

@@ -39,8 +39,8 @@ class CCTimer : public platform::Object {
 public:
     static CCTimer* timerWithTarget(platform::Object* target, SEL_SCHEDULE selector);
     static CCTimer* timerWithTarget(platform::Object* target, SEL_SCHEDULE selector, ccTime interval);
-    bool initWithTarget(platform::Object* target, SEL_SCHEDULE selector);
-    bool initWithTarget(platform::Object* target, SEL_SCHEDULE selector, ccTime interval);
+    [[nodiscard]] bool initWithTarget(platform::Object* target, SEL_SCHEDULE selector);
+    [[nodiscard]] bool initWithTarget(platform::Object* target, SEL_SCHEDULE selector, ccTime interval);
 
     /// Advances by dt and calls the selector with the time since the last firing when the timer fires
     /// (see TimerClock).

@@ -58,22 +58,22 @@ public:
     static CCSprite* spriteWithSpriteSheet(CCSpriteBatchNode* batchNode, CGRect rect);
 
     /// No texture, an empty rectangle, white, opaque, self-rendered, anchored at its centre.
-    bool init() override;
+    [[nodiscard]] bool init() override;
     /// The rectangle is in points. Each asserts a texture ("Invalid texture for sprite").
-    bool initWithTexture(CCTexture2D* texture, CGRect rect);
-    bool initWithTexture(CCTexture2D* texture);
+    [[nodiscard]] bool initWithTexture(CCTexture2D* texture, CGRect rect);
+    [[nodiscard]] bool initWithTexture(CCTexture2D* texture);
     /// The image through the shared texture cache; false when it cannot be loaded.
-    bool initWithFile(const std::string& filename);
-    bool initWithFile(const std::string& filename, CGRect rect);
-    bool initWithSpriteFrame(CCSpriteFrame* frame);
-    bool initWithSpriteFrameName(const std::string& name);
+    [[nodiscard]] bool initWithFile(const std::string& filename);
+    [[nodiscard]] bool initWithFile(const std::string& filename, CGRect rect);
+    [[nodiscard]] bool initWithSpriteFrame(CCSpriteFrame* frame);
+    [[nodiscard]] bool initWithSpriteFrameName(const std::string& name);
     /// The image's texture, cached under the key (or under a key unique to the image).
-    bool initWithCGImage(platform::Image* image, const std::string& key);
-    bool initWithCGImage(platform::Image* image);
+    [[nodiscard]] bool initWithCGImage(platform::Image* image, const std::string& key);
+    [[nodiscard]] bool initWithCGImage(platform::Image* image);
     /// With the batch node's texture, batched by it but not yet its child.
-    bool initWithBatchNode(CCSpriteBatchNode* batchNode, CGRect rect);
-    bool initWithBatchNodeRectInPixels(CCSpriteBatchNode* batchNode, CGRect rectInPixels);
-    bool initWithSpriteSheet(CCSpriteBatchNode* batchNode, CGRect rect);
+    [[nodiscard]] bool initWithBatchNode(CCSpriteBatchNode* batchNode, CGRect rect);
+    [[nodiscard]] bool initWithBatchNodeRectInPixels(CCSpriteBatchNode* batchNode, CGRect rectInPixels);
+    [[nodiscard]] bool initWithSpriteSheet(CCSpriteBatchNode* batchNode, CGRect rect);
 
     // ---- texture rectangle and frames ----
     /// An untrimmed, upright rectangle in points.

@@ -246,7 +246,8 @@ CCSpriteBatchNode* CCSpriteBatchNode::addSpriteWithoutQuad(CCSprite* sprite, uns
 }
 
 void CCSpriteBatchNode::initSprite(CCSprite* sprite, CGRect rect) {
-    sprite->initWithTexture(texture(), rect);
+    const bool made = sprite->initWithTexture(texture(), rect);
+    PF_ASSERT(made, "CCSpriteBatchNode: no sprite over the batch's own texture");
     sprite->useBatchNode(this);
 }
 

@@ -32,8 +32,8 @@ public:
     static CCSpriteBatchNode* spriteSheetWithFile(const std::string& file, unsigned capacity);
 
     /// The image through the shared texture cache; false when it cannot be loaded.
-    bool initWithFile(const std::string& file, unsigned capacity);
-    bool initWithTexture(CCTexture2D* texture, unsigned capacity);
+    [[nodiscard]] bool initWithFile(const std::string& file, unsigned capacity);
+    [[nodiscard]] bool initWithTexture(CCTexture2D* texture, unsigned capacity);
 
     CCTextureAtlas* textureAtlas() const { return textureAtlas_; }
     void setTextureAtlas(CCTextureAtlas* atlas) { textureAtlas_ = atlas; }

@@ -212,7 +212,8 @@ CCSprite* CCTMXLayer::tileAt(CGPoint position) {
     const CGPoint cell =
         CGPointMake(float(z % unsigned(layerSize_.width)), float(z / unsigned(layerSize_.width)));
     auto tile = platform::makeRef<CCSprite>();
-    tile->initWithBatchNodeRectInPixels(this, tileset_->rectForGID(gid));
+    const bool made = tile->initWithBatchNodeRectInPixels(this, tileset_->rectForGID(gid));
+    PF_ASSERT(made, "CCTMXLayer: no tile sprite over the layer's own texture");
     tile->setPositionInPixels(positionAt(cell));
     tile->setVertexZ(float(vertexZForPos(cell)));
     tile->setAnchorPoint(CGPointZero);

@@ -23,7 +23,8 @@ public:
     /// image cannot be loaded or the layer cannot be drawn; call setupTiles next.
     static CCTMXLayer* layerWithTilesetInfo(CCTMXTilesetInfo* tileset, CCTMXLayerInfo* layerInfo,
                                             CCTMXMapInfo* mapInfo);
-    bool initWithTilesetInfo(CCTMXTilesetInfo* tileset, CCTMXLayerInfo* layerInfo, CCTMXMapInfo* mapInfo);
+    [[nodiscard]] bool initWithTilesetInfo(CCTMXTilesetInfo* tileset, CCTMXLayerInfo* layerInfo,
+                                           CCTMXMapInfo* mapInfo);
     /// Builds the quads of every non-empty cell, once. False (the reason logged) when the layer's
     /// tiles do not all come from its tileset.
     bool setupTiles();

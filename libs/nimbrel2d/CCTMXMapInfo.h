@@ -35,7 +35,7 @@ public:
     static CCTMXMapInfo* formatWithTMXFile(const std::string& file);
     /// Reads the file at once (looked up as a resource); false, with the reason logged, when it
     /// cannot be read, is not well-formed XML, or holds data this reader does not take.
-    bool initWithTMXFile(const std::string& file);
+    [[nodiscard]] bool initWithTMXFile(const std::string& file);
 
     const std::string& filename() const { return filename_; }
     int orientation() const { return orientation_; }
@@ -62,7 +62,7 @@ private:
     static void characterDataHandler(void* self, const char* text, int length);
 
     /// Parses one file with the handlers below; false once anything refused it.
-    bool parseXMLFile(const std::string& file);
+    [[nodiscard]] bool parseXMLFile(const std::string& file);
     void startElement(std::string_view name, const Attributes& attributes);
     void endElement(std::string_view name);
     void startTileset(const Attributes& attributes);

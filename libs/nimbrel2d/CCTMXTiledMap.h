@@ -21,7 +21,7 @@ public:
     /// nullptr (the reason logged) when the file is refused, has no tileset, or a visible layer
     /// cannot be drawn. Asserts a file name.
     static CCTMXTiledMap* tiledMapWithTMXFile(const std::string& file);
-    bool initWithTMXFile(const std::string& file);
+    [[nodiscard]] bool initWithTMXFile(const std::string& file);
 
     /// Tiles.
     CGSize mapSize() const { return mapSize_; }

@@ -84,25 +84,25 @@ public:
     /// class default, any other RGB565. False (no texture) when the rounded size is beyond the
     /// GL's maximum. A default format outside 1-5 raises NSInternalInconsistencyException
     /// "Invalid pixel format".
-    bool initWithImage(platform::Image* uiImage);
+    [[nodiscard]] bool initWithImage(platform::Image* uiImage);
 
     // ---- text (CCTexture2DText.cpp) ----
     /// The text's glyph coverage as alpha (A8) in a box of `dimensions` pixels, word-wrapped and
     /// aligned inside it, its first row the top of the text; the content size is the box. False
     /// for a box less than a pixel either way (nothing to draw) or larger than the GL takes.
-    bool initWithString(const std::string& string, CGSize dimensions, CCTextAlignment alignment,
-                        glyphlabel::ZFont* font);
+    [[nodiscard]] bool initWithString(const std::string& string, CGSize dimensions, CCTextAlignment alignment,
+                                      glyphlabel::ZFont* font);
     /// The font by name: a platform font, else a TrueType file of the bundle; false when neither.
-    bool initWithString(const std::string& string, CGSize dimensions, CCTextAlignment alignment,
-                        const std::string& fontName, float fontSize);
+    [[nodiscard]] bool initWithString(const std::string& string, CGSize dimensions, CCTextAlignment alignment,
+                                      const std::string& fontName, float fontSize);
     /// One centred line in a box of the text's measured size.
-    bool initWithString(const std::string& string, const std::string& fontName, float fontSize);
+    [[nodiscard]] bool initWithString(const std::string& string, const std::string& fontName, float fontSize);
 
     /// A texture from a PVR file (plain, ".ccz" or ".gz"), all its levels uploaded.
-    bool initWithPVRFile(const std::string& file);
+    [[nodiscard]] bool initWithPVRFile(const std::string& file);
     /// One level of raw PVRTC data (no header) of a square `length` pixels a side; false when the
     /// GL takes no PVRTC or the level is too big to hand to it.
-    bool initWithPVRTCData(const void* data, int level, int bpp, bool hasAlpha, int length);
+    [[nodiscard]] bool initWithPVRTCData(const void* data, int level, int bpp, bool hasAlpha, int length);
     /// Whether textures made from PVR data are flagged premultiplied (initially not).
     static void PVRImagesHavePremultipliedAlpha(bool haveAlphaPremultiplied);
 

@@ -20,9 +20,9 @@ public:
     static CCTextureAtlas* textureAtlasWithFile(const std::string& file, unsigned capacity);
     static CCTextureAtlas* textureAtlasWithTexture(CCTexture2D* texture, unsigned capacity);
     /// The image through the shared texture cache; false when it cannot be loaded.
-    bool initWithFile(const std::string& file, unsigned capacity);
+    [[nodiscard]] bool initWithFile(const std::string& file, unsigned capacity);
     /// Empty, with room for `capacity` quads; false above kMaxCapacity or when out of memory.
-    bool initWithTexture(CCTexture2D* texture, unsigned capacity);
+    [[nodiscard]] bool initWithTexture(CCTexture2D* texture, unsigned capacity);
 
     unsigned totalQuads() const { return totalQuads_; }
     unsigned capacity() const { return capacity_; }
@@ -47,7 +47,7 @@ public:
     void removeAllQuads() { totalQuads_ = 0; }
     /// New room (a smaller one drops the quads beyond it); the new slots are left unwritten. Above
     /// kMaxCapacity, or out of memory, false, and the atlas is left as it was.
-    bool resizeCapacity(unsigned newCapacity);
+    [[nodiscard]] bool resizeCapacity(unsigned newCapacity);
 
     /// Draws the quads in use, with the texture bound, as one indexed triangle list.
     void drawQuads() { drawNumberOfQuads(totalQuads_); }

@@ -259,7 +259,7 @@ void CCTextureCache::addImageWithAsyncObject(AsyncRequest request) {
             }
             // The upload must be complete before the renderer's context samples the texture.
             glFinish();
-            EAGLContext::setCurrentContext(nullptr);
+            (void)EAGLContext::setCurrentContext(nullptr);  // letting go cannot fail in a way that matters
         }
     }
     // Without a context nothing was loaded, and the target hears so rather than waiting forever.

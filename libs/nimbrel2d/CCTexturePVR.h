@@ -26,14 +26,14 @@ public:
     CCTexturePVR() = default;
 
     /// Autoreleased loader of the file, or nullptr when the file is unreadable or refused.
-    static CCTexturePVR* pvrTextureWithContentsOfFile(const std::string& path);
+    [[nodiscard]] static CCTexturePVR* pvrTextureWithContentsOfFile(const std::string& path);
     /// The same for a "file://" URL (host empty or "localhost", percent escapes decoded); any other
     /// URL gives nullptr.
     static CCTexturePVR* pvrTextureWithContentsOfURL(const std::string& url);
 
     /// The container is chosen by the lower-cased path's suffix: ".ccz", ".gz", else plain.
-    bool initWithContentsOfFile(const std::string& path);
-    bool initWithContentsOfURL(const std::string& url);
+    [[nodiscard]] bool initWithContentsOfFile(const std::string& path);
+    [[nodiscard]] bool initWithContentsOfURL(const std::string& url);
 
     /// Parses the header and finds the levels in `data` (header included). Refuses a wrong tag, a
     /// non-power-of-two size, an unknown or unsupported format, and data shorter than the header
@@ -41,7 +41,7 @@ public:
     bool unpackPVRData(const unsigned char* data, unsigned length);
     /// Uploads the levels found into a new GL texture; false when there is no level, the GL takes
     /// no PVRTC, or the GL reports an error.
-    bool createGLTexture();
+    [[nodiscard]] bool createGLTexture();
 
     unsigned width() const { return width_; }
     unsigned height() const { return height_; }

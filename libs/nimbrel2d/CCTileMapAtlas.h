@@ -20,7 +20,8 @@ public:
     /// image cannot be loaded. Asserts a map file name.
     static CCTileMapAtlas* tileMapAtlasWithTileFile(const std::string& tile, const std::string& mapFile,
                                                     int tileWidth, int tileHeight);
-    bool initWithTileFile(const std::string& tile, const std::string& mapFile, int tileWidth, int tileHeight);
+    [[nodiscard]] bool initWithTileFile(const std::string& tile, const std::string& mapFile, int tileWidth,
+                                        int tileHeight);
 
     /// The map image; nullptr after releaseMap.
     const sImageTGA* tgaInfo() const { return tgaInfo_.get(); }

@@ -42,7 +42,7 @@ class CCTransitionScene : public CCScene {
 public:
     CC_TRANSITION_FACTORY(CCTransitionScene)
     /// The outgoing scene is the director's running scene (if any); it must not be `scene`.
-    virtual bool initWithDuration(ccTime duration, CCScene* scene);
+    [[nodiscard]] virtual bool initWithDuration(ccTime duration, CCScene* scene);
 
     bool isTransitionScene() const override { return true; }
     CCScene* inScene() const { return inScene_.get(); }
@@ -85,7 +85,7 @@ public:
     CC_TRANSITION_FACTORY(CCTransitionSceneOriented)
     static CCTransitionSceneOriented* transitionWithDuration(ccTime duration, CCScene* scene,
                                                              int orientation);
-    bool initWithDuration(ccTime duration, CCScene* scene, int orientation);
+    [[nodiscard]] bool initWithDuration(ccTime duration, CCScene* scene, int orientation);
     using CCTransitionScene::initWithDuration;
     int orientation() const { return orientation_; }
 
@@ -270,8 +270,8 @@ public:
     CC_TRANSITION_FACTORY(CCTransitionFade)
     static CCTransitionFade* transitionWithDuration(ccTime duration, CCScene* scene, ccColor3B color);
     /// Through black.
-    bool initWithDuration(ccTime duration, CCScene* scene) override;
-    bool initWithDuration(ccTime duration, CCScene* scene, ccColor3B color);
+    [[nodiscard]] bool initWithDuration(ccTime duration, CCScene* scene) override;
+    [[nodiscard]] bool initWithDuration(ccTime duration, CCScene* scene, ccColor3B color);
     ccColor4B color() const { return color_; }
 
     void onEnter() override;

@@ -11,7 +11,7 @@ class CCTransitionPageTurn : public CCTransitionScene {
 public:
     CC_TRANSITION_FACTORY(CCTransitionPageTurn)
     static CCTransitionPageTurn* transitionWithDuration(ccTime duration, CCScene* scene, bool backwards);
-    bool initWithDuration(ccTime duration, CCScene* scene, bool backwards);
+    [[nodiscard]] bool initWithDuration(ccTime duration, CCScene* scene, bool backwards);
     using CCTransitionScene::initWithDuration;
     bool backwards() const { return back_; }
 

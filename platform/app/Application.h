@@ -47,7 +47,7 @@ public:
     /// Connects to the window system (the display, or SDL's offscreen driver) and loads the GL
     /// library; false, with the reason in `error`, when that cannot be done. Nothing else is drawn
     /// or started before, so a program can end there with the reason.
-    static bool connectToWindowSystem(std::string* error = nullptr);
+    [[nodiscard]] static bool connectToWindowSystem(std::string* error = nullptr);
 
     /// Handles every pending system event; returns how many there were. A quit, or a request to
     /// close one of the program's windows, terminates the program.

@@ -22,9 +22,10 @@ class EAGLContext : public Object {
 public:
     /// A context in `sharegroup`, or in a new group when nullptr. Owned by the caller; nullptr on
     /// failure, with the reason in `error` when given.
-    static EAGLContext* newContext(EAGLRenderingAPI api, EAGLSharegroup* sharegroup = nullptr,
+    [[nodiscard]] static EAGLContext* newContext(EAGLRenderingAPI api, EAGLSharegroup* sharegroup = nullptr,
+                                                 std::string* error = nullptr);
+    [[nodiscard]] bool initWithAPI(EAGLRenderingAPI api, EAGLSharegroup* sharegroup,
                                    std::string* error = nullptr);
-    bool initWithAPI(EAGLRenderingAPI api, EAGLSharegroup* sharegroup, std::string* error = nullptr);
 
     EAGLRenderingAPI API() const { return api_; }
     EAGLSharegroup* sharegroup() const { return sharegroup_.get(); }
@@ -32,7 +33,7 @@ public:
     /// Makes `context` the calling thread's current context (retained while current); nullptr
     /// leaves the thread without one. Returns false when the GL refuses, with the reason in `error`
     /// when given.
-    static bool setCurrentContext(EAGLContext* context, std::string* error = nullptr);
+    [[nodiscard]] static bool setCurrentContext(EAGLContext* context, std::string* error = nullptr);
     static EAGLContext* currentContext();
 
     /// Allocates storage for the renderbuffer bound to `target` at the layer's drawable size and
@@ -47,7 +48,7 @@ protected:
     ~EAGLContext() override;
 
 private:
-    bool createSharing(EAGLContext* shareWith, std::string* error);
+    [[nodiscard]] bool createSharing(EAGLContext* shareWith, std::string* error);
 
     EAGLRenderingAPI api_ = EAGLRenderingAPI::OpenGLES1;
     Ref<EAGLSharegroup> sharegroup_;

@@ -10,7 +10,7 @@ namespace platform::video {
 /// Starts SDL's video subsystem and sets the GL attributes every window and context share
 /// (ES 1.1, 8-bit RGBA, no depth: the engine draws into its own framebuffers). Idempotent once it
 /// succeeded; false, with the reason in `error`, when there is no display or no GL library.
-bool initialise(std::string* error = nullptr);
+[[nodiscard]] bool initialise(std::string* error = nullptr);
 /// The same, where a failure is fatal (nothing can be drawn).
 void ensureInitialised();
 

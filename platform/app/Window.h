@@ -36,8 +36,8 @@ public:
     /// A window of the size of the screen.
     static Window* mainScreenWindow();
     /// nullptr (false) when the window system refuses, with the reason in `error` when given.
-    static Window* windowWithFrame(CGRect frame, std::string* error = nullptr);
-    bool initWithFrame(CGRect frame, std::string* error = nullptr);
+    [[nodiscard]] static Window* windowWithFrame(CGRect frame, std::string* error = nullptr);
+    [[nodiscard]] bool initWithFrame(CGRect frame, std::string* error = nullptr);
 
     CGRect frame() const { return frame_; }
     CGRect bounds() const { return CGRect{CGPointZero, frame_.size}; }
@@ -66,8 +66,8 @@ public:
     /// calling thread's current context, whose colour attachment is `renderbuffer`, over the
     /// rectangle `frameInWindow` (points, y down). `hasAlpha`: whether the renderbuffer keeps alpha.
     /// Keeps the current context and its state. Returns false when the window has no GL surface.
-    bool presentFramebuffer(EAGLContext* source, unsigned renderbuffer, int width, int height, bool hasAlpha,
-                            CGRect frameInWindow);
+    [[nodiscard]] bool presentFramebuffer(EAGLContext* source, unsigned renderbuffer, int width, int height,
+                                          bool hasAlpha, CGRect frameInWindow);
     /// Reads the window's surface back (RGBA, rows bottom-up, pixelSize()): the last frame presented,
     /// with the overlay over it (and the bars around them in a resizable window). With a screen
     /// showing the window the back buffer is undefined after a swap.

@@ -26,7 +26,7 @@ struct AudioStreamFormat {
 class AudioFile {
 public:
     /// nullptr when the file cannot be opened or is not a sound file.
-    static std::unique_ptr<AudioFile> open(const std::string& path);
+    [[nodiscard]] static std::unique_ptr<AudioFile> open(const std::string& path);
     ~AudioFile();
     AudioFile(const AudioFile&) = delete;
     AudioFile& operator=(const AudioFile&) = delete;
@@ -41,7 +41,7 @@ public:
     /// were read (0 at the end), or -1 when the file could not be decoded.
     int64_t readFrames16(int16_t* into, int64_t frames);
     /// Moves to a frame (0: the start); false when the file cannot seek there.
-    bool seekToFrame(int64_t frame);
+    [[nodiscard]] bool seekToFrame(int64_t frame);
 
 private:
     AudioFile(sf_private_tag* file, AudioStreamFormat format, int64_t frames);

@@ -158,8 +158,9 @@ void AudioPlayer::stream() {
             idle.push_back(buffer);
         }
     };
+    // A seek the file refuses leaves it where it was; the reads after it tell what is left.
     const auto moveTo = [&](int64_t frame) {
-        file_->seekToFrame(frame);
+        (void)file_->seekToFrame(frame);
         loopsDone = 0;
         endOfData = false;
         rewoundWithoutData = false;
@@ -194,7 +195,7 @@ void AudioPlayer::stream() {
                 idle.pop_back();
             } else if (frames == 0 && !rewoundWithoutData && file_->lengthInFrames() > 0 &&
                        (numberOfLoops < 0 || loopsDone < numberOfLoops)) {
-                file_->seekToFrame(0);
+                (void)file_->seekToFrame(0);  // refused, the next read finds nothing and ends
                 rewoundWithoutData = true;
                 ++loopsDone;
             } else {

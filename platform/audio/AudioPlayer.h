@@ -41,7 +41,8 @@ class AudioPlayer : public Object, private AudioSessionInterruptible {
 public:
     /// An autoreleased player of the file; nullptr, with the reason in `error` when given, when the
     /// file cannot be read, has more than two channels, or there is no sound output.
-    static AudioPlayer* audioPlayerWithContentsOfFile(const std::string& path, std::string* error = nullptr);
+    [[nodiscard]] static AudioPlayer* audioPlayerWithContentsOfFile(const std::string& path,
+                                                                    std::string* error = nullptr);
 
     /// Not retained.
     void setDelegate(AudioPlayerDelegate* delegate) { delegate_ = delegate; }

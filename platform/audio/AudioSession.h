@@ -42,7 +42,7 @@ public:
     AudioSessionCategory category() const { return category_; }
 
     /// False (and no change) while failures are pending from failActivations.
-    bool setActive(bool active);
+    [[nodiscard]] bool setActive(bool active);
     bool isActive() const { return active_; }
     /// Makes the next `count` calls of setActive(true) fail.
     void failActivations(int count) { failingActivations_ = count; }

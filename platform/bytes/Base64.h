@@ -31,10 +31,10 @@ constexpr std::size_t base64DecodedCapacity(std::size_t textLength) { return tex
 
 /// Decodes into `out`, which has room for `base64DecodedCapacity(text.size())` bytes; the number of
 /// bytes written, or nullopt for text the strictness refuses.
-std::optional<std::size_t> base64DecodeInto(std::string_view text, Base64Strictness strictness,
-                                            unsigned char* out);
+[[nodiscard]] std::optional<std::size_t> base64DecodeInto(std::string_view text, Base64Strictness strictness,
+                                                          unsigned char* out);
 
 /// The decoded bytes, or nullopt for text the strictness refuses.
-std::optional<std::string> base64Decode(std::string_view text, Base64Strictness strictness);
+[[nodiscard]] std::optional<std::string> base64Decode(std::string_view text, Base64Strictness strictness);
 
 }  // namespace platform::bytes

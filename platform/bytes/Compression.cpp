@@ -113,7 +113,7 @@ bool Deflater::feed(std::string_view input, bool finish, const Sink& sink) {
 std::string deflate(std::string_view data, Wrapper wrapper) {
     if (data.empty()) return std::string();
     std::string out;
-    Deflater(wrapper).feed(data, true, [&](std::string_view block) {
+    (void)Deflater(wrapper).feed(data, true, [&](std::string_view block) {  // this sink takes every block
         out += block;
         return true;
     });

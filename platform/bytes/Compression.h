@@ -63,8 +63,8 @@ enum class AfterEnd { Ignored, Refused };
 
 /// The whole of `data` inflated (empty data stays empty); nullopt when it is not one whole stream of
 /// that wrapper or inflates to more than `limit` bytes.
-std::optional<std::string> inflate(std::string_view data, Wrapper wrapper, std::size_t limit,
-                                   AfterEnd afterEnd = AfterEnd::Ignored);
+[[nodiscard]] std::optional<std::string> inflate(std::string_view data, Wrapper wrapper, std::size_t limit,
+                                                 AfterEnd afterEnd = AfterEnd::Ignored);
 
 /// Deflates a stream as it arrives, at zlib's default level.
 class Deflater {
@@ -77,7 +77,7 @@ public:
 
     /// Deflates `input` (the last of it when `finish`), handing each block to `sink`; false when the
     /// sink refuses one.
-    bool feed(std::string_view input, bool finish, const Sink& sink);
+    [[nodiscard]] bool feed(std::string_view input, bool finish, const Sink& sink);
 
 private:
     std::unique_ptr<z_stream_s> stream_;
@@ -90,7 +90,7 @@ std::string deflate(std::string_view data, Wrapper wrapper);
 /// The whole file at `path`, inflated when it is gzip (members one after another inflate as one); a
 /// file that is not gzip comes back as it is. Nullopt, with the reason in `error`, when the file cannot
 /// be opened, is damaged or cut short, or comes to more than `limit` bytes.
-std::optional<std::string> readGzipFile(const std::string& path, std::size_t limit,
-                                        std::string* error = nullptr);
+[[nodiscard]] std::optional<std::string> readGzipFile(const std::string& path, std::size_t limit,
+                                                      std::string* error = nullptr);
 
 }  // namespace platform::bytes

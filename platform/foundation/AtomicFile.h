@@ -9,7 +9,7 @@ namespace platform {
 /// to disk and then renamed over it, so a reader never sees a half-written file. Missing parent
 /// folders are created. On failure the old file is untouched, `error` (if given) says why and the
 /// result is false. The file gets the permission bits `mode` (0600 for secrets).
-bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr,
-                         unsigned mode = 0644);
+[[nodiscard]] bool writeFileAtomically(const std::string& path, std::string_view bytes,
+                                       std::string* error = nullptr, unsigned mode = 0644);
 
 }  // namespace platform

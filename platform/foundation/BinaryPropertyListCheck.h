@@ -12,6 +12,7 @@ namespace platform {
 /// dictionaries nest at most `limit` levels, shared objects do not expand into far more nodes than
 /// the file holds references, every dictionary key is a string, and no string holds a NUL. On refusal,
 /// `reason` (when given) says why.
-bool binaryPropertyListSafe(std::string_view bytes, std::size_t limit, std::string* reason = nullptr);
+[[nodiscard]] bool binaryPropertyListSafe(std::string_view bytes, std::size_t limit,
+                                          std::string* reason = nullptr);
 
 }  // namespace platform

@@ -34,9 +34,9 @@ public:
 
     /// The archive, or nullopt with the reason (an object containing itself, a null object in an
     /// item, a value with no property-list form).
-    std::optional<std::string> encodedData(std::string* error = nullptr) const;
+    [[nodiscard]] std::optional<std::string> encodedData(std::string* error = nullptr) const;
     /// Writes the archive to a file atomically; on failure the old file is untouched.
-    bool writeToFile(const std::string& path, std::string* error = nullptr) const;
+    [[nodiscard]] bool writeToFile(const std::string& path, std::string* error = nullptr) const;
 
 private:
     struct State;

@@ -30,8 +30,10 @@ public:
     static void registerClass(const std::string& className, Factory factory);
 
     /// nullopt with the reason when the data is not a keyed archive.
-    static std::optional<KeyedUnarchiver> fromData(std::string_view bytes, std::string* error = nullptr);
-    static std::optional<KeyedUnarchiver> fromFile(const std::string& path, std::string* error = nullptr);
+    [[nodiscard]] static std::optional<KeyedUnarchiver> fromData(std::string_view bytes,
+                                                                 std::string* error = nullptr);
+    [[nodiscard]] static std::optional<KeyedUnarchiver> fromFile(const std::string& path,
+                                                                 std::string* error = nullptr);
 
     bool containsKey(const std::string& key) const;
     /// The keys of this level (the archive's top or the object being decoded), in their order.
@@ -67,7 +69,8 @@ private:
     struct State;
     /// `fields` lives in the archive tree that `state` owns.
     KeyedUnarchiver(std::shared_ptr<State> state, const Value::Dictionary* fields);
-    static std::optional<KeyedUnarchiver> fromArchive(std::optional<Value> archive, std::string* error);
+    [[nodiscard]] static std::optional<KeyedUnarchiver> fromArchive(std::optional<Value> archive,
+                                                                    std::string* error);
 
     bool isFirstVersion() const;
     Value valueFrom(const Value& entry, const std::string& key);

@@ -19,15 +19,16 @@ public:
     /// `error` when given; never a partial value. Refused as well: nesting deeper than 256 arrays and
     /// dictionaries, strings or keys that are not UTF-8 or hold a NUL (saving them would change them),
     /// and binary dictionary keys that are not strings.
-    static std::optional<Value> fromData(std::string_view bytes, std::string* error = nullptr);
-    static std::optional<Value> readFile(const std::string& path, std::string* error = nullptr);
+    [[nodiscard]] static std::optional<Value> fromData(std::string_view bytes, std::string* error = nullptr);
+    [[nodiscard]] static std::optional<Value> readFile(const std::string& path, std::string* error = nullptr);
 
     /// Serialises a value (XML keeps dates to the whole second, as the format does). A value that has no
     /// property-list form (a null anywhere, a date beyond the format's range) gives nullopt.
-    static std::optional<std::string> toData(const Value& value, Format format, std::string* error = nullptr);
+    [[nodiscard]] static std::optional<std::string> toData(const Value& value, Format format,
+                                                           std::string* error = nullptr);
     /// Writes the whole file atomically; on failure an existing file is left as it was.
-    static bool writeFile(const Value& value, const std::string& path, Format format,
-                          std::string* error = nullptr);
+    [[nodiscard]] static bool writeFile(const Value& value, const std::string& path, Format format,
+                                        std::string* error = nullptr);
 };
 
 }  // namespace platform

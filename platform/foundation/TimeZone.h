@@ -28,9 +28,10 @@ public:
     static TimeZone fixed(int secondsFromGMT);
     /// The system's zone of that name ("America/Los_Angeles"); nullopt, with the reason in `error`
     /// when given, when there is no such file or it cannot be read.
-    static std::optional<TimeZone> named(const std::string& name, std::string* error = nullptr);
+    [[nodiscard]] static std::optional<TimeZone> named(const std::string& name, std::string* error = nullptr);
     /// A zone from the bytes of a compiled zone file (versions 1 to 4); nullopt for anything else.
-    static std::optional<TimeZone> fromData(std::string_view bytes, std::string* error = nullptr);
+    [[nodiscard]] static std::optional<TimeZone> fromData(std::string_view bytes,
+                                                          std::string* error = nullptr);
 
     /// The offset from UTC, in seconds, at a time given in seconds since 1970.
     int secondsFromGMT(double secondsSince1970) const;

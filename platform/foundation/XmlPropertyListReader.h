@@ -14,6 +14,7 @@ namespace platform {
 /// with the reason in `error`: arrays and dictionaries nested deeper than `maxNesting`, text that
 /// is not UTF-8 or holds a NUL (the binary form preferences and archives are saved in could not keep
 /// it), elements a property list does not have, and values that do not parse.
-std::optional<Value> readXmlPropertyList(std::string_view text, std::size_t maxNesting, std::string* error);
+[[nodiscard]] std::optional<Value> readXmlPropertyList(std::string_view text, std::size_t maxNesting,
+                                                       std::string* error);
 
 }  // namespace platform

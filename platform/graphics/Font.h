@@ -16,9 +16,9 @@ namespace platform {
 class Font : public Object {
 public:
     /// The font in a TrueType or OpenType file, or nullptr when the file is missing or not a font.
-    static Ref<Font> fontWithPath(const std::string& path);
+    [[nodiscard]] static Ref<Font> fontWithPath(const std::string& path);
     /// A font of the platform's own list by its name ("DejaVuSans"), or nullptr.
-    static Ref<Font> fontWithName(const std::string& name);
+    [[nodiscard]] static Ref<Font> fontWithName(const std::string& name);
 
     /// Builds a big-endian table tag from its four letters.
     static constexpr std::uint32_t tag(const char (&letters)[5]) {
@@ -36,7 +36,7 @@ public:
     int xHeight() const;
 
     /// Each glyph's advance in font units; false when a glyph has none (an unknown glyph number).
-    bool glyphAdvances(const std::uint16_t* glyphs, std::size_t count, int* advances) const;
+    [[nodiscard]] bool glyphAdvances(const std::uint16_t* glyphs, std::size_t count, int* advances) const;
 
     /// Whole pixels relative to the pen on the baseline (y up): the part of the plane a drawing
     /// can reach.

@@ -42,7 +42,7 @@ struct ImageRaster {
     std::unique_ptr<std::uint8_t[]> rgba;
 
     /// Sizes the raster and allocates its (uninitialised) pixels; false for an empty or oversized one.
-    bool allocate(unsigned width, unsigned height);
+    [[nodiscard]] bool allocate(unsigned width, unsigned height);
     bool isPremultiplied() const;
     std::size_t byteCount() const { return std::size_t{width} * height * 4; }
 };
@@ -75,12 +75,13 @@ public:
     static Image* imageWithBitmap(const std::uint8_t* pixels, unsigned width, unsigned height,
                                   BitmapLayout layout);
 
-    bool initWithContentsOfFile(const std::string& path);
-    bool initWithData(std::span<const std::uint8_t> bytes);
-    bool initWithBitmap(const std::uint8_t* pixels, unsigned width, unsigned height, BitmapLayout layout);
+    [[nodiscard]] bool initWithContentsOfFile(const std::string& path);
+    [[nodiscard]] bool initWithData(std::span<const std::uint8_t> bytes);
+    [[nodiscard]] bool initWithBitmap(const std::uint8_t* pixels, unsigned width, unsigned height,
+                                      BitmapLayout layout);
     /// Takes decoded or computed pixels as they are; false (and no image) when they are empty.
     static Image* imageWithRaster(ImageRaster raster);
-    bool initWithRaster(ImageRaster raster);
+    [[nodiscard]] bool initWithRaster(ImageRaster raster);
 
     unsigned width() const { return raster_.width; }
     unsigned height() const { return raster_.height; }

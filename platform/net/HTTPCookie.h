@@ -37,7 +37,8 @@ struct HTTPCookie {
     /// The cookie one "Set-Cookie" value sets for a response from `url` at `now` (seconds since
     /// 1970); nullopt when the value has no name or names a domain `url` does not belong to. An
     /// expiry in the past is kept: storing it deletes the cookie.
-    static std::optional<HTTPCookie> fromSetCookie(std::string_view text, const URL& url, double now);
+    [[nodiscard]] static std::optional<HTTPCookie> fromSetCookie(std::string_view text, const URL& url,
+                                                                 double now);
     /// The cookies of every "Set-Cookie" field of a response head, in order.
     static std::vector<HTTPCookie> cookiesWithResponseHeaderFields(
         const std::vector<std::pair<std::string, std::string>>& fields, const URL& url, double now);

@@ -17,9 +17,9 @@ public:
 
     /// Takes one line (with or without its CR LF). False when the line cannot belong to a head (a
     /// first line that is no status line, a field without a colon); the head is then broken.
-    bool addLine(std::string_view line);
+    [[nodiscard]] bool addLine(std::string_view line);
     /// Reads a whole head; false as for addLine, or when it does not end with a blank line.
-    bool parse(std::string_view text);
+    [[nodiscard]] bool parse(std::string_view text);
 
     bool isComplete() const { return complete_; }
     /// Marks a whole head as one the client may answer on the connection (a step of an

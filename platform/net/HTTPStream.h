@@ -96,7 +96,7 @@ public:
     HTTPStream& operator=(const HTTPStream&) = delete;
 
     /// Starts the exchange; false when curl refuses it.
-    bool open(RunLoop& loop, const std::string& mode, HTTPStreamClient* client);
+    [[nodiscard]] bool open(RunLoop& loop, const std::string& mode, HTTPStreamClient* client);
     /// Stops the exchange; no event follows. Safe to call twice and from an event.
     void close();
     bool isOpen() const { return open_; }

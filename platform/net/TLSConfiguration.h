@@ -13,7 +13,7 @@ public:
     static void setAdditionalCAFile(const std::string& path);
     /// Adds the extra CA file's authorities to an OpenSSL context (an SSL_CTX) about to verify a
     /// server; false when the file cannot be read.
-    static bool addAuthoritiesTo(void* sslContext);
+    [[nodiscard]] static bool addAuthoritiesTo(void* sslContext);
 };
 
 }  // namespace platform::net

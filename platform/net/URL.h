@@ -10,7 +10,7 @@ namespace platform::net {
 class URL {
 public:
     /// The URL for the text, or nullopt when it has no scheme, no "//" authority or no host.
-    static std::optional<URL> parse(const std::string& text);
+    [[nodiscard]] static std::optional<URL> parse(const std::string& text);
 
     const std::string& absoluteString() const { return text_; }
     /// Lower-cased scheme and host.
@@ -30,7 +30,7 @@ public:
 
     /// The URL a reference found in a page or a Location header leads to, seen from this one;
     /// nullopt for one that names a scheme but is no URL of this form ("file:///x", "mailto:a").
-    std::optional<URL> resolve(const std::string& reference) const;
+    [[nodiscard]] std::optional<URL> resolve(const std::string& reference) const;
 
     bool operator==(const URL& other) const { return text_ == other.text_; }
 

@@ -13,9 +13,10 @@ namespace platform::storekit {
 
 /// The transactions of a file's bytes, or nullopt, with the reason in `error`, when the bytes are
 /// not such a list or any entry is unusable (none is dropped: the file is all or nothing).
-std::optional<SKPaymentTransactions> transactionsFromFileData(std::string_view bytes, std::string* error);
+[[nodiscard]] std::optional<SKPaymentTransactions> transactionsFromFileData(std::string_view bytes,
+                                                                            std::string* error);
 /// The file's bytes for the transactions.
-std::optional<std::string> fileDataFromTransactions(const SKPaymentTransactions& transactions,
-                                                    std::string* error);
+[[nodiscard]] std::optional<std::string> fileDataFromTransactions(const SKPaymentTransactions& transactions,
+                                                                  std::string* error);
 
 }  // namespace platform::storekit

@@ -12,7 +12,7 @@ namespace platform::web {
 
 /// A new web view where the engine can start, else nullptr: the module could not be opened, or the
 /// engine found no display (the reason is logged once).
-Ref<ui::WebView> makeWebViewIfAvailable();
+[[nodiscard]] Ref<ui::WebView> makeWebViewIfAvailable();
 
 /// Deletes every cookie the engine keeps that it would send to `host` (see
 /// WebKitView::deleteCookiesForHost). Does nothing when the engine cannot start.

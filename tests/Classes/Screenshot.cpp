@@ -54,8 +54,9 @@ testsupport::Pixels readScreenshot(unsigned frameBuffer, int width, int height, 
         std::filesystem::path(testsupport::bundleFolder()).parent_path() / "screenshots";
     std::filesystem::create_directories(folder);
     const std::vector<std::uint8_t> png = platform::encodePng(*image);
-    platform::writeFileAtomically((folder / (name + ".png")).string(),
-                                  std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+    EXPECT_TRUE(platform::writeFileAtomically(
+        (folder / (name + ".png")).string(),
+        std::string_view(reinterpret_cast<const char*>(png.data()), png.size())));
     return pixels;
 }
 

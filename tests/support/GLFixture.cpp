@@ -71,7 +71,8 @@ void HeadlessGLTest::destroySurface() {
         glDeleteRenderbuffersOES(1, &renderbuffer_);
     }
     framebuffer_ = renderbuffer_ = 0;
-    platform::EAGLContext::setCurrentContext(nullptr);
+    // Best effort: letting go of the context is answered false here though nothing is left to undo.
+    (void)platform::EAGLContext::setCurrentContext(nullptr);
     context_ = nullptr;
     if (layer_) layer_->detachView();
     layer_ = nullptr;

@@ -14,7 +14,7 @@ namespace testsupport {
 inline std::string solidPng(unsigned width, unsigned height, std::uint8_t red, std::uint8_t green,
                             std::uint8_t blue, std::uint8_t alpha = 255) {
     platform::ImageRaster raster;
-    raster.allocate(width, height);
+    EXPECT_TRUE(raster.allocate(width, height));
     raster.alphaInfo = alpha == 255 ? platform::ImageAlphaInfo::NoneSkipLast : platform::ImageAlphaInfo::Last;
     for (std::size_t i = 0; i < raster.byteCount(); i += 4) {
         raster.rgba[i] = red;

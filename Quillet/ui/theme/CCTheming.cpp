@@ -166,7 +166,7 @@ bool CCTheming::unzipThemeToLocalStore(const std::string& theme, std::optional<p
     }
     if (unpacked && !fsError) {
         if (const std::optional<std::string> stamp = archiveStamp(theme))
-            platform::writeFileAtomically(archiveStampPath(theme), *stamp);
+            (void)platform::writeFileAtomically(archiveStampPath(theme), *stamp);  // unpacked again next time
     }
     if (!unpacked || fsError) {
         deleteFilesInFolder(unpacking);

@@ -26,7 +26,7 @@ public:
     static CCArray* arrayWithArray(const CCArray* other);
     static CCArray* arrayWithNSArray(const ObjectList& objects);
 
-    bool init();
+    [[nodiscard]] bool init();
     bool initWithCapacity(unsigned capacity);
     bool initWithArray(const CCArray* other);
     bool initWithNSArray(const ObjectList& objects);
@@ -71,7 +71,7 @@ public:
     /// Every object held must be codable: one that is not makes the whole archive fail.
     std::string codingClassName() const override;
     void encodeWithCoder(platform::KeyedArchiver& coder) const override;
-    bool initWithCoder(platform::KeyedUnarchiver& decoder);
+    [[nodiscard]] bool initWithCoder(platform::KeyedUnarchiver& decoder);
 
     platform::Object* const* begin() const { return data->items; }
     platform::Object* const* end() const { return data->items + data->objectCount; }

@@ -28,7 +28,7 @@ struct sImageTGA {
 
 /// Loads a true-colour (2), greyscale (3) or run-length true-colour (10) TGA file. Always returns a record
 /// (nullptr only when the record itself cannot be allocated); check its status. Free it with tgaDestroy.
-sImageTGA* tgaLoad(const char* filename);
+[[nodiscard]] sImageTGA* tgaLoad(const char* filename);
 /// Frees the pixels, if any, and the record.
 void tgaDestroy(sImageTGA* info);
 

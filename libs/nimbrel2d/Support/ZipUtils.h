@@ -18,7 +18,7 @@ int ccLoadFileIntoMemory(const char* filename, unsigned char** out);
 /// Inflates a zlib or gzip stream (the header tells which) into *out; returns the inflated length, or 0
 /// with *out nullptr when the data is not one whole valid stream (bytes after its end, a second gzip
 /// member included, are refused) and when the stream holds no bytes at all.
-int ccInflateMemory(const unsigned char* in, unsigned int inLength, unsigned char** out);
+[[nodiscard]] int ccInflateMemory(const unsigned char* in, unsigned int inLength, unsigned char** out);
 
 /// Inflates a gzip file into *out; returns the inflated length, or -1. A file that is not gzip is read
 /// as it is.

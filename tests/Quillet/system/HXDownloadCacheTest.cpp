@@ -64,9 +64,10 @@ protected:
                bool withData = true) {
         const std::string base = root() + "/SessionStore/" + HXDownloadCache::keyForRequest(*unsent(path));
         if (withData) folder_.writeText(base + ".cacheddata", "planted body");
-        if (withHeaders)
-            platform::PropertyList::writeFile(headers, base + ".cachedheaders",
-                                              platform::PropertyList::Format::Xml);
+        if (withHeaders) {
+            EXPECT_TRUE(platform::PropertyList::writeFile(headers, base + ".cachedheaders",
+                                                          platform::PropertyList::Format::Xml));
+        }
     }
 
     platform::AutoreleasePool pool_;

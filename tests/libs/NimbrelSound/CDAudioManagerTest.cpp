@@ -252,10 +252,10 @@ TEST_F(CDAudioManagerTest, InterruptedMusicPlaysAgainOnlyWhereMusicMayPlay) {
         session.setOtherAudioPlaying(otherAudio);
         CDAudioManager& audio = manager();
         CDLongAudioSource* second = audio.audioSourceForChannel(kASC_Right);
-        audio.backgroundMusic()->load("music.wav");
+        EXPECT_TRUE(audio.backgroundMusic()->load("music.wav"));
         audio.backgroundMusic()->setNumberOfLoops(-1);
         audio.backgroundMusic()->play();
-        second->load("music.wav");
+        EXPECT_TRUE(second->load("music.wav"));
         second->setNumberOfLoops(-1);
         second->play();
         session.beginInterruption();

@@ -235,11 +235,11 @@ TEST_F(EaseActionTest, Reverses) {
 
 TEST_F(EaseActionTest, ConstructionAndStopOrder) {
     auto sine = Ref<CCEaseSineIn>::adopt(new CCEaseSineIn);
-    EXPECT_ASSERTION(sine->initWithAction(nullptr), "Ease: arguments must be non-nil");
+    EXPECT_ASSERTION((void)sine->initWithAction(nullptr), "Ease: arguments must be non-nil");
     auto in = Ref<CCEaseIn>::adopt(new CCEaseIn);
-    EXPECT_ASSERTION(in->initWithAction(nullptr, 2), "Ease: arguments must be non-nil");
+    EXPECT_ASSERTION((void)in->initWithAction(nullptr, 2), "Ease: arguments must be non-nil");
     auto elastic = Ref<CCEaseElasticOut>::adopt(new CCEaseElasticOut);
-    EXPECT_ASSERTION(elastic->initWithAction(nullptr), "Ease: arguments must be non-nil");
+    EXPECT_ASSERTION((void)elastic->initWithAction(nullptr), "Ease: arguments must be non-nil");
 
     CCEaseRateAction* rate = CCEaseRateAction::actionWithAction(Probe::make(1), 2);
     rate->setRate(5);

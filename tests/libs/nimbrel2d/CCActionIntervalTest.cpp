@@ -67,11 +67,11 @@ TEST_F(IntervalActionTest, SequenceAndSpawnLists) {
     EXPECT_EQ(3, CCSequence::actions(rec("a", 1), rec("b", 1), rec("c", 1))->duration());
     EXPECT_EQ(2, CCSpawn::actions(rec("a", 1), rec("b", 2), rec("c", 0.5f))->duration());
     auto sequence = Ref<CCSequence>::adopt(new CCSequence);
-    EXPECT_ASSERTION(sequence->initOne(nullptr, only), "Sequence: argument one must be non-nil");
-    EXPECT_ASSERTION(sequence->initOne(only, nullptr), "Sequence: argument two must be non-nil");
+    EXPECT_ASSERTION((void)sequence->initOne(nullptr, only), "Sequence: argument one must be non-nil");
+    EXPECT_ASSERTION((void)sequence->initOne(only, nullptr), "Sequence: argument two must be non-nil");
     auto spawn = Ref<CCSpawn>::adopt(new CCSpawn);
-    EXPECT_ASSERTION(spawn->initOne(nullptr, only), "Spawn: argument one must be non-nil");
-    EXPECT_ASSERTION(spawn->initOne(only, nullptr), "Spawn: argument two must be non-nil");
+    EXPECT_ASSERTION((void)spawn->initOne(nullptr, only), "Spawn: argument one must be non-nil");
+    EXPECT_ASSERTION((void)spawn->initOne(only, nullptr), "Spawn: argument two must be non-nil");
 }
 
 TEST_F(IntervalActionTest, SpawnPadsTheShorterAction) {

@@ -124,7 +124,7 @@ TEST_F(DirectorTest, AttachedInAViewItDrawsThereUntilDetached) {
     EXPECT_EQ(glView->depthFormat(), GLuint(GL_DEPTH_COMPONENT16_OES));
     EXPECT_EQ(glView->touchDelegate(), CCTouchDispatcher::sharedDispatcher());
     EXPECT_ASSERTION(
-        director()->attachInView(host),
+        (void)director()->attachInView(host),
         "FATAL: Can't re-attach the OpenGL View, because it is already attached. Detach it first");
     EXPECT_ASSERTION(director()->setPixelFormat(0),
                      "Can't change the pixel format after the director was initialized");

@@ -273,7 +273,7 @@ TEST_F(CCGridEffectsTest, FlipsTurnTheirCornersAboutTheMiddle) {
         }
     }
     auto flip = platform::makeRef<CCFlipX3D>();
-    EXPECT_RAISES(flip->initWithSize({2, 1}, 1), "FlipX3D", "Grid size must be (1,1)");
+    EXPECT_RAISES((void)flip->initWithSize({2, 1}, 1), "FlipX3D", "Grid size must be (1,1)");
 }
 
 TEST_F(CCGridEffectsTest, TilesTurnOffFadeOutAndSplitAsTheTimeGoes) {

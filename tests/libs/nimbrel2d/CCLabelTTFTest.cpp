@@ -87,9 +87,10 @@ TEST_F(TextTextureTest, NothingToDrawMakesNoTexture) {
                                                         "Newland.ttf", 20));
     EXPECT_FALSE(makeRef<CCTexture2D>()->initWithString("x", CGSizeMake(20, 1e9f), CCTextAlignment::Left,
                                                         "Newland.ttf", 20));
-    EXPECT_ASSERTION(makeRef<CCTexture2D>()->initWithString("x", CGSizeMake(8, 8), CCTextAlignment::Left,
-                                                            static_cast<glyphlabel::ZFont*>(nullptr)),
-                     "Invalid font");
+    EXPECT_ASSERTION(
+        (void)makeRef<CCTexture2D>()->initWithString("x", CGSizeMake(8, 8), CCTextAlignment::Left,
+                                                     static_cast<glyphlabel::ZFont*>(nullptr)),
+        "Invalid font");
 }
 
 class CCLabelTTFTest : public LabelTest {

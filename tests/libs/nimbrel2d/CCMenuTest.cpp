@@ -367,7 +367,8 @@ TEST_F(MenuTest, FontItemsUseTheClassSettingsOfTheirTime) {
     EXPECT_EQ("Go on", label->string());
     EXPECT_EQ(label->contentSize(), marker->contentSize());
     auto* empty = new CCMenuItemFont;
-    EXPECT_ASSERTION(empty->initFromString("", nullptr, nullptr), "Value length must be greater than 0");
+    EXPECT_ASSERTION((void)empty->initFromString("", nullptr, nullptr),
+                     "Value length must be greater than 0");
     empty->release();
 }
 

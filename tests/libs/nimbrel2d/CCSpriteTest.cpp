@@ -324,7 +324,7 @@ TEST_F(CCSpriteTest, InitialisersRefuseMissingArguments) {
         {[] { CCSprite::spriteWithSpriteFrame(nullptr); }, "Invalid spriteFrame for sprite"},
         {[] { CCSprite::spriteWithSpriteFrameName("missing"); }, "Invalid spriteFrame for sprite"},
         {[] { CCSprite::spriteWithCGImage(nullptr); }, "Invalid CGImageRef for sprite"},
-        {[] { CCSprite::node()->initWithSpriteFrameName(""); }, "Invalid spriteFrameName for sprite"},
+        {[] { (void)CCSprite::node()->initWithSpriteFrameName(""); }, "Invalid spriteFrameName for sprite"},
     };
     for (const auto& c : cases) EXPECT_ASSERTION(c.make(), c.message);
 }

@@ -290,7 +290,8 @@ TEST_F(CCTexture2DImageTest, RaisesOnAnAutomaticDefaultFormat) {
         },
         true);
     auto texture = Ref<CCTexture2D>::adopt(new CCTexture2D);
-    EXPECT_RAISES(texture->initWithImage(image), "NSInternalInconsistencyException", "Invalid pixel format");
+    EXPECT_RAISES((void)texture->initWithImage(image), "NSInternalInconsistencyException",
+                  "Invalid pixel format");
     EXPECT_EQ(0u, texture->name());
 }
 
@@ -337,7 +338,7 @@ TEST_F(CCTexture2DDataTest, RaisesWithAnEmptyReasonOnAFormatOutsideTheTable) {
     const std::uint8_t pixel[4] = {};
     for (const auto format : {kCCTexture2DPixelFormat_Automatic, CCTexture2DPixelFormat(6)}) {
         auto texture = Ref<CCTexture2D>::adopt(new CCTexture2D);
-        EXPECT_RAISES(texture->initWithData(pixel, format, 1, 1, CGSizeMake(1, 1)),
+        EXPECT_RAISES((void)texture->initWithData(pixel, format, 1, 1, CGSizeMake(1, 1)),
                       "NSInternalInconsistencyException", "");
         EXPECT_EQ(0u, texture->name());
     }

@@ -349,9 +349,9 @@ TEST_F(CCTextureCacheTest, AsynchronousFailuresAnswerWithNothing) {
     // Without a context to share with, the loader has none to make current.
     CCTextureCache::purgeSharedTextureCache();
     const std::string path = write("nocontext.png", testing_support::pngFile(8, 8, kQuadrants, false));
-    platform::EAGLContext::setCurrentContext(nullptr);
+    (void)platform::EAGLContext::setCurrentContext(nullptr);  // as the fixture's own release
     cache()->addImageAsync(path, target, kLoaded);
-    platform::EAGLContext::setCurrentContext(context_);
+    ASSERT_TRUE(platform::EAGLContext::setCurrentContext(context_));
     runMainLoopUntil([&] { return target->textures.size() == 2; });
     EXPECT_FALSE(target->textures[1]);
     EXPECT_TRUE(keys().empty());

@@ -147,7 +147,7 @@ TEST_F(EAGLContextTest, AContextInTheShareGroupSeesTexturesMadeOnAnotherThread) 
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, green);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glFinish();
-        EAGLContext::setCurrentContext(nullptr);
+        (void)EAGLContext::setCurrentContext(nullptr);  // the thread ends with it either way
     });
     thread.join();
     EXPECT_EQ(context_.get(), EAGLContext::currentContext());  // current is per thread

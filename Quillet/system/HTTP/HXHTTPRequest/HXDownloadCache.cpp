@@ -201,7 +201,9 @@ void HXDownloadCache::storeResponseForRequest(const HXHTTPRequest& request, doub
     std::error_code error;
     fs::remove(entry.headersPath, error);
     if (!storeBody(request, entry.dataPath)) return;
-    platform::PropertyList::writeFile(dictionary, entry.headersPath, platform::PropertyList::Format::Xml);
+    // Without its headers the entry is not whole: the request is answered from the network again.
+    (void)platform::PropertyList::writeFile(dictionary, entry.headersPath,
+                                            platform::PropertyList::Format::Xml);
 }
 
 std::optional<HXDownloadCache::Headers> HXDownloadCache::cachedHeadersForRequest(

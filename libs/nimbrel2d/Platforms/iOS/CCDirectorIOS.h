@@ -47,8 +47,8 @@ public:
     /// Over the window's bounds, in its root view (a plain one is made when it has none).
     bool attachInWindow(platform::Window* window);
     /// Over the view's bounds.
-    bool attachInView(platform::View* view);
-    bool attachInView(platform::View* view, CGRect frame);
+    [[nodiscard]] bool attachInView(platform::View* view);
+    [[nodiscard]] bool attachInView(platform::View* view, CGRect frame);
     /// Makes the GL view at `frame` (or moves the existing one there) as a subview of `view`, with
     /// the view's touch settings, and sets the GL defaults up. Fails an assertion when attached.
     bool initOpenGLViewWithView(platform::View* view, CGRect frame);
@@ -84,7 +84,7 @@ public:
     bool isContentScaleSupported() const { return isContentScaleSupported_; }
 
 protected:
-    bool init() override;
+    [[nodiscard]] bool init() override;
 
     int deviceOrientation_ = kCCDeviceOrientationPortrait;
     bool isContentScaleSupported_ = false;

@@ -10,7 +10,7 @@ class CCStandardTouchHandler : public CCTouchHandler {
 public:
     /// The delegate must be a reference-counted object (a layer).
     static CCStandardTouchHandler* handlerWithDelegate(CCStandardTouchDelegate* delegate, int priority);
-    bool initWithDelegate(CCStandardTouchDelegate* delegate, int priority);
+    [[nodiscard]] bool initWithDelegate(CCStandardTouchDelegate* delegate, int priority);
 
     CCStandardTouchDelegate* standardDelegate() const { return standardDelegate_; }
 

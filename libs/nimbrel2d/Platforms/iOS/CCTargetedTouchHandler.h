@@ -12,7 +12,8 @@ public:
     /// The delegate must be a reference-counted object (a layer, a menu).
     static CCTargetedTouchHandler* handlerWithDelegate(CCTargetedTouchDelegate* delegate, int priority,
                                                        bool swallowsTouches);
-    bool initWithDelegate(CCTargetedTouchDelegate* delegate, int priority, bool swallowsTouches);
+    [[nodiscard]] bool initWithDelegate(CCTargetedTouchDelegate* delegate, int priority,
+                                        bool swallowsTouches);
 
     CCTargetedTouchDelegate* targetedDelegate() const { return targetedDelegate_; }
     bool swallowsTouches() const { return swallowsTouches_; }

@@ -20,10 +20,10 @@ public:
                                    EAGLSharegroup* sharegroup, bool multisampling, unsigned samples);
 
     /// RGB565, no depth buffer.
-    bool initWithFrame(CGRect frame);
-    bool initWithFrame(CGRect frame, const std::string& format);
-    bool initWithFrame(CGRect frame, const std::string& format, GLuint depth, bool retained,
-                       EAGLSharegroup* sharegroup, bool multisampling, unsigned samples);
+    [[nodiscard]] bool initWithFrame(CGRect frame);
+    [[nodiscard]] bool initWithFrame(CGRect frame, const std::string& format);
+    [[nodiscard]] bool initWithFrame(CGRect frame, const std::string& format, GLuint depth, bool retained,
+                                     EAGLSharegroup* sharegroup, bool multisampling, unsigned samples);
 
     /// Presents the frame drawn since the last one.
     void swapBuffers();

@@ -93,11 +93,13 @@ ES1Renderer::~ES1Renderer() {
     // The names belong to this renderer's context: delete them there, whichever context is
     // current, and leave the thread as it was (or with no context if it was this one).
     platform::Ref<EAGLContext> previous = EAGLContext::currentContext();
-    if (previous != context_) EAGLContext::setCurrentContext(context_);
+    // Names deleted in another context would be that context's: without this one, they go with it.
+    if (previous != context_ && !EAGLContext::setCurrentContext(context_)) return;
     if (defaultFramebuffer_) glDeleteFramebuffersOES(1, &defaultFramebuffer_);
     if (colorRenderbuffer_) glDeleteRenderbuffersOES(1, &colorRenderbuffer_);
     if (depthBuffer_) glDeleteRenderbuffersOES(1, &depthBuffer_);
-    EAGLContext::setCurrentContext(previous == context_ ? nullptr : previous.get());
+    (void)EAGLContext::setCurrentContext(previous == context_ ? nullptr
+                                                              : previous.get());  // as before, if it can
 }
 
 }  // namespace nimbrel2d

@@ -15,8 +15,8 @@ public:
     /// Owned by the caller; nullptr when no context can be created or made current.
     static ES1Renderer* newRenderer(GLuint depthFormat, GLuint pixelFormat, EAGLSharegroup* sharegroup,
                                     bool multiSampling, unsigned requestedSamples);
-    bool initWithDepthFormat(GLuint depthFormat, GLuint pixelFormat, EAGLSharegroup* sharegroup,
-                             bool multiSampling, unsigned requestedSamples);
+    [[nodiscard]] bool initWithDepthFormat(GLuint depthFormat, GLuint pixelFormat, EAGLSharegroup* sharegroup,
+                                           bool multiSampling, unsigned requestedSamples);
 
     EAGLContext* context() const override { return context_.get(); }
     CGSize backingSize() const override;

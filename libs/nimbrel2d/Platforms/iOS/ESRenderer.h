@@ -18,7 +18,7 @@ public:
     /// Backing width and height in pixels.
     virtual CGSize backingSize() const = 0;
     /// Reallocates the framebuffers at the layer's size; false when they end up incomplete.
-    virtual bool resizeFromLayer(EAGLLayer* layer) = 0;
+    [[nodiscard]] virtual bool resizeFromLayer(EAGLLayer* layer) = 0;
     virtual GLuint colorRenderBuffer() const = 0;
     virtual GLuint defaultFrameBuffer() const = 0;
     virtual GLuint msaaFrameBuffer() const = 0;

@@ -31,7 +31,7 @@ namespace {
 // Every store that keeps a file in the documents folder, each over a file it cannot read: a copy of
 // that file is kept before anything is saved over it, and while no copy can be made nothing is.
 
-constexpr double kNow1970 = 1797000000.0;                      // 2026-12-11 14:40:00 UTC
+constexpr double kNow1970 = 1797000000.0;                                // 2026-12-11 14:40:00 UTC
 constexpr const char* kFirstCopySuffix = ".unreadable-20261211-144000";  // the copy's name then
 constexpr const char* kUnreadable = "not what this store writes";
 
@@ -91,7 +91,9 @@ std::vector<SavedFile> savedFiles() {
              auto store = platform::makeRef<CCDataStore>(path);
              return [store] { store->setSpoofUdid("fresh"); };
          },
-         [](const std::string& path) { return platform::makeRef<CCDataStore>(path)->spoofUdid() == "fresh"; }},
+         [](const std::string& path) {
+             return platform::makeRef<CCDataStore>(path)->spoofUdid() == "fresh";
+         }},
         {"queue file", "PostManager",
          [](const std::string&) -> std::function<void()> {
              auto file = std::make_shared<CCServerDataFile>("PostManager");
@@ -100,8 +102,7 @@ std::vector<SavedFile> savedFiles() {
          },
          [](const std::string& path) {
              std::string reason;
-             return CCServerDataFile::objectsFromArchive(fileText(path), reason)
-                 .has_value();
+             return CCServerDataFile::objectsFromArchive(fileText(path), reason).has_value();
          }},
         {"keychain", "Credentials.plist",
          [](const std::string&) -> std::function<void()> {
@@ -112,17 +113,15 @@ std::vector<SavedFile> savedFiles() {
          [](const std::string&) -> std::function<void()> {
              return [] { (void)CCDeviceIdentifier::deviceIdentifier(); };
          },
-         [](const std::string& path) {
-             return CCDeviceIdentifier::isWellFormed(fileText(path));
-         }},
+         [](const std::string& path) { return CCDeviceIdentifier::isWellFormed(fileText(path)); }},
     };
 }
 
 class UnreadableSavedFileTest : public ::testing::Test {
 protected:
     UnreadableSavedFileTest()
-        : previousClock_(platform::CalendarClock::setSource(
-              [] { return kNow1970 - platform::kSecondsFrom1970To2001; })),
+        : previousClock_(
+              platform::CalendarClock::setSource([] { return kNow1970 - platform::kSecondsFrom1970To2001; })),
           previousDocuments_(platform::FileLocations::documentsPath()) {}
     ~UnreadableSavedFileTest() override {
         while (platform::RunLoop::main().runOnce()) {

@@ -378,7 +378,7 @@ namespace {
 /// side) and blue.
 platform::Ref<platform::ui::Image> bands(unsigned width, unsigned height) {
     platform::ImageRaster raster;
-    raster.allocate(width, height);
+    EXPECT_TRUE(raster.allocate(width, height));
     std::fill(raster.rgba.get(), raster.rgba.get() + raster.byteCount(), 0);
     const bool wide = width > height;
     const unsigned shorter = wide ? height : width, longer = wide ? width : height;

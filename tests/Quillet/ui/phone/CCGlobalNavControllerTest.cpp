@@ -328,7 +328,7 @@ TEST_F(PhoneTest, AComposerResultPostsContactsOnlyWithASentMessage) {
 /// A picture of one grey level.
 platform::Ref<platform::ui::Image> picture(unsigned width, unsigned height, std::uint8_t grey) {
     platform::ImageRaster raster;
-    raster.allocate(width, height);
+    EXPECT_TRUE(raster.allocate(width, height));
     std::fill_n(raster.rgba.get(), raster.byteCount(), grey);
     return platform::Ref<platform::ui::Image>(
         platform::ui::Image::imageWithCGImage(platform::Image::imageWithRaster(std::move(raster))));

@@ -20,7 +20,7 @@ using quillet::CCPullTabViewController;
 /// A picture of one grey level.
 Ref<platform::ui::Image> picture(unsigned width, unsigned height, std::uint8_t grey) {
     platform::ImageRaster raster;
-    raster.allocate(width, height);
+    EXPECT_TRUE(raster.allocate(width, height));
     std::fill_n(raster.rgba.get(), raster.byteCount(), grey);
     return Ref<platform::ui::Image>(
         platform::ui::Image::imageWithCGImage(platform::Image::imageWithRaster(std::move(raster))));

@@ -203,7 +203,7 @@ TEST_F(SkinnedTest, RemoteImagesQueueAtTheirIndexAndShowWhenTheyArrive) {
     EXPECT_EQ(queue.queued[1].priority + queue.queued[1].subPriority, 403);
 
     platform::ImageRaster raster;
-    raster.allocate(2, 2);
+    EXPECT_TRUE(raster.allocate(2, 2));
     for (std::size_t i = 0; i < raster.byteCount(); ++i)
         raster.rgba[i] = (i % 4 == 0 || i % 4 == 3) ? 255 : 0;
     queue.queued[0].data->_image = Ref<platform::Image>(platform::Image::imageWithRaster(std::move(raster)));

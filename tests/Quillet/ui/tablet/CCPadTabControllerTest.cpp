@@ -153,7 +153,7 @@ TEST_F(TabletTest, APickedPictureGoesUpAndItsAnswerTakesThePagesPlaceAsThePicker
             host.popovers().record(1).popover->contentViewController());
         ASSERT_NE(picker, nullptr);
         platform::ImageRaster raster;
-        raster.allocate(30, 20);
+        EXPECT_TRUE(raster.allocate(30, 20));
         const platform::ui::PickedMedia media{
             nullptr, withPicture ? platform::Ref<platform::ui::Image>(platform::ui::Image::imageWithCGImage(
                                        platform::Image::imageWithRaster(std::move(raster))))

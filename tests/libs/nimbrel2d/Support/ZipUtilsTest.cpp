@@ -64,7 +64,7 @@ TEST(ccLoadFileIntoMemory, ReadsWholeFilesOrNothing) {
 TEST(ZipUtils, AMissingOutPointerIsAProgrammingError) {
     const unsigned char in[1] = {0};
     EXPECT_ASSERTION(ccLoadFileIntoMemory("/dev/null", nullptr), "out");
-    EXPECT_ASSERTION(ccInflateMemory(in, 1, nullptr), "out");
+    EXPECT_ASSERTION((void)ccInflateMemory(in, 1, nullptr), "out");
     EXPECT_ASSERTION(ccInflateGZipFile("/dev/null", nullptr), "out");
     EXPECT_ASSERTION(ccInflateCCZFile("/dev/null", nullptr), "out");
 }

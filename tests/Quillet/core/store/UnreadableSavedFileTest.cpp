@@ -130,6 +130,12 @@ protected:
         platform::CalendarClock::setSource(previousClock_);
     }
 
+    /// Makes `documents` the documents folder, with the store's file in it unreadable; its path.
+    static std::string plantUnreadable(const testsupport::TempFolder& documents, const SavedFile& file) {
+        platform::FileLocations::setDocumentsPath(documents.path().string());
+        return documents.writeText(file.name, kUnreadable);
+    }
+
     const platform::CalendarClock::Source previousClock_;
     const std::string previousDocuments_;
     testsupport::LogCapture log_;
@@ -139,8 +145,7 @@ TEST_F(UnreadableSavedFileTest, EveryStoreKeepsACopyOfAnUnreadableFileBeforeSavi
     for (const SavedFile& file : savedFiles()) {
         SCOPED_TRACE(file.store);
         testsupport::TempFolder documents;
-        platform::FileLocations::setDocumentsPath(documents.path().string());
-        const std::string path = documents.writeText(file.name, kUnreadable);
+        const std::string path = plantUnreadable(documents, file);
 
         file.open(path)();
         const std::vector<std::string> copies = documents.unreadableCopiesOf(file.name);
@@ -156,8 +161,7 @@ TEST_F(UnreadableSavedFileTest, NoStoreSavesOverAnUnreadableFileWhileNoCopyOfItC
     for (const SavedFile& file : savedFiles()) {
         SCOPED_TRACE(file.store);
         testsupport::TempFolder documents;
-        platform::FileLocations::setDocumentsPath(documents.path().string());
-        const std::string path = documents.writeText(file.name, kUnreadable);
+        const std::string path = plantUnreadable(documents, file);
         // Every name a copy could take now is taken.
         const std::string first = path + kFirstCopySuffix;
         documents.writeText(first, "an older copy");

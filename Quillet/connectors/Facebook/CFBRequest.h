@@ -106,8 +106,8 @@ public:
     /// a JSON array the result, a JSON object the result unless it carries "error" or "error_code";
     /// one carrying "error_msg" or "error_reason" is the result with a refusal beside it. Anything
     /// else gives neither. Without `error` the refusals give nothing at all.
-    static std::optional<platform::Value> parseJsonResponse(std::string_view data,
-                                                            std::optional<CFBError>* error);
+    [[nodiscard]] static std::optional<platform::Value> parseJsonResponse(std::string_view data,
+                                                                          std::optional<CFBError>* error);
 
 protected:
     CFBRequest(CFBParams params, std::string httpMethod, CFBRequestDelegate* delegate, std::string url);

@@ -2,6 +2,7 @@
 
 #include "Quillet/connectors/OAuth/Base64EncodeData.h"
 #include "Quillet/connectors/OAuth/hmac_sha1.h"
+#include "platform/foundation/Assert.h"
 
 namespace quillet {
 
@@ -12,7 +13,8 @@ std::string OAHMAC_SHA1SignatureProvider::signClearText(std::string_view text,
               reinterpret_cast<const unsigned char*>(secret.data()), secret.size(), digest);
     char encoded[32];
     std::size_t length = sizeof encoded;
-    Base64EncodeData(digest, sizeof digest, encoded, &length);
+    const bool fits = Base64EncodeData(digest, sizeof digest, encoded, &length);
+    PF_ASSERT(fits, "OAHMAC_SHA1SignatureProvider: a digest's Base64 takes 28 characters");
     return std::string(encoded, length);
 }
 

@@ -39,6 +39,7 @@ std::string tokenAnswerTextForLog(std::string_view text, std::size_t limit = 64)
 /// Reads a token exchange's answer; nullopt, with the reason in `reason` (no byte of the answer in
 /// it), when it is too large, holds too many fields, lacks the token or its secret, or a field the
 /// client keeps is not printable text (UTF-8 without control characters) of a bounded length.
-std::optional<OATokenAnswer> readTokenAnswer(std::string_view text, std::string* reason = nullptr);
+[[nodiscard]] std::optional<OATokenAnswer> readTokenAnswer(std::string_view text,
+                                                           std::string* reason = nullptr);
 
 }  // namespace quillet

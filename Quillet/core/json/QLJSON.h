@@ -17,20 +17,21 @@ public:
 
     std::optional<platform::Value> objectWithString(std::optional<std::string_view> text) override;
     /// Any single value when allowScalar, else only an object or an array.
-    std::optional<platform::Value> objectWithString(std::optional<std::string_view> text, bool allowScalar,
-                                                    std::optional<platform::Error>* error);
-    std::optional<platform::Value> fragmentWithString(std::optional<std::string_view> text,
-                                                      std::optional<platform::Error>* error);
-    std::optional<platform::Value> objectWithString(std::optional<std::string_view> text,
-                                                    std::optional<platform::Error>* error);
+    [[nodiscard]] std::optional<platform::Value> objectWithString(std::optional<std::string_view> text,
+                                                                  bool allowScalar,
+                                                                  std::optional<platform::Error>* error);
+    [[nodiscard]] std::optional<platform::Value> fragmentWithString(std::optional<std::string_view> text,
+                                                                    std::optional<platform::Error>* error);
+    [[nodiscard]] std::optional<platform::Value> objectWithString(std::optional<std::string_view> text,
+                                                                  std::optional<platform::Error>* error);
 
     std::optional<std::string> stringWithObject(const platform::Value& value) override;
-    std::optional<std::string> stringWithObject(const platform::Value& value, bool allowScalar,
-                                                std::optional<platform::Error>* error);
-    std::optional<std::string> stringWithFragment(const platform::Value& value,
-                                                  std::optional<platform::Error>* error);
-    std::optional<std::string> stringWithObject(const platform::Value& value,
-                                                std::optional<platform::Error>* error);
+    [[nodiscard]] std::optional<std::string> stringWithObject(const platform::Value& value, bool allowScalar,
+                                                              std::optional<platform::Error>* error);
+    [[nodiscard]] std::optional<std::string> stringWithFragment(const platform::Value& value,
+                                                                std::optional<platform::Error>* error);
+    [[nodiscard]] std::optional<std::string> stringWithObject(const platform::Value& value,
+                                                              std::optional<platform::Error>* error);
 
     /// The parser's limit; setting it sets both parts'.
     unsigned maxDepth() const override { return jsonParser_.maxDepth(); }

@@ -12,7 +12,8 @@ class QLJsonParsing {
 public:
     virtual ~QLJsonParsing() = default;
     /// The object or array the text holds; nullopt for anything else (nullopt text stands for none).
-    virtual std::optional<platform::Value> objectWithString(std::optional<std::string_view> text) = 0;
+    [[nodiscard]] virtual std::optional<platform::Value> objectWithString(
+        std::optional<std::string_view> text) = 0;
 };
 
 }  // namespace quillet

@@ -21,7 +21,7 @@ public:
     std::optional<std::string> stringWithObject(const platform::Value& value) override;
     /// The text of the value the object answers, as a fragment or as an object. When that fails the
     /// trace keeps the reasons of the answer's own write (code 1 when there is no answer).
-    std::optional<std::string> stringWithFragment(const QLJsonProxy& object);
+    [[nodiscard]] std::optional<std::string> stringWithFragment(const QLJsonProxy& object);
     std::optional<std::string> stringWithObject(const QLJsonProxy& object);
 
     bool humanReadable() const override { return humanReadable_; }

@@ -12,7 +12,7 @@ class QLJsonWriting {
 public:
     virtual ~QLJsonWriting() = default;
     /// The text of an object or array; nullopt for any other value or one that cannot be written.
-    virtual std::optional<std::string> stringWithObject(const platform::Value& value) = 0;
+    [[nodiscard]] virtual std::optional<std::string> stringWithObject(const platform::Value& value) = 0;
     /// One element or member per line, indented two spaces a level, " : " after keys.
     virtual bool humanReadable() const = 0;
     virtual void setHumanReadable(bool humanReadable) = 0;

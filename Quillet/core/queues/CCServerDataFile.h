@@ -32,11 +32,12 @@ public:
     std::optional<CCServerDataList> read();
     /// The objects of an archive's bytes; nullopt, with the reason, when the bytes are not an
     /// archive of an array of server data.
-    static std::optional<CCServerDataList> objectsFromArchive(std::string_view archive, std::string& reason);
+    [[nodiscard]] static std::optional<CCServerDataList> objectsFromArchive(std::string_view archive,
+                                                                            std::string& reason);
 
     /// The archive of the objects, to be written by another thread while the main thread goes on
     /// changing them; nullopt (logged) when they cannot be archived.
-    std::optional<std::string> snapshot(const CCServerDataList& objects) const;
+    [[nodiscard]] std::optional<std::string> snapshot(const CCServerDataList& objects) const;
     /// Writes an archive whole or not at all; false (logged) on failure.
     bool write(const std::string& archive);
 

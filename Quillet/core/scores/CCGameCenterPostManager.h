@@ -37,9 +37,11 @@ public:
     /// The queues a file's bytes hold; nullopt, with the reason, when the bytes are no archive of a
     /// dictionary of report arrays nor of one array (the reports of "none"). Entries that are not
     /// reports are left out.
-    static std::optional<Queues> queuesFromArchive(std::string_view archive, std::string& reason);
+    [[nodiscard]] static std::optional<Queues> queuesFromArchive(std::string_view archive,
+                                                                 std::string& reason);
     /// The archive of the queues; nullopt, with the reason, when they cannot be archived.
-    static std::optional<std::string> archiveOfQueues(const Queues& queues, std::string& reason);
+    [[nodiscard]] static std::optional<std::string> archiveOfQueues(const Queues& queues,
+                                                                    std::string& reason);
 
     /// Appends the report to the player's queue (a pass runs when posting is on) and saves.
     void scheduleDataForPost(platform::Object* report, const std::string& user);

@@ -448,7 +448,11 @@ void CCPrivateSession::addHeadersToURLRequest(platform::net::URLRequest& request
     }
 }
 
-void CCPrivateSession::startReachabilityNotifier() { reachability_->startNotifier(); }
+void CCPrivateSession::startReachabilityNotifier() {
+    if (!reachability_->startNotifier())
+        platform::logMessage(
+            "Quillet Error: changes of the network cannot be followed; queues wait for a restart");
+}
 
 int CCPrivateSession::reachabilityStatus() {
     return static_cast<int>(reachability_->currentReachabilityStatus());

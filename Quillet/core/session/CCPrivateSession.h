@@ -83,7 +83,7 @@ public:
     void sessionActivatedWithAppID(const std::string& appId, QuilletSessionDelegate* delegate, double version,
                                    const std::string& theme, const std::string& secretKey);
     /// An application id and a theme are set; else false with the error.
-    bool validateSession(std::optional<platform::Error>& error) const;
+    [[nodiscard]] bool validateSession(std::optional<platform::Error>& error) const;
     /// Makes the post queue when there is none and starts it and the Game Center queue.
     void startPostManager();
     /// Nothing to end: the session lasts the whole run.

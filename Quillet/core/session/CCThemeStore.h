@@ -13,7 +13,7 @@ public:
     /// Makes the theme current; answers the name in force afterwards.
     virtual std::string setCurrentTheme(const std::string& name) = 0;
     /// Whether the theme can be shown; on failure `error` says why.
-    virtual bool validateTheme(const std::string& name, std::string& error) = 0;
+    [[nodiscard]] virtual bool validateTheme(const std::string& name, std::string& error) = 0;
     /// The current theme's capability words; nullopt without a theme.
     virtual std::optional<std::string> themeCapsString() = 0;
 };

@@ -39,7 +39,7 @@ public:
     bool isEqual(const Reachability* other) const { return other && other->key() == key(); }
 
     /// Starts posting changes from the current thread's run loop; false when the system refuses.
-    bool startNotifier();
+    [[nodiscard]] bool startNotifier();
     void stopNotifier();
 
     NetworkStatus currentReachabilityStatus() const;

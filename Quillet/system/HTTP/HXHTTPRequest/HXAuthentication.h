@@ -63,7 +63,7 @@ public:
         bool has(std::string_view name) const;
     };
     /// Every challenge of one header value; nullopt when it is malformed.
-    static std::optional<std::vector<Challenge>> parseChallenges(std::string_view value);
+    [[nodiscard]] static std::optional<std::vector<Challenge>> parseChallenges(std::string_view value);
 
 private:
     HXAuthentication() = default;

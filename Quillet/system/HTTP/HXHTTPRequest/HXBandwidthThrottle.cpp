@@ -151,7 +151,8 @@ void HXBandwidthThrottle::throttleBandwidthForWWANUsingLimit(unsigned long limit
         maxBandwidthPerSecond_ = limit;
         if (!internetReachability_) {
             internetReachability_ = Reachability::reachabilityForInternetConnection();
-            internetReachability_->startNotifier();
+            // Without changes heard, the throttle keeps to the connection of now.
+            (void)internetReachability_->startNotifier();
             platform::NotificationCenter::defaultCenter().addObserver(
                 this, kReachabilityChangedNotification, internetReachability_.get(),
                 [this](const platform::Notification&) { reachabilityChanged(); });

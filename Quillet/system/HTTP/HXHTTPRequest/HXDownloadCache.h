@@ -82,7 +82,7 @@ public:
     static std::string rfc1123StringFromDate(double secondsSince1970);
     /// The headers of a "cachedheaders" file's bytes: a property-list dictionary of strings, or
     /// nullopt for anything else.
-    static std::optional<Headers> headersFromPropertyList(std::string_view bytes);
+    [[nodiscard]] static std::optional<Headers> headersFromPropertyList(std::string_view bytes);
 
 private:
     struct Entry {

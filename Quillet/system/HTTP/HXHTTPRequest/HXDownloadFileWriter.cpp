@@ -11,7 +11,8 @@ HXDownloadFileWriter::HXDownloadFileWriter(const std::string& path, bool append)
     : descriptor_(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0644)),
       failed_(descriptor_ < 0) {}
 
-HXDownloadFileWriter::~HXDownloadFileWriter() { close(); }
+// A caller that cares closes it first and hears how that went.
+HXDownloadFileWriter::~HXDownloadFileWriter() { (void)close(); }
 
 void HXDownloadFileWriter::write(std::string_view bytes) {
     while (!failed_ && !bytes.empty()) {

@@ -17,7 +17,7 @@ public:
 
     void write(std::string_view bytes);
     /// Closes the file; false when not everything written reached it.
-    bool close();
+    [[nodiscard]] bool close();
 
 private:
     int descriptor_ = -1;

@@ -316,8 +316,9 @@ void HXHTTPRequest::startRequest() {
     haveExaminedHeaders_ = false;
     connectionCanBeReused_ = false;
     rawResponseData_.clear();
-    // Each attempt decides afresh whether its body continues the temporary file or starts it over.
-    closeDownloadFile();
+    // Each attempt decides afresh whether its body continues the temporary file or starts it over;
+    // what the last one wrote is checked again by the length it finds.
+    (void)closeDownloadFile();
     if (!mainRequest_ && !applyRangeHeader()) return;
 
     HTTPMessage message{
@@ -472,7 +473,7 @@ void HXHTTPRequest::cancel() {
 
 void HXHTTPRequest::cancelLoad() {
     destroyReadStream();
-    closeDownloadFile();
+    (void)closeDownloadFile();  // a cancelled body is no answer, whole or not
     rawResponseData_.clear();
     responseHeaders_.clear();
 }

@@ -117,7 +117,7 @@ public:
     /// Appends bytes to the body, in memory or, when streaming from disk, to the body file.
     void appendPostData(const std::string& data);
     /// Appends a file's contents to the body in 256 KiB pieces; false when it cannot be read.
-    bool appendPostDataFromFile(const std::string& path);
+    [[nodiscard]] bool appendPostDataFromFile(const std::string& path);
     bool haveBuiltPostBody() const { return haveBuiltPostBody_; }
     const std::string& postBody() const { return settings_.postBody; }
     /// Builds the body in a file instead of memory and sends it from there, never loaded whole.
@@ -353,9 +353,9 @@ private:
     void setupPostBody();
     /// Closes and sizes the body file; false (the request failed with code 8) when that is not
     /// possible.
-    bool buildPostBodyFile();
+    [[nodiscard]] bool buildPostBodyFile();
     /// Deletes the body files the request made itself; the first failure, when there is one.
-    std::optional<platform::Error> removePostDataFile();
+    [[nodiscard]] std::optional<platform::Error> removePostDataFile();
     /// What a request that ended without success leaves behind: its own body file, and the
     /// temporary download file unless resuming may use it.
     void discardTemporaryFiles();
@@ -373,9 +373,9 @@ private:
     /// is there, written from its start otherwise.
     void openDownloadFile();
     /// Closes the temporary file; false when what was written did not all reach it.
-    bool closeDownloadFile();
+    [[nodiscard]] bool closeDownloadFile();
     /// Moves (or inflates) the whole download into place; the failure, when there is one.
-    std::optional<platform::Error> finishDownload();
+    [[nodiscard]] std::optional<platform::Error> finishDownload();
     /// Deletes the temporary download file unless resuming may use it.
     void discardTemporaryDownloadFile();
     /// Writes a cached body to the download destination; false when it cannot.
@@ -414,7 +414,7 @@ private:
     void readResponseHeaders();
     /// A HEAD request's failure is its main request's, told when that one would start.
     void passFailureToMainRequest(const platform::Error& error);
-    std::optional<platform::Error> failureOfHEADRequest() const;
+    [[nodiscard]] std::optional<platform::Error> failureOfHEADRequest() const;
     /// Takes the expected length from the response (for the main request of a HEAD request).
     void readExpectedLength(const platform::net::HTTPResponseHead& head);
     void followRedirectHeaders(const platform::net::URL& target, int status);

@@ -109,7 +109,7 @@ std::optional<platform::Error> HXHTTPRequest::removePostDataFile() {
 }
 
 void HXHTTPRequest::discardTemporaryFiles() {
-    removePostDataFile();
+    (void)removePostDataFile();  // the request is over: a file left behind fails nothing more
     discardTemporaryDownloadFile();
 }
 

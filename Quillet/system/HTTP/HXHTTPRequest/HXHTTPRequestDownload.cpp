@@ -105,7 +105,7 @@ std::optional<platform::Error> HXHTTPRequest::finishDownload() {
 }
 
 void HXHTTPRequest::discardTemporaryDownloadFile() {
-    closeDownloadFile();
+    (void)closeDownloadFile();  // discarded, or kept to resume, where its length is checked again
     if (settings_.temporaryFileDownloadPath.empty() || settings_.allowResumeForFileDownloads) return;
     std::error_code ignored;
     fs::remove(settings_.temporaryFileDownloadPath, ignored);

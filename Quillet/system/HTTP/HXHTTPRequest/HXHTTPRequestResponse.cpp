@@ -169,7 +169,7 @@ void HXHTTPRequest::followRedirectHeaders(const URL& target, int status) {
         settings_.requestMethod = "GET";
         settings_.postBody.clear();
         compressedPostBody_.clear();
-        removePostDataFile();
+        (void)removePostDataFile();  // the redirect sends no body: one left behind fails nothing
         settings_.postBodyFilePath.clear();
         postLength_ = 0;
         const std::string agent = requestHeader("User-Agent");

@@ -4,6 +4,7 @@
 #include <GLES/glext.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "bench/engine/EngineStage.h"
@@ -33,7 +34,7 @@ void moveAndDraw(benchmark::State& state) {
     EngineStage stage;
     platform::Ref<CCTexture2D> texture = whiteTexture();
     auto emitter = platform::Ref<Emitter>::adopt(new Emitter);
-    emitter->initWithTotalParticles(static_cast<unsigned>(state.range(0)));
+    if (!emitter->initWithTotalParticles(static_cast<unsigned>(state.range(0)))) std::abort();
     emitter->setTexture(texture);
     emitter->setPosition({EngineStage::kWidth / 2, EngineStage::kHeight / 2});
     emitter->setPosVar({EngineStage::kWidth / 2, EngineStage::kHeight / 2});

@@ -2,6 +2,7 @@
 // moves and sequences. Each is paired twice: with a loop doing the same work on the same nodes through
 // a virtual call (what the engine's objects need at least), and with the plain-array limit, the same
 // arithmetic on a vector of plain values, no objects and no calls.
+#include <cstdlib>
 #include <vector>
 
 #include "bench/support/Pairs.h"
@@ -35,7 +36,7 @@ std::vector<Ref<Ticker>> makeTickers(long count) {
     tickers.reserve(count);
     for (long i = 0; i < count; ++i) {
         auto ticker = Ref<Ticker>::adopt(new Ticker);
-        ticker->init();
+        if (!ticker->init()) std::abort();
         tickers.push_back(std::move(ticker));
     }
     return tickers;

@@ -1,5 +1,6 @@
 // World transforms of every node after the root moved, beside a plain top-down affine product over
 // the same nodes. Flat: every node a child of the root; deep: chains ten nodes deep.
+#include <cstdlib>
 #include <vector>
 
 #include "bench/support/Pairs.h"
@@ -35,10 +36,10 @@ struct EngineTree {
 
     EngineTree(long count, long chain)
         : root(Ref<CCNode>::adopt(new CCNode)), shape(makeShape(count, chain)) {
-        root->init();
+        if (!root->init()) std::abort();
         for (long i = 0; i < count; ++i) {
             auto node = Ref<CCNode>::adopt(new CCNode);
-            node->init();
+            if (!node->init()) std::abort();
             node->setPosition(positionOf(i));
             node->setRotation(rotationOf(i));
             node->setScale(scaleOf(i));

@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string value(reinterpret_cast<const char*>(data), size);
-    quillet::HXAuthentication::parseChallenges(value);
+    (void)quillet::HXAuthentication::parseChallenges(value);  // refusing it is fine
     const std::vector<std::pair<std::string, std::string>> headers{{"WWW-Authenticate", value}};
     const auto authentication = quillet::HXAuthentication::fromResponse(headers, false);
     if (!authentication) return 0;

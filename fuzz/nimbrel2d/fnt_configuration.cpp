@@ -13,6 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::makeGLContextCurrent();
     const fuzzing::MemoryFile file(data, size);
     const platform::AutoreleasePool pool;
-    nimbrel2d::CCBMFontConfiguration::configurationWithFNTFile(file.path());
+    (void)nimbrel2d::CCBMFontConfiguration::configurationWithFNTFile(file.path());  // refusing it is fine
     return 0;
 }

@@ -10,6 +10,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzing::makeGLContextCurrent();
     auto pvr = platform::Ref<nimbrel2d::CCTexturePVR>::adopt(new nimbrel2d::CCTexturePVR);
-    if (pvr->unpackPVRData(data, unsigned(size))) pvr->createGLTexture();
+    if (pvr->unpackPVRData(data, unsigned(size))) (void)pvr->createGLTexture();  // refusing it is fine
     return 0;
 }

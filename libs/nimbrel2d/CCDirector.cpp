@@ -60,7 +60,8 @@ bool CCDirector::setDirectorType(int type) {
 CCDirector* CCDirector::installShared(CCDirector* director) {
     PF_ASSERT(sharedDirector_ == nullptr, "Attempted to allocate a second instance of a singleton.");
     sharedDirector_ = director;
-    director->init();
+    const bool ready = director->init();
+    PF_ASSERT(ready, "CCDirector: the director could not be set up");
     return director;
 }
 

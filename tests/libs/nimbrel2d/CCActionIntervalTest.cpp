@@ -35,7 +35,7 @@ TEST_F(IntervalActionTest, IntervalStepDropsTheFirstTimeAndCapsProgress) {
     EXPECT_EQ((Log{"z start", "z 0", "z 1"}), log);
 
     auto plain = Ref<Plain>::adopt(new Plain);
-    EXPECT_ASSERTION(plain->init(), "IntervalActionInit: Init not supported. Use InitWithDuration");
+    EXPECT_ASSERTION((void)plain->init(), "IntervalActionInit: Init not supported. Use InitWithDuration");
     EXPECT_ASSERTION(plain->reverse(), "CCIntervalAction: reverse not implemented.");
 }
 

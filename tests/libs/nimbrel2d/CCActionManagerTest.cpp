@@ -127,7 +127,7 @@ TEST_F(ActionManagerTest, AnActionRemovingItsNodeWithCleanup) {
     {
         platform::AutoreleasePool pool;
         auto child = Ref<CCNode>::adopt(new CCNode);
-        child->init();
+        ASSERT_TRUE(child->init());
         parent->addChild(child);
         Recorder* remover = rec("remover", 1);
         remover->onUpdate = [](Recorder* r) { r->target()->removeFromParentAndCleanup(true); };

@@ -217,7 +217,7 @@ TEST_F(CCLabelTTFTest, TextThatCannotBeRenderedDrawsNothing) {
 
 TEST_F(CCLabelTTFTest, ALabelNeedsItsTextAndFont) {
     auto* label = new CCLabelTTF;
-    EXPECT_ASSERTION(label->init(), "CCLabelTTF: Init not supported. Use initWithString");
+    EXPECT_ASSERTION((void)label->init(), "CCLabelTTF: Init not supported. Use initWithString");
     label->release();
 }
 

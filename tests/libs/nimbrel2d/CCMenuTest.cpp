@@ -506,10 +506,10 @@ TEST_F(MenuTest, GridAlignmentsCheckTheirCounts) {
 
 TEST_F(MenuTest, MenusAndItemsNeedTheirOwnInitialisers) {
     auto* menu = new CCMenu;
-    EXPECT_ASSERTION(menu->init(), "CCMenu: Init not supported.");
+    EXPECT_ASSERTION((void)menu->init(), "CCMenu: Init not supported.");
     menu->release();
     auto* item = new CCMenuItem;
-    EXPECT_ASSERTION(item->init(), "MenuItemInit: Init not supported.");
+    EXPECT_ASSERTION((void)item->init(), "MenuItemInit: Init not supported.");
     item->release();
     EXPECT_ASSERTION(CCMenu::menuWithItems({})->addChild(CCNode::node()),
                      "Menu only supports MenuItem objects as children");

@@ -135,7 +135,7 @@ TEST_F(ParticleTest, ListsThatCannotMakeAnEmitterAreRefusedWithTheReason) {
             << testing::PrintToString(logged);
     }
     auto bare = Ref<CCParticleSystemQuad>::adopt(new CCParticleSystemQuad);
-    EXPECT_ASSERTION(bare->init(), "CCParticleSystem: Init not supported.");
+    EXPECT_ASSERTION((void)bare->init(), "CCParticleSystem: Init not supported.");
 }
 
 TEST_F(ParticleTest, AListFileBuildsAnEmitterOfTheClassAsked) {

@@ -67,8 +67,8 @@ bool EAGLView::setupSurfaceWithSharegroup(EAGLSharegroup* sharegroup) {
 }
 
 void EAGLView::layoutSubviews() {
-    if (!renderer_) return;              // still being set up
-    renderer_->resizeFromLayer(layer_);  // a failure is logged by the renderer
+    if (!renderer_) return;                    // still being set up
+    (void)renderer_->resizeFromLayer(layer_);  // a failure is logged by the renderer
     size_ = renderer_->backingSize();
     CCDirector* director = CCDirector::sharedDirector();
     director->reshapeProjection(size_);

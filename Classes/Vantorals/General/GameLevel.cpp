@@ -313,20 +313,38 @@ platform::CGPoint GameLevel::getCGPointFromTouches(const platform::TouchSet& tou
     return point;
 }
 
-void GameLevel::fingerDownAt(platform::CGPoint point) { prevPoint_ = point; }
+void GameLevel::fingerDownAt(platform::CGPoint point) {
+    prevPoint_ = point;
+    rememberChainLines();
+}
 
 void GameLevel::fingerMovedTo(platform::CGPoint point) {
     if (isBeingLeft_ || nimbrel2d::CCDirector::sharedDirector()->isPaused()) return;
     if (fingerTrail_) host().showTrail(fingerTrail_.get(), prevPoint_, point);
     for (b2Joint* joint = world_->world()->GetJointList(); joint;) {
         b2Joint* next = joint->GetNext();
-        if (joint->GetType() == e_distanceJoint && !JointInfo::of(joint)->cutProhibition &&
-            oBox2dUtilities::checkCollisionJointAndSegment(joint, prevPoint_, point)) {
-            cutTheChainByJoint(joint);
+        if (joint->GetType() == e_distanceJoint && !JointInfo::of(joint)->cutProhibition) {
+            // A swinging chain can move against the finger far enough within a frame to jump over
+            // its last point: the stroke is tested in the chain's moving frame too.
+            const auto then = chainLinesAtPrevPoint_.find(joint);
+            const bool crossed =
+                then == chainLinesAtPrevPoint_.end()
+                    ? oBox2dUtilities::checkCollisionJointAndSegment(joint, prevPoint_, point)
+                    : oBox2dUtilities::checkCollisionMovingJointAndSegment(joint, then->second, prevPoint_,
+                                                                           point);
+            if (crossed) cutTheChainByJoint(joint);
         }
         joint = next;
     }
     prevPoint_ = point;
+    rememberChainLines();
+}
+
+void GameLevel::rememberChainLines() {
+    chainLinesAtPrevPoint_.clear();
+    for (const b2Joint* joint = world_->world()->GetJointList(); joint; joint = joint->GetNext())
+        if (joint->GetType() == e_distanceJoint)
+            chainLinesAtPrevPoint_[joint] = oBox2dUtilities::jointLine(joint);
 }
 
 void GameLevel::cutTheChainByJoint(b2Joint* joint) {

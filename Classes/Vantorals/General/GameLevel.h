@@ -4,10 +4,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Classes/Vantorals/General/GameWorld.h"
 #include "Classes/Vantorals/General/LevelPieces.h"
+#include "Classes/orvik32/utils/oBox2dUtilities.h"
 #include "libs/nimbrel2d/CCLayer.h"
 #include "libs/nimbrel2d/ccTypes.h"
 #include "platform/foundation/Ref.h"
@@ -141,6 +143,9 @@ private:
     nimbrel2d::CCSprite* mistakeImage_ = nullptr;
     nimbrel2d::CCSprite* darknessBackground_ = nullptr;
     platform::CGPoint prevPoint_;
+    /// Each chain's line as it stood when the finger was at prevPoint_.
+    std::unordered_map<const b2Joint*, oBox2dUtilities::JointLine> chainLinesAtPrevPoint_;
+    void rememberChainLines();
 };
 
 }  // namespace vantorals

@@ -95,15 +95,37 @@ bool oBox2dUtilities::checkTouchingHitBody1(const b2Body* body1, const b2Body* b
     return sharesContact(body1, body2, true);
 }
 
-bool oBox2dUtilities::checkCollisionJointAndSegment(const b2Joint* joint, platform::CGPoint p1,
-                                                    platform::CGPoint p2) {
+oBox2dUtilities::JointLine oBox2dUtilities::jointLine(const b2Joint* joint) {
     b2Joint* j = const_cast<b2Joint*>(joint);
     platform::CGPoint a = toPoints(j->GetAnchorA()), b = toPoints(j->GetAnchorB());
     if (oMacros::isTablet()) {
         a = oMacros::m_ccp_SCALE_POS_POINT(a);
         b = oMacros::m_ccp_SCALE_POS_POINT(b);
     }
-    return segmentsMeet(p1, p2, a, b);
+    return {a, b};
+}
+
+bool oBox2dUtilities::checkCollisionJointAndSegment(const b2Joint* joint, platform::CGPoint p1,
+                                                    platform::CGPoint p2) {
+    const JointLine now = jointLine(joint);
+    return segmentsMeet(p1, p2, now.a, now.b);
+}
+
+bool oBox2dUtilities::checkCollisionMovingJointAndSegment(const b2Joint* joint, JointLine then,
+                                                          platform::CGPoint p1, platform::CGPoint p2) {
+    const JointLine now = jointLine(joint);
+    if (segmentsMeet(p1, p2, now.a, now.b)) return true;
+    // p1 in the line's own frame then (along it and across it, as a complex ratio), placed again in
+    // its frame now: the move, turn and stretch that took the line from then to now.
+    const platform::CGPoint was{then.b.x - then.a.x, then.b.y - then.a.y};
+    const platform::CGPoint is{now.b.x - now.a.x, now.b.y - now.a.y};
+    const float length2 = was.x * was.x + was.y * was.y;
+    if (length2 == 0) return false;
+    const platform::CGPoint d{p1.x - then.a.x, p1.y - then.a.y};
+    const float along = (d.x * was.x + d.y * was.y) / length2, across = (d.y * was.x - d.x * was.y) / length2;
+    const platform::CGPoint carried{now.a.x + along * is.x - across * is.y,
+                                    now.a.y + along * is.y + across * is.x};
+    return segmentsMeet(carried, p2, now.a, now.b);
 }
 
 void oBox2dUtilities::addPointsOfSegment(platform::CGPoint a, platform::CGPoint b,

@@ -23,6 +23,16 @@ public:
     /// its anchors: a mouse sample exactly on the line, or an anchor on the swipe, counts too.
     static bool checkCollisionJointAndSegment(const b2Joint* joint, platform::CGPoint p1,
                                               platform::CGPoint p2);
+    /// A joint's line between its anchors, in screen points.
+    struct JointLine {
+        platform::CGPoint a, b;
+    };
+    static JointLine jointLine(const b2Joint* joint);
+    /// Like checkCollisionJointAndSegment for a joint whose line stood at `then` when the swipe was
+    /// at p1: p1 is carried along with the line's move first, so a line that swept across the
+    /// swipe's last point within the frame is crossed too.
+    static bool checkCollisionMovingJointAndSegment(const b2Joint* joint, JointLine then,
+                                                    platform::CGPoint p1, platform::CGPoint p2);
     /// Appends points along a to b no more than 4 apart (with repeats).
     static void addPointsOfSegment(platform::CGPoint a, platform::CGPoint b,
                                    std::vector<platform::CGPoint>& points);

@@ -96,6 +96,32 @@ TEST(oBox2dUtilities, SwipeMeetsTheChainWhereItCrossesOrTouchesItsSegment) {
     }
 }
 
+// The chain now runs from (5, -5) to (5, 5); in the frame before it stood elsewhere, while the
+// finger was at p1. A line that swept over the finger's last point is crossed, though neither the
+// line then nor the line now meets the finger's step.
+TEST(oBox2dUtilities, SwipeMeetsAChainThatMovedAcrossItsLastPointWithinTheFrame) {
+    ScopedIdiom phone(UserInterfaceIdiom::Phone);
+    GameWorld world({0, 0});
+    b2Joint* chain = addChain(world, {5 / 32.0f, -5 / 32.0f}, {5 / 32.0f, 5 / 32.0f});
+    struct Case {
+        const char* what;
+        oBox2dUtilities::JointLine then;
+        platform::CGPoint p1, p2;
+        bool meets;
+    };
+    for (Case c : {
+             Case{"moved left over the finger moving right", {{8, -5}, {8, 5}}, {6, 0}, {7, 0}, true},
+             Case{"turned over the finger", {{5, -5}, {9, 4}}, {6, 0}, {7, 0}, true},
+             Case{"moved left, the finger staying left of it", {{8, -5}, {8, 5}}, {2, 0}, {3, 0}, false},
+             Case{"moved along with the finger", {{3, -5}, {3, 5}}, {2, 0}, {4, 0}, false},
+             Case{"still, crossed as usual", {{5, -5}, {5, 5}}, {4, 0}, {6, 0}, true},
+             Case{"still, not reached", {{5, -5}, {5, 5}}, {2, 0}, {4, 0}, false},
+         }) {
+        EXPECT_EQ(oBox2dUtilities::checkCollisionMovingJointAndSegment(chain, c.then, c.p1, c.p2), c.meets)
+            << c.what;
+    }
+}
+
 TEST(oBox2dUtilities, SwipeOnTheTabletMeetsTheChainWhereItIsDrawn) {
     ScopedIdiom tablet(UserInterfaceIdiom::Pad);
     GameWorld world({0, 0});

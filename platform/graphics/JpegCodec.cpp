@@ -41,6 +41,16 @@ void refuseCorruptData(j_common_ptr common, int level) {
 
 void printNothing(j_common_ptr) {}
 
+/// A progressive picture is refined by each of its scans, and each scan passes over the whole
+/// picture: a file of thousands of tiny scans costs thousands of passes. Encoders write about ten;
+/// a picture of more scans than this is refused.
+constexpr int kMaxScans = 100;
+
+/// Called while the scans are taken in, after each row of blocks.
+void refuseTooManyScans(j_common_ptr common) {
+    if (reinterpret_cast<j_decompress_ptr>(common)->input_scan_number > kMaxScans) jumpOnError(common);
+}
+
 void installErrorManager(ErrorManager& error) {
     jpeg_std_error(&error.manager);
     error.manager.error_exit = jumpOnError;
@@ -53,6 +63,7 @@ public:
     Decompressor() {
         installErrorManager(error_);
         info_.err = &error_.manager;
+        progress_.progress_monitor = refuseTooManyScans;
     }
     ~Decompressor() { jpeg_destroy_decompress(&info_); }
     Decompressor(const Decompressor&) = delete;
@@ -60,12 +71,14 @@ public:
 
     jpeg_decompress_struct info_{};
     ErrorManager error_{};
+    jpeg_progress_mgr progress_{};
 };
 
-bool readHeader(jpeg_decompress_struct* info, ErrorManager* error, std::span<const std::uint8_t> bytes,
-                ImageRaster* header) {
+bool readHeader(jpeg_decompress_struct* info, ErrorManager* error, jpeg_progress_mgr* progress,
+                std::span<const std::uint8_t> bytes, ImageRaster* header) {
     if (setjmp(error->jump)) return false;
     jpeg_create_decompress(info);
+    info->progress = progress;
     jpeg_mem_src(info, bytes.data(), bytes.size());
     jpeg_read_header(info, TRUE);
     header->colorSpace =
@@ -170,7 +183,8 @@ bool looksLikeJpeg(std::span<const std::uint8_t> bytes) {
 std::optional<ImageRaster> decodeJpeg(std::span<const std::uint8_t> bytes) {
     Decompressor decompressor;
     ImageRaster raster;
-    if (!readHeader(&decompressor.info_, &decompressor.error_, bytes, &raster)) return std::nullopt;
+    if (!readHeader(&decompressor.info_, &decompressor.error_, &decompressor.progress_, bytes, &raster))
+        return std::nullopt;
     if (!raster.allocate(decompressor.info_.image_width, decompressor.info_.image_height))
         return std::nullopt;
     if (!readRows(&decompressor.info_, &decompressor.error_, &raster)) return std::nullopt;
@@ -180,7 +194,8 @@ std::optional<ImageRaster> decodeJpeg(std::span<const std::uint8_t> bytes) {
 std::optional<PixelSize> jpegPixelSize(std::span<const std::uint8_t> bytes) {
     Decompressor decompressor;
     ImageRaster header;
-    if (!readHeader(&decompressor.info_, &decompressor.error_, bytes, &header)) return std::nullopt;
+    if (!readHeader(&decompressor.info_, &decompressor.error_, &decompressor.progress_, bytes, &header))
+        return std::nullopt;
     return PixelSize{decompressor.info_.image_width, decompressor.info_.image_height};
 }
 

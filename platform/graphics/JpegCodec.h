@@ -12,7 +12,7 @@ namespace platform {
 bool looksLikeJpeg(std::span<const std::uint8_t> bytes);
 
 /// Grey or colour JPEG (baseline or progressive) as opaque 8-bit RGBA; nothing for malformed or
-/// truncated data. CMYK JPEGs are not read.
+/// truncated data, or a picture of more than 100 scans. CMYK JPEGs are not read.
 std::optional<ImageRaster> decodeJpeg(std::span<const std::uint8_t> bytes);
 
 /// The size in the JPEG's header (up to its first scan), read alone; nothing when it does not read.

@@ -5,6 +5,7 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "platform/graphics/PixelMath.h"
 
@@ -22,10 +23,28 @@ struct MemoryInput {
     const std::uint8_t* data;
     std::size_t size;
     std::size_t offset;
+    /// The picture's height and interlacing, set once its rows are being read (height 0 before).
+    png_uint_32 height = 0;
+    bool interlaced = false;
+    /// Reading ended because every row was in.
+    bool stoppedAfterLastRow = false;
 };
+
+/// Whether libpng holds every row: the last row of the (last) pass is read.
+bool lastRowRead(png_structp png, const MemoryInput& input) {
+    if (input.height == 0) return false;
+    return input.interlaced ? png_get_current_pass_number(png) >= 7
+                            : png_get_current_row_number(png) >= input.height;
+}
 
 void readFromMemory(png_structp png, png_bytep out, png_size_t length) {
     auto* input = static_cast<MemoryInput*>(png_get_io_ptr(png));
+    // After the last row libpng would inflate whatever compressed data follows, however much, only
+    // to see the stream end: reading stops at the last row instead.
+    if (lastRowRead(png, *input)) {
+        input->stoppedAfterLastRow = true;
+        png_error(png, "every row is read");
+    }
     if (input->size - input->offset < length) png_error(png, "truncated");
     std::memcpy(out, input->data + input->offset, length);
     input->offset += length;
@@ -44,8 +63,45 @@ void flushNothing(png_structp) {}
 /// pixels at 16-bit RGBA, 8 MB); the picture itself is allocated by us, under the image-size rule.
 /// libpng meets a refusal with an error, or by skipping an ancillary chunk.
 constexpr png_alloc_size_t kMaxBlockBytes = 16u << 20;
-/// Ancillary chunks libpng keeps (text, suggested palettes, unknown ones) before it skips the rest.
-constexpr png_uint_32 kMaxCachedChunks = 128;
+
+/// What may stand between the signature and the image data: the header, palette, transparency and
+/// a few notes (text, colour profile, dates) fit many times over. A file with more is refused
+/// before libpng reads any of it, so reading a header costs little whatever the file holds.
+constexpr std::size_t kMaxBytesBeforeImageData = std::size_t{1} << 20;
+constexpr unsigned kMaxChunksBeforeImageData = 64;
+
+std::uint32_t bigEndian32(const std::uint8_t* at) {
+    return std::uint32_t{at[0]} << 24 | std::uint32_t{at[1]} << 16 | std::uint32_t{at[2]} << 8 | at[3];
+}
+
+/// How far a look over a file's chunks goes: to the first image data, or to the end chunk.
+enum class ChunkLook { ToImageData, ToEnd };
+
+/// Follows the chunks by their lengths alone (nothing decompressed, no checksum computed) from
+/// the signature: true when each is there whole up to where the look ends, the first is the
+/// header, and no more than the budget stands before the image data.
+bool chunksAreWhole(std::span<const std::uint8_t> bytes, ChunkLook look) {
+    constexpr std::size_t kFraming = 12;  // length, type and checksum
+    std::size_t at = 8;
+    unsigned chunks = 0;
+    bool imageData = false;
+    for (;;) {
+        if (bytes.size() - at < kFraming) return false;
+        const std::uint32_t length = bigEndian32(&bytes[at]);
+        if (length > bytes.size() - at - kFraming) return false;
+        const std::string_view type(reinterpret_cast<const char*>(&bytes[at + 4]), 4);
+        if (chunks == 0 && type != "IHDR") return false;
+        if (type == "IDAT") {
+            if (look == ChunkLook::ToImageData) return true;
+            imageData = true;
+        } else if (type == "IEND") {
+            return imageData;
+        }
+        at += kFraming + length;
+        if (!imageData && (++chunks > kMaxChunksBeforeImageData || at > kMaxBytesBeforeImageData))
+            return false;
+    }
+}
 
 png_voidp boundedMalloc(png_structp, png_alloc_size_t size) {
     return size <= kMaxBlockBytes ? std::malloc(size) : nullptr;
@@ -62,7 +118,9 @@ public:
         } else {
             png_ = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, jumpOnPngError, ignoreWarning,
                                             nullptr, boundedMalloc, plainFree);
-            if (png_) png_set_chunk_cache_max(png_, kMaxCachedChunks);
+            // Only the chunks the pixels need are read; the others (text, profiles, unknown
+            // ones) are skipped unread, never decompressed.
+            if (png_) png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
         }
         if (png_) info_ = png_create_info_struct(png_);
     }
@@ -109,10 +167,11 @@ bool readPngHeader(png_structp png, png_infop info, ImageRaster* header, png_uin
 }
 
 /// One read of a PNG in memory: libpng's structures over the bytes, with the signature and the
-/// header read (when they read) at construction.
+/// header read (when the chunks are whole as far as `look` goes and the header reads) at
+/// construction.
 struct PngRead {
-    explicit PngRead(std::span<const std::uint8_t> bytes) : input{bytes.data(), bytes.size(), 0} {
-        if (!structs.valid()) return;
+    PngRead(std::span<const std::uint8_t> bytes, ChunkLook look) : input{bytes.data(), bytes.size(), 0} {
+        if (!looksLikePng(bytes) || !chunksAreWhole(bytes, look) || !structs.valid()) return;
         png_set_read_fn(structs.png(), &input, readFromMemory);
         headerRead = readPngHeader(structs.png(), structs.info(), &raster, &width, &height);
     }
@@ -128,11 +187,13 @@ struct PngRead {
     bool headerRead = false;
 };
 
-/// Reads every row and the end of the file, so truncation anywhere refuses the image.
-bool readPngRows(png_structp png, png_bytepp rows) {
-    if (setjmp(png_jmpbuf(png))) return false;
+/// Reads every row and stops there: what follows the last row is not decompressed. (The chunks
+/// were seen whole up to the end chunk before, so a file cut anywhere is still refused.)
+bool readPngRows(png_structp png, png_infop info, png_bytepp rows, MemoryInput* input) {
+    if (setjmp(png_jmpbuf(png))) return input->stoppedAfterLastRow;
+    input->interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+    input->height = png_get_image_height(png, info);
     png_read_image(png, rows);
-    png_read_end(png, nullptr);
     return true;
 }
 
@@ -165,15 +226,15 @@ bool looksLikePng(std::span<const std::uint8_t> bytes) {
 }
 
 std::optional<ImageRaster> decodePng(std::span<const std::uint8_t> bytes) {
-    PngRead read(bytes);
+    PngRead read(bytes, ChunkLook::ToEnd);
     if (!read.headerRead || !read.raster.allocate(read.width, read.height)) return std::nullopt;
     std::vector<png_bytep> rows = rowPointers(read.raster.rgba.get(), read.width, read.height);
-    if (!readPngRows(read.structs.png(), rows.data())) return std::nullopt;
+    if (!readPngRows(read.structs.png(), read.structs.info(), rows.data(), &read.input)) return std::nullopt;
     return std::move(read.raster);
 }
 
 std::optional<PixelSize> pngPixelSize(std::span<const std::uint8_t> bytes) {
-    const PngRead read(bytes);
+    const PngRead read(bytes, ChunkLook::ToImageData);
     if (!read.headerRead) return std::nullopt;
     return PixelSize{read.width, read.height};
 }

@@ -12,10 +12,13 @@ namespace platform {
 bool looksLikePng(std::span<const std::uint8_t> bytes);
 
 /// Any PNG (grey, palette, 16-bit, interlaced, with or without transparency) as 8-bit RGBA;
-/// nothing for malformed or truncated data.
+/// nothing for malformed or truncated data, or for more than 1 MiB or 64 chunks before the image
+/// data. Ancillary chunks (text, colour profiles) are skipped unread, and decompression stops at
+/// the last row.
 std::optional<ImageRaster> decodePng(std::span<const std::uint8_t> bytes);
 
-/// The size in the PNG's header, which is read and checked alone; nothing when it does not read.
+/// The size in the PNG's header, read and checked alone with the chunks up to the image data (none
+/// decompressed, within the budget decoding has); nothing when it does not read.
 std::optional<PixelSize> pngPixelSize(std::span<const std::uint8_t> bytes);
 
 enum class PngCompression {

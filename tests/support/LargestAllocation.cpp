@@ -21,9 +21,11 @@ namespace {
 
 std::atomic<bool> watching{false};
 std::atomic<std::size_t> largest{0};
+std::atomic<std::size_t> total{0};
 
 [[maybe_unused]] void onMalloc(const volatile void*, std::size_t size) {
     if (!watching.load(std::memory_order_relaxed)) return;
+    total.fetch_add(size, std::memory_order_relaxed);
     std::size_t seen = largest.load(std::memory_order_relaxed);
     while (size > seen && !largest.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
     }
@@ -45,6 +47,7 @@ bool installHooks() {
 LargestAllocation::LargestAllocation() {
     installHooks();
     largest = 0;
+    total = 0;
     watching = true;
 }
 
@@ -53,5 +56,7 @@ LargestAllocation::~LargestAllocation() { watching = false; }
 bool LargestAllocation::available() { return installHooks(); }
 
 std::size_t LargestAllocation::bytes() const { return largest.load(); }
+
+std::size_t LargestAllocation::totalBytes() const { return total.load(); }
 
 }  // namespace testsupport

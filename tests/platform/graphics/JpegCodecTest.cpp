@@ -90,6 +90,26 @@ TEST(JpegCodecTest, EveryTruncationAndCorruptionIsRefused) {
     EXPECT_EQ(nullptr, Image::imageWithData(scrambled));
 }
 
+TEST(JpegCodecTest, AProgressivePictureOfThousandsOfScansIsRefused) {
+    const Bytes rgb = blocksRgb();
+    const struct {
+        const char* name;
+        Bytes file;
+        bool decodes;
+    } cases[] = {
+        {"the usual ten scans",
+         testing::writeJpeg(4 * kBlock, kBlock, rgb, testing::JpegSamples::RGB, 95, true), true},
+        {"2,112 scans", testing::writeJpegOfEveryScan(4 * kBlock, kBlock, rgb), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.file.empty());
+        // The header still reads: the scans come after it.
+        EXPECT_EQ((PixelSize{4 * kBlock, kBlock}), jpegPixelSize(c.file));
+        EXPECT_EQ(c.decodes, Image::imageWithData(c.file) != nullptr);
+    }
+}
+
 TEST(JpegCodecTest, CmykJpegIsRefused) {
     const Bytes jpeg =
         testing::writeJpeg(kBlock, kBlock, Bytes(kBlock * kBlock * 4, 60), testing::JpegSamples::CMYK, 90);

@@ -323,6 +323,78 @@ TEST(PngCodecTest, NoChunkClaimsMoreMemoryThanTheLimit) {
     EXPECT_EQ(widest.width, decoded->width());
 }
 
+TEST(PngCodecTest, TheHeaderIsReadWithinABudgetAndNoAncillaryChunkIsExpanded) {
+    // Texts that expand to 7 MB each from a few kilobytes: reading them would cost time and memory
+    // for nothing the picture needs.
+    const std::string longText(7'000'000, 'z');
+    PngFile texts = file3x2(PNG_COLOR_TYPE_GRAY, 8, {{1, 2, 3}, {4, 5, 6}});
+    for (const char* keyword : {"Comment", "Description", "Author", "Source"})
+        texts.compressedText.emplace_back(keyword, longText);
+    PngFile notes = texts;
+    notes.compressedText.assign(64, {"Note", "n"});
+    PngFile tooManyNotes = notes;
+    tooManyNotes.compressedText.emplace_back("Note", "n");
+    const Bytes text(3u << 19, 't');  // 1.5 MiB
+
+    const struct {
+        const char* name;
+        Bytes file;
+        bool reads;
+    } cases[] = {
+        {"four texts of 7 MB compressed", testing::writePng(texts), true},
+        // With the header, one chunk more than the budget allows.
+        {"64 notes", testing::writePng(notes), false},
+        {"63 notes",
+         [&] {
+             PngFile fewer = notes;
+             fewer.compressedText.pop_back();
+             return testing::writePng(fewer);
+         }(),
+         true},
+        {"65 notes", testing::writePng(tooManyNotes), false},
+        {"1.5 MiB of text", withChunkAfterHeader(chunk("tEXt", text, text.size())), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.file.empty());
+        const testsupport::LargestAllocation watch;
+        EXPECT_EQ(c.reads, (pngPixelSize(c.file) == PixelSize{3, 2}));
+        const Ref<Image> image = Image::imageWithData(c.file);
+        EXPECT_EQ(c.reads, image != nullptr);
+        // A 3 x 2 picture and libpng's working memory.
+        if (testsupport::LargestAllocation::available()) {
+            EXPECT_LE(watch.totalBytes(), 1u << 20);
+        }
+    }
+}
+
+TEST(PngCodecTest, DecodingStopsAtTheLastRow) {
+    std::vector<Bytes> rows;
+    for (std::uint8_t y = 0; y < 48; ++y) {
+        Bytes row(64);
+        for (std::uint8_t x = 0; x < 64; ++x) row[x] = std::uint8_t(x * 4 + y);
+        rows.push_back(row);
+    }
+    const struct {
+        const char* name;
+        Bytes file;
+    } cases[] = {
+        {"64 MiB more in the compressed stream", testing::greyPngWithDataPastLastRow(rows, 64u << 20, false)},
+        // Past the stream's end: nothing there is read.
+        {"a damaged image data chunk after the stream", testing::greyPngWithDataPastLastRow(rows, 0, true)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Ref<Image> image = Image::imageWithData(c.file);
+        ASSERT_NE(nullptr, image);
+        ASSERT_EQ((PixelSize{64, 48}), (PixelSize{image->width(), image->height()}));
+        for (unsigned y = 0; y < 48; ++y) {
+            for (unsigned x = 0; x < 64; ++x)
+                ASSERT_EQ(rows[y][x], image->raster().rgba[(y * 64 + x) * 4]) << x << ", " << y;
+        }
+    }
+}
+
 TEST(PngCodecTest, EncodesStraightColoursAndKeepsOpaqueImagesOpaque) {
     // A premultiplied bitmap comes out with straight colours.
     const std::array<std::uint8_t, 8> premultiplied{128, 64, 0, 128, 0, 0, 0, 0};

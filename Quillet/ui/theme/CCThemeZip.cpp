@@ -3,16 +3,17 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unzip.h>
 #include <zip.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <set>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,65 @@ bool isSafeEntryName(std::string_view name) {
         const std::string_view step = name.substr(start, end - start);
         if (step == "." || step == ".." || step.size() > NAME_MAX) return false;
         start = end + 1;
+    }
+    return true;
+}
+
+namespace {
+
+/// The steps of an entry's name that lead somewhere: empty and "." steps are left out.
+std::vector<std::string_view> pathSteps(std::string_view name) {
+    std::vector<std::string_view> steps;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        const std::size_t end = std::min(name.find('/', start), name.size());
+        const std::string_view step = name.substr(start, end - start);
+        if (!step.empty() && step != ".") steps.push_back(step);
+        start = end + 1;
+    }
+    return steps;
+}
+
+std::string foldedCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return text;
+}
+
+}  // namespace
+
+bool CCThemeEntryPaths::add(std::string_view name, std::string* conflict) {
+    // Every folder on the way, then the entry itself: each as spelled and as compared.
+    std::vector<std::pair<std::string, std::string>> paths;
+    std::string spelling;
+    for (const std::string_view step : pathSteps(name)) {
+        if (!spelling.empty()) spelling += '/';
+        spelling += step;
+        paths.emplace_back(spelling, foldedCase(spelling));
+    }
+    // Only the last step may be a file.
+    const auto isFolder = [&](std::size_t i) { return i + 1 < paths.size() || name.ends_with('/'); };
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const auto held = paths_.find(paths[i].second);
+        if (held == paths_.end()) continue;
+        if (held->second.spelling != paths[i].first) {
+            *conflict = "Two spellings of one path: " + held->second.spelling + " and " + paths[i].first;
+            return false;
+        }
+        if (i + 1 == paths.size() && held->second.entry) {
+            *conflict = "Two entries named " + paths[i].first;
+            return false;
+        }
+        if (held->second.folder != isFolder(i)) {
+            *conflict = "A file and a folder named " + paths[i].first;
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        Path& path = paths_[paths[i].second];
+        path.spelling = paths[i].first;
+        path.entry = path.entry || i + 1 == paths.size();
+        path.folder = isFolder(i);
     }
     return true;
 }
@@ -70,6 +130,46 @@ tm_zip entryDate(std::time_t when) {
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
+
+struct DescriptorCloser {
+    explicit DescriptorCloser(int descriptor) : descriptor(descriptor) {}
+    ~DescriptorCloser() { close(descriptor); }
+    DescriptorCloser(const DescriptorCloser&) = delete;
+    DescriptorCloser& operator=(const DescriptorCloser&) = delete;
+    int descriptor;
+};
+
+struct FileContents {
+    std::string bytes;
+    std::time_t modified = 0;
+};
+
+/// The bytes of the regular file at `path` when it holds no more than `limit`; nothing for a file
+/// of another kind, which is not opened (a pipe would block until someone writes), or one that
+/// does not read whole.
+std::optional<FileContents> readRegularFile(const std::string& path, std::uint64_t limit) {
+    struct stat named;
+    if (stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || std::uint64_t(named.st_size) > limit)
+        return std::nullopt;
+    // Not blocking, and checked again once open: what is there may have changed since.
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return std::nullopt;
+    const DescriptorCloser closer(descriptor);
+    struct stat opened;
+    if (fstat(descriptor, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != named.st_dev ||
+        opened.st_ino != named.st_ino)
+        return std::nullopt;
+    FileContents contents{{}, opened.st_mtime};
+    char block[4096];
+    for (;;) {
+        const ssize_t read = ::read(descriptor, block, sizeof block);
+        if (read < 0 && errno == EINTR) continue;
+        if (read < 0) return std::nullopt;
+        if (read == 0) return contents;
+        contents.bytes.append(block, std::size_t(read));
+        if (contents.bytes.size() > limit) return std::nullopt;
+    }
+}
 
 }  // namespace
 
@@ -115,8 +215,8 @@ bool CCThemeZip::fitsInATheme() {
     // The sizes are the central directory's, the ones reading an entry stops at.
     std::size_t entries = 0;
     std::uint64_t bytes = 0;
-    // Of two entries of one name either would be the theme's file: the archive is ambiguous.
-    std::set<std::string> names;
+    // Of two entries of one path either would be the theme's file: the archive is ambiguous.
+    CCThemeEntryPaths paths;
     for (int at = unzGoToFirstFile(_unzFile); at == UNZ_OK; at = unzGoToNextFile(_unzFile)) {
         unz_file_info info;
         char buffer[PATH_MAX + 1] = {};
@@ -128,9 +228,9 @@ bool CCThemeZip::fitsInATheme() {
         }
         std::string name(buffer, std::min<std::size_t>(info.size_filename, PATH_MAX));
         std::replace(name.begin(), name.end(), '\\', '/');
-        if (name.ends_with('/')) name.pop_back();
-        if (!names.insert(name).second) {
-            report("Two entries named " + name);
+        std::string conflict;
+        if (!paths.add(name, &conflict)) {
+            report(conflict);
             return false;
         }
         bytes += info.uncompressed_size;
@@ -215,25 +315,35 @@ bool CCThemeZip::copyCurrentEntry(const std::string& target) {
 
 bool CCThemeZip::CreateZipFile2(const std::string& path) {
     CloseZipFile2();
+    _writtenPaths = {};
+    _writtenEntries = 0;
+    _writtenBytes = 0;
+    // A pipe or a device there is not opened: writing to it could block, and would make no file.
+    struct stat status;
+    if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) return false;
     _zipFile = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
     return _zipFile != nullptr;
 }
 
 bool CCThemeZip::addFileToZip(const std::string& file, const std::string& newname) {
-    if (!_zipFile || !isSafeEntryName(newname)) return false;
-    std::ifstream in(file, std::ios::binary);
-    struct stat status;
-    if (!in || stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    // The name as unpacking reads it: the archive holds only what unpacking takes.
+    std::string name = newname;
+    std::replace(name.begin(), name.end(), '\\', '/');
+    if (!_zipFile || !isSafeEntryName(name) || name.ends_with('/') || name.size() >= PATH_MAX ||
+        _writtenEntries >= kMaximumEntries)
+        return false;
+    const std::optional<FileContents> contents = readRegularFile(file, kMaximumUnpackedBytes - _writtenBytes);
+    std::string conflict;
+    if (!contents || !_writtenPaths.add(name, &conflict)) return false;
+    ++_writtenEntries;
+    _writtenBytes += contents->bytes.size();
     zip_fileinfo info{};
-    info.tmz_date = entryDate(status.st_mtime);
-    if (zipOpenNewFileInZip(_zipFile, newname.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+    info.tmz_date = entryDate(contents->modified);
+    if (zipOpenNewFileInZip(_zipFile, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                             Z_DEFAULT_COMPRESSION) != ZIP_OK)
         return false;
-    bool written = true;
-    char block[4096];
-    while (written && in.read(block, sizeof block).gcount() > 0)
-        written = zipWriteInFileInZip(_zipFile, block, unsigned(in.gcount())) == ZIP_OK;
-    written = written && !in.bad();
+    const bool written =
+        zipWriteInFileInZip(_zipFile, contents->bytes.data(), unsigned(contents->bytes.size())) == ZIP_OK;
     return zipCloseFileInZip(_zipFile) == ZIP_OK && written;
 }
 

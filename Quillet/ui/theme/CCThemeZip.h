@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,26 @@ namespace quillet {
 /// bytes a path cannot hold and without a step longer than a file name can be.
 bool isSafeEntryName(std::string_view name);
 
+/// The entries of one archive by their normalised paths (empty and "." steps left out, letters
+/// folded to lower case) with the folders they lie in. Two entries of one path, or one path
+/// spelled two ways, would leave which file the theme holds to the order of unpacking; a file
+/// where a folder goes cannot be unpacked at all.
+class CCThemeEntryPaths {
+public:
+    /// Takes the entry `name` (steps between '/', a folder's ending in '/'): false, with the
+    /// reason in `conflict`, when an entry taken before has its path, a path taken before is
+    /// spelled otherwise, or a file was taken where a folder goes (or the other way round).
+    bool add(std::string_view name, std::string* conflict);
+
+private:
+    struct Path {
+        std::string spelling;
+        bool entry = false;  // named by an entry, not only a folder on the way to one
+        bool folder = false;
+    };
+    std::map<std::string, Path> paths_;
+};
+
 /// Hears what an unpacking has to say; both methods are optional.
 class CCThemeZipDelegate {
 public:
@@ -25,8 +46,8 @@ public:
 
 /// Unpacks a zip archive into a folder. Entry names are kept inside the folder: an archive naming
 /// an absolute path or a ".." step is refused, as is one whose data cannot be read or written whole
-/// and one that holds more than a theme can. It also writes archives, one file at a time, under
-/// names its unpacking takes.
+/// and one that holds more than a theme can or names one file twice (see CCThemeEntryPaths). It
+/// also writes archives, one file at a time, that its unpacking takes.
 class CCThemeZip : public platform::Object {
 public:
     PF_NO_FACTORY(CCThemeZip, zip);
@@ -45,12 +66,15 @@ public:
     bool UnzipCloseFile();
 
     /// Starts a new archive at `path` (replacing any file there); an archive still being written
-    /// is closed first. False when the file cannot be created.
+    /// is closed first. False when the file cannot be created, or something that is not a regular
+    /// file stands at `path` (it is not opened).
     bool CreateZipFile2(const std::string& path);
     /// Adds the file's bytes, compressed, as the entry `newname`, dated with the file's
     /// modification time (a time before 1980, which an entry cannot hold, becomes Date1980()).
-    /// False when no archive is being written, the name is not one unpacking would take or the
-    /// file cannot be read whole.
+    /// False, and nothing added, when no archive is being written, the name is not one unpacking
+    /// would take (unsafe, a folder's, or the path of an entry added before), the archive would
+    /// hold more than a theme can, or the file is not a regular file that reads whole; a file that
+    /// is not regular (a pipe, a device) is never opened.
     bool addFileToZip(const std::string& file, const std::string& newname);
     /// Finishes the archive: true when none was being written or it was written whole.
     bool CloseZipFile2();
@@ -71,6 +95,10 @@ private:
     void report(const std::string& message);
 
     void* _zipFile = nullptr;
+    /// What the archive being written holds so far.
+    CCThemeEntryPaths _writtenPaths;
+    std::size_t _writtenEntries = 0;
+    std::uint64_t _writtenBytes = 0;
     void* _unzFile = nullptr;
     CCThemeZipDelegate* _delegate = nullptr;
 };

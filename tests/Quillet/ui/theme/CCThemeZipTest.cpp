@@ -1,9 +1,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <functional>
+#include <future>
 
 #include "Quillet/ui/theme/CCThemeZip.h"
 #include "platform/foundation/Ref.h"
@@ -102,11 +106,11 @@ TEST_F(CCThemeZipTest, RefusesWhatItCannotUnpackSafely) {
         EXPECT_EQ(listener_.messages, std::vector<std::string>{"Unsafe entry name " + name}) << name.size();
         zip_->UnzipCloseFile();
     }
-    // A file where a folder must go cannot be written.
+    // A file where a folder must go cannot be written: refused before anything is.
     listener_.messages.clear();
     EXPECT_FALSE(unzip(archive({{"a", "file"}, {"a/b.txt", "x"}}), true));
-    ASSERT_EQ(listener_.messages.size(), 1u);
-    EXPECT_EQ(listener_.messages[0], "Failed to write " + target() + "/a/b.txt");
+    EXPECT_EQ(listener_.messages, std::vector<std::string>{"A file and a folder named a"});
+    EXPECT_FALSE(fs::exists(target() + "/a"));
 }
 
 TEST_F(CCThemeZipTest, RefusesAnArchiveWithTwoEntriesOfOneNameAndUnpacksNothing) {
@@ -118,6 +122,14 @@ TEST_F(CCThemeZipTest, RefusesAnArchiveWithTwoEntriesOfOneNameAndUnpacksNothing)
          "Two entries named skin.plist"},
         {{{"a/b.txt", "first"}, {"a\\b.txt", "second"}}, "Two entries named a/b.txt"},
         {{{"a", "a file"}, {"a/", ""}}, "Two entries named a"},
+        // One path spelled with empty or "." steps, or in other letter case.
+        {{{"t/master.ctd", "first"}, {"t//master.ctd", "second"}}, "Two entries named t/master.ctd"},
+        {{{"t/master.ctd", "first"}, {"t/./master.ctd", "second"}}, "Two entries named t/master.ctd"},
+        {{{"skins/Dialog.ctd", "first"}, {"skins/dialog.ctd", "second"}},
+         "Two spellings of one path: skins/Dialog.ctd and skins/dialog.ctd"},
+        // Two top folders of one name: either could be taken for the theme.
+        {{{"t/master.ctd", "first"}, {"T/other.ctd", "second"}}, "Two spellings of one path: t and T"},
+        {{{"t/", ""}, {"T/", ""}}, "Two spellings of one path: t and T"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -191,6 +203,76 @@ TEST_F(CCThemeZipTest, WrittenArchivesUnpackToTheSameFilesAndDates) {
     EXPECT_EQ(modified(target() + "/skin.ctd"), localStartOf1980());
     EXPECT_EQ(CCThemeZip::Date1980(), (platform::CalendarDate{1980, 1, 1, 0, 0, 0}));
     EXPECT_TRUE(listener_.messages.empty());
+}
+
+TEST_F(CCThemeZipTest, WrittenArchivesHoldOnlyWhatUnpackingTakes) {
+    const std::string file = folder_.writeText("in/file.txt", "x");
+    const std::string path = (folder_.path() / "written.zip").string();
+    ASSERT_TRUE(zip_->CreateZipFile2(path));
+    ASSERT_TRUE(zip_->addFileToZip(file, "t/master.ctd"));
+    for (const char* name : {"t//master.ctd", "t/./master.ctd", "T/other.ctd", "t/MASTER.ctd",
+                             "t/master.ctd/inner.ctd", "t", "a\\..\\..\\up.txt", "folder/"})
+        EXPECT_FALSE(zip_->addFileToZip(file, name)) << name;
+    ASSERT_TRUE(zip_->CloseZipFile2());
+    ASSERT_TRUE(unzip(path, true));
+    EXPECT_EQ(folder_.read(target() + "/t/master.ctd"), "x");
+    EXPECT_EQ(std::distance(fs::recursive_directory_iterator(target()), fs::recursive_directory_iterator{}),
+              2);
+    zip_->UnzipCloseFile();
+
+    // As many entries and as many bytes as a theme holds, and not one more.
+    ASSERT_TRUE(zip_->CreateZipFile2(path));
+    for (std::size_t i = 0; i < CCThemeZip::kMaximumEntries; ++i)
+        ASSERT_TRUE(zip_->addFileToZip(file, std::to_string(i)));
+    EXPECT_FALSE(zip_->addFileToZip(file, "one-more"));
+    ASSERT_TRUE(zip_->CloseZipFile2());
+    EXPECT_TRUE(unzip(path, true));
+    zip_->UnzipCloseFile();
+
+    const std::string half =
+        folder_.writeText("in/half", std::string(CCThemeZip::kMaximumUnpackedBytes / 2, 'h'));
+    ASSERT_TRUE(zip_->CreateZipFile2(path));
+    ASSERT_TRUE(zip_->addFileToZip(half, "one"));
+    ASSERT_TRUE(zip_->addFileToZip(half, "two"));
+    EXPECT_FALSE(zip_->addFileToZip(file, "three"));
+    ASSERT_TRUE(zip_->CloseZipFile2());
+    EXPECT_TRUE(unzip(path, true));
+    EXPECT_TRUE(listener_.messages.empty());
+}
+
+/// Runs `call` on a thread of its own; when it has not returned after a long while (blocked
+/// opening the pipe at `fifo`), opens the pipe's other end so it can, and says so.
+bool returnsWithoutAPartner(const std::string& fifo, const std::function<bool()>& call, bool* answer) {
+    auto running = std::async(std::launch::async, call);
+    const bool returned = running.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    if (!returned) {
+        const int partner = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+        running.wait();
+        close(partner);
+    }
+    *answer = running.get();
+    return returned;
+}
+
+TEST_F(CCThemeZipTest, WritingNeverOpensAPipe) {
+    const std::string fifo = (folder_.path() / "pipe").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    bool answer = true;
+    EXPECT_TRUE(returnsWithoutAPartner(
+        fifo, [&] { return zip_->CreateZipFile2(fifo); }, &answer))
+        << "blocked opening the pipe to write the archive";
+    EXPECT_FALSE(answer);
+
+    const std::string path = (folder_.path() / "written.zip").string();
+    ASSERT_TRUE(zip_->CreateZipFile2(path));
+    EXPECT_TRUE(returnsWithoutAPartner(
+        fifo, [&] { return zip_->addFileToZip(fifo, "pipe"); }, &answer))
+        << "blocked opening the pipe to read an entry";
+    EXPECT_FALSE(answer);
+    EXPECT_TRUE(zip_->addFileToZip(folder_.writeText("in/file.txt", "x"), "file.txt"));
+    ASSERT_TRUE(zip_->CloseZipFile2());
+    ASSERT_TRUE(unzip(path, true));
+    EXPECT_FALSE(fs::exists(target() + "/pipe"));
 }
 
 TEST_F(CCThemeZipTest, WritingRefusesWhatUnpackingWouldNotTake) {

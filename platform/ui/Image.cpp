@@ -35,10 +35,13 @@ CGSize Image::size() const { return CGSizeMake(float(picture_->width()), float(p
 cairo_surface_t* Image::surface() const {
     if (surface_) return surface_;
     const ImageRaster& raster = picture_->raster();
+    if (!canDraw({raster.width, raster.height})) {
+        logMessage("Image: a picture of %u x %u is too large to draw", raster.width, raster.height);
+        return nullptr;
+    }
     surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(raster.width), int(raster.height));
     if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
-        // Wider or taller than cairo draws (32767 pixels).
-        logMessage("Image: a picture of %u x %u is too large to draw", raster.width, raster.height);
+        logMessage("Image: no surface for a picture of %u x %u", raster.width, raster.height);
         cairo_surface_destroy(std::exchange(surface_, nullptr));
         return nullptr;
     }

@@ -18,6 +18,13 @@ namespace platform::ui {
 /// make on it. One pixel is one point.
 class Image : public Object {
 public:
+    /// The longest side a picture can be drawn with (cairo's limit).
+    static constexpr unsigned kMaximumSide = 32767;
+    /// Whether a picture of `size` can be drawn: a larger one draws nothing.
+    static constexpr bool canDraw(PixelSize size) {
+        return size.width <= kMaximumSide && size.height <= kMaximumSide;
+    }
+
     /// Autoreleased, or nullptr when the bytes or the file are no PNG or JPEG picture.
     static Image* imageWithData(std::span<const std::uint8_t> bytes);
     static Image* imageWithContentsOfFile(const std::string& path);

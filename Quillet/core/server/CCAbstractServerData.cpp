@@ -14,6 +14,7 @@
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/KeyedUnarchiver.h"
 #include "platform/foundation/LogLevel.h"
+#include "platform/ui/Image.h"
 
 namespace quillet {
 
@@ -111,7 +112,8 @@ CCAbstractServerData* CCAbstractServerData::serverDataFromJSONData(
         data->_mainDataDictionary = main.asDictionary();
     else
         data->_mainDataDictionary.reset();
-    if (imageData && data->_dataType == 3) data->decodeImage(*imageData, nullptr);
+    if (imageData && data->_dataType == 3)
+        data->decodeImage(*imageData, platform::Image::pixelSizeOfData(*imageData), nullptr);
     return data;
 }
 
@@ -130,10 +132,9 @@ std::string CCAbstractServerData::JSONRepresentationWithInternal(bool internal) 
     return json.stringWithObject(Value(std::move(document))).value_or("");
 }
 
-bool CCAbstractServerData::decodeImage(std::span<const std::uint8_t> bytes, CCImageBudget* page) {
-    if (imageRefusedAsTooLarge_) return false;
-    const std::optional<platform::PixelSize> size = platform::Image::pixelSizeOfData(bytes);
-    if (!size) return false;
+bool CCAbstractServerData::decodeImage(std::span<const std::uint8_t> bytes,
+                                       std::optional<platform::PixelSize> size, CCImageBudget* page) {
+    if (imageRefusedAsTooLarge_ || !size) return false;
     const std::string address = _url ? _url->absoluteString() : std::string("(no address)");
     if (size->pixels() > CCImageBudget::maximumImagePixels()) {
         imageRefusedAsTooLarge_ = true;
@@ -142,6 +143,14 @@ bool CCAbstractServerData::decodeImage(std::span<const std::uint8_t> bytes, CCIm
                         "have; it is not decoded",
                         address.c_str(), size->width, size->height,
                         static_cast<unsigned long long>(CCImageBudget::maximumImagePixels()));
+        return false;
+    }
+    if (!platform::ui::Image::canDraw(*size)) {
+        imageRefusedAsTooLarge_ = true;
+        platform::logAt(platform::LogLevel::Warning,
+                        "Quillet: the image at %s is %u x %u pixels, longer on a side than the %u a picture "
+                        "is drawn with; it is not decoded",
+                        address.c_str(), size->width, size->height, platform::ui::Image::kMaximumSide);
         return false;
     }
     if (page && !page->admit(address, *size)) return false;
@@ -158,10 +167,14 @@ std::span<const std::uint8_t> CCAbstractServerData::receivedBytes() const {
 
 CCAbstractServerData* CCAbstractServerData::serverDataFromUpdatedData() {
     if (_dataType == 3) {
-        // Decoding waits for the image to be shown, under the budget of the page showing it.
-        if (updatedDataAvailable() && platform::Image::pixelSizeOfData(receivedBytes())) {
-            _image = nullptr;
-            imageRefusedAsTooLarge_ = false;
+        // Decoding waits for the image to be shown, under the budget of the page showing it. The
+        // header is read here alone: decoding and archiving take the size read.
+        if (updatedDataAvailable()) {
+            receivedImageSize_ = platform::Image::pixelSizeOfData(receivedBytes());
+            if (receivedImageSize_) {
+                _image = nullptr;
+                imageRefusedAsTooLarge_ = false;
+            }
         }
         return this;
     }
@@ -194,7 +207,7 @@ bool CCAbstractServerData::isEqual(const CCAbstractServerData* other) const {
 void CCAbstractServerData::encodeWithCoder(platform::KeyedArchiver& coder) const {
     const std::string envelope = JSONRepresentationWithInternal(true);
     if (!envelope.empty()) coder.encodeValue(kArchiveEnvelopeKey, envelope);
-    if (_dataType == 3 && platform::Image::pixelSizeOfData(receivedBytes()))
+    if (_dataType == 3 && receivedImageSize_)
         coder.encodeValue(kArchiveImageKey, Value::Data(_receivedData->begin(), _receivedData->end()));
 }
 
@@ -257,6 +270,7 @@ void CCAbstractServerData::start(const std::string& method, CCServerDataHTTPDele
     platform::AutoreleasePool pool;
     _httpDelegate = owner;
     ++_networkOpAttemptCount;
+    receivedImageSize_.reset();
     if (!_url) return report(serverDataStatus::kFailed);
     platform::net::URLRequest request(*_url);
     request.setHTTPMethod(method);

@@ -168,12 +168,18 @@ public:
 
 protected:
     ~CCAbstractServerData() override;
-    /// Decodes the bytes into `_image` when they are an image of no more pixels than a served
-    /// image may have and `page` (when given) has room for it; whether it did. The size is read from
-    /// the header first: a larger image is refused undecoded, with one log line.
-    bool decodeImage(std::span<const std::uint8_t> bytes, CCImageBudget* page);
+    /// Decodes the bytes into `_image` when they are an image of `size` (read from their header),
+    /// no more pixels than a served image may have, no side longer than a picture can be drawn
+    /// with, and `page` (when given) has room for it; whether it did. A larger image is refused
+    /// undecoded, with one log line.
+    bool decodeImage(std::span<const std::uint8_t> bytes, std::optional<platform::PixelSize> size,
+                     CCImageBudget* page);
     /// The received bytes (none without a receive buffer).
     std::span<const std::uint8_t> receivedBytes() const;
+    /// The size the received bytes' header declares, read once when the exchange's bytes are taken
+    /// (serverDataFromUpdatedData); nothing when they are no picture or none were taken since the
+    /// last exchange started.
+    std::optional<platform::PixelSize> receivedImageSize() const { return receivedImageSize_; }
 
 private:
     void start(const std::string& method, CCServerDataHTTPDelegate* owner);
@@ -182,6 +188,7 @@ private:
 
     /// The received picture was refused as too large: it is not looked at again until new bytes come.
     bool imageRefusedAsTooLarge_ = false;
+    std::optional<platform::PixelSize> receivedImageSize_;
 
     void connectionDidReceiveResponse(platform::net::URLConnection&,
                                       const platform::net::HTTPURLResponse&) override;

@@ -51,7 +51,7 @@ bool CCImageData::initWithURL(const std::optional<platform::net::URL>& url) {
 }
 
 platform::Image* CCImageData::imageDataAsUIImage(CCImageBudget* page) {
-    if (!_image && updatedDataAvailable()) decodeImage(receivedBytes(), page);
+    if (!_image && updatedDataAvailable()) decodeImage(receivedBytes(), receivedImageSize(), page);
     if (!_image) return nullptr;
     if (page && !page->admit(_url ? _url->absoluteString() : "", {_image->width(), _image->height()}))
         return nullptr;
@@ -59,7 +59,7 @@ platform::Image* CCImageData::imageDataAsUIImage(CCImageBudget* page) {
 }
 
 void CCImageData::convertToImageDataIfAble() {
-    if (updatedDataAvailable()) decodeImage(receivedBytes(), nullptr);
+    if (updatedDataAvailable()) decodeImage(receivedBytes(), receivedImageSize(), nullptr);
 }
 
 }  // namespace quillet

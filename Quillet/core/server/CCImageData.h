@@ -43,7 +43,8 @@ public:
     PF_NO_FACTORY(CCImageData, serverData);
     bool initWithURL(const std::optional<platform::net::URL>& url);
     /// The image, decoding the received bytes first when none is held; nullptr when they do not
-    /// decode, the image has more pixels than a served image may have, or `page` (when given) has
+    /// decode, the image has more pixels than a served image may have or a side longer than a
+    /// picture is drawn with, or `page` (when given) has
     /// no room left for it.
     platform::Image* imageDataAsUIImage(CCImageBudget* page = nullptr);
     /// Decodes the received bytes when an exchange left some and they are an image of an allowed size.

@@ -126,6 +126,8 @@ TEST_F(PageImagesTest, EachRowShowsItsPictureWithinTheCapsOrItsPlaceholderAndThe
         for (int i = 0; i < 4; ++i) png[29 + i] = char(check >> (24 - 8 * i));
         return png;
     }());
+    // Few pixels, but wider than a picture is drawn.
+    serve("too-wide.png", ServedPicture{Kind::Png, 32768, 2}.bytes());
     const std::string screen = ServedPicture{Kind::Png, 1024, 768}.bytes();
     std::vector<std::string> screens;
     for (int i = 0; i < 9; ++i) {
@@ -150,6 +152,7 @@ TEST_F(PageImagesTest, EachRowShowsItsPictureWithinTheCapsOrItsPlaceholderAndThe
         {"an oversized PNG", {"huge.png", "small.png"}, {false, true}, 1, true},
         {"an oversized JPEG", {"small.jpg", "huge.jpg"}, {true, false}, 1, true},
         {"a PNG claiming 256 MiB", {"huge-claim.png"}, {false}, 1, true},
+        {"a PNG too wide to draw", {"too-wide.png", "small.png"}, {false, true}, 1, true},
         // Eight screens fit; the ninth picture would pass the page's total; the first shown again
         // takes nothing more.
         {"past the page's total",

@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto declared = platform::pngPixelSize({data, size});
     if (!declared) return 0;
     const auto bigEndian = [&](std::size_t at) {
-        return std::uint32_t{data[at]} << 24 | std::uint32_t{data[at + 1]} << 16 | std::uint32_t{data[at + 2]} << 8 |
-               data[at + 3];
+        return std::uint32_t{data[at]} << 24 | std::uint32_t{data[at + 1]} << 16 |
+               std::uint32_t{data[at + 2]} << 8 | data[at + 3];
     };
     // The signature (8 bytes), then the header chunk: length, type, width, height.
     if (size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0) std::abort();

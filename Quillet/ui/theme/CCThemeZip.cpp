@@ -22,28 +22,15 @@
 
 namespace quillet {
 
-bool isSafeEntryName(std::string_view name) {
-    if (name.empty() || name.front() == '/' || name.find('\0') != std::string_view::npos) return false;
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        const std::size_t end = std::min(name.find('/', start), name.size());
-        const std::string_view step = name.substr(start, end - start);
-        if (step == "." || step == ".." || step.size() > NAME_MAX) return false;
-        start = end + 1;
-    }
-    return true;
-}
-
 namespace {
 
-/// The steps of an entry's name that lead somewhere: empty and "." steps are left out.
-std::vector<std::string_view> pathSteps(std::string_view name) {
+/// The steps of an entry's name, the text between its '/' (empty ones too).
+std::vector<std::string_view> nameSteps(std::string_view name) {
     std::vector<std::string_view> steps;
     std::size_t start = 0;
     while (start <= name.size()) {
         const std::size_t end = std::min(name.find('/', start), name.size());
-        const std::string_view step = name.substr(start, end - start);
-        if (!step.empty() && step != ".") steps.push_back(step);
+        steps.push_back(name.substr(start, end - start));
         start = end + 1;
     }
     return steps;
@@ -57,11 +44,21 @@ std::string foldedCase(std::string text) {
 
 }  // namespace
 
+bool isSafeEntryName(std::string_view name) {
+    if (name.empty() || name.front() == '/' || name.find('\0') != std::string_view::npos) return false;
+    const std::vector<std::string_view> steps = nameSteps(name);
+    return std::none_of(steps.begin(), steps.end(), [](std::string_view step) {
+        return step == "." || step == ".." || step.size() > NAME_MAX;
+    });
+}
+
 bool CCThemeEntryPaths::add(std::string_view name, std::string* conflict) {
-    // Every folder on the way, then the entry itself: each as spelled and as compared.
+    // Every folder on the way, then the entry itself, each as spelled and as compared; empty and
+    // "." steps lead nowhere.
     std::vector<std::pair<std::string, std::string>> paths;
     std::string spelling;
-    for (const std::string_view step : pathSteps(name)) {
+    for (const std::string_view step : nameSteps(name)) {
+        if (step.empty() || step == ".") continue;
         if (!spelling.empty()) spelling += '/';
         spelling += step;
         paths.emplace_back(spelling, foldedCase(spelling));
@@ -162,11 +159,11 @@ std::optional<FileContents> readRegularFile(const std::string& path, std::uint64
     FileContents contents{{}, opened.st_mtime};
     char block[4096];
     for (;;) {
-        const ssize_t read = ::read(descriptor, block, sizeof block);
-        if (read < 0 && errno == EINTR) continue;
-        if (read < 0) return std::nullopt;
-        if (read == 0) return contents;
-        contents.bytes.append(block, std::size_t(read));
+        const ssize_t got = read(descriptor, block, sizeof block);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return std::nullopt;
+        if (got == 0) return contents;
+        contents.bytes.append(block, std::size_t(got));
         if (contents.bytes.size() > limit) return std::nullopt;
     }
 }

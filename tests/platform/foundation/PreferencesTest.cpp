@@ -173,19 +173,28 @@ TEST_F(PreferencesTest, RefusesValuesWithoutAPropertyListForm) {
     EXPECT_TRUE(preferences.objectForKey("bad").isNull());
 }
 
+// Every thread saving at once, or every other one handing its saves to the writer thread.
 TEST_F(PreferencesTest, ConcurrentChangesAndWritesLeaveAFileWithTheLastState) {
-    Preferences preferences(path_);
-    std::vector<std::thread> writers;
-    for (int t = 0; t < 4; ++t)
-        writers.emplace_back([&preferences, t] {
-            for (int i = 0; i < 50; ++i) {
-                preferences.setObject("thread" + std::to_string(t), i);
-                preferences.synchronize();
-            }
-        });
-    for (auto& writer : writers) writer.join();
-    Preferences reread(path_);
-    for (int t = 0; t < 4; ++t) EXPECT_EQ(49, reread.integerForKey("thread" + std::to_string(t)));
+    for (const bool someInBackground : {false, true}) {
+        SCOPED_TRACE(someInBackground ? "some in the background" : "all at once");
+        const std::string round = someInBackground ? "background" : "immediate";
+        Preferences preferences(path_);
+        std::vector<std::thread> writers;
+        for (int t = 0; t < 4; ++t)
+            writers.emplace_back([&, t] {
+                for (int i = 0; i < 50; ++i) {
+                    preferences.setObject(round + std::to_string(t), i);
+                    if (someInBackground && t % 2 == 0)
+                        preferences.synchronizeInBackground();
+                    else
+                        preferences.synchronize();
+                }
+            });
+        for (auto& writer : writers) writer.join();
+        preferences.waitForWrites();
+        Preferences reread(path_);
+        for (int t = 0; t < 4; ++t) EXPECT_EQ(49, reread.integerForKey(round + std::to_string(t)));
+    }
 }
 
 TEST_F(PreferencesTest, ABackgroundSaveWritesTheValuesOfItsCallAndAnswersOnTheCallersLoop) {
@@ -250,25 +259,6 @@ TEST_F(PreferencesTest, WhatWasHandedToTheWriterIsOnDiskWhenSynchronizeOrTheObje
     EXPECT_EQ(1,
               std::distance(fs::directory_iterator(fs::path(path_).parent_path()), fs::directory_iterator()))
         << "no temporary left behind";
-}
-
-TEST_F(PreferencesTest, BackgroundAndImmediateSavesFromSeveralThreadsLeaveTheLastState) {
-    Preferences preferences(path_);
-    std::vector<std::thread> writers;
-    for (int t = 0; t < 4; ++t)
-        writers.emplace_back([&preferences, t] {
-            for (int i = 0; i < 50; ++i) {
-                preferences.setObject("thread" + std::to_string(t), i);
-                if (t % 2 == 0)
-                    preferences.synchronizeInBackground();
-                else
-                    preferences.synchronize();
-            }
-        });
-    for (auto& writer : writers) writer.join();
-    preferences.waitForWrites();
-    Preferences reread(path_);
-    for (int t = 0; t < 4; ++t) EXPECT_EQ(49, reread.integerForKey("thread" + std::to_string(t)));
 }
 
 TEST_F(PreferencesTest, StandardUsesTheConfiguredPathAndResetReloads) {

@@ -59,24 +59,24 @@ bool isReencodedAsPng(const std::string& key) {
 }
 
 // The picture of an image file as its texture is made of it.
-Ref<Image> decodedImage(const std::string& key) {
-    Ref<Image> image = imageFromFile(CCFileUtils::fullPathFromRelativePath(key));
-    if (image && isReencodedAsPng(key)) image = imageReencodedAsPng(*image);
+Ref<Image> decodedImage(const std::string& fullPath, bool reencodedAsPng) {
+    Ref<Image> image = imageFromFile(fullPath);
+    if (image && reencodedAsPng) image = imageReencodedAsPng(*image);
     return image;
 }
 
-// The pixels of an image file's texture, made without a GL: a picture whose decoded pixels nothing
-// else needs becomes its texture's pixels where it was decoded.
-std::optional<CCTexturePixels> preparedPixels(const std::string& key, CCTexture2DPixelFormat defaultFormat,
-                                              unsigned maxTextureSize) {
+// The pixels of an image file's texture, made without a GL and without reading the engine's
+// settings, which the main thread may change meanwhile: a picture whose decoded pixels nothing else
+// needs becomes its texture's pixels where it was decoded.
+std::optional<CCTexturePixels> preparedPixels(const std::string& fullPath, bool reencodedAsPng,
+                                              CCTexture2DPixelFormat defaultFormat, unsigned maxTextureSize) {
     platform::AutoreleasePool pool;
-    if (isReencodedAsPng(key)) {
-        const Ref<Image> image = decodedImage(key);
+    if (reencodedAsPng) {
+        const Ref<Image> image = decodedImage(fullPath, true);
         if (!image) return std::nullopt;
         return CCTexture2D::pixelsOfImage(*image, defaultFormat, maxTextureSize);
     }
-    std::optional<platform::ImageRaster> raster =
-        Image::rasterOfFile(CCFileUtils::fullPathFromRelativePath(key));
+    std::optional<platform::ImageRaster> raster = Image::rasterOfFile(fullPath);
     if (!raster) return std::nullopt;
     return CCTexture2D::pixelsOfRaster(std::move(*raster), defaultFormat, maxTextureSize);
 }
@@ -128,7 +128,8 @@ CCTexture2D* CCTextureCache::loadImageLocked(const std::string& key) {
     if (std::optional<CCTexturePixels> prepared = takePreparedLocked(key)) {
         if (!texture->initWithPixels(std::move(*prepared))) return nullptr;
     } else {
-        const Ref<Image> image = decodedImage(key);
+        const Ref<Image> image =
+            decodedImage(CCFileUtils::fullPathFromRelativePath(key), isReencodedAsPng(key));
         if (!image || !texture->initWithImage(image)) return nullptr;
     }
     return textures_.emplace(key, std::move(texture)).first->second;
@@ -141,8 +142,9 @@ void CCTextureCache::prepareImages(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
         const std::string key = ccRemoveHDSuffixFromFile(path);
         if (textures_.contains(key) || prepared_.contains(key) || isPVRPath(ccLowerCased(key))) continue;
-        prepared_.emplace(key, PreparedImage{std::async(std::launch::async, preparedPixels, key,
-                                                        defaultFormat, maxTextureSize),
+        prepared_.emplace(key, PreparedImage{std::async(std::launch::async, preparedPixels,
+                                                        CCFileUtils::fullPathFromRelativePath(key),
+                                                        isReencodedAsPng(key), defaultFormat, maxTextureSize),
                                              defaultFormat});
     }
 }

@@ -1,6 +1,10 @@
 #include "Classes/NSDataAdditions.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <new>
 
 #include "platform/bytes/Base64.h"
@@ -17,20 +21,28 @@ std::string_view asText(const NSDataAdditions::Data& data) {
 }
 
 std::optional<NSDataAdditions::Data> readFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    // Read in large blocks (byte iterators cost more than the parse); the size is not asked first,
-    // since a pipe has none.
-    constexpr std::size_t kBlock = std::size_t(1) << 16;
-    NSDataAdditions::Data data;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    // A regular file is read into a buffer of its length, in one piece: one byte more, so that the
+    // read that finds its end needs no room of its own. A file with no length to tell (a pipe, a
+    // file of /proc) or one that grew meanwhile is read on into a buffer that doubles.
+    struct stat info {};
+    const bool sized = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    constexpr std::size_t kFirstBlock = std::size_t(1) << 16;
+    NSDataAdditions::Data data(sized ? std::size_t(info.st_size) + 1 : kFirstBlock);
     std::size_t size = 0;
-    do {
-        data.resize(size + kBlock);
-        file.read(reinterpret_cast<char*>(data.data() + size), std::streamsize(kBlock));
-        size += static_cast<std::size_t>(file.gcount());
-    } while (file);
+    for (;;) {
+        if (size == data.size()) data.resize(2 * size);
+        const ssize_t got = ::read(fd, data.data() + size, data.size() - size);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            ::close(fd);
+            if (got < 0) return std::nullopt;
+            break;
+        }
+        size += std::size_t(got);
+    }
     data.resize(size);
-    if (file.bad()) return std::nullopt;
     return data;
 }
 

@@ -12,6 +12,7 @@
 #include "Classes/Vantorals/General/Scenes/SaveFailureNotice.h"
 #include "Classes/Vantorals/General/Scenes/ScreenRegistry.h"
 #include "Classes/Vantorals/General/SocialInterface.h"
+#include "Classes/Vantorals/General/SpriteSheetSets.h"
 #include "Quillet/core/session/QuilletSession.h"
 #include "libs/NimbrelSound/SimpleAudioEngine.h"
 #include "libs/nimbrel2d/CCSprite.h"
@@ -78,6 +79,8 @@ void VantoralsAppDelegate::applicationDidFinishLaunching(platform::Application*)
     screensWindow_->makeKeyAndVisible();
     screensOverlay_ = std::make_unique<platform::ui::Overlay>(window_.get(), screensWindow_.get());
     nimbrel2d::CCTexture2D::setDefaultAlphaPixelFormat(nimbrel2d::kCCTexture2DPixelFormat_RGBA8888);
+    // The start-up's pictures decode side by side meanwhile, off the main thread.
+    SpriteSheetSets::prepareStartUpGraphics();
     removeStartupFlicker();
     startSocialSession();
     SavedProgress::setSaveFailedHandler(SaveFailureNotice::showOnce);

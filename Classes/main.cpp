@@ -1,6 +1,5 @@
 // The program: the application's loop with the game's delegate. It runs until the system asks it to
 // end (the window closed, SIGTERM or SIGINT, which the window system turns into a quit event).
-#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include "libs/NimbrelSound/SimpleAudioEngine.h"
 #include "platform/app/Application.h"
 #include "platform/app/EventPump.h"
+#include "platform/foundation/AllocatorSettings.h"
 #include "platform/foundation/AutoreleasePool.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Log.h"
@@ -53,11 +53,7 @@ std::variant<vantorals::LaunchOptions, int> prepare(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Blocks of a megabyte or more (pixels decoded for a texture, gone once it is uploaded) are
-    // mapped for themselves and given back when freed. glibc would otherwise raise this threshold
-    // after the first such block and serve the next ones from the heap, where the small blocks
-    // allocated after them keep their freed pages resident: about 20 MiB at the main menu.
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    platform::useGameAllocatorSettings();
     const auto prepared = prepare(argc, argv);
     if (const int* status = std::get_if<int>(&prepared)) return *status;
     platform::logMessage("vantorals %s: bundle %s, preferences %s, documents %s", vantorals::kGameVersion,

@@ -1,14 +1,18 @@
 // Loading a square TMX map of base64-gzip tiles into a drawable layer, beside expat collecting the
-// layer's text, the engine's Base64 and inflate helpers decoding it and a plain loop building the
-// same quads; and drawing its layer, beside one raw GL draw of the same quads.
+// layer's text, a plain Base64 loop and zlib inflating it straight into a buffer of the layer's known
+// size, and a plain loop building the same quads; and drawing its layer, beside one raw GL draw of the
+// same quads.
 #include <GLES/gl.h>
 #include <expat.h>
+#include <zlib.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/engine/EngineStage.h"
@@ -16,7 +20,6 @@
 #include "libs/nimbrel2d/CCTMXTiledMap.h"
 #include "libs/nimbrel2d/CCTextureCache.h"
 #include "libs/nimbrel2d/Support/ZipUtils.h"
-#include "libs/nimbrel2d/Support/base64.h"
 #include "platform/foundation/AutoreleasePool.h"
 #include "platform/graphics/Image.h"
 #include "platform/graphics/PngCodec.h"
@@ -75,12 +78,56 @@ void loadMap(benchmark::State& state) {
 }
 
 /// The least a loader can do: expat over the file, the data element's text kept, then decoded and
-/// inflated, the texture looked up in the cache, and a quad per tile written into an array of the
-/// layer's size, with its indices.
+/// inflated into the layer's own buffer, the texture looked up in the cache, and a quad per tile
+/// written into an array of the layer's size, with its indices.
 struct DataText {
     std::string text;
     bool inData = false;
 };
+
+/// Base64 text into bytes, skipping what is not of its alphabet (the text's line breaks and indent)
+/// and stopping at "=".
+std::vector<std::uint8_t> decodeBase64Plainly(std::string_view text) {
+    static const auto values = [] {
+        std::array<std::int8_t, 256> table;
+        table.fill(-1);
+        const std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        for (std::size_t i = 0; i < alphabet.size(); ++i) table[std::uint8_t(alphabet[i])] = std::int8_t(i);
+        return table;
+    }();
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(text.size() / 4 * 3);
+    std::uint32_t bits = 0;
+    int count = 0;
+    for (const char c : text) {
+        if (c == '=') break;
+        const std::int8_t value = values[std::uint8_t(c)];
+        if (value < 0) continue;
+        bits = bits << 6 | std::uint32_t(value);
+        if (++count == 4) {
+            bytes.insert(bytes.end(),
+                         {std::uint8_t(bits >> 16), std::uint8_t(bits >> 8), std::uint8_t(bits)});
+            count = 0;
+        }
+    }
+    if (count >= 2) bytes.push_back(std::uint8_t(bits >> (6 * count - 8)));
+    if (count == 3) bytes.push_back(std::uint8_t(bits >> 2));
+    return bytes;
+}
+
+/// A gzip stream inflated by zlib in one call into `out`, whose size is known; false unless it
+/// filled it exactly.
+bool inflateInto(const std::vector<std::uint8_t>& gzip, std::vector<std::uint32_t>& out) {
+    z_stream stream{};
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) return false;
+    stream.next_in = const_cast<Bytef*>(gzip.data());
+    stream.avail_in = uInt(gzip.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size() * sizeof(std::uint32_t));
+    const int status = inflate(&stream, Z_FINISH);
+    inflateEnd(&stream);
+    return status == Z_STREAM_END && stream.avail_out == 0;
+}
 
 void buildQuadsPlainly(const std::uint32_t* gids, long side, std::vector<ccV3F_C4B_T2F_Quad>& quads,
                        std::vector<GLushort>& indices) {
@@ -108,45 +155,43 @@ void buildQuadsPlainly(const std::uint32_t* gids, long side, std::vector<ccV3F_C
     }
 }
 
+// Out of line, as the engine's loader is, so that a profiler can count either side's work alone
+// (callgrind's --toggle-collect='*loadMapPlainly*' beside '*tiledMapWithTMXFile*').
+[[gnu::noinline]] void loadMapPlainly(const std::string& file, const std::string& tileset, long side) {
+    unsigned char* contents = nullptr;
+    const int length = ccLoadFileIntoMemory(file.c_str(), &contents);
+    DataText data;
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    XML_SetUserData(parser, &data);
+    XML_SetElementHandler(
+        parser,
+        [](void* user, const char* name, const char**) {
+            static_cast<DataText*>(user)->inData = std::string_view(name) == "data";
+        },
+        [](void* user, const char*) { static_cast<DataText*>(user)->inData = false; });
+    XML_SetCharacterDataHandler(parser, [](void* user, const char* text, int size) {
+        auto* data = static_cast<DataText*>(user);
+        if (data->inData) data->text.append(text, std::size_t(size));
+    });
+    XML_Parse(parser, reinterpret_cast<const char*>(contents), length, XML_TRUE);
+    XML_ParserFree(parser);
+    std::free(contents);
+    std::vector<std::uint32_t> gids(std::size_t(side * side));
+    const bool inflated = inflateInto(decodeBase64Plainly(data.text), gids);
+    benchmark::DoNotOptimize(CCTextureCache::sharedTextureCache()->addImage(tileset));
+    std::vector<ccV3F_C4B_T2F_Quad> quads;
+    std::vector<GLushort> indices;
+    if (inflated) buildQuadsPlainly(gids.data(), side, quads, indices);
+    benchmark::DoNotOptimize(quads.data());
+    benchmark::DoNotOptimize(indices.data());
+}
+
 void expatInflateAndQuads(benchmark::State& state) {
     EngineStage stage;
     const long side = state.range(0);
     const std::string file = writeMap(side);
     const std::string tileset = (folder() / "tmx-tiles.png").string();
-    for (auto _ : state) {
-        unsigned char* contents = nullptr;
-        const int length = ccLoadFileIntoMemory(file.c_str(), &contents);
-        DataText data;
-        XML_Parser parser = XML_ParserCreate(nullptr);
-        XML_SetUserData(parser, &data);
-        XML_SetElementHandler(
-            parser,
-            [](void* user, const char* name, const char**) {
-                static_cast<DataText*>(user)->inData = std::string_view(name) == "data";
-            },
-            [](void* user, const char*) { static_cast<DataText*>(user)->inData = false; });
-        XML_SetCharacterDataHandler(parser, [](void* user, const char* text, int size) {
-            auto* data = static_cast<DataText*>(user);
-            if (data->inData) data->text.append(text, std::size_t(size));
-        });
-        XML_Parse(parser, reinterpret_cast<const char*>(contents), length, XML_TRUE);
-        XML_ParserFree(parser);
-        std::free(contents);
-        unsigned char* decoded = nullptr;
-        const int decodedLength = base64Decode(reinterpret_cast<const unsigned char*>(data.text.data()),
-                                               unsigned(data.text.size()), &decoded);
-        unsigned char* inflated = nullptr;
-        const int inflatedLength = ccInflateMemory(decoded, unsigned(decodedLength), &inflated);
-        std::free(decoded);
-        benchmark::DoNotOptimize(CCTextureCache::sharedTextureCache()->addImage(tileset));
-        std::vector<ccV3F_C4B_T2F_Quad> quads;
-        std::vector<GLushort> indices;
-        if (inflatedLength == side * side * 4)
-            buildQuadsPlainly(reinterpret_cast<const std::uint32_t*>(inflated), side, quads, indices);
-        benchmark::DoNotOptimize(quads.data());
-        benchmark::DoNotOptimize(indices.data());
-        std::free(inflated);
-    }
+    for (auto _ : state) loadMapPlainly(file, tileset, side);
 }
 
 void drawLayer(benchmark::State& state) {

@@ -1,6 +1,6 @@
 // Parsing a generated level file, and the shipped one, with our XML reader beside pugixml doing the
-// same work on the same bytes in memory. pugixml runs with its minimal options, because ours neither
-// decodes entities nor normalises line ends either.
+// same work on the same bytes in memory; and the shipped one read from its file by each. pugixml runs with
+// its minimal options, because ours neither decodes entities nor normalises line ends either.
 #include <fstream>
 #include <pugixml.hpp>
 #include <sstream>
@@ -63,6 +63,22 @@ void parsePugixml(benchmark::State& state, bool shipped) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
+// Both read the file themselves: ours through the game's file reading, pugixml through its own.
+void parseShippedFileOurs(benchmark::State& state) {
+    for (auto _ : state) {
+        platform::AutoreleasePool pool;
+        benchmark::DoNotOptimize(TreeXML::treeXMLWithXMLFile(VANTORALS_LEVELS_XML)->rootXMLElement());
+    }
+}
+
+void parseShippedFilePugixml(benchmark::State& state) {
+    for (auto _ : state) {
+        pugi::xml_document document;
+        benchmark::DoNotOptimize(document.load_file(VANTORALS_LEVELS_XML, pugi::parse_minimal));
+        benchmark::DoNotOptimize(document.first_child());
+    }
+}
+
 const bool registered = [] {
     benchsupport::registerPair(
         "TreeXML.parseLevelFile.vsPugixml", [](benchmark::State& state) { parseOurs(state, false); },
@@ -70,6 +86,8 @@ const bool registered = [] {
     benchsupport::registerPair(
         "TreeXML.parseShippedLevels.vsPugixml", [](benchmark::State& state) { parseOurs(state, true); },
         [](benchmark::State& state) { parsePugixml(state, true); }, {});
+    benchsupport::registerPair("TreeXML.parseShippedLevelsFile.vsPugixml", parseShippedFileOurs,
+                               parseShippedFilePugixml, {});
     return true;
 }();
 

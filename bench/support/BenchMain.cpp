@@ -1,22 +1,21 @@
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <string>
 #include <vector>
 
 #include "bench/support/RatioReport.h"
+#include "platform/foundation/AllocatorSettings.h"
 #include "platform/foundation/AutoreleasePool.h"
 
 // Runs the registered cases and closes with the ratio table. The machine is shared and timings are
 // noisy: unless the command line says otherwise, every case repeats five times with the repetitions
 // of all cases shuffled together, and the table takes the medians.
 int main(int argc, char** argv) {
-    // The allocator's thresholds are fixed for the run. Left to itself, glibc raises them after it
-    // frees a large block, so whether a case's memory comes from the reused heap or from fresh pages
-    // (each one a page fault, costly on this kind of machine) would depend on which cases happened to
-    // run before it: in one run the same JSON write took 32 ms or 85 ms beside its two baselines.
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    // The allocator runs as in the game, so a case pays what the game would. Its thresholds are
+    // fixed for the run too: left to itself, glibc raises them after it frees a large block, and
+    // whether a case's memory came from the reused heap or from fresh pages would depend on which
+    // cases happened to run before it.
+    platform::useGameAllocatorSettings();
     std::vector<char*> arguments(argv, argv + argc);
     std::string repetitions = "--benchmark_repetitions=5";
     std::string interleaving = "--benchmark_enable_random_interleaving=true";

@@ -28,6 +28,7 @@ using platform::BitmapLayout;
 using platform::Image;
 using platform::ImageAlphaInfo;
 using platform::ImageColorSpace;
+using platform::ImageRaster;
 
 namespace {
 
@@ -58,11 +59,11 @@ bool isSixteenBit(CCTexture2DPixelFormat format) {
            format == kCCTexture2DPixelFormat_RGB5A1;
 }
 
-bool hasAlpha(const Image& image) { return !platform::isOpaque(image.alphaInfo()); }
+bool hasAlpha(const ImageRaster& raster) { return !platform::isOpaque(raster.alphaInfo); }
 
-CCTexture2DPixelFormat formatForImage(const Image& image) {
-    if (image.colorSpace() == ImageColorSpace::None) return kCCTexture2DPixelFormat_A8;
-    if (hasAlpha(image) || image.bitsPerComponent() >= 8) return defaultAlphaPixelFormat_;
+CCTexture2DPixelFormat formatForImage(const ImageRaster& raster, CCTexture2DPixelFormat defaultFormat) {
+    if (raster.colorSpace == ImageColorSpace::None) return kCCTexture2DPixelFormat_A8;
+    if (hasAlpha(raster) || raster.bitsPerComponent >= 8) return defaultFormat;
     return kCCTexture2DPixelFormat_RGB565;
 }
 
@@ -132,38 +133,82 @@ bool CCTexture2D::initWithData(const void* data, CCTexture2DPixelFormat pixelFor
 }
 
 bool CCTexture2D::initWithImage(Image* uiImage) {
-    if (!uiImage || uiImage->width() == 0 || uiImage->height() == 0) return false;
-    const unsigned imageWide = uiImage->width();
-    const unsigned imageHigh = uiImage->height();
-    const unsigned POTWide = ccNextPOT(imageWide);
-    const unsigned POTHigh = ccNextPOT(imageHigh);
-    const unsigned maxTextureSize = unsigned(CCConfiguration::sharedConfiguration()->maxTextureSize());
-    if (POTWide > maxTextureSize || POTHigh > maxTextureSize) return false;
+    if (!uiImage) return false;
+    std::optional<CCTexturePixels> pixels =
+        pixelsOfImage(*uiImage, defaultAlphaPixelFormat_,
+                      unsigned(CCConfiguration::sharedConfiguration()->maxTextureSize()));
+    return pixels && initWithPixels(std::move(*pixels));
+}
 
-    const CCTexture2DPixelFormat pixelFormat = formatForImage(*uiImage);
-    const BitmapLayout layout = layoutForFormat(pixelFormat, hasAlpha(*uiImage));
+std::optional<CCTexturePixels> CCTexture2D::pixelsOfImage(const Image& image,
+                                                          CCTexture2DPixelFormat defaultFormat,
+                                                          unsigned maxTextureSize) {
+    if (image.width() == 0 || image.height() == 0) return std::nullopt;
+    const unsigned POTWide = ccNextPOT(image.width());
+    const unsigned POTHigh = ccNextPOT(image.height());
+    if (POTWide > maxTextureSize || POTHigh > maxTextureSize) return std::nullopt;
 
+    const CCTexture2DPixelFormat pixelFormat = formatForImage(image.raster(), defaultFormat);
+    const BitmapLayout layout = layoutForFormat(pixelFormat, hasAlpha(image.raster()));
     const std::size_t pixelCount = std::size_t{POTWide} * POTHigh;
     // Both buffers are written whole before they are read.
     auto pixels =
         std::make_unique_for_overwrite<std::uint8_t[]>(pixelCount * platform::bytesPerPixel(layout));
-    BitmapContext(pixels.get(), POTWide, POTHigh, layout).clearAndDrawImage(*uiImage);
+    BitmapContext(pixels.get(), POTWide, POTHigh, layout).clearAndDrawImage(image);
 
-    const CGSize imageSize{float(imageWide), float(imageHigh)};
+    CCTexturePixels texture{nullptr,
+                            pixelCount * platform::bytesPerPixel(layout),
+                            pixelFormat,
+                            POTWide,
+                            POTHigh,
+                            CGSize{float(image.width()), float(image.height())},
+                            layout == BitmapLayout::PremultipliedRGBA};
     if (isSixteenBit(pixelFormat)) {
-        const std::size_t length = pixelCount * sizeof(std::uint16_t);
-        auto converted = std::make_unique_for_overwrite<std::uint8_t[]>(length);
+        texture.length = pixelCount * sizeof(std::uint16_t);
+        texture.data = std::make_unique_for_overwrite<std::uint8_t[]>(texture.length);
         for (std::size_t i = 0; i < pixelCount; ++i) {
             const std::uint16_t pixel = ccPixel16FromRGBA8888(pixelFormat, &pixels[i * 4]);
-            std::memcpy(&converted[i * sizeof pixel], &pixel, sizeof pixel);
+            std::memcpy(&texture.data[i * sizeof pixel], &pixel, sizeof pixel);
         }
-        pixels.reset();  // the 32-bit buffer is not needed any more
-        uploadThroughHooks(std::move(converted), length, pixelFormat, POTWide, POTHigh, imageSize);
     } else {
-        uploadThroughHooks(std::move(pixels), pixelCount * platform::bytesPerPixel(layout), pixelFormat,
-                           POTWide, POTHigh, imageSize);
+        texture.data = std::move(pixels);
     }
-    hasPremultipliedAlpha_ = layout == BitmapLayout::PremultipliedRGBA;
+    return texture;
+}
+
+std::optional<CCTexturePixels> CCTexture2D::pixelsOfRaster(ImageRaster raster,
+                                                           CCTexture2DPixelFormat defaultFormat,
+                                                           unsigned maxTextureSize) {
+    const CCTexture2DPixelFormat pixelFormat = formatForImage(raster, defaultFormat);
+    const bool fourBytes = pixelFormat == kCCTexture2DPixelFormat_RGBA8888;
+    const bool powersOfTwo =
+        raster.width == ccNextPOT(raster.width) && raster.height == ccNextPOT(raster.height);
+    if (!fourBytes || !powersOfTwo || !raster.rgba || raster.width == 0 || raster.height == 0 ||
+        raster.width > maxTextureSize || raster.height > maxTextureSize) {
+        const Ref<Image> image = Ref<Image>::adopt(new Image);
+        if (!image->initWithRaster(std::move(raster))) return std::nullopt;
+        return pixelsOfImage(*image, defaultFormat, maxTextureSize);
+    }
+    // The picture fills its texture: the decoded pixels are the texture's once premultiplied (an
+    // opaque picture's fourth bytes are 0xFF already, as RGBX wants them).
+    const BitmapLayout layout = layoutForFormat(pixelFormat, hasAlpha(raster));
+    const std::size_t pixelCount = std::size_t{raster.width} * raster.height;
+    if (layout == BitmapLayout::PremultipliedRGBA && !raster.isPremultiplied())
+        platform::premultiplyRGBA(raster.rgba.get(), pixelCount);
+    return CCTexturePixels{std::move(raster.rgba),
+                           pixelCount * 4,
+                           pixelFormat,
+                           raster.width,
+                           raster.height,
+                           CGSize{float(raster.width), float(raster.height)},
+                           layout == BitmapLayout::PremultipliedRGBA};
+}
+
+bool CCTexture2D::initWithPixels(CCTexturePixels pixels) {
+    if (!uploadThroughHooks(std::move(pixels.data), pixels.length, pixels.format, pixels.pixelsWide,
+                            pixels.pixelsHigh, pixels.contentSize))
+        return false;
+    hasPremultipliedAlpha_ = pixels.premultiplied;
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "libs/GlyphLabel/GlyphLabelStringDrawing.h"
@@ -63,6 +64,18 @@ struct ccTexParams {
     GLuint wrapT;
 };
 
+/// An image's pixels as initWithImage uploads them: power-of-two sides, in the pixel format the
+/// image takes, the picture in the first rows and columns. Plain memory: made on any thread.
+struct CCTexturePixels {
+    std::unique_ptr<std::uint8_t[]> data;
+    std::size_t length = 0;
+    CCTexture2DPixelFormat format = kCCTexture2DPixelFormat_Default;
+    unsigned pixelsWide = 0;
+    unsigned pixelsHigh = 0;
+    CGSize contentSize{};
+    bool premultiplied = false;
+};
+
 /// One GL texture with its pixel format, its power-of-two size and the part of it that holds the
 /// picture. Every operation issues GL calls: run it where a context of the renderer's share group
 /// is current. No pixels are kept after upload.
@@ -85,6 +98,19 @@ public:
     /// GL's maximum. A default format outside 1-5 raises NSInternalInconsistencyException
     /// "Invalid pixel format".
     [[nodiscard]] bool initWithImage(platform::Image* uiImage);
+    /// The pixels initWithImage would upload for the image with `defaultFormat` the class default
+    /// and `maxTextureSize` the GL's largest side; nothing where initWithImage answers false. Issues
+    /// no GL call: safe on any thread.
+    static std::optional<CCTexturePixels> pixelsOfImage(const platform::Image& image,
+                                                        CCTexture2DPixelFormat defaultFormat,
+                                                        unsigned maxTextureSize);
+    /// The same pixels for decoded pixels the caller gives up: a picture of power-of-two sides in a
+    /// four-byte format becomes its texture's pixels where it is, without a copy.
+    static std::optional<CCTexturePixels> pixelsOfRaster(platform::ImageRaster raster,
+                                                         CCTexture2DPixelFormat defaultFormat,
+                                                         unsigned maxTextureSize);
+    /// Uploads what pixelsOfImage or pixelsOfRaster made, as initWithImage does.
+    [[nodiscard]] bool initWithPixels(CCTexturePixels pixels);
 
     // ---- text (CCTexture2DText.cpp) ----
     /// The text's glyph coverage as alpha (A8) in a box of `dimensions` pixels, word-wrapped and

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <future>
 #include <thread>
 #include <utility>
 
@@ -52,6 +53,34 @@ Ref<Image> imageReencodedAsPng(const Image& jpeg) {
     return image;
 }
 
+bool isReencodedAsPng(const std::string& key) {
+    return isJpegPath(ccLowerCased(key)) &&
+           CCConfiguration::sharedConfiguration()->OSVersion() >= kFirstOSVersionWithPngReencoding;
+}
+
+// The picture of an image file as its texture is made of it.
+Ref<Image> decodedImage(const std::string& fullPath, bool reencodedAsPng) {
+    Ref<Image> image = imageFromFile(fullPath);
+    if (image && reencodedAsPng) image = imageReencodedAsPng(*image);
+    return image;
+}
+
+// The pixels of an image file's texture, made without a GL and without reading the engine's
+// settings, which the main thread may change meanwhile: a picture whose decoded pixels nothing else
+// needs becomes its texture's pixels where it was decoded.
+std::optional<CCTexturePixels> preparedPixels(const std::string& fullPath, bool reencodedAsPng,
+                                              CCTexture2DPixelFormat defaultFormat, unsigned maxTextureSize) {
+    platform::AutoreleasePool pool;
+    if (reencodedAsPng) {
+        const Ref<Image> image = decodedImage(fullPath, true);
+        if (!image) return std::nullopt;
+        return CCTexture2D::pixelsOfImage(*image, defaultFormat, maxTextureSize);
+    }
+    std::optional<platform::ImageRaster> raster = Image::rasterOfFile(fullPath);
+    if (!raster) return std::nullopt;
+    return CCTexture2D::pixelsOfRaster(std::move(*raster), defaultFormat, maxTextureSize);
+}
+
 // Runs the caller's selector with the texture (nullptr allowed).
 void callTarget(platform::Object* target, SEL_TextureLoaded selector, CCTexture2D* texture) {
     if (target && selector) (target->*selector)(texture);
@@ -95,14 +124,39 @@ Ref<CCTexture2D> CCTextureCache::addImageRetained(const std::string& path) {
 }
 
 CCTexture2D* CCTextureCache::loadImageLocked(const std::string& key) {
-    Ref<Image> image = imageFromFile(CCFileUtils::fullPathFromRelativePath(key));
-    if (image && isJpegPath(ccLowerCased(key)) &&
-        CCConfiguration::sharedConfiguration()->OSVersion() >= kFirstOSVersionWithPngReencoding)
-        image = imageReencodedAsPng(*image);
-    if (!image) return nullptr;
     auto texture = Ref<CCTexture2D>::adopt(new CCTexture2D);
-    if (!texture->initWithImage(image)) return nullptr;
+    if (std::optional<CCTexturePixels> prepared = takePreparedLocked(key)) {
+        if (!texture->initWithPixels(std::move(*prepared))) return nullptr;
+    } else {
+        const Ref<Image> image =
+            decodedImage(CCFileUtils::fullPathFromRelativePath(key), isReencodedAsPng(key));
+        if (!image || !texture->initWithImage(image)) return nullptr;
+    }
     return textures_.emplace(key, std::move(texture)).first->second;
+}
+
+void CCTextureCache::prepareImages(const std::vector<std::string>& paths) {
+    const auto maxTextureSize = unsigned(CCConfiguration::sharedConfiguration()->maxTextureSize());
+    const CCTexture2DPixelFormat defaultFormat = CCTexture2D::defaultAlphaPixelFormat();
+    std::lock_guard lock(dictLock_);
+    for (const std::string& path : paths) {
+        const std::string key = ccRemoveHDSuffixFromFile(path);
+        if (textures_.contains(key) || prepared_.contains(key) || isPVRPath(ccLowerCased(key))) continue;
+        prepared_.emplace(key, PreparedImage{std::async(std::launch::async, preparedPixels,
+                                                        CCFileUtils::fullPathFromRelativePath(key),
+                                                        isReencodedAsPng(key), defaultFormat, maxTextureSize),
+                                             defaultFormat});
+    }
+}
+
+std::optional<CCTexturePixels> CCTextureCache::takePreparedLocked(const std::string& key) {
+    auto found = prepared_.find(key);
+    if (found == prepared_.end()) return std::nullopt;
+    PreparedImage prepared = std::move(found->second);
+    prepared_.erase(found);
+    std::optional<CCTexturePixels> pixels = prepared.pixels.get();
+    if (prepared.defaultFormat != CCTexture2D::defaultAlphaPixelFormat()) return std::nullopt;
+    return pixels;
 }
 
 CCTexture2D* CCTextureCache::addPVRImage(const std::string& path) {
@@ -166,6 +220,7 @@ CCTexture2D* CCTextureCache::textureForKey(const std::string& key) {
 void CCTextureCache::removeAllTextures() {
     std::lock_guard lock(dictLock_);
     textures_.clear();
+    prepared_.clear();
 }
 
 void CCTextureCache::removeUnusedTextures() {

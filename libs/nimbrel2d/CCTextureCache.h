@@ -1,5 +1,6 @@
 #pragma once
 
+#include <future>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -23,8 +24,10 @@ using SEL_TextureLoaded = void (platform::Object::*)(CCTexture2D*);
 /// calling thread or on a loader thread whose GL context shares the renderer's textures. Every
 /// accessor takes the dictionary's lock, so loader threads may insert while the main thread looks
 /// up and removes.
-/// Threads: every call is safe from any thread except addImageAsync and purgeSharedTextureCache,
-/// which belong to the main thread (they start and join the loader threads).
+/// Threads: every call is safe from any thread except addImageAsync, prepareImages and
+/// purgeSharedTextureCache, which belong to the main thread (they start and join the loader
+/// threads). prepareImages decodes on threads of its own, each waited for when its pixels are
+/// taken, or when the cache drops them.
 class CCTextureCache : public platform::Object {
 public:
     /// The singleton, created on first use. A second instance fails the assertion "Attempted to
@@ -46,6 +49,13 @@ public:
     /// context joins the share group of the context current on the calling thread at the first
     /// request; without one, requests are answered with nullptr.
     void addImageAsync(const std::string& path, platform::Object* target, SEL_TextureLoaded selector);
+
+    /// Starts decoding the image files (those not cached or being prepared, PVR files aside) side by
+    /// side, each on a thread of its own that also converts it into the pixels of its texture: the
+    /// first addImage of each then waits for its thread if need be and only uploads. For pictures
+    /// wanted soon, all at once (the game's start-up). A picture that could not be prepared, or
+    /// was prepared before the default pixel format changed, is loaded by addImage as any other.
+    void prepareImages(const std::vector<std::string>& paths);
 
     /// An autoreleased texture of the image, cached under `key` when one is given (and the cached one
     /// returned when the key is already there); nullptr when no texture can be made.
@@ -79,6 +89,11 @@ protected:
 
 private:
     struct AsyncRequest;
+    /// An image being decoded and converted by prepareImages, with the default format it used.
+    struct PreparedImage {
+        std::future<std::optional<CCTexturePixels>> pixels;
+        CCTexture2DPixelFormat defaultFormat;
+    };
 
     /// addImage, with the caller's own reference taken before the lock is let go.
     platform::Ref<CCTexture2D> addImageRetained(const std::string& path);
@@ -86,6 +101,9 @@ private:
     CCTexture2D* addPVRImageLocked(const std::string& key);
     /// Makes and caches the texture of an image file with dictLock_ held.
     CCTexture2D* loadImageLocked(const std::string& key);
+    /// The pixels prepareImages made for the key, waited for and let go of by the cache; nothing
+    /// when none were prepared or they cannot be used. dictLock_ held.
+    std::optional<CCTexturePixels> takePreparedLocked(const std::string& key);
     /// The loader's context, created on first need in the calling thread's share group.
     platform::Ref<platform::EAGLContext> auxGLContext();
     void addImageWithAsyncObject(AsyncRequest request);
@@ -96,6 +114,7 @@ private:
     // Lock order: contextLock_ before dictLock_ (a loader holds both while it loads);
     // auxContextLock_ is never held with another.
     std::map<std::string, platform::Ref<CCTexture2D>> textures_;
+    std::map<std::string, PreparedImage> prepared_;  // guarded by dictLock_
     mutable std::recursive_mutex dictLock_;
     /// Held by a loader for the whole of its load: one load at a time on the one context.
     std::mutex contextLock_;

@@ -87,22 +87,34 @@ void Preferences::removeObjectForKey(const std::string& key) {
     if (values_.remove(key)) ++changes_;
 }
 
-bool Preferences::synchronize() {
-    std::lock_guard writeLock(writeMutex_);
-    Value snapshot;
-    std::uint64_t snapshotChanges;
+Preferences::~Preferences() {
+    {
+        std::lock_guard lock(writerMutex_);
+        stopping_ = true;
+    }
+    writerChanged_.notify_all();
+    if (writer_.joinable()) writer_.join();
+}
+
+std::optional<Preferences::Snapshot> Preferences::takeSnapshot(bool* blocked) {
+    std::lock_guard lock(mutex_);
+    *blocked = false;
+    if (changes_ == savedChanges_) return std::nullopt;
+    std::string note;
+    const bool clear = unreadableFile_.clearToWrite(&note);
+    if (!note.empty()) logMessage("Preferences: %s", note.c_str());
+    *blocked = !clear;
+    if (!clear) return std::nullopt;
+    return Snapshot{Value(values_), changes_};
+}
+
+bool Preferences::writeSnapshot(const Snapshot& snapshot) {
     {
         std::lock_guard lock(mutex_);
-        if (changes_ == savedChanges_) return true;
-        std::string note;
-        const bool clear = unreadableFile_.clearToWrite(&note);
-        if (!note.empty()) logMessage("Preferences: %s", note.c_str());
-        if (!clear) return false;
-        snapshot = Value(values_);
-        snapshotChanges = changes_;
+        if (snapshot.changes <= savedChanges_) return true;
     }
     std::string error;
-    if (!PropertyList::writeFile(snapshot, path_, PropertyList::Format::Binary, &error)) {
+    if (!PropertyList::writeFile(snapshot.values, path_, PropertyList::Format::Binary, &error)) {
         // Said once: every later change tries again, and the same reason would fill the log.
         if (!std::exchange(failing_, true))
             logAt(LogLevel::Warning, "Preferences: cannot save: %s", error.c_str());
@@ -110,8 +122,70 @@ bool Preferences::synchronize() {
     }
     if (std::exchange(failing_, false)) logMessage("Preferences: saved %s again", path_.c_str());
     std::lock_guard lock(mutex_);
-    savedChanges_ = snapshotChanges;
+    savedChanges_ = snapshot.changes;
     return true;
+}
+
+void Preferences::waitForWrites() {
+    std::unique_lock lock(writerMutex_);
+    writerChanged_.wait(lock, [this] { return !pending_ && !writing_; });
+}
+
+bool Preferences::synchronize() {
+    waitForWrites();
+    std::lock_guard writeLock(writeMutex_);
+    bool blocked = false;
+    const std::optional<Snapshot> snapshot = takeSnapshot(&blocked);
+    if (!snapshot) return !blocked;
+    return writeSnapshot(*snapshot);
+}
+
+void Preferences::synchronizeInBackground(std::function<void(bool saved)> done) {
+    bool blocked = false;
+    std::optional<Snapshot> snapshot = takeSnapshot(&blocked);
+    std::optional<WriteReport> report;
+    if (done) report = WriteReport{RunLoop::current().reference(), std::move(done)};
+    {
+        std::lock_guard lock(writerMutex_);
+        if (snapshot) {
+            pending_ = std::move(snapshot);
+            if (report) reports_.push_back(std::move(*report));
+            if (!writer_.joinable()) writer_ = std::thread([this] { runWriter(); });
+            writerChanged_.notify_all();
+            return;
+        }
+        // Nothing new to write: the answer is the pending write's, or known now; either way it comes
+        // from the loop.
+        if (pending_ && report && !blocked) {
+            reports_.push_back(std::move(*report));
+            return;
+        }
+    }
+    if (report)  // a loop gone has no one left to tell
+        (void)report->loop->perform([done = std::move(report->done), saved = !blocked] { done(saved); });
+}
+
+void Preferences::runWriter() {
+    std::unique_lock lock(writerMutex_);
+    for (;;) {
+        writerChanged_.wait(lock, [this] { return pending_ || stopping_; });
+        if (!pending_) return;
+        const Snapshot snapshot = std::move(*pending_);
+        pending_.reset();
+        const std::vector<WriteReport> reports = std::exchange(reports_, {});
+        writing_ = true;
+        lock.unlock();
+        bool saved;
+        {
+            std::lock_guard writeLock(writeMutex_);
+            saved = writeSnapshot(snapshot);
+        }
+        for (const WriteReport& report : reports)
+            (void)report.loop->perform([done = report.done, saved] { done(saved); });
+        lock.lock();
+        writing_ = false;
+        writerChanged_.notify_all();
+    }
 }
 
 }  // namespace platform

@@ -27,6 +27,27 @@ EightBytes premultipliedPair(const std::uint8_t* pixels) {
 }
 }  // namespace
 
+void premultiplyRGBA(std::uint8_t* pixels, std::size_t count) {
+    std::size_t i = 0;
+    for (; i + 8 <= count * 4; i += 8) {
+        // Two opaque pixels stay as they are, two clear ones become 0: most of a sprite sheet.
+        const unsigned alphas = unsigned(pixels[i + 3]) << 8 | pixels[i + 7];
+        if (alphas == 0xFFFF) continue;
+        if (alphas == 0) {
+            std::memset(pixels + i, 0, 8);
+            continue;
+        }
+        const EightBytes pair = premultipliedPair(pixels + i);
+        std::memcpy(pixels + i, &pair, sizeof pair);
+    }
+    if (i < count * 4) {
+        std::uint8_t last[8] = {};
+        std::memcpy(last, pixels + i, 4);
+        const EightBytes pair = premultipliedPair(last);
+        std::memcpy(pixels + i, &pair, 4);
+    }
+}
+
 BitmapContext::BitmapContext(std::uint8_t* pixels, unsigned width, unsigned height, BitmapLayout layout)
     : pixels_(pixels), width_(width), height_(height), layout_(layout) {}
 

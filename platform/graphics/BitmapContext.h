@@ -13,6 +13,10 @@ namespace platform {
 class Font;
 class Image;
 
+/// Straight RGBA pixels premultiplied where they are: the bytes drawing them into a cleared
+/// PremultipliedRGBA context gives.
+void premultiplyRGBA(std::uint8_t* pixels, std::size_t count);
+
 /// Draws into a caller's buffer of width x height pixels in one of the bitmap layouts (rows top
 /// first). The buffer stays the caller's. Shapes and text are placed in a space whose origin is the
 /// buffer's top-left corner moved by the current translation, y growing downwards, one unit a pixel.

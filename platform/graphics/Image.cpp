@@ -87,8 +87,14 @@ bool Image::initWithRaster(ImageRaster raster) {
 }
 
 bool Image::initWithContentsOfFile(const std::string& path) {
+    std::optional<ImageRaster> raster = rasterOfFile(path);
+    return raster && initWithRaster(std::move(*raster));
+}
+
+std::optional<ImageRaster> Image::rasterOfFile(const std::string& path) {
     const auto bytes = readFile(path);
-    return bytes && initWithData(*bytes);
+    if (!bytes) return std::nullopt;
+    return decode(*bytes);
 }
 
 bool Image::initWithData(std::span<const std::uint8_t> bytes) {

@@ -76,6 +76,9 @@ public:
                                   BitmapLayout layout);
 
     [[nodiscard]] bool initWithContentsOfFile(const std::string& path);
+    /// The pixels initWithContentsOfFile decodes, for a caller that takes them over (and may change
+    /// them, where an image's are never changed); nothing where it fails.
+    static std::optional<ImageRaster> rasterOfFile(const std::string& path);
     [[nodiscard]] bool initWithData(std::span<const std::uint8_t> bytes);
     [[nodiscard]] bool initWithBitmap(const std::uint8_t* pixels, unsigned width, unsigned height,
                                       BitmapLayout layout);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "Classes/NSDataAdditions.h"
 #include "tests/support/TempFolder.h"
@@ -79,6 +82,40 @@ TEST(NSDataAdditionsGzipTest, OnlyTheLowerCaseGzExtensionIsInflated) {
               std::nullopt);
     EXPECT_EQ(NSDataAdditions::dataWithUncompressedContentsOfFile((folder.path() / "none").string()),
               std::nullopt);
+}
+
+// A file is read whole whatever its length says: a regular file in one piece of its length, longer
+// or empty; a pipe, whose length is 0, as far as its writer goes; a file of /proc, whose length is 0
+// too, to its end.
+TEST(NSDataAdditionsFileTest, ReadsEveryKindOfFileWhole) {
+    testsupport::TempFolder folder;
+    Data large(300000);
+    for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<std::uint8_t>(i * 131 >> 3);
+    for (const Data& contents : {Data{}, bytes("<a/>"), Data(1 << 16, 'x'), large})
+        EXPECT_EQ(NSDataAdditions::dataWithUncompressedContentsOfFile(folder.write("plain.xml", contents)),
+                  contents)
+            << contents.size() << " bytes";
+
+    const std::string pipe = (folder.path() / "pipe.xml").string();
+    ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0600));
+    std::thread writer([&] {
+        std::ofstream(pipe, std::ios::binary)
+            .write(reinterpret_cast<const char*>(large.data()), std::streamsize(large.size()));
+    });
+    const std::optional<Data> piped = NSDataAdditions::dataWithUncompressedContentsOfFile(pipe);
+    writer.join();
+    EXPECT_EQ(piped, large);
+
+    const std::optional<Data> status =
+        NSDataAdditions::dataWithUncompressedContentsOfFile("/proc/self/status");
+    ASSERT_TRUE(status);
+    const std::string text(status->begin(), status->end());
+    EXPECT_EQ(0u, text.rfind("Name:", 0)) << text;
+    EXPECT_NE(std::string::npos, text.find("\nVmRSS:")) << "read past its first lines";
+    EXPECT_EQ('\n', text.back());
+
+    EXPECT_EQ(NSDataAdditions::dataWithUncompressedContentsOfFile(folder.path().string()), std::nullopt)
+        << "a folder";
 }
 
 struct EncodeCase {

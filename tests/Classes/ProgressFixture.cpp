@@ -20,6 +20,7 @@ ProgressTest::~ProgressTest() {
 }
 
 std::optional<std::string> ProgressTest::savedValue(const std::string& key) const {
+    preferences().waitForWrites();
     return platform::Preferences(path_).stringForKey(key);
 }
 

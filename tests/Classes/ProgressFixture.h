@@ -22,7 +22,8 @@ protected:
 
     /// The standard preferences, as the service sees them.
     static platform::Preferences& preferences() { return platform::Preferences::standard(); }
-    /// What the file on disk holds under the key (nullopt when absent), read afresh.
+    /// What the file on disk holds under the key (nullopt when absent), read afresh once the saves
+    /// handed to the writer thread are over.
     std::optional<std::string> savedValue(const std::string& key) const;
     /// A new launch: writes what is pending, forgets the run and starts again over the same file.
     void relaunch();

@@ -207,8 +207,12 @@ std::function<void()> saveFailed;
 
 void SavedProgress::setSaveFailedHandler(std::function<void()> handler) { saveFailed = std::move(handler); }
 
+// The file is written on the preferences' writer thread: the frame that wins a level does not wait
+// for the disk. The writer is drained when the game quits (the delegate's synchronize).
 void SavedProgress::save() {
-    if (!preferences_.synchronize() && saveFailed) saveFailed();
+    preferences_.synchronizeInBackground([](bool saved) {
+        if (!saved && saveFailed) saveFailed();
+    });
 }
 
 }  // namespace vantorals

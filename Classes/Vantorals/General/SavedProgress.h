@@ -11,8 +11,9 @@ namespace vantorals {
 
 /// The player's progress and switches as saved in the preferences. A level's keys are the
 /// civilization's name, the level number and a suffix ("Rome1_isCompleted"); a room's key is the
-/// civilization's name and "IsOpen". Missing values read as false or 0. Every writer saves the file
-/// before it returns, except the counters, which the next saving writer takes along.
+/// civilization's name and "IsOpen". Missing values read as false or 0. Every writer hands the file
+/// to the preferences' writer thread before it returns, except the counters, which the next saving
+/// writer takes along.
 class SavedProgress {
 public:
     /// Levels 1 to this number have keys in every civilization (the bonus room uses 10 of them).
@@ -65,8 +66,8 @@ public:
     /// one plus one, even when that passes the cap and nothing was saved).
     int incrementCounter(const std::string& key, int cap);
 
-    /// Called after a save that failed (the preferences keep the changes for the next save and the
-    /// end of the run); an empty function: nothing.
+    /// Called on the main loop after a save that failed (the preferences keep the changes for the
+    /// next save and the end of the run); an empty function: nothing.
     static void setSaveFailedHandler(std::function<void()> handler);
 
 private:

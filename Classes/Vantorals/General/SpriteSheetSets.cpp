@@ -1,5 +1,9 @@
 #include "Classes/Vantorals/General/SpriteSheetSets.h"
 
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "libs/NimbrelSound/SimpleAudioEngine.h"
 #include "libs/nimbrel2d/CCSprite.h"
 #include "libs/nimbrel2d/CCSpriteFrameCache.h"
@@ -17,16 +21,28 @@ namespace {
 CCSpriteFrameCache* frames() { return CCSpriteFrameCache::sharedSpriteFrameCache(); }
 CCTextureCache* textures() { return CCTextureCache::sharedTextureCache(); }
 
+// What the start-up loads for the menu and the levels map: sheets (each a property list and the
+// picture of its name) and pictures.
+const char* const kStartUpSheets[] = {"MenuSheet", "LevelMapSheet"};
+const char* const kStartUpPictures[] = {"MarrowfeldSplash.png", "MainMenuBackground.png",
+                                        "ConfirmResetProgressText.png"};
+
 }  // namespace
 
 void SpriteSheetSets::initLoadGraphicsAndSounds() {
-    frames()->addSpriteFramesWithFile("MenuSheet.plist");
-    frames()->addSpriteFramesWithFile("LevelMapSheet.plist");
-    for (const char* image :
-         {"MarrowfeldSplash.png", "MainMenuBackground.png", "ConfirmResetProgressText.png"})
-        textures()->addImage(image);
+    for (const std::string sheet : kStartUpSheets) frames()->addSpriteFramesWithFile(sheet + ".plist");
+    for (const char* image : kStartUpPictures) textures()->addImage(image);
     SimpleAudioEngine::sharedEngine()->preloadEffect("Button.mp3");
 }
+
+std::vector<std::string> SpriteSheetSets::startUpPictures() {
+    std::vector<std::string> pictures{"Default.png", "GameInitLoadingImage.png"};
+    for (const std::string sheet : kStartUpSheets) pictures.push_back(sheet + ".png");
+    pictures.insert(pictures.end(), std::begin(kStartUpPictures), std::end(kStartUpPictures));
+    return pictures;
+}
+
+void SpriteSheetSets::prepareStartUpGraphics() { textures()->prepareImages(startUpPictures()); }
 
 void SpriteSheetSets::loadMenuGraphics() { frames()->addSpriteFramesWithFile("MenuSheet.plist"); }
 

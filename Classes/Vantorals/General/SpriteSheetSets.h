@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "libs/nimbrel2d/CCLayer.h"
 #include "platform/foundation/Ref.h"
@@ -14,6 +15,11 @@ public:
     /// Start-up: the menu and levels-map sheets, the splash, menu and reset-confirmation images and
     /// the button effect.
     void initLoadGraphicsAndSounds();
+    /// Every picture of the start-up, in the order it is loaded: the launch picture, the loading
+    /// screen's and those initLoadGraphicsAndSounds loads.
+    static std::vector<std::string> startUpPictures();
+    /// Starts decoding the start-up's pictures side by side; each load then only uploads its own.
+    static void prepareStartUpGraphics();
 
     void loadMenuGraphics();
     /// Drops the menu sheet's frames and texture, then every texture nothing else holds.

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "libs/nimbrel2d/CCConfiguration.h"
@@ -65,6 +67,79 @@ std::vector<unsigned char> greyPng4Bit(unsigned width, unsigned height, unsigned
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return out;
+}
+
+// A raster of the size and kind, every pixel different; pairs of pixels side by side both opaque,
+// both clear and mixed, as a sprite sheet holds them.
+platform::ImageRaster testRaster(unsigned width, unsigned height, platform::ImageAlphaInfo alphaInfo,
+                                 platform::ImageColorSpace colorSpace = platform::ImageColorSpace::RGB) {
+    platform::ImageRaster raster;
+    EXPECT_TRUE(raster.allocate(width, height));
+    raster.alphaInfo = alphaInfo;
+    raster.colorSpace = colorSpace;
+    for (std::size_t i = 0; i < std::size_t{width} * height; ++i) {
+        std::uint8_t* pixel = raster.rgba.get() + i * 4;
+        const std::uint8_t alphas[] = {255, 255, 0, 0, 255, 7, 130, 255};
+        pixel[0] = std::uint8_t(i * 37 + 11), pixel[1] = std::uint8_t(i * 91),
+        pixel[2] = std::uint8_t(250 - i);
+        pixel[3] = platform::isOpaque(alphaInfo) ? 255 : alphas[i % 8];
+        if (raster.isPremultiplied())
+            for (int c = 0; c < 3; ++c) pixel[c] = std::min(pixel[c], pixel[3]);
+    }
+    return raster;
+}
+
+platform::ImageRaster copyOf(const platform::ImageRaster& raster) {
+    platform::ImageRaster copy;
+    EXPECT_TRUE(copy.allocate(raster.width, raster.height));
+    copy.alphaInfo = raster.alphaInfo;
+    copy.bitsPerComponent = raster.bitsPerComponent;
+    copy.colorSpace = raster.colorSpace;
+    std::copy_n(raster.rgba.get(), raster.byteCount(), copy.rgba.get());
+    return copy;
+}
+
+// Decoded pixels given up to become a texture's (in place where they fill it) are the pixels the
+// image of the same raster gives.
+TEST(CCTexturePixelsTest, ARastersPixelsAreThoseOfItsImage) {
+    using platform::ImageAlphaInfo;
+    const struct {
+        const char* name;
+        platform::ImageRaster raster;
+        CCTexture2DPixelFormat defaultFormat;
+    } cases[] = {
+        {"straight alpha, powers of two", testRaster(8, 4, ImageAlphaInfo::Last),
+         kCCTexture2DPixelFormat_RGBA8888},
+        {"odd pixel count", testRaster(1, 1, ImageAlphaInfo::Last), kCCTexture2DPixelFormat_RGBA8888},
+        {"premultiplied", testRaster(4, 4, ImageAlphaInfo::PremultipliedLast),
+         kCCTexture2DPixelFormat_RGBA8888},
+        {"opaque", testRaster(4, 2, ImageAlphaInfo::None), kCCTexture2DPixelFormat_RGBA8888},
+        {"padded", testRaster(5, 3, ImageAlphaInfo::Last), kCCTexture2DPixelFormat_RGBA8888},
+        {"sixteen bits", testRaster(4, 4, ImageAlphaInfo::Last), kCCTexture2DPixelFormat_RGBA4444},
+        {"mask", testRaster(4, 4, ImageAlphaInfo::Only, platform::ImageColorSpace::None),
+         kCCTexture2DPixelFormat_RGBA8888},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Ref<Image> image = Image::imageWithRaster(copyOf(c.raster));
+        const std::optional<CCTexturePixels> expected =
+            CCTexture2D::pixelsOfImage(*image, c.defaultFormat, 64);
+        const std::optional<CCTexturePixels> pixels =
+            CCTexture2D::pixelsOfRaster(copyOf(c.raster), c.defaultFormat, 64);
+        ASSERT_TRUE(expected && pixels);
+        EXPECT_EQ(expected->format, pixels->format);
+        EXPECT_EQ(expected->pixelsWide, pixels->pixelsWide);
+        EXPECT_EQ(expected->pixelsHigh, pixels->pixelsHigh);
+        EXPECT_EQ(expected->contentSize.width, pixels->contentSize.width);
+        EXPECT_EQ(expected->contentSize.height, pixels->contentSize.height);
+        EXPECT_EQ(expected->premultiplied, pixels->premultiplied);
+        ASSERT_EQ(expected->length, pixels->length);
+        EXPECT_TRUE(
+            std::equal(expected->data.get(), expected->data.get() + expected->length, pixels->data.get()));
+    }
+    EXPECT_FALSE(CCTexture2D::pixelsOfRaster(testRaster(8, 4, ImageAlphaInfo::Last),
+                                             kCCTexture2DPixelFormat_RGBA8888, 4))
+        << "beyond the largest texture";
 }
 
 TEST(ccPixel16FromRGBA8888, PacksEachSixteenBitFormat) {

@@ -30,6 +30,10 @@ using testing_support::Bytes;
 using testing_support::Colour;
 
 const auto kQuadrants = [](unsigned x, unsigned y) { return testing_support::quadrant(x, y, 8, 8); };
+const auto kEveryPixelDifferent = [](unsigned x, unsigned y) {
+    return Colour{std::uint8_t(x * 19), std::uint8_t(y * 25), std::uint8_t((x + y) * 9),
+                  std::uint8_t(60 + x * 14)};
+};
 
 // Receives asynchronous loads: what it was given, and on which thread.
 class LoadTarget : public platform::Object {
@@ -82,6 +86,27 @@ protected:
             testsupport::colourNear(pictureAt(pixels, 6, 6, 8), testing_support::kBottomRight, tolerance));
     }
 
+    // The texture shows the file's decoded pixels exactly: drawn without blending, their
+    // premultiplied colours.
+    void expectDecodedPixels(CCTexture2D* texture, const std::string& path) {
+        const Ref<platform::Image> decoded = platform::Image::imageWithContentsOfFile(path);
+        ASSERT_TRUE(decoded);
+        ASSERT_TRUE(texture);
+        const unsigned width = decoded->width(), height = decoded->height();
+        clear({0, 0, 0, 0});
+        const auto pixels = drawAtOrigin(texture);
+        const std::uint8_t* rgba = decoded->raster().rgba.get();
+        for (unsigned y = 0; y < height; ++y) {
+            for (unsigned x = 0; x < width; ++x) {
+                const std::uint8_t* p = rgba + (y * width + x) * 4;
+                const Colour expected{platform::pixel::multiply(p[0], p[3]),
+                                      platform::pixel::multiply(p[1], p[3]),
+                                      platform::pixel::multiply(p[2], p[3]), p[3]};
+                ASSERT_EQ(expected, pictureAt(pixels, int(x), int(y), int(height))) << x << ", " << y;
+            }
+        }
+    }
+
     void runMainLoopUntil(const std::function<bool()>& condition) {
         ASSERT_TRUE(platform::RunLoop::main().runUntil(condition, 30)) << "timed out";
     }
@@ -131,39 +156,56 @@ TEST_F(CCTextureCacheTest, LoadsEachPathOnceByItsSuffix) {
 TEST_F(CCTextureCacheTest, TexturesHoldExactlyTheDecodedPixels) {
     // Every pixel different, in a picture that does not fill its power-of-two texture.
     constexpr unsigned kWidth = 13, kHeight = 10;
-    const auto fill = [](unsigned x, unsigned y) {
-        return Colour{std::uint8_t(x * 19), std::uint8_t(y * 25), std::uint8_t((x + y) * 9),
-                      std::uint8_t(60 + x * 14)};
-    };
     const struct {
         std::string name;
         Bytes file;
     } files[] = {
-        {"photo.jpg", testing_support::jpegFile(kWidth, kHeight, fill)},
-        {"translucent.png", testing_support::pngFile(kWidth, kHeight, fill, true)},
-        {"opaque.png", testing_support::pngFile(kWidth, kHeight, fill, false)},
+        {"photo.jpg", testing_support::jpegFile(kWidth, kHeight, kEveryPixelDifferent)},
+        {"translucent.png", testing_support::pngFile(kWidth, kHeight, kEveryPixelDifferent, true)},
+        {"opaque.png", testing_support::pngFile(kWidth, kHeight, kEveryPixelDifferent, false)},
     };
     for (const auto& file : files) {
         SCOPED_TRACE(file.name);
         const std::string path = write(file.name, file.file);
-        const Ref<platform::Image> decoded = platform::Image::imageWithContentsOfFile(path);
-        ASSERT_TRUE(decoded);
-        CCTexture2D* texture = cache()->addImage(path);
-        ASSERT_TRUE(texture);
-        clear({0, 0, 0, 0});
-        const auto pixels = drawAtOrigin(texture);
-        const std::uint8_t* rgba = decoded->raster().rgba.get();
-        for (unsigned y = 0; y < kHeight; ++y) {
-            for (unsigned x = 0; x < kWidth; ++x) {
-                const std::uint8_t* p = rgba + (y * kWidth + x) * 4;
-                // Drawn without blending, the texture shows its premultiplied colours.
-                const Colour expected{platform::pixel::multiply(p[0], p[3]),
-                                      platform::pixel::multiply(p[1], p[3]),
-                                      platform::pixel::multiply(p[2], p[3]), p[3]};
-                ASSERT_EQ(expected, pictureAt(pixels, int(x), int(y), int(kHeight))) << x << ", " << y;
-            }
-        }
+        expectDecodedPixels(cache()->addImage(path), path);
     }
+}
+
+TEST_F(CCTextureCacheTest, PreparedPicturesMakeTheTexturesTheirLoadsWouldMake) {
+    const struct {
+        std::string name;
+        Bytes file;
+    } files[] = {
+        {"padded.png", testing_support::pngFile(13, 10, kEveryPixelDifferent, true)},
+        {"filling.png", testing_support::pngFile(16, 8, kEveryPixelDifferent, true)},  // its texture's size
+        {"opaque.png", testing_support::pngFile(8, 8, kEveryPixelDifferent, false)},
+        {"photo.jpg", testing_support::jpegFile(16, 16, kEveryPixelDifferent)},
+    };
+    std::vector<std::string> paths;
+    for (const auto& file : files) paths.push_back(write(file.name, file.file));
+    const std::string broken = write("broken.png", Bytes{0x89, 'P', 'N', 'G'});
+    const std::string missing = (folder_.path() / "missing.png").string();
+    std::vector<std::string> prepared = paths;
+    prepared.insert(prepared.end(), {broken, missing, paths[0]});
+    cache()->prepareImages(prepared);
+    EXPECT_TRUE(keys().empty()) << "prepared, not yet textures";
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        expectDecodedPixels(cache()->addImage(path), path);
+    }
+    EXPECT_FALSE(cache()->addImage(broken));
+    EXPECT_FALSE(cache()->addImage(missing));
+    EXPECT_EQ(paths.size(), keys().size());
+
+    // Pixels prepared before the default format changed are not the texture's.
+    const std::string later = write("later.png", testing_support::pngFile(16, 8, kEveryPixelDifferent, true));
+    cache()->prepareImages({later});
+    const CCTexture2DPixelFormat saved = CCTexture2D::defaultAlphaPixelFormat();
+    CCTexture2D::setDefaultAlphaPixelFormat(kCCTexture2DPixelFormat_RGBA4444);
+    CCTexture2D* texture = cache()->addImage(later);
+    CCTexture2D::setDefaultAlphaPixelFormat(saved);
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(kCCTexture2DPixelFormat_RGBA4444, texture->pixelFormat());
 }
 
 TEST_F(CCTextureCacheTest, BadFilesGiveNothingAndLeaveTheCacheAsItWas) {

@@ -10,6 +10,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Preferences.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/RunLoop.h"
 #include "tests/support/Expect.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -172,19 +173,92 @@ TEST_F(PreferencesTest, RefusesValuesWithoutAPropertyListForm) {
     EXPECT_TRUE(preferences.objectForKey("bad").isNull());
 }
 
+// Every thread saving at once, or every other one handing its saves to the writer thread.
 TEST_F(PreferencesTest, ConcurrentChangesAndWritesLeaveAFileWithTheLastState) {
+    for (const bool someInBackground : {false, true}) {
+        SCOPED_TRACE(someInBackground ? "some in the background" : "all at once");
+        const std::string round = someInBackground ? "background" : "immediate";
+        Preferences preferences(path_);
+        std::vector<std::thread> writers;
+        for (int t = 0; t < 4; ++t)
+            writers.emplace_back([&, t] {
+                for (int i = 0; i < 50; ++i) {
+                    preferences.setObject(round + std::to_string(t), i);
+                    if (someInBackground && t % 2 == 0)
+                        preferences.synchronizeInBackground();
+                    else
+                        preferences.synchronize();
+                }
+            });
+        for (auto& writer : writers) writer.join();
+        preferences.waitForWrites();
+        Preferences reread(path_);
+        for (int t = 0; t < 4; ++t) EXPECT_EQ(49, reread.integerForKey(round + std::to_string(t)));
+    }
+}
+
+TEST_F(PreferencesTest, ABackgroundSaveWritesTheValuesOfItsCallAndAnswersOnTheCallersLoop) {
     Preferences preferences(path_);
-    std::vector<std::thread> writers;
-    for (int t = 0; t < 4; ++t)
-        writers.emplace_back([&preferences, t] {
-            for (int i = 0; i < 50; ++i) {
-                preferences.setObject("thread" + std::to_string(t), i);
-                preferences.synchronize();
-            }
-        });
-    for (auto& writer : writers) writer.join();
-    Preferences reread(path_);
-    for (int t = 0; t < 4; ++t) EXPECT_EQ(49, reread.integerForKey("thread" + std::to_string(t)));
+    preferences.setObject("level", 1);
+    std::vector<bool> answers;
+    preferences.synchronizeInBackground([&](bool saved) { answers.push_back(saved); });
+    preferences.setObject("level", 2);  // after the call: not in its write
+    preferences.waitForWrites();
+    EXPECT_EQ(1, Preferences(path_).integerForKey("level"));
+    EXPECT_TRUE(answers.empty()) << "the answer waits for the caller's loop";
+    while (RunLoop::main().runOnce()) {
+    }
+    EXPECT_EQ(std::vector<bool>{true}, answers);
+
+    // Nothing changed since: still answered, from the loop.
+    preferences.setObject("level", 1);
+    preferences.synchronizeInBackground();
+    preferences.waitForWrites();
+    preferences.synchronizeInBackground([&](bool saved) { answers.push_back(saved); });
+    EXPECT_EQ(1u, answers.size());
+    while (RunLoop::main().runOnce()) {
+    }
+    EXPECT_EQ((std::vector<bool>{true, true}), answers);
+}
+
+TEST_F(PreferencesTest, ABackgroundSaveThatFailsAnswersFalseAndKeepsTheChangesForTheNextSave) {
+    Preferences preferences(path_);
+    preferences.setObject("level", 5);
+    fs::create_directories(fs::path(path_) / "occupied");
+    std::vector<bool> answers;
+    for (int i = 0; i < 3; ++i)
+        preferences.synchronizeInBackground([&](bool saved) { answers.push_back(saved); });
+    preferences.waitForWrites();
+    while (RunLoop::main().runOnce()) {
+    }
+    ASSERT_FALSE(answers.empty());
+    for (const bool saved : answers) EXPECT_FALSE(saved);
+    ASSERT_EQ(1u, log_.lines().size()) << "logged once";
+    EXPECT_EQ(0u, log_.lines()[0].rfind("warning: Preferences: cannot save: cannot replace " + path_, 0));
+
+    fs::remove_all(path_);
+    preferences.synchronizeInBackground();
+    preferences.waitForWrites();
+    EXPECT_EQ(5, Preferences(path_).integerForKey("level"));
+}
+
+TEST_F(PreferencesTest, WhatWasHandedToTheWriterIsOnDiskWhenSynchronizeOrTheObjectEnds) {
+    {
+        Preferences preferences(path_);
+        preferences.setObject("level", 3);
+        preferences.synchronizeInBackground();
+        // Nothing changed after the background save: synchronize has only that one to wait for.
+        ASSERT_TRUE(preferences.synchronize());
+        EXPECT_EQ(3, Preferences(path_).integerForKey("level"));
+        for (int i = 4; i <= 40; ++i) {
+            preferences.setObject("level", i);
+            preferences.synchronizeInBackground();
+        }
+    }
+    EXPECT_EQ(40, Preferences(path_).integerForKey("level"));
+    EXPECT_EQ(1,
+              std::distance(fs::directory_iterator(fs::path(path_).parent_path()), fs::directory_iterator()))
+        << "no temporary left behind";
 }
 
 TEST_F(PreferencesTest, StandardUsesTheConfiguredPathAndResetReloads) {

@@ -8,6 +8,7 @@
 #include "Classes/Vantorals/General/GameMechanics.h"
 #include "Classes/Vantorals/General/SavedProgress.h"
 #include "libs/NimbrelSound/SimpleAudioEngine.h"
+#include "platform/foundation/RunLoop.h"
 #include "tests/Classes/DeviceIdiom.h"
 #include "tests/Classes/ProgressFixture.h"
 
@@ -286,6 +287,9 @@ TEST_F(GameMechanicsProgressTest, AWinThatCannotBeSavedIsReportedAndSavedWithThe
     fs::remove(path_);
     fs::create_directories(fs::path(path_) / "occupied");
     GameMechanics::levelIsCompleted("Rome", 1, 5000, 2);
+    preferences().waitForWrites();
+    EXPECT_EQ(0, failures) << "told on the main loop, not from the writer thread";
+    platform::RunLoop::main().runOnce();
     EXPECT_GE(failures, 1);
     int warnings = 0;
     for (const std::string& line : log_.lines())

@@ -12,6 +12,7 @@
 #include "Classes/Vantorals/General/Scenes/SaveFailureNotice.h"
 #include "Classes/Vantorals/General/Scenes/ScreenRegistry.h"
 #include "Classes/Vantorals/General/SocialInterface.h"
+#include "Quillet/connectors/Facebook/CFacebook.h"
 #include "Quillet/core/session/QuilletSession.h"
 #include "libs/NimbrelSound/SimpleAudioEngine.h"
 #include "libs/nimbrel2d/CCSprite.h"
@@ -112,6 +113,11 @@ void VantoralsAppDelegate::startSocialSession() {
     }
     if (configuration_->serviceBaseURL)
         quillet::QuilletSession::setServiceBaseURL(*configuration_->serviceBaseURL);
+    if (configuration_->facebookGraphURL) {
+        quillet::CFacebookConfiguration facebook = quillet::CFacebook::configuration();
+        facebook.graph = *configuration_->facebookGraphURL;
+        quillet::CFacebook::setConfiguration(std::move(facebook));
+    }
     social_.startSession(configuration_->appId, this, kGameVersion, configuration_->theme,
                          configuration_->secretKey);
     social_.lockToOrientationList({3, 4});

@@ -46,15 +46,29 @@ struct Layout {
     fs::path executable, bundle, webModule, proxyScriptHelper;
 };
 
-/// `cmake --install` of the build into `prefix`; the reason in `why` when it failed.
+/// What a shell command writes to its standard output (and its standard error, when it says
+/// "2>&1"); `succeeded` tells whether it ended with status 0.
+std::string outputOf(const std::string& command, bool& succeeded) {
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        succeeded = false;
+        return "(the command did not start)";
+    }
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, got);
+    succeeded = pclose(pipe) == 0;
+    return output;
+}
+
+/// `cmake --install` of the build into `prefix`; what it said in `why` when it failed.
 bool install(const fs::path& prefix, std::string& why) {
-    const fs::path log = prefix.string() + ".log";
-    const std::string command = "cmake --install '" + buildFolder().string() + "' --prefix '" +
-                                prefix.string() + "' >'" + log.string() + "' 2>&1";
-    const int status = std::system(command.c_str());
-    if (status == 0) return true;
-    why = command + " ended with " + std::to_string(status) + ":\n" + readWhole(log);
-    return false;
+    const std::string command =
+        "cmake --install '" + buildFolder().string() + "' --prefix '" + prefix.string() + "' 2>&1";
+    bool succeeded = false;
+    const std::string output = outputOf(command, succeeded);
+    if (!succeeded) why = command + " failed:\n" + output;
+    return succeeded;
 }
 
 Layout installedLayout(const fs::path& prefix) {
@@ -79,15 +93,10 @@ Layout copiedLayout(const fs::path& folder) {
 std::string helperAnswer(const fs::path& helper, const fs::path& folder) {
     const fs::path script = folder / "proxy.pac";
     std::ofstream(script) << "function FindProxyForURL(url, host) { return \"PROXY 127.0.0.1:3128\"; }\n";
-    const std::string command =
-        "'" + helper.string() + "' http://example.test/ example.test <'" + script.string() + "'";
-    FILE* output = popen(command.c_str(), "r");
-    if (!output) return "(the helper did not start)";
-    std::string answer;
-    char buffer[256];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, output)) > 0;)
-        answer.append(buffer, got);
-    return pclose(output) == 0 ? answer : "(the helper failed)";
+    bool succeeded = false;
+    const std::string answer = outputOf(
+        "'" + helper.string() + "' http://example.test/ example.test <'" + script.string() + "'", succeeded);
+    return succeeded ? answer : "(the helper failed)";
 }
 
 // The installed game and a copied one each name, in the log's first line, the bundle, module and

@@ -11,16 +11,17 @@ namespace vantorals {
 namespace {
 constexpr const char* kFileName = "VantoralsConfiguration.plist";
 
-/// An http(s) URL ending in "/", to which page names are appended; anything else is logged and
-/// left out.
-std::optional<std::string> serviceBaseURLFrom(const platform::Value& value) {
+/// The value of `key` when it is an http(s) URL that ends in "/" when `endsInSlash` (page names
+/// are appended to it) and otherwise does not (paths beginning with "/" are); anything else is
+/// logged and left out.
+std::optional<std::string> webURLFrom(const platform::Value& value, const char* key, bool endsInSlash) {
     if (value.isNull()) return std::nullopt;
     const std::string text = value.isString() ? value.asString() : "";
     const std::optional<platform::net::URL> url = platform::net::URL::parse(text);
     const bool web = url && (url->scheme() == "http" || url->scheme() == "https") && !url->host().empty();
-    if (!web || text.back() != '/') {
-        platform::logMessage("Configuration: %s has a \"ServiceBaseURL\" that is no http(s) URL ending in /",
-                             kFileName);
+    if (!web || (text.back() == '/') != endsInSlash) {
+        platform::logMessage("Configuration: %s has a \"%s\" that is no http(s) URL %s in /", kFileName, key,
+                             endsInSlash ? "ending" : "not ending");
         return std::nullopt;
     }
     return text;
@@ -58,7 +59,8 @@ std::optional<AppConfiguration> AppConfiguration::fromFile(const std::string& pa
     take("GiftIDPhone", configuration.giftIdPhone);
     take("GiftIDTablet", configuration.giftIdTablet);
     if (!complete) return std::nullopt;
-    configuration.serviceBaseURL = serviceBaseURLFrom((*plist)["ServiceBaseURL"]);
+    configuration.serviceBaseURL = webURLFrom((*plist)["ServiceBaseURL"], "ServiceBaseURL", true);
+    configuration.facebookGraphURL = webURLFrom((*plist)["FacebookGraphURL"], "FacebookGraphURL", false);
     return configuration;
 }
 

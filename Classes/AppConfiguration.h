@@ -17,6 +17,9 @@ struct AppConfiguration {
     /// The social service's base URL ("ServiceBaseURL", optional): a tester's or a player's own
     /// service; nullopt keeps the library's.
     std::optional<std::string> serviceBaseURL;
+    /// The social network's Graph interface, where its sign-in page is too ("FacebookGraphURL",
+    /// optional, an http(s) URL not ending in /): a tester's own server; nullopt keeps the network's.
+    std::optional<std::string> facebookGraphURL;
 
     /// The configuration from the bundle; nullopt, with each missing or empty value logged by its
     /// key, when the file is unreadable or incomplete.

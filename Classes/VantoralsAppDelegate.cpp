@@ -13,6 +13,7 @@
 #include "Classes/Vantorals/General/Scenes/ScreenRegistry.h"
 #include "Classes/Vantorals/General/SocialInterface.h"
 #include "Classes/Vantorals/General/SpriteSheetSets.h"
+#include "Quillet/connectors/Facebook/CFacebook.h"
 #include "Quillet/core/session/QuilletSession.h"
 #include "libs/NimbrelSound/SimpleAudioEngine.h"
 #include "libs/nimbrel2d/CCSprite.h"
@@ -115,6 +116,11 @@ void VantoralsAppDelegate::startSocialSession() {
     }
     if (configuration_->serviceBaseURL)
         quillet::QuilletSession::setServiceBaseURL(*configuration_->serviceBaseURL);
+    if (configuration_->facebookGraphURL) {
+        quillet::CFacebookConfiguration facebook = quillet::CFacebook::configuration();
+        facebook.graph = *configuration_->facebookGraphURL;
+        quillet::CFacebook::setConfiguration(std::move(facebook));
+    }
     social_.startSession(configuration_->appId, this, kGameVersion, configuration_->theme,
                          configuration_->secretKey);
     social_.lockToOrientationList({3, 4});

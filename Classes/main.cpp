@@ -10,6 +10,7 @@
 #include "Classes/LaunchOptions.h"
 #include "Classes/Vantorals/General/QuilletSocialService.h"
 #include "Classes/VantoralsAppDelegate.h"
+#include "Quillet/system/HTTP/HXHTTPRequest/HXProxyScript.h"
 #include "libs/NimbrelSound/SimpleAudioEngine.h"
 #include "platform/app/Application.h"
 #include "platform/app/EventPump.h"
@@ -19,6 +20,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/LogLevel.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/webengine/WebEngine.h"
 
 namespace {
 
@@ -56,10 +58,12 @@ int main(int argc, char** argv) {
     platform::useGameAllocatorSettings();
     const auto prepared = prepare(argc, argv);
     if (const int* status = std::get_if<int>(&prepared)) return *status;
-    platform::logMessage("vantorals %s: bundle %s, preferences %s, documents %s", vantorals::kGameVersion,
-                         platform::FileLocations::bundlePath().c_str(),
-                         platform::FileLocations::preferencesPath().c_str(),
-                         platform::FileLocations::documentsPath().c_str());
+    platform::logMessage(
+        "vantorals %s: bundle %s, preferences %s, documents %s, web module %s, proxy-script "
+        "helper %s",
+        vantorals::kGameVersion, platform::FileLocations::bundlePath().c_str(),
+        platform::FileLocations::preferencesPath().c_str(), platform::FileLocations::documentsPath().c_str(),
+        platform::web::webModulePath().c_str(), quillet::proxyScriptRunnerPath().c_str());
     platform::AutoreleasePool pool;
     vantorals::QuilletSocialService social;
     vantorals::VantoralsAppDelegate delegate(social);

@@ -23,15 +23,18 @@ namespace nimbrel2d {
 
 namespace {
 
-// The pieces of a line split at "=": each value stands at the start of the piece after its key.
-std::vector<std::string> piecesOf(const std::string& line) {
+// The pieces of a text split at `separator`.
+std::vector<std::string> piecesSplitAt(const std::string& text, char separator) {
     std::vector<std::string> pieces;
     std::size_t start = 0;
-    for (std::size_t end; (end = line.find('=', start)) != std::string::npos; start = end + 1)
-        pieces.push_back(line.substr(start, end - start));
-    pieces.push_back(line.substr(start));
+    for (std::size_t end; (end = text.find(separator, start)) != std::string::npos; start = end + 1)
+        pieces.push_back(text.substr(start, end - start));
+    pieces.push_back(text.substr(start));
     return pieces;
 }
+
+// The pieces of a line split at "=": each value stands at the start of the piece after its key.
+std::vector<std::string> piecesOf(const std::string& line) { return piecesSplitAt(line, '='); }
 
 // The integer at the start of piece `index` (after blanks), 0 when there is none; held within 32 bits.
 long long valueAt(const std::vector<std::string>& pieces, std::size_t index) {
@@ -73,8 +76,7 @@ bool CCBMFontConfiguration::parseConfigFile(const std::string& fntFile) {
     while (std::getline(file, line)) {
         const std::vector<std::string> values = piecesOf(line);
         const std::string_view text = line;
-        if (text.starts_with("info face") || text.starts_with("chars c") ||
-            text.starts_with("kernings count")) {
+        if (text.starts_with("info face") || text.starts_with("chars c")) {
             continue;
         } else if (text.starts_with("common lineHeight")) {
             if (!parseCommonArguments(values)) return false;
@@ -82,6 +84,8 @@ bool CCBMFontConfiguration::parseConfigFile(const std::string& fntFile) {
             if (!parseImageFileName(values, fntFile)) return false;
         } else if (text.starts_with("char")) {
             if (!parseCharacterDefinition(values)) return false;
+        } else if (text.starts_with("kernings count")) {
+            parseKerningCapacity(values);
         } else if (text.starts_with("kerning first")) {
             parseKerningEntry(values);
         }
@@ -136,6 +140,16 @@ void CCBMFontConfiguration::parseKerningEntry(const std::vector<std::string>& va
     // first, second, amount; a pair given again takes the later amount
     kerningDictionary_[std::int32_t(std::uint32_t(valueAt(values, 1)) << 16 |
                                     (std::uint32_t(valueAt(values, 2)) & 0xFFFF))] = int(valueAt(values, 3));
+}
+
+void CCBMFontConfiguration::parseInfoArguments(const std::vector<std::string>& values) {
+    // face, size, bold, italic, charset, unicode, stretchH, smooth, aa, then padding's four
+    // values "top,right,bottom,left" at the start of the eleventh piece
+    const std::vector<std::string> sides = piecesSplitAt(values.size() > 10 ? values[10] : "", ',');
+    padding_.top = int(valueAt(sides, 0));
+    padding_.right = int(valueAt(sides, 1));
+    padding_.bottom = int(valueAt(sides, 2));
+    padding_.left = int(valueAt(sides, 3));
 }
 
 int CCBMFontConfiguration::kerningAmount(unsigned first, unsigned second) const {

@@ -21,6 +21,14 @@ struct ccBMFontDef {
     int xAdvance = 0;
 };
 
+/// The space around each glyph in a bitmap font's image (pixels).
+struct ccBMFontPadding {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
 /// One bitmap-font description (.fnt, BMFont text format): the glyphs of characters 0-2047, the
 /// line height, the font image and the kerning pairs.
 class CCBMFontConfiguration : public platform::Object {
@@ -37,6 +45,11 @@ public:
     const std::string& atlasName() const { return atlasName_; }
     /// The amount of the pair, 0 without one.
     int kerningAmount(unsigned first, unsigned second) const;
+    /// All zero: the parser leaves a file's "info face" line (and its padding) alone.
+    const ccBMFontPadding& padding() const { return padding_; }
+    /// Takes the padding from an "info face" line split at "=" (its eleventh piece, "top,right,
+    /// bottom,left", where the keys stand in the published order). The parser does not call it.
+    void parseInfoArguments(const std::vector<std::string>& values);
 
     /// "<CCBMFontConfiguration = XXXXXXXX | Kernings:n | Image = path>".
     std::string description() const override;
@@ -51,9 +64,12 @@ private:
     bool parseImageFileName(const std::vector<std::string>& values, const std::string& fntFile);
     bool parseCharacterDefinition(const std::vector<std::string>& values);
     void parseKerningEntry(const std::vector<std::string>& values);
+    /// The "kernings count" line: the table grows as the pairs come, so the count is not needed.
+    void parseKerningCapacity(const std::vector<std::string>&) {}
 
     std::vector<ccBMFontDef> BMFontArray_ = std::vector<ccBMFontDef>(kMaxChars);
     unsigned commonHeight_ = 0;
+    ccBMFontPadding padding_;
     std::string atlasName_;
     std::unordered_map<std::int32_t, int> kerningDictionary_;
 };

@@ -35,7 +35,18 @@ std::string FileLocations::bundlePath() {
     }
     const std::string fromEnvironment = environment("VANTORALS_BUNDLE");
     if (!fromEnvironment.empty()) return fromEnvironment;
-    return (fs::path(executableFolder()) / "bundle").string();
+    return shippedFile("bundle", "share/vantorals/bundle");
+}
+
+std::string FileLocations::shippedFile(const std::string& besideExecutable, const std::string& underPrefix,
+                                       const std::string& built) {
+    const fs::path folder = executableFolder();
+    const fs::path beside = folder / besideExecutable;
+    std::error_code error;
+    for (const fs::path& candidate : {beside, folder.parent_path() / underPrefix, fs::path(built)}) {
+        if (!candidate.empty() && fs::exists(candidate, error)) return candidate.string();
+    }
+    return built.empty() ? beside.string() : built;
 }
 
 void FileLocations::setBundlePath(const std::string& path) {

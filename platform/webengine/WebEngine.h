@@ -10,6 +10,10 @@ namespace platform::web {
 // The web engine (WebKitGTK, with GTK and all they load) is a module of its own, opened when the
 // first page needs it: a game that shows no page maps none of it. Main thread only.
 
+/// The engine's module: vantorals_web.so beside the executable, else under its install prefix, else
+/// in the build folder the program was built in (FileLocations::shippedFile).
+std::string webModulePath();
+
 /// A new web view where the engine can start, else nullptr: the module could not be opened, or the
 /// engine found no display (the reason is logged once).
 [[nodiscard]] Ref<ui::WebView> makeWebViewIfAvailable();

@@ -68,22 +68,31 @@ TEST(AppConfiguration, EachMissingValueIsLoggedByItsKey) {
     }
 }
 
-TEST(AppConfiguration, TheServiceBaseURLIsTakenOnlyAsAWebURLEndingInASlash) {
+TEST(AppConfiguration, TheServiceAndGraphURLsAreTakenOnlyAsWebURLsEndingInASlashOrNot) {
     testsupport::TempFolder folder;
     const struct {
         const char* entry;
-        std::optional<std::string> expected;
+        std::optional<std::string> service, graph;
         bool logs;
     } cases[] = {
-        {"", std::nullopt, false},
+        {"", std::nullopt, std::nullopt, false},
         {"<key>ServiceBaseURL</key><string>http://127.0.0.1:8080/quillet/</string>",
-         "http://127.0.0.1:8080/quillet/", false},
+         "http://127.0.0.1:8080/quillet/", std::nullopt, false},
         {"<key>ServiceBaseURL</key><string>https://social.example/q/</string>", "https://social.example/q/",
-         false},
-        {"<key>ServiceBaseURL</key><string>http://127.0.0.1:8080/quillet</string>", std::nullopt, true},
-        {"<key>ServiceBaseURL</key><string>file:///etc/</string>", std::nullopt, true},
-        {"<key>ServiceBaseURL</key><string></string>", std::nullopt, true},
-        {"<key>ServiceBaseURL</key><integer>3</integer>", std::nullopt, true},
+         std::nullopt, false},
+        {"<key>ServiceBaseURL</key><string>http://127.0.0.1:8080/quillet</string>", std::nullopt,
+         std::nullopt, true},
+        {"<key>ServiceBaseURL</key><string>file:///etc/</string>", std::nullopt, std::nullopt, true},
+        {"<key>ServiceBaseURL</key><string></string>", std::nullopt, std::nullopt, true},
+        {"<key>ServiceBaseURL</key><integer>3</integer>", std::nullopt, std::nullopt, true},
+        {"<key>FacebookGraphURL</key><string>http://127.0.0.1:8081</string>", std::nullopt,
+         "http://127.0.0.1:8081", false},
+        {"<key>FacebookGraphURL</key><string>https://graph.example/v1</string>", std::nullopt,
+         "https://graph.example/v1", false},
+        {"<key>FacebookGraphURL</key><string>http://127.0.0.1:8081/</string>", std::nullopt, std::nullopt,
+         true},
+        {"<key>FacebookGraphURL</key><string>ftp://127.0.0.1</string>", std::nullopt, std::nullopt, true},
+        {"<key>FacebookGraphURL</key><string></string>", std::nullopt, std::nullopt, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);
@@ -91,8 +100,9 @@ TEST(AppConfiguration, TheServiceBaseURLIsTakenOnlyAsAWebURLEndingInASlash) {
         auto configuration =
             AppConfiguration::fromFile(folder.writeText("c.plist", plist(kComplete + c.entry)));
         ASSERT_TRUE(configuration);
-        EXPECT_EQ(configuration->serviceBaseURL, c.expected);
-        EXPECT_EQ(logged(log, "\"ServiceBaseURL\""), c.logs);
+        EXPECT_EQ(configuration->serviceBaseURL, c.service);
+        EXPECT_EQ(configuration->facebookGraphURL, c.graph);
+        EXPECT_EQ(logged(log, "\"ServiceBaseURL\"") || logged(log, "\"FacebookGraphURL\""), c.logs);
     }
 }
 

@@ -253,8 +253,14 @@ TEST(VantoralsExecutable, ALaunchSaysWhereItsFilesAreAndOnlyVerboseShowsTheChatt
                           "XDG_DATA_HOME=" + (home.path() / "data").string()},
                          c.arguments);
         const std::string preferences = (home.path() / "config/vantorals/preferences.plist").string();
+        // The web module and the proxy-script helper as the build lays them out beside the game.
+        const std::filesystem::path built =
+            std::filesystem::path(testsupport::gameExecutable()).parent_path();
         const std::string startLine = "vantorals 1.0: bundle " + c.bundle + ", preferences " + preferences +
-                                      ", documents " + (home.path() / "data/vantorals").string();
+                                      ", documents " + (home.path() / "data/vantorals").string() +
+                                      ", web module " + (built / "vantorals_web.so").string() +
+                                      ", proxy-script helper " +
+                                      (built / "libexec/quillet-proxy-script").string();
         ASSERT_TRUE(game.waitForLine(startLine, 60)) << game.log();
         if (c.chatter) {
             ASSERT_TRUE(game.waitForLine("==== MainMenu is running", 60)) << game.log();

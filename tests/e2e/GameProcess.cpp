@@ -42,10 +42,12 @@ GameProcess::GameProcess(const fs::path& folder, const GameLaunch& launch)
     for (const auto& [name, value] : launch.environment) setenv(name.c_str(), value.c_str(), 1);
     // The journeys follow the game from screen to screen by its developers' lines, which only
     // --verbose writes.
-    std::vector<char*> argv{const_cast<char*>(testsupport::gameExecutable()), const_cast<char*>("--verbose")};
+    const char* executable =
+        launch.executable.empty() ? testsupport::gameExecutable() : launch.executable.c_str();
+    std::vector<char*> argv{const_cast<char*>(executable), const_cast<char*>("--verbose")};
     for (const std::string& argument : launch.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    execv(testsupport::gameExecutable(), argv.data());
+    execv(executable, argv.data());
     _exit(127);
 }
 

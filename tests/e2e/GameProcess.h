@@ -12,11 +12,12 @@
 namespace e2e {
 
 /// How the game is started: on which X display (empty: with no DISPLAY at all), with which
-/// arguments and which further environment variables.
+/// arguments and which further environment variables, from which executable (empty: the built one).
 struct GameLaunch {
     std::string display = {};
     std::vector<std::string> arguments = {};
     std::vector<std::pair<std::string, std::string>> environment = {};
+    std::string executable = {};
 };
 
 /// The built game as a process of its own, run with --verbose, its output (stdout and stderr) in a file of

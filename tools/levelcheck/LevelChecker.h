@@ -97,7 +97,7 @@ public:
 
     /// Every try.
     LevelReport check(const std::string& civilization, int position);
-    /// Only the tries CI needs: no move and every move at once.
+    /// The tries of --quick: no move and every move at once.
     LevelReport checkQuickly(const std::string& civilization, int position);
     static void printTableHeader(std::ostream& out);
     static void printTableRow(std::ostream& out, const LevelReport& report);

@@ -299,6 +299,7 @@ void CFBDialog::dismissWithError(const platform::Error& error, bool animated) {
 }
 
 void CFBDialog::dismiss(bool animated) {
+    dialogWillDisappear();
     loadingURL_.reset();
     if (!animated || !window()) {
         postDismissCleanup();
@@ -334,6 +335,7 @@ void CFBDialog::show() {
     sizeToFitOrientation(false);
     layoutParts();
     if (ui::Window* window = hostWindow()) window->addSubview(this);
+    dialogWillAppear();
     bounceIn();
     addObservers();
 }

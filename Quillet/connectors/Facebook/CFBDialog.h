@@ -133,6 +133,10 @@ protected:
     virtual void dialogDidFail(const platform::Error& error);
     /// Load failures that do not end the dialog: loads the dialog itself declined.
     virtual bool ignoresLoadError(const platform::Error& error) const;
+    /// Hooks for a kind of dialog: just after the panel is put in its window, and as it starts
+    /// to go (still there).
+    virtual void dialogWillAppear() {}
+    virtual void dialogWillDisappear() {}
 
 private:
     bool webViewShouldStartLoad(platform::ui::WebView& webView, const platform::net::URLRequest& request,

@@ -41,10 +41,11 @@ void CCPrivateSessionTwitter::twitterDidNotLogin(bool) {
 }
 
 void CCPrivateSessionTwitter::twitterDidLogout() {
-    if (!twitterDoLogoutRefresh_) return;
-    if (CCTwitterDelegate* host = session_.twitterDelegate())
+    CCTwitterDelegate* host = session_.twitterDelegate();
+    if (twitterDoLogoutRefresh_ && host)
         host->twitterSessionRequiredPageRefreshWithUrl(session_.serviceBaseURL() + kSettingsPage +
                                                        "?logout=1");
+    twitterStoreAccessTokenAndExpirationDate();
 }
 
 void CCPrivateSessionTwitter::twitterRequestPin() {

@@ -30,9 +30,16 @@ public:
     void twitterLogin() override;
     void twitterLogout(bool refresh, bool clientOnly) override;
     void twitterProcessManualPinEntry(const std::optional<std::string>& pin) override;
-    /// The client keeps its own tokens: the service's never change it.
+    /// The client keeps its own tokens: the service's never change it (the store below keeps
+    /// nothing).
     void twitterSyncClientTokenWithServerToken(const std::optional<std::string>&,
-                                               const std::optional<std::string>&) override {}
+                                               const std::optional<std::string>&) override {
+        twitterStoreAccessTokenAndExpirationDate();
+    }
+    /// The client's token is saved with its preferences by the client itself: these keep and bring
+    /// back nothing of their own.
+    void twitterStoreAccessTokenAndExpirationDate() {}
+    void twitterRestoreAccessTokenAndExpirationDate() {}
 
     /// Posts the message fitted to Twitter's limit with the link, the game's hashtag and the tags,
     /// as room allows; nothing while signed out.

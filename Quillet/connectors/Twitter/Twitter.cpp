@@ -41,6 +41,12 @@ void Twitter::postMessage(const std::string& message) {
     if (isLoggedIn()) oauth_->postTwitterMessage(message);
 }
 
+void Twitter::setAccessToken(const std::string& token, const std::string& secret) {
+    oauth_->setOauth_token(token);
+    oauth_->setOauth_token_secret(secret);
+    oauth_->setOauth_token_authorized(true);
+}
+
 void Twitter::closeDialog() {
     if (dialogController_) dialogController_->closeDialog();
 }

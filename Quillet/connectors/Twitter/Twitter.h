@@ -48,6 +48,9 @@ public:
     void logout(TwitterSessionDelegate* delegate, bool clientOnly);
     /// Posts a status message while signed in; otherwise nothing.
     void postMessage(const std::string& message);
+    /// Signs the client in with an access token and its secret obtained elsewhere (kept in memory
+    /// until the client saves itself).
+    void setAccessToken(const std::string& token, const std::string& secret);
 
     /// Takes the sign-in dialog off the screen; the sign-in stays under way.
     void closeDialog();

@@ -94,6 +94,8 @@ void CCSKTransactionHandler::paymentQueueUpdatedTransactions(platform::storekit:
                 if (last) delegateTold |= transactionFailed(*fresh[i]);
                 break;
             case SKPaymentTransactionState::Restored:
+                if (last) transactionRestored(*fresh[i]);
+                break;
             case SKPaymentTransactionState::Purchasing:
                 break;
         }

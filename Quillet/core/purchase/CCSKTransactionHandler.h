@@ -74,6 +74,9 @@ private:
     bool transactionCompleted(const platform::Ref<platform::storekit::SKPaymentTransaction>& transaction,
                               bool tellServerSilently);
     bool transactionFailed(const platform::storekit::SKPaymentTransaction& transaction);
+    /// A restored purchase asks nothing of the service or the delegate: the queue's walk finishes
+    /// it like any other that ended.
+    void transactionRestored(const platform::storekit::SKPaymentTransaction&) {}
     /// Posts the receipt record quietly.
     void postReceipt(const platform::Ref<platform::storekit::SKPaymentTransaction>& transaction);
     /// Keeps a purchase whose receipt the service did not take, for the next change of the network.

@@ -166,6 +166,33 @@ TEST_F(CCLabelBMFontTest, LabelsOfOneFileShareItsConfigurationUntilPurged) {
     EXPECT_NE(kept.get(), FNTConfigLoadFile(font_));
 }
 
+// The file's padding is not read (the parser passes its "info face" line by) and its count of
+// kerning pairs bounds nothing; the info line's own parser reads the padding's four sides.
+TEST_F(CCLabelBMFontTest, TheInfoLinesPaddingIsReadOnlyWhenAskedAndThePairCountBoundsNothing) {
+    const std::string info =
+        "info face=\"Test\" size=10 bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 "
+        "smooth=1 aa=1 padding=1,2,3,-4 spacing=1,1";
+    std::string text = kFont;
+    text.replace(0, text.find('\n'), info);
+    text.replace(text.find("kernings count=1"), 16, "kernings count=0");
+    CCBMFontConfiguration* configuration = FNTConfigLoadFile(folder_.writeText("padded.fnt", text));
+    ASSERT_NE(nullptr, configuration);
+    EXPECT_EQ(-2, configuration->kerningAmount('A', 'V'));
+    const auto sides = [](const ccBMFontPadding& p) {
+        return std::vector<int>{p.top, p.right, p.bottom, p.left};
+    };
+    EXPECT_EQ((std::vector<int>{0, 0, 0, 0}), sides(configuration->padding()));
+
+    std::vector<std::string> pieces;
+    for (std::size_t start = 0, end = 0; end != std::string::npos; start = end + 1)
+        pieces.push_back(info.substr(start, (end = info.find('=', start)) - start));
+    configuration->parseInfoArguments(pieces);
+    EXPECT_EQ((std::vector<int>{1, 2, 3, -4}), sides(configuration->padding()));
+    // A line cut short leaves what it lacks at zero.
+    configuration->parseInfoArguments({"info face", "\"Test\" size"});
+    EXPECT_EQ((std::vector<int>{0, 0, 0, 0}), sides(configuration->padding()));
+}
+
 TEST_F(CCLabelBMFontTest, FilesThatBreakTheFormatMakeNoLabel) {
     struct Case {
         const char* name;

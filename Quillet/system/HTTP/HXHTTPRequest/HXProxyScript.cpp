@@ -19,6 +19,7 @@
 
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPRequest.h"
 #include "platform/bytes/Text.h"
+#include "platform/foundation/FileLocations.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/URLContents.h"
 
@@ -96,6 +97,18 @@ private:
     int fd_;
 };
 
+}  // namespace
+
+const std::string& proxyScriptRunnerPath() {
+    // Where cmake/Install.cmake puts it under an install prefix.
+    static const std::string path = platform::FileLocations::shippedFile(
+        "libexec/quillet-proxy-script", "libexec/vantorals/quillet-proxy-script",
+        QUILLET_PROXY_SCRIPT_RUNNER);
+    return path;
+}
+
+namespace {
+
 /// Starts the runner with `channel` as its standard input and output; -1 when it cannot start.
 pid_t startRunner(int channel, const URL& url) {
     posix_spawn_file_actions_t actions;
@@ -106,12 +119,12 @@ pid_t startRunner(int channel, const URL& url) {
     // Nothing else this process holds open (sockets, files) is handed to the script.
     posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     const std::string address = url.absoluteString(), host = url.host();
-    char* arguments[] = {const_cast<char*>(QUILLET_PROXY_SCRIPT_RUNNER), const_cast<char*>(address.c_str()),
+    const std::string& runner = proxyScriptRunnerPath();
+    char* arguments[] = {const_cast<char*>(runner.c_str()), const_cast<char*>(address.c_str()),
                          const_cast<char*>(host.c_str()), nullptr};
     char* environment[] = {nullptr};
     pid_t child = -1;
-    if (posix_spawn(&child, QUILLET_PROXY_SCRIPT_RUNNER, &actions, nullptr, arguments, environment) != 0)
-        child = -1;
+    if (posix_spawn(&child, runner.c_str(), &actions, nullptr, arguments, environment) != 0) child = -1;
     posix_spawn_file_actions_destroy(&actions);
     return child;
 }

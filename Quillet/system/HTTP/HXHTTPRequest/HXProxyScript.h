@@ -30,6 +30,11 @@ std::optional<std::vector<platform::net::Proxy>> proxiesFromScriptAnswer(std::st
 std::optional<std::vector<platform::net::Proxy>> proxiesFromScript(const std::string& script,
                                                                    const platform::net::URL& url);
 
+/// The process that runs the scripts: libexec/quillet-proxy-script beside the executable, else
+/// libexec/vantorals/quillet-proxy-script under its install prefix, else the one of the build folder
+/// the program was built in (platform::FileLocations::shippedFile).
+const std::string& proxyScriptRunnerPath();
+
 /// The proxies auto-configuration scripts name, as a request needs them: a script is fetched once
 /// and kept, with its answers, for five minutes, per script URL (a few scripts and a few hundred
 /// answers each at most, the least recently used going first), as browsers do. A script that cannot

@@ -221,6 +221,35 @@ TEST_F(CFBDialogTest, TheCloseButtonEndsTheDialogOnceAndItFadesOutOfTheWindow) {
     EXPECT_EQ(nullptr, dialog->superview());
 }
 
+/// A kind of dialog that writes down its hooks beside the delegate's calls, and whether the panel
+/// was in the window then.
+class HookedDialog : public CFBDialog {
+public:
+    HookedDialog(platform::ui::WebView* webView, RecordingDelegate& delegate)
+        : CFBDialog(webView, kServer, Value(Value::Dictionary{}), &delegate), delegate_(delegate) {}
+
+private:
+    void dialogWillAppear() override { note("willAppear"); }
+    void dialogWillDisappear() override { note("willDisappear"); }
+    void note(const std::string& hook) {
+        delegate_.calls.push_back(hook + (superview() ? " in the window" : " outside it"));
+    }
+    RecordingDelegate& delegate_;
+};
+
+TEST_F(CFBDialogTest, AKindOfDialogHearsItIsInTheWindowAndWhenItStartsToGoOnce) {
+    auto dialog = platform::makeRef<HookedDialog>(webView_.get(), delegate_);
+    dialog->show();
+    run(1);
+    dialog->closeButton()->sendActionsForControlEvents(platform::ui::ControlEventTouchUpInside);
+    dialog->closeButton()->sendActionsForControlEvents(platform::ui::ControlEventTouchUpInside);
+    run(0.31);
+    EXPECT_EQ(nullptr, dialog->superview());
+    EXPECT_EQ((std::vector<std::string>{"willAppear in the window", "notCompleteWithUrl -", "didNotComplete",
+                                        "willDisappear in the window"}),
+              delegate_.calls);
+}
+
 TEST_F(CFBDialogTest, LoadFailuresShowInThePanelAndEndTheDialogAsItClosesButNotTheLoadsItRefusedItself) {
     webView_->script(kLoading, redirecting("cfbkit://success"));
     auto refused = makeDialog();

@@ -137,6 +137,32 @@ TEST_F(TwitterClientTest, MessagesArePostedFittedAndSignedOnlyWhileSignedIn) {
     EXPECT_TRUE(service_.oauth().refusals().empty());
 }
 
+// A token and secret obtained elsewhere sign the client in: its posts are signed with them, so the
+// provider takes them with the secret it issued and refuses them with any other.
+TEST_F(TwitterClientTest, AnAccessTokenSetByHandSignsTheClientInAndItsPosts) {
+    signIn();
+    const std::string token = client()._twitterOAuth().oauth_token();
+    const std::optional<std::string> secret = service_.oauth().accessTokenSecret(token);
+    ASSERT_TRUE(secret);
+    for (const bool rightSecret : {true, false}) {
+        SCOPED_TRACE(rightSecret ? "the issued secret" : "another secret");
+        sessionTwitter().twitterLogout(false, true);
+        ASSERT_FALSE(client().isLoggedIn());
+        const std::size_t posted = service_.oauth().statuses().size(),
+                          refused = service_.oauth().refusals().size();
+        client().setAccessToken(token, rightSecret ? *secret : "not-the-secret");
+        EXPECT_TRUE(client().isLoggedIn());
+        EXPECT_EQ(client()._twitterOAuth().oauth_token_secret(), rightSecret ? *secret : "not-the-secret");
+        sessionTwitter().twitterPostMessage("Vikings sailed");
+        runUntil([&] {
+            return service_.oauth().statuses().size() > posted ||
+                   service_.oauth().refusals().size() > refused;
+        });
+        EXPECT_EQ(service_.oauth().statuses().size(), posted + (rightSecret ? 1 : 0));
+        EXPECT_EQ(service_.oauth().refusals().size(), refused + (rightSecret ? 0 : 1));
+    }
+}
+
 TEST_F(TwitterClientTest, LogoutForgetsTheTokensWithoutTheNetworkAndRefreshesOnlyWhenAsked) {
     for (const bool refresh : {false, true}) {
         SCOPED_TRACE(refresh ? "with refresh" : "without");

@@ -6,10 +6,12 @@ namespace vantorals::levelcheck {
 const std::vector<LevelSolution>& romeSolutions() {
     static const std::vector<LevelSolution> solutions = {
         {"Rome", 1, {cut(400, 535, 530, 535)}},
-        // The big grey ball, let go first, rolls down the ramp to the far diamond.
-        {"Rome", 2, {cut(640, 545, 760, 545), wait(2.5), cut(200, 545, 320, 545)}},
+        // The big grey ball, let go first, rolls down the ramp and flies over the stop to the far
+        // diamond, which the small one, rolling off slower, falls short of.
+        {"Rome", 2, {cut(640, 545, 760, 545), wait(3.5), cut(200, 545, 320, 545)}},
         {"Rome", 3, {cut(180, 545, 300, 545), cut(540, 560, 780, 560)}},
-        {"Rome", 4, {cut(640, 565, 760, 565), wait(1.5), cut(320, 480, 440, 480)}},
+        // Blue first, falling clear before the shelf, let go on the left, swings through its way.
+        {"Rome", 4, {cut(600, 600, 700, 600), wait(1.5), cut(320, 480, 440, 480)}},
         // Red first: it glances off the hanging blue ball onto the ramp. Dropped after blue, it
         // would follow it into the blue amphora; blue goes once its swing has settled.
         {"Rome", 5, {cut(740, 600, 800, 600), wait(1.3), cut(780, 500, 880, 500)}},

@@ -231,6 +231,50 @@ TEST(LevelCheckerShortcutTest, SomeMovesAtOnceAtTheStartWinWhereEveryMoveAtOnceL
     EXPECT_FALSE(report.isPuzzle());
 }
 
+TEST(LevelCheckerShortcutTest, ALevelWonByKeepingOneOfItsGreyChainsIsAGreyIdea) {
+    // Rome 18 as it once was: of its two grey balls, the small one must stay over the blue amphora and
+    // the big one, swinging through the cannon's arc, may drop. Cutting every chain but the small grey
+    // ball's at the start won it; keeping both grey chains did not.
+    const BundleWithALevelReplaced bundle("RomeLevel13_480", R"(<level name="RomeLevel13_480">
+<body type="static" shapeForm="Box" x="480" y="16" width="960" height="32" angle="0" density="0" friction="0.6" restitution="0" userData="RomeGround.png"/>
+<body type="static" shapeForm="Box" x="760" y="80" width="100" height="20" angle="0" density="0" friction="0.6" restitution="0" userData="RomePlatform100.png"/>
+<body type="static" shapeForm="Box" x="180" y="240" width="240" height="20" angle="0" density="0" friction="0.6" restitution="0" userData="RomePlatform240.png"/>
+<body type="static" shapeForm="Box" x="60" y="400" width="16" height="300" angle="0" density="0" friction="0.5" restitution="0" userData="RomeWall300.png"/>
+<polyshapeBody type="static" x="180" y="250" angle="0" density="0" friction="0.5" restitution="0">
+<body shapeForm="Box" x="0" y="5" width="120" height="10" angle="0"/>
+<body shapeForm="Box" x="-55" y="55" width="10" height="100" angle="0"/>
+<body shapeForm="Box" x="55" y="55" width="10" height="100" angle="0"/>
+</polyshapeBody>
+<polyshapeBody type="static" x="560" y="32" angle="0" density="0" friction="0.5" restitution="0">
+<body shapeForm="Box" x="0" y="5" width="120" height="10" angle="0"/>
+<body shapeForm="Box" x="-55" y="55" width="10" height="100" angle="0"/>
+<body shapeForm="Box" x="55" y="55" width="10" height="100" angle="0"/>
+</polyshapeBody>
+<vantoral color="blue" width="44" x="760" y="480" density="1" friction="0.4" restitution="0.2"/>
+<vantoral color="green" width="44" x="560" y="420" density="1" friction="0.4" restitution="0.2"/>
+<vantoral color="grey" width="60" x="300" y="560" density="1" friction="0.4" restitution="0.1"/>
+<amphora x="180" y="268" color="blue"/>
+<amphora x="560" y="50" color="green"/>
+<diamond x="400" y="540"/>
+<diamondMovLin x="250" y="420" speed="1.5" delay="0.4" anchor1X="190" anchor1Y="420" anchor2X="310" anchor2Y="420"/>
+<cannon cannonPointX="760" cannonPointY="140" vShootingX="-0.365" vShootingY="0.931" shootingForce="4.575" kRound="0" imageX="380" imageY="70" imageScaleX="-0.8" imageScaleY="0.8" imageRotation="68"/>
+<image fileName="AmphoraBlue.png" type="Amphora" x="90" y="151.25" rotation="0" scaleX="1" scaleY="1"/>
+<image fileName="AmphoraGreen.png" type="Amphora" x="280" y="42.25" rotation="0" scaleX="1" scaleY="1"/>
+<distanceJoint type="chain" x1="760" y1="610" x2="760" y2="480"/>
+<distanceJoint type="chain" x1="560" y1="610" x2="560" y2="420"/>
+<distanceJoint type="chain" x1="450" y1="610" x2="300" y2="560"/>
+<vantoral color="grey" width="40" x="180" y="540" density="1" friction="0.4" restitution="0.1"/>
+<distanceJoint type="chain" x1="180" y1="610" x2="180" y2="540"/>
+</level>)");
+    HeadlessGame game(bundle.path());
+    LevelChecker checker(game);
+    const LevelReport report = checker.check("Rome", 18);
+    ASSERT_TRUE(report.exists);
+    EXPECT_TRUE(report.isGreyOnly());
+    EXPECT_FALSE(report.isPuzzle());
+    EXPECT_EQ(0, report.subsetsAtStart.wins) << "every subset that wins leaves only grey chains";
+}
+
 /// A level on the ground with a red ball over its amphora on a chain, and what the case adds.
 std::string redBallLevel(const std::string& name, const std::string& more) {
     return "<level name=\"" + name + R"(">

@@ -36,17 +36,17 @@ const std::vector<LevelSolution>& bonusSolutions() {
          8,
          {cut(560, 555, 640, 555), wait(1.5), pressButton(0), wait(2), cut(660, 565, 740, 565), wait(1.5),
           pressButton(0)}},
-        // The grey ball is let down out of the cannon's way before red drops into the cannon.
+        // The grey ball swings over the red amphora, which it must not fall into, and through the end of the
+        // cannon's arc: red is let down into the cannon so as to be fired while it swings out of the way.
         {"Bonus",
          9,
-         {cut(280, 400, 380, 400), cut(80, 540, 180, 540), cut(750, 540, 850, 540), wait(1.5), pressButton(0),
-          pressButton(1)}},
-        // Grey, yellow and blue are let down first; the table, pulled aside, throws yellow off its shelf and
-        // leaves red hanging free.
+         {cut(750, 540, 850, 540), pressButton(1), pressButton(0), wait(1.5), cut(80, 540, 180, 540)}},
+        // Yellow and blue are let down first; the table, pulled aside, throws yellow off its shelf through
+        // the circling diamond and leaves red hanging free.
         {"Bonus",
          10,
-         {cut(200, 450, 300, 450), wait(1.5), cut(350, 540, 450, 540), cut(830, 540, 930, 540), wait(1.5),
-          pressButton(0), wait(0.5), cut(670, 480, 770, 480)}},
+         {cut(350, 540, 450, 540), cut(830, 540, 930, 540), wait(1.5), pressButton(0), wait(0.5),
+          cut(670, 480, 770, 480)}},
     };
     return solutions;
 }

@@ -5,11 +5,13 @@
 namespace vantorals::levelcheck {
 
 /// How one play of a level ended: won (with the diamonds it collected), restarted after a mistake
-/// (a ball lost or dropped in the wrong amphora), or neither yet.
+/// (a ball lost or dropped in the wrong amphora), or neither yet; and the diamonds taken on the way,
+/// won or not.
 struct PlayOutcome {
     bool won = false;
     bool restarted = false;
     int diamonds = 0;
+    int diamondsTaken = 0;
     bool isOver() const { return won || restarted; }
 };
 
@@ -25,6 +27,7 @@ public:
     void playSound(const std::string& name) override;
     void playMusic(const std::string&) override {}
     void chainWasCut() override {}
+    void diamondCollected(nimbrel2d::CCNode* panel, int count) override;
     void wasDroppedCorrectBall() override {}
     void wasDroppedWrongBall() override {}
     void addShotACannon() override {}

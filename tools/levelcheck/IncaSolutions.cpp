@@ -28,7 +28,7 @@ const std::vector<LevelSolution>& incaSolutions() {
          {cut(420, 560, 540, 560), wait(2), cut(640, 560, 760, 560), wait(2.5), cut(180, 560, 300, 560)}},
         // The grey ball stays over the blue amphora; the red ball falls past the paddle's tip while
         // it stands upright, and the paddle keeps turning on its chain.
-        {"Inca", 11, {cut(175, 560, 235, 560), wait(2.9), cut(560, 590, 640, 590)}},
+        {"Inca", 11, {cut(175, 560, 235, 560), wait(3), cut(560, 590, 640, 590)}},
         // Red rolls over the platform while it bridges the gap; blue falls through once it has gone.
         {"Inca", 12, {wait(3), cut(230, 560, 350, 560), wait(2.5), cut(130, 560, 250, 560)}},
         {"Inca", 13, {cut(140, 560, 260, 560), wait(3), cut(780, 560, 900, 560)}},

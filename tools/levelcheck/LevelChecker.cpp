@@ -26,11 +26,12 @@ void TryTally::add(const PlayOutcome& outcome) {
 }
 
 bool LevelReport::fallsToAShortcut() const {
-    const bool allTogether = everyMoveAtOnce.wins > 0 || oneFrameApart.wins > 0 || waitThenAll.wins > 0;
+    const bool allTogether =
+        everyMoveAtOnce.wins > 0 || oneFrameApart.wins > 0 || waitThenAll.wins > 0 || subsetsAtStart.wins > 0;
     return (allTogether && position > 3) || (singleMoves.wins > 0 && position > 5);
 }
 
-bool LevelReport::tooEasy() const { return noMove.wins > 0 || fallsToAShortcut(); }
+bool LevelReport::tooEasy() const { return noMove.wins > 0 || diamondsWithNoMove > 0 || fallsToAShortcut(); }
 
 bool LevelReport::needsAChainKept() const {
     return everyMoveAtOnce.wins == 0 && solution.won && solutionKeepsAChain;
@@ -44,13 +45,13 @@ bool LevelReport::needsTiming() const {
 
 bool LevelReport::isPuzzle() const {
     const bool shortcut = noMove.wins > 0 || singleMoves.wins > 0 || everyMoveAtOnce.wins > 0 ||
-                          oneFrameApart.wins > 0 || waitThenAll.wins > 0;
+                          oneFrameApart.wins > 0 || waitThenAll.wins > 0 || subsetsAtStart.wins > 0;
     return !shortcut && !isGreyOnly() && (needsAChainKept() || orderMatters || needsTiming());
 }
 
 bool LevelReport::solutionFails() const {
     if (!hasSolution) return false;
-    if (!solution.won || solution.diamonds < diamonds) return true;
+    if (!solution.won || solution.diamonds < diamonds || (spareMoves > 0 && position > 3)) return true;
     return solutionWaits > 0 && solutionWindow < LevelChecker::kSolutionShifts[0];
 }
 
@@ -65,6 +66,7 @@ LevelReport LevelChecker::survey(const std::string& civilization, int position) 
     report.exists = true;
     report.actions = int(controls.actions().size());
     report.tipFaults = tipPlacementFaults(*level);
+    report.coveredParts = coveredPartFaults(*level);
     greyChains_.clear();
     for (const LevelAction& action : controls.actions()) greyChains_.push_back(action.holdsAGreyBall);
     report.diamonds = controls.diamonds();
@@ -90,6 +92,7 @@ LevelReport LevelChecker::checkQuickly(const std::string& civilization, int posi
     LevelReport report = survey(civilization, position);
     if (!report.exists) return report;
     report.noMove.add(playActions(civilization, position, {}));
+    report.diamondsWithNoMove = game_.outcome().diamondsTaken;
     std::vector<TimedAction> all;
     for (int action = 0; action < report.actions; ++action) all.push_back({0, action});
     report.everyMoveAtOnce.add(playActions(civilization, position, all));
@@ -102,6 +105,7 @@ LevelReport LevelChecker::check(const std::string& civilization, int position) {
     checkSingles(report);
     checkPairs(report);
     checkShortcuts(report);
+    checkSubsets(report);
     if (const LevelSolution* solution = recordedSolution(civilization, position)) {
         checkSolution(report, *solution);
     }
@@ -134,16 +138,25 @@ void LevelChecker::checkShortcuts(LevelReport& report) {
         for (int move = 0; move < report.actions; ++move) plan.push_back({plan.empty() ? wait : 0, move});
         report.waitThenAll.add(playActions(report.civilization, report.position, plan));
     }
-    std::vector<TimedAction> nonGrey;
-    bool anyGrey = false;
-    for (int move = 0; move < report.actions; ++move) {
-        if (greyChains_[std::size_t(move)]) {
-            anyGrey = true;
-        } else {
-            nonGrey.push_back({0, move});
+}
+
+void LevelChecker::checkSubsets(LevelReport& report) {
+    // The empty subset is the no-move try, the whole one every move at once.
+    const unsigned every = (1u << report.actions) - 1;
+    for (unsigned subset = 1; subset < every; ++subset) {
+        bool onlyGreyLeft = true;
+        for (int move = 0; move < report.actions; ++move) {
+            if (!(subset & (1u << move)) && !greyChains_[std::size_t(move)]) onlyGreyLeft = false;
+        }
+        TryTally& tally = onlyGreyLeft ? report.greyChainsKept : report.subsetsAtStart;
+        for (double apart : {0.0, HeadlessGame::kFrame}) {
+            std::vector<TimedAction> plan;
+            for (int move = 0; move < report.actions; ++move) {
+                if (subset & (1u << move)) plan.push_back({plan.empty() ? 0 : apart, move});
+            }
+            tally.add(playActions(report.civilization, report.position, plan));
         }
     }
-    if (anyGrey) report.everyNonGreyChain.add(playActions(report.civilization, report.position, nonGrey));
 }
 
 void LevelChecker::checkSingles(LevelReport& report) {
@@ -211,15 +224,25 @@ void LevelChecker::checkSolution(LevelReport& report, const LevelSolution& solut
     report.hasSolution = true;
     report.solutionKeepsAChain = playSolution(solution);
     report.solution = game_.outcome();
-    const auto wonEverything = [&report](const PlayOutcome& outcome) {
-        return outcome.won && outcome.diamonds >= report.diamonds;
-    };
-    if (!wonEverything(report.solution)) return;
+    if (!report.solution.won || report.solution.diamonds < report.diamonds) return;
     std::vector<std::size_t> waits;
     for (std::size_t move = 0; move < solution.moves.size(); ++move) {
         if (solution.moves[move].kind == LevelMove::Kind::Wait) waits.push_back(move);
     }
     report.solutionWaits = int(waits.size());
+    report.solutionWindow = widestWindow(report, solution, waits);
+    for (std::size_t move = 0; move < solution.moves.size(); ++move) {
+        if (solution.moves[move].kind == LevelMove::Kind::Wait) continue;
+        LevelSolution shorter = solution;
+        shorter.moves.erase(shorter.moves.begin() + std::ptrdiff_t(move));
+        playSolution(shorter);
+        report.spareMoves += game_.outcome().won;
+    }
+}
+
+double LevelChecker::widestWindow(const LevelReport& report, const LevelSolution& solution,
+                                  const std::vector<std::size_t>& waits) {
+    double window = 0;
     for (double shift : kSolutionShifts) {
         for (std::size_t wait : waits) {
             for (double sign : {-1.0, 1.0}) {
@@ -227,11 +250,12 @@ void LevelChecker::checkSolution(LevelReport& report, const LevelSolution& solut
                 double& seconds = shifted.moves[wait].seconds;
                 seconds = std::max(0.0, seconds + sign * shift);
                 playSolution(shifted);
-                if (!wonEverything(game_.outcome())) return;
+                if (!game_.outcome().won || game_.outcome().diamonds < report.diamonds) return window;
             }
         }
-        report.solutionWindow = shift;
+        window = shift;
     }
+    return window;
 }
 
 namespace {
@@ -284,30 +308,37 @@ std::string window(const LevelReport& report) {
 }  // namespace
 
 void LevelChecker::printTableHeader(std::ostream& out) {
-    out << "| level | moves | diamonds | no move | single moves | every move at once | one frame apart | "
-           "wait, then all | grey only | ordered pairs | puzzle | solution | window |\n"
-        << "|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+    out << "| level | moves | diamonds | no move | diamonds with no move | single moves | every move at once "
+           "| "
+           "one frame apart | wait, then all | some moves at the start | grey only | covered | ordered pairs "
+           "| "
+           "puzzle | solution | window | spare moves |\n"
+        << "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
 }
 
 void LevelChecker::printTableRow(std::ostream& out, const LevelReport& report) {
     out << "| " << report.civilization << " " << report.position;
     if (!report.exists) {
-        out << " | not in the level file |||||||||||\n";
+        out << " | not in the level file |||||||||||||||\n";
         return;
     }
     out << " | " << report.actions << " | " << report.diamonds << " | " << verdict(report.noMove) << " | "
-        << tally(report.singleMoves) << " | " << verdict(report.everyMoveAtOnce) << " | "
-        << tally(report.oneFrameApart) << " | " << tally(report.waitThenAll) << " | "
-        << (report.isGreyOnly() ? "GREY ONLY" : "-") << " | " << tally(report.orderedPairs) << " | "
-        << puzzle(report) << " | " << solution(report) << " | " << window(report) << " |"
-        << (report.tooEasy() ? " TOO EASY" : "") << (report.solutionFails() ? " SOLUTION FAILS" : "") << "\n";
-    for (const std::string& fault : report.tipFaults) out << "|  | tip: " << fault << " |||||||||||\n";
+        << report.diamondsWithNoMove << " | " << tally(report.singleMoves) << " | "
+        << verdict(report.everyMoveAtOnce) << " | " << tally(report.oneFrameApart) << " | "
+        << tally(report.waitThenAll) << " | " << tally(report.subsetsAtStart) << " | "
+        << (report.isGreyOnly() ? "GREY ONLY" : "-") << " | " << report.coveredParts.size() << " | "
+        << tally(report.orderedPairs) << " | " << puzzle(report) << " | " << solution(report) << " | "
+        << window(report) << " | " << (report.hasSolution ? std::to_string(report.spareMoves) : "-") << " |"
+        << (report.tooEasy() ? " TOO EASY" : "") << (report.solutionFails() ? " SOLUTION FAILS" : "")
+        << (report.coveredParts.empty() ? "" : " COVERED") << "\n";
+    for (const std::string& fault : report.tipFaults) out << "|  | tip: " << fault << " |||||||||||||||\n";
+    for (const std::string& part : report.coveredParts) out << "|  | " << part << " |||||||||||||||\n";
 }
 
 void LevelChecker::printSummary(std::ostream& out, const std::vector<LevelReport>& reports) {
     struct Counts {
-        int levels = 0, singleMove = 0, atOnce = 0, oneFrameApart = 0, waitThenAll = 0, greyOnly = 0,
-            secondTen = 0, puzzlesInSecondTen = 0;
+        int levels = 0, singleMove = 0, atOnce = 0, oneFrameApart = 0, waitThenAll = 0, someAtStart = 0,
+            greyOnly = 0, secondTen = 0, puzzlesInSecondTen = 0;
     };
     std::vector<std::pair<std::string, Counts>> civilizations;
     for (const LevelReport& report : reports) {
@@ -321,6 +352,7 @@ void LevelChecker::printSummary(std::ostream& out, const std::vector<LevelReport
         counts.atOnce += report.everyMoveAtOnce.wins > 0;
         counts.oneFrameApart += report.oneFrameApart.wins > 0;
         counts.waitThenAll += report.waitThenAll.wins > 0;
+        counts.someAtStart += report.subsetsAtStart.wins > 0;
         counts.greyOnly += report.isGreyOnly();
         if (report.position > 10) {
             ++counts.secondTen;
@@ -328,17 +360,115 @@ void LevelChecker::printSummary(std::ostream& out, const std::vector<LevelReport
         }
     }
     out << "\n| civilization | levels | single move | every move at once | one frame apart | wait, then all "
-           "| "
-           "grey only | puzzles among levels 11-20 |\n"
-        << "|---|---|---|---|---|---|---|---|\n";
+           "| some moves at the start | grey only | puzzles among levels 11-20 |\n"
+        << "|---|---|---|---|---|---|---|---|---|\n";
     for (const auto& [civilization, counts] : civilizations) {
         out << "| " << civilization << " | " << counts.levels << " | " << counts.singleMove << " | "
             << counts.atOnce << " | " << counts.oneFrameApart << " | " << counts.waitThenAll << " | "
-            << counts.greyOnly << " | ";
+            << counts.someAtStart << " | " << counts.greyOnly << " | ";
         if (counts.secondTen > 0) {
             out << counts.puzzlesInSecondTen << "/" << counts.secondTen;
         } else {
             out << "-";
+        }
+        out << " |\n";
+    }
+}
+
+DifficultyReport LevelChecker::measureDifficulty(const std::string& civilization, int position) {
+    DifficultyReport report;
+    report.civilization = civilization;
+    report.position = position;
+    const LevelReport level = survey(civilization, position);
+    if (!level.exists) return report;
+    report.exists = true;
+    std::seed_seq seed(civilization.begin(), civilization.end());
+    std::mt19937 draw(seed);
+    draw.discard(std::size_t(position) * 1000);
+    std::uniform_real_distribution<double> when(0, kLatestMove);
+    std::bernoulli_distribution leftOut(kLeftOutShare);
+    for (int play = 0; play < kRandomPlays; ++play) {
+        std::vector<std::pair<double, int>> moves;
+        for (int action = 0; action < level.actions; ++action) {
+            const double time = when(draw);
+            if (!leftOut(draw)) moves.push_back({time, action});
+        }
+        std::sort(moves.begin(), moves.end());
+        platform::AutoreleasePool pool;
+        GameLevel* running = game_.start(civilization, position);
+        if (!running) return report;
+        LevelControls controls(*running);
+        double now = 0;
+        bool buttonLeft = false;
+        for (int action = 0; action < level.actions; ++action) {
+            const bool made = std::any_of(moves.begin(), moves.end(),
+                                          [action](const auto& move) { return move.second == action; });
+            buttonLeft =
+                buttonLeft || (!made && controls.actions()[action].kind == LevelAction::Kind::Button);
+        }
+        for (const auto& [time, action] : moves) {
+            game_.runFor(time - now);
+            now = time;
+            if (game_.outcome().isOver()) break;
+            controls.perform(controls.actions()[action]);
+        }
+        game_.runFor(kStuckSeconds);
+        ++report.plays;
+        if (game_.outcome().won) {
+            ++report.wins;
+        } else if (!game_.outcome().restarted && !buttonLeft && controls.chainsLeft() == 0) {
+            ++report.stuck;
+        }
+    }
+    return report;
+}
+
+namespace {
+
+std::string percent(double share) { return std::to_string(std::lround(share * 100)) + "%"; }
+
+}  // namespace
+
+void LevelChecker::printDifficultyHeader(std::ostream& out) {
+    out << "| level | random plays | won | stuck |\n|---|---|---|---|\n";
+}
+
+void LevelChecker::printDifficultyRow(std::ostream& out, const DifficultyReport& report) {
+    out << "| " << report.civilization << " " << report.position;
+    if (!report.exists) {
+        out << " | not in the level file |||\n";
+        return;
+    }
+    out << " | " << report.plays << " | " << percent(report.winShare()) << " | "
+        << percent(report.stuckShare()) << " |\n";
+}
+
+void LevelChecker::printDifficultySummary(std::ostream& out, const std::vector<DifficultyReport>& reports) {
+    struct Means {
+        double won[2] = {0, 0}, stuck[2] = {0, 0};
+        int levels[2] = {0, 0};
+    };
+    std::vector<std::pair<std::string, Means>> civilizations;
+    for (const DifficultyReport& report : reports) {
+        if (!report.exists || report.position > 20) continue;
+        if (civilizations.empty() || civilizations.back().first != report.civilization) {
+            civilizations.push_back({report.civilization, {}});
+        }
+        Means& means = civilizations.back().second;
+        const int ten = report.position > 10 ? 1 : 0;
+        means.won[ten] += report.winShare();
+        means.stuck[ten] += report.stuckShare();
+        ++means.levels[ten];
+    }
+    out << "\n| civilization | won, levels 1-10 | won, levels 11-20 | stuck, levels 1-10 | stuck, levels "
+           "11-20 |\n"
+        << "|---|---|---|---|---|\n";
+    for (const auto& [civilization, means] : civilizations) {
+        out << "| " << civilization;
+        for (const double* shares : {means.won, means.stuck}) {
+            for (int ten = 0; ten < 2; ++ten) {
+                out << " | " << (means.levels[ten] ? percent(shares[ten] / means.levels[ten]) : "-");
+            }
         }
         out << " |\n";
     }

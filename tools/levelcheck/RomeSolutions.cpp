@@ -6,10 +6,12 @@ namespace vantorals::levelcheck {
 const std::vector<LevelSolution>& romeSolutions() {
     static const std::vector<LevelSolution> solutions = {
         {"Rome", 1, {cut(400, 535, 530, 535)}},
-        // The big grey ball, let go first, rolls down the ramp to the far diamond.
-        {"Rome", 2, {cut(640, 545, 760, 545), wait(2.5), cut(200, 545, 320, 545)}},
+        // The big grey ball, let go first, rolls down the ramp and flies over the stop to the far
+        // diamond, which the small one, rolling off slower, falls short of.
+        {"Rome", 2, {cut(640, 545, 760, 545), wait(3.5), cut(200, 545, 320, 545)}},
         {"Rome", 3, {cut(180, 545, 300, 545), cut(540, 560, 780, 560)}},
-        {"Rome", 4, {cut(640, 565, 760, 565), wait(1.5), cut(320, 480, 440, 480)}},
+        // Blue first, falling clear before the shelf, let go on the left, swings through its way.
+        {"Rome", 4, {cut(600, 600, 700, 600), wait(1.5), cut(320, 480, 440, 480)}},
         // Red first: it glances off the hanging blue ball onto the ramp. Dropped after blue, it
         // would follow it into the blue amphora; blue goes once its swing has settled.
         {"Rome", 5, {cut(740, 600, 800, 600), wait(1.3), cut(780, 500, 880, 500)}},
@@ -47,18 +49,20 @@ const std::vector<LevelSolution>& romeSolutions() {
         // once: green passes while the right platform is away, yellow once the left one has gone back.
         // On a platform a ball rolls off.
         {"Rome", 17, {wait(0.8), cut(670, 565, 770, 565), wait(2.45), cut(330, 555, 430, 555)}},
-        // The grey ball swings through the cannon's arc: blue is fired while it is out of the way.
-        {"Rome", 18, {cut(510, 560, 600, 560), wait(0.9), cut(710, 560, 810, 560)}},
+        // The big grey ball swings through the cannon's arc, and let go it would drop into the green
+        // amphora: blue is fired while it is out of the way.
+        {"Rome", 18, {cut(520, 450, 600, 450), wait(2.4), cut(710, 560, 810, 560)}},
         // The grey ball swings through the trampoline's bounce: green drops so as to pass behind it.
         // Red waits for the slow trapdoor under it to open.
         {"Rome",
          19,
          {cut(185, 580, 235, 580), wait(1), cut(70, 580, 160, 580), wait(1), cut(780, 540, 900, 540)}},
-        // The grey ball hangs in the crossbow's flight; the trapdoor opens before the ball above it drops.
+        // The trapdoor opens before the ball above it drops; the big grey ball swings through the
+        // crossbow's flight, and let go it would drop into the yellow amphora: the crossbow is fired
+        // while it swings out of the way.
         {"Rome",
          20,
-         {cut(370, 500, 470, 500), wait(1), cut(40, 160, 120, 160), cut(650, 500, 750, 500), wait(1.5),
-          cut(800, 570, 910, 570)}},
+         {cut(650, 500, 750, 500), wait(1.5), cut(800, 570, 910, 570), wait(0.9), cut(40, 160, 120, 160)}},
     };
     return solutions;
 }

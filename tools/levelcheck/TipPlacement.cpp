@@ -119,6 +119,49 @@ std::vector<CGRect> barsOf(GameLevel& level) {
     return bars;
 }
 
+void addItemsOf(nimbrel2d::CCMenu* menu, std::vector<CGRect>& boxes) {
+    nimbrel2d::CCArray* items = menu ? menu->children() : nullptr;
+    for (unsigned n = 0; items && n < items->count(); ++n) {
+        if (auto* item = dynamic_cast<nimbrel2d::CCMenuItem*>(items->objectAtIndex(n))) {
+            boxes.push_back(onScreen(*item));
+        }
+    }
+}
+
+/// The level's own touch buttons on the screen.
+std::vector<CGRect> touchButtonsOf(GameLevel& level) {
+    std::vector<CGRect> boxes;
+    nimbrel2d::CCArray* children = level.children();
+    for (unsigned i = 0; children && i < children->count(); ++i) {
+        auto* button = dynamic_cast<TouchButton*>(children->objectAtIndex(i));
+        nimbrel2d::CCArray* menus = button ? button->children() : nullptr;
+        for (unsigned m = 0; menus && m < menus->count(); ++m) {
+            addItemsOf(dynamic_cast<nimbrel2d::CCMenu*>(menus->objectAtIndex(m)), boxes);
+        }
+    }
+    return boxes;
+}
+
+/// The panel menu's buttons on the screen.
+std::vector<CGRect> panelButtonsOf(GameLevel& level) {
+    std::vector<CGRect> boxes;
+    nimbrel2d::CCArray* children = level.children();
+    for (unsigned i = 0; children && i < children->count(); ++i) {
+        if (auto* panel = dynamic_cast<PanelMenu*>(children->objectAtIndex(i)))
+            addItemsOf(panel->menu(), boxes);
+    }
+    return boxes;
+}
+
+/// The amphoras' pictures on the screen.
+std::vector<CGRect> amphorasOf(GameLevel& level) {
+    std::vector<CGRect> boxes;
+    for (const char* name : {"AmphoraRed.png", "AmphoraGreen.png", "AmphoraBlue.png", "AmphoraYellow.png"}) {
+        for (nimbrel2d::CCSprite* amphora : spritesShowing(level, name)) boxes.push_back(onScreen(*amphora));
+    }
+    return boxes;
+}
+
 bool insideScreen(const CGRect& box) {
     const platform::CGSize screen = nimbrel2d::CCDirector::sharedDirector()->winSize();
     return box.origin.x >= 0 && box.origin.y >= 0 && box.origin.x + box.size.width <= screen.width &&
@@ -156,21 +199,9 @@ std::vector<std::string> tipPlacementFaults(GameLevel& level) {
     // touch buttons (their centre, reached at their edge).
     std::vector<std::pair<Segment, float>> targets;
     for (const Segment& chain : chains) targets.push_back({chain, 0.0f});
-    nimbrel2d::CCArray* children = level.children();
-    for (unsigned i = 0; children && i < children->count(); ++i) {
-        auto* button = dynamic_cast<TouchButton*>(children->objectAtIndex(i));
-        nimbrel2d::CCArray* menus = button ? button->children() : nullptr;
-        for (unsigned m = 0; menus && m < menus->count(); ++m) {
-            auto* menu = dynamic_cast<nimbrel2d::CCMenu*>(menus->objectAtIndex(m));
-            nimbrel2d::CCArray* items = menu ? menu->children() : nullptr;
-            for (unsigned n = 0; items && n < items->count(); ++n) {
-                auto* item = dynamic_cast<nimbrel2d::CCMenuItem*>(items->objectAtIndex(n));
-                if (!item) continue;
-                const CGRect box = onScreen(*item);
-                const CGPoint centre{box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2};
-                targets.push_back({{centre, centre}, std::min(box.size.width, box.size.height) / 2});
-            }
-        }
+    for (const CGRect& box : touchButtonsOf(level)) {
+        const CGPoint centre{box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2};
+        targets.push_back({{centre, centre}, std::min(box.size.width, box.size.height) / 2});
     }
     for (const char* name : kTipArrows) {
         for (nimbrel2d::CCSprite* arrow : spritesShowing(level, name)) {
@@ -195,6 +226,30 @@ std::vector<std::string> tipPlacementFaults(GameLevel& level) {
             } else if (distanceTo(tail, reached->first) - reached->second <= nearest) {
                 faults.push_back(std::string(name) + ": it points away from what its head is near, at " +
                                  where(head));
+            }
+        }
+    }
+    return faults;
+}
+
+std::vector<std::string> coveredPartFaults(GameLevel& level) {
+    std::vector<std::string> faults;
+    // What takes a touch before the level does, or is drawn over it.
+    std::vector<std::pair<CGRect, std::string>> covers;
+    for (const CGRect& box : barsOf(level)) covers.push_back({box, "the level's bar"});
+    for (const CGRect& box : panelButtonsOf(level)) covers.push_back({box, "a button of the level's bar"});
+    for (const CGRect& box : touchButtonsOf(level)) covers.push_back({box, "the level's touch button"});
+    for (const auto& [cover, what] : covers) {
+        const std::string at = " at " + where(cover.origin);
+        for (const Segment& chain : chainsOf(level)) {
+            if (crosses(chain, cover)) {
+                faults.push_back("the chain from " + where(chain.from) + " to " + where(chain.to) +
+                                 " runs under " + what + at);
+            }
+        }
+        for (const CGRect& amphora : amphorasOf(level)) {
+            if (platform::CGRectIntersectsRect(amphora, cover)) {
+                faults.push_back("the amphora at " + where(amphora.origin) + " lies under " + what + at);
             }
         }
     }

@@ -18,4 +18,9 @@ constexpr float kArrowReach = 40;
 /// is nearest. Empty when the level's tips (or the lack of them) are fine.
 std::vector<std::string> tipPlacementFaults(GameLevel& level);
 
+/// Which of the level's chains and amphoras lie, even in part, under its bars, its bar's buttons or
+/// its own touch buttons, one line each: a stroke begun on a button is the button's, and what the
+/// bars cover cannot be seen. Empty when every one is clear.
+std::vector<std::string> coveredPartFaults(GameLevel& level);
+
 }  // namespace vantorals::levelcheck

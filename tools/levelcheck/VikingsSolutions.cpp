@@ -31,8 +31,9 @@ const std::vector<LevelSolution>& vikingsSolutions() {
         // so the heavy green ball stays until red has come back off it into the red amphora.
         {"Vikings", 13, {cut(650, 575, 750, 575), cut(250, 565, 350, 565), wait(4), cut(850, 470, 950, 470)}},
         {"Vikings", 14, {cut(150, 540, 250, 540), cut(510, 570, 610, 570)}},
-        // The two cannons' shots cross: one after the other.
-        {"Vikings", 15, {cut(90, 540, 190, 540), wait(2.5), cut(770, 540, 870, 540)}},
+        // The two cannons' shots cross under the swinging grey ball: blue first, fired as it swings
+        // right on its second swing, then red, close behind, before it swings back.
+        {"Vikings", 15, {wait(3.5), cut(770, 540, 870, 540), wait(1.1), cut(90, 540, 190, 540)}},
         // The bounced red ball would fly over the raised amphora: the heavy blue ball turns it down
         // into it, then drops into its own.
         {"Vikings", 16, {cut(100, 540, 200, 540), wait(6), cut(780, 480, 880, 480)}},

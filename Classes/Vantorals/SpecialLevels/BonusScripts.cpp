@@ -190,7 +190,10 @@ void BonusLevel5::update() {
         const platform::CGPoint candle = imageCandle_->position();
         imageCandleFire_->setPosition({candle.x, candle.y + oMacros::m_MULTIPLIER_IPHONE_IPAD(16)});
     }
-    if (!rocketWasStarted_ && areTouching(candle_, candleDetector_)) {
+    // The candle lights the fuse once a ball is on the rocket's shelf: come down before the balls, it
+    // waits for them rather than firing the rocket at an empty shelf.
+    if (!rocketWasStarted_ && areTouching(candle_, candleDetector_) &&
+        !ballsOn(fireworksDetector_, Contact::Touching).empty()) {
         rocketWasStarted_ = true;
         if (skyrocket_) {
             nimbrel2d::CCAnimation* burning = FrameAnimations::animation(

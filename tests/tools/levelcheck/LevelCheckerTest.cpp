@@ -1,6 +1,7 @@
-// The shipped levels stay puzzles: played headless through the game's own host, none is won without
-// a move, and none past the first three of its civilization is won by every move at once; their
-// tutorial tips sit clear of the chains, with their arrows at what they point out.
+// The shipped levels stay puzzles: played headless through the game's own host, none is won or gives a
+// diamond without a move, and none past the first three of its civilization is won by every move at
+// once; no chain or amphora lies under the bar or a button; their tutorial tips sit clear of the
+// chains, with their arrows at what they point out.
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
@@ -38,6 +39,8 @@ TEST_F(LevelCheckerTest, NoLevelIsWonWithoutAMoveOrByEveryMoveAtOnce) {
         const LevelReport report = checker.checkQuickly(level.civilization, level.position);
         ASSERT_TRUE(report.exists);
         EXPECT_EQ(0, report.noMove.wins) << "won without a move";
+        EXPECT_EQ(0, report.diamondsWithNoMove) << "a diamond taken without a move";
+        for (const std::string& part : report.coveredParts) ADD_FAILURE() << part;
         if (level.position > 3) {
             EXPECT_EQ(0, report.everyMoveAtOnce.wins) << "won by every move at once";
         }
@@ -181,11 +184,201 @@ TEST_F(LevelCheckerTest, PlaysEveryOrderOneFrameApartEveryWaitAndTheSolutionsShi
     const LevelReport report = checker.check("Rome", 4);
     EXPECT_EQ(6, report.oneFrameApart.tries);
     EXPECT_EQ(12, report.waitThenAll.tries);
-    EXPECT_EQ(0, report.everyNonGreyChain.tries) << "it has no grey ball";
+    EXPECT_EQ(0, report.greyChainsKept.tries) << "it has no grey ball";
     // Its solution's one wait, shifted by a quarter, a half and a whole second either way, still wins.
     EXPECT_EQ(1, report.solutionWaits);
     EXPECT_DOUBLE_EQ(1, report.solutionWindow);
     EXPECT_FALSE(report.solutionFails());
+}
+
+TEST(LevelCheckerShortcutTest, SomeMovesAtOnceAtTheStartWinWhereEveryMoveAtOnceLoses) {
+    // Rome 4 as it once was: blue and the shelf's left chain cut at once won it, its right chain kept;
+    // cutting every chain, at once, one frame apart or after a wait, lost it.
+    const BundleWithALevelReplaced bundle("RomeLevel4_480", R"(<level name="RomeLevel4_480">
+<body type="static" shapeForm="Box" x="480" y="16" width="960" height="32" angle="0" density="0" friction="0.6" restitution="0" userData="RomeGround.png"/>
+<body type="dynamic" shapeForm="Box" x="480" y="360" width="240" height="20" angle="0" density="2" friction="0.6" restitution="0" userData="RomePlatform240.png"/>
+<polyshapeBody type="static" x="370" y="32" angle="0" density="0" friction="0.5" restitution="0">
+<body shapeForm="Box" x="0" y="5" width="120" height="10" angle="0"/>
+<body shapeForm="Box" x="-55" y="55" width="10" height="100" angle="0"/>
+<body shapeForm="Box" x="55" y="55" width="10" height="100" angle="0"/>
+</polyshapeBody>
+<polyshapeBody type="static" x="700" y="32" angle="0" density="0" friction="0.5" restitution="0">
+<body shapeForm="Box" x="0" y="5" width="120" height="10" angle="0"/>
+<body shapeForm="Box" x="-55" y="55" width="10" height="100" angle="0"/>
+<body shapeForm="Box" x="55" y="55" width="10" height="100" angle="0"/>
+</polyshapeBody>
+<vantoral color="red" width="50" x="480" y="395" density="1" friction="0.4" restitution="0.2"/>
+<vantoral color="blue" width="50" x="700" y="520" density="1" friction="0.4" restitution="0.2"/>
+<amphora x="370" y="50" color="red"/>
+<amphora x="700" y="50" color="blue"/>
+<diamond x="420" y="260"/>
+<diamond x="700" y="300"/>
+<image fileName="AmphoraRed.png" type="Amphora" x="185" y="42.25" rotation="0" scaleX="1" scaleY="1"/>
+<image fileName="AmphoraBlue.png" type="Amphora" x="350" y="42.25" rotation="0" scaleX="1" scaleY="1"/>
+<distanceJoint type="chain" x1="380" y1="600" x2="380" y2="360"/>
+<distanceJoint type="chain" x1="580" y1="600" x2="580" y2="360"/>
+<distanceJoint type="chain" x1="700" y1="610" x2="700" y2="520"/>
+</level>)");
+    HeadlessGame game(bundle.path());
+    LevelChecker checker(game);
+    const LevelReport report = checker.check("Rome", 4);
+    ASSERT_TRUE(report.exists);
+    EXPECT_EQ(0, report.everyMoveAtOnce.wins + report.oneFrameApart.wins + report.waitThenAll.wins);
+    // Each of the six subsets between none and all, at once and one frame apart.
+    EXPECT_EQ(12, report.subsetsAtStart.tries);
+    EXPECT_GT(report.subsetsAtStart.wins, 0);
+    EXPECT_TRUE(report.tooEasy());
+    EXPECT_FALSE(report.isPuzzle());
+}
+
+TEST(LevelCheckerShortcutTest, ALevelWonByKeepingOneOfItsGreyChainsIsAGreyIdea) {
+    // Rome 18 as it once was: of its two grey balls, the small one must stay over the blue amphora and
+    // the big one, swinging through the cannon's arc, may drop. Cutting every chain but the small grey
+    // ball's at the start won it; keeping both grey chains did not.
+    const BundleWithALevelReplaced bundle("RomeLevel13_480", R"(<level name="RomeLevel13_480">
+<body type="static" shapeForm="Box" x="480" y="16" width="960" height="32" angle="0" density="0" friction="0.6" restitution="0" userData="RomeGround.png"/>
+<body type="static" shapeForm="Box" x="760" y="80" width="100" height="20" angle="0" density="0" friction="0.6" restitution="0" userData="RomePlatform100.png"/>
+<body type="static" shapeForm="Box" x="180" y="240" width="240" height="20" angle="0" density="0" friction="0.6" restitution="0" userData="RomePlatform240.png"/>
+<body type="static" shapeForm="Box" x="60" y="400" width="16" height="300" angle="0" density="0" friction="0.5" restitution="0" userData="RomeWall300.png"/>
+<polyshapeBody type="static" x="180" y="250" angle="0" density="0" friction="0.5" restitution="0">
+<body shapeForm="Box" x="0" y="5" width="120" height="10" angle="0"/>
+<body shapeForm="Box" x="-55" y="55" width="10" height="100" angle="0"/>
+<body shapeForm="Box" x="55" y="55" width="10" height="100" angle="0"/>
+</polyshapeBody>
+<polyshapeBody type="static" x="560" y="32" angle="0" density="0" friction="0.5" restitution="0">
+<body shapeForm="Box" x="0" y="5" width="120" height="10" angle="0"/>
+<body shapeForm="Box" x="-55" y="55" width="10" height="100" angle="0"/>
+<body shapeForm="Box" x="55" y="55" width="10" height="100" angle="0"/>
+</polyshapeBody>
+<vantoral color="blue" width="44" x="760" y="480" density="1" friction="0.4" restitution="0.2"/>
+<vantoral color="green" width="44" x="560" y="420" density="1" friction="0.4" restitution="0.2"/>
+<vantoral color="grey" width="60" x="300" y="560" density="1" friction="0.4" restitution="0.1"/>
+<amphora x="180" y="268" color="blue"/>
+<amphora x="560" y="50" color="green"/>
+<diamond x="400" y="540"/>
+<diamondMovLin x="250" y="420" speed="1.5" delay="0.4" anchor1X="190" anchor1Y="420" anchor2X="310" anchor2Y="420"/>
+<cannon cannonPointX="760" cannonPointY="140" vShootingX="-0.365" vShootingY="0.931" shootingForce="4.575" kRound="0" imageX="380" imageY="70" imageScaleX="-0.8" imageScaleY="0.8" imageRotation="68"/>
+<image fileName="AmphoraBlue.png" type="Amphora" x="90" y="151.25" rotation="0" scaleX="1" scaleY="1"/>
+<image fileName="AmphoraGreen.png" type="Amphora" x="280" y="42.25" rotation="0" scaleX="1" scaleY="1"/>
+<distanceJoint type="chain" x1="760" y1="610" x2="760" y2="480"/>
+<distanceJoint type="chain" x1="560" y1="610" x2="560" y2="420"/>
+<distanceJoint type="chain" x1="450" y1="610" x2="300" y2="560"/>
+<vantoral color="grey" width="40" x="180" y="540" density="1" friction="0.4" restitution="0.1"/>
+<distanceJoint type="chain" x1="180" y1="610" x2="180" y2="540"/>
+</level>)");
+    HeadlessGame game(bundle.path());
+    LevelChecker checker(game);
+    const LevelReport report = checker.check("Rome", 18);
+    ASSERT_TRUE(report.exists);
+    EXPECT_TRUE(report.isGreyOnly());
+    EXPECT_FALSE(report.isPuzzle());
+    EXPECT_EQ(0, report.subsetsAtStart.wins) << "every subset that wins leaves only grey chains";
+}
+
+/// A level on the ground with a red ball over its amphora on a chain, and what the case adds.
+std::string redBallLevel(const std::string& name, const std::string& more) {
+    return "<level name=\"" + name + R"(">
+<body type="static" shapeForm="Box" x="480" y="16" width="960" height="32" angle="0" density="0" friction="0.6" restitution="0" userData="RomeGround.png"/>
+<polyshapeBody type="static" x="300" y="32" angle="0" density="0" friction="0.5" restitution="0">
+<body shapeForm="Box" x="0" y="5" width="120" height="10" angle="0"/>
+<body shapeForm="Box" x="-55" y="55" width="10" height="100" angle="0"/>
+<body shapeForm="Box" x="55" y="55" width="10" height="100" angle="0"/>
+</polyshapeBody>
+<vantoral color="red" width="50" x="300" y="480" density="1" friction="0.4" restitution="0.2"/>
+<amphora x="300" y="50" color="red"/>
+<image fileName="AmphoraRed.png" type="Amphora" x="150" y="42.25" rotation="0" scaleX="1" scaleY="1"/>
+<distanceJoint type="chain" x1="300" y1="610" x2="300" y2="480"/>
+)" + more + "</level>";
+}
+
+TEST(LevelCheckerShortcutTest, ADiamondTakenWithNoMoveMakesALevelTooEasy) {
+    // In Rome 3's place, where every move at once may win: a loose grey ball falls through a diamond.
+    const BundleWithALevelReplaced bundle(
+        "RomeLevel3_480",
+        redBallLevel(
+            "RomeLevel3_480",
+            R"(<vantoral color="grey" width="40" x="700" y="400" density="1" friction="0.4" restitution="0.1"/>
+<diamond x="700" y="200"/>
+<diamond x="300" y="300"/>
+)"));
+    HeadlessGame game(bundle.path());
+    LevelChecker checker(game);
+    const LevelReport report = checker.checkQuickly("Rome", 3);
+    ASSERT_TRUE(report.exists);
+    EXPECT_EQ(0, report.noMove.wins);
+    EXPECT_EQ(1, report.diamondsWithNoMove);
+    EXPECT_TRUE(report.tooEasy());
+}
+
+TEST(LevelCheckerShortcutTest, ASolutionThatStillWinsWithAMoveLeftOutFails) {
+    // In Rome 8's place: a grey ball on a chain where the recorded solution's first stroke cuts it.
+    // Dropped, it falls on the ground and does nothing for the win or the diamonds.
+    const BundleWithALevelReplaced bundle(
+        "RomeLevel8_480",
+        redBallLevel(
+            "RomeLevel8_480",
+            R"(<vantoral color="grey" width="40" x="70" y="300" density="1" friction="0.4" restitution="0.1"/>
+<distanceJoint type="chain" x1="70" y1="610" x2="70" y2="300"/>
+<diamond x="300" y="300"/>
+<diamond x="300" y="200"/>
+)"));
+    HeadlessGame game(bundle.path());
+    LevelChecker checker(game);
+    const LevelReport report = checker.check("Rome", 8);
+    ASSERT_TRUE(report.exists);
+    EXPECT_TRUE(report.solution.won);
+    EXPECT_EQ(report.diamonds, report.solution.diamonds);
+    EXPECT_EQ(1, report.spareMoves);
+    EXPECT_TRUE(report.solutionFails());
+}
+
+TEST(LevelCheckerShortcutTest, AChainUnderTheLevelsOwnTouchButtonIsCovered) {
+    // Bonus 9 as it once was: its big grey ball's chain ran under the level's first touch button, where
+    // a stroke is the button's.
+    const BundleWithALevelReplaced bundle("BonusLevel9", R"(<level name="BonusLevel9">
+<body type="static" shapeForm="Box" x="480" y="16" width="960" height="32" angle="0" density="0" friction="0.6" restitution="0" userData="BonusGround.png"/>
+<body type="kinematic" shapeForm="Box" x="130" y="330" width="100" height="20" angle="0" density="0" friction="0" restitution="0" name="platform1" userData="BonusPlatform100.png"/>
+<body type="kinematic" shapeForm="Box" x="800" y="330" width="100" height="20" angle="0" density="0" friction="0" restitution="0" name="platform2" userData="BonusPlatform100.png"/>
+<body type="static" shapeForm="Box" x="300" y="540" width="10" height="10" angle="0" density="0" friction="0" restitution="0" name="touchButtonPos1" isSensor="true" maskBits="0"/>
+<body type="static" shapeForm="Box" x="640" y="540" width="10" height="10" angle="0" density="0" friction="0" restitution="0" name="touchButtonPos2" isSensor="true" maskBits="0"/>
+<vantoral color="red" width="50" x="130" y="470" density="1" friction="0.4" restitution="0.2"/>
+<vantoral color="blue" width="50" x="800" y="470" density="1" friction="0.4" restitution="0.2"/>
+<vantoral color="grey" width="60" x="330" y="190" density="1" friction="0.4" restitution="0.2"/>
+<cannon cannonPointX="130" cannonPointY="57" vShootingX="1" vShootingY="1" shootingForce="3.2" kRound="0" imageX="65" imageY="38.5" imageScaleX="0.5" imageScaleY="0.5" imageRotation="-45"/>
+<distanceJoint type="chain" x1="130" y1="610" x2="130" y2="470"/>
+<distanceJoint type="chain" x1="800" y1="610" x2="800" y2="470"/>
+<distanceJoint type="chain" x1="330" y1="610" x2="330" y2="190"/>
+</level>)");
+    HeadlessGame game(bundle.path());
+    LevelChecker checker(game);
+    const LevelReport report = checker.checkQuickly("Bonus", 9);
+    ASSERT_TRUE(report.exists);
+    ASSERT_EQ(1u, report.coveredParts.size());
+    EXPECT_NE(std::string::npos, report.coveredParts[0].find("touch button")) << report.coveredParts[0];
+}
+
+TEST(LevelCheckerDifficultyTest, RandomPlaysAreTheSameEachRunAndCountWinsAndStuckEnds) {
+    // Rome 1's one chain, cut at any time, wins; in Rome 8's place, a red ball over a shelf that holds it
+    // above its amphora for good once its chain is cut.
+    const BundleWithALevelReplaced bundle(
+        "RomeLevel8_480",
+        redBallLevel(
+            "RomeLevel8_480",
+            R"(<body type="static" shapeForm="Box" x="300" y="300" width="200" height="20" angle="0" density="0" friction="0.6" restitution="0" userData="RomePlatform240.png"/>
+)"));
+    HeadlessGame game(bundle.path());
+    LevelChecker checker(game);
+    const DifficultyReport first = checker.measureDifficulty("Rome", 1);
+    const DifficultyReport again = checker.measureDifficulty("Rome", 1);
+    EXPECT_EQ(LevelChecker::kRandomPlays, first.plays);
+    EXPECT_EQ(first.wins, again.wins);
+    EXPECT_GT(first.wins, first.plays / 2) << "every play that cuts the chain wins";
+    EXPECT_EQ(0, first.stuck);
+
+    const DifficultyReport shelf = checker.measureDifficulty("Rome", 8);
+    EXPECT_EQ(0, shelf.wins);
+    EXPECT_GT(shelf.stuck, shelf.plays / 2) << "every play that cuts the chain ends stuck";
+    EXPECT_LT(shelf.stuck, shelf.plays) << "a play that left the chain could still cut it";
 }
 
 }  // namespace

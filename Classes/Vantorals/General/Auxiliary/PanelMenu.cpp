@@ -26,6 +26,12 @@ constexpr float kCountdownInterval = 0.4f;
 constexpr float kRestartDelay = 0.01f;
 constexpr float kDiamondFrameDelay = 0.08f;
 constexpr int kDiamondFrames = 9;
+// On the tablet the level's ground ends 84 points up the screen: the level sits 50 points up and its
+// ground is 32 level units (34 points) high.
+// The bar and its buttons stay below it, so no chain or amphora lies under them: the buttons, 96
+// points square as drawn, are shown at seven eighths, standing on the screen's bottom edge.
+constexpr float kTabletButtonScale = 0.875f;
+constexpr float kTabletButtonY = 42;
 
 using panelparts::frameButton;
 using panelparts::frameSprite;
@@ -40,7 +46,7 @@ bool PanelMenu::init() {
     setIsTouchEnabled(true);
 
     const platform::CGSize window = nimbrel2d::CCDirector::sharedDirector()->winSize();
-    const float baseY = oMacros::m_ONE_COORD_IPHONE_IPAD_FLOAT_X(14, 53);
+    const float baseY = oMacros::m_ONE_COORD_IPHONE_IPAD_FLOAT_X(14, 52);
     if (nimbrel2d::CCSprite* back = frameSprite("PanelBack.png")) {
         back->setPosition({window.width / 2, baseY});
         addChild(back);
@@ -62,20 +68,26 @@ bool PanelMenu::init() {
         addChild(labelTime_);
     }
 
-    // On the tablet the buttons stand on the screen's bottom edge, wholly on the screen.
-    const float buttonY = tablet ? 48 : baseY;
+    const float buttonY = tablet ? kTabletButtonY : baseY;
     auto* menuButton =
         frameButton("MenuButton.png", "MenuButton_Down.png", this, menu_selector(PanelMenu::menuCallback));
     item3_ = frameButton("SkipButtonWithGem.png", "SkipButtonWithGem_Down.png", this,
                          menu_selector(PanelMenu::skipCallback));
     auto* restart = frameButton("RestartButton.png", "RestartButton_Down.png", this,
                                 menu_selector(PanelMenu::resetCallback));
+    if (tablet) {
+        for (nimbrel2d::CCMenuItemSprite* button : {menuButton, item3_, restart}) {
+            if (button) button->setScale(kTabletButtonScale);
+        }
+    }
     if (menuButton) menuButton->setPosition({oMacros::m_ONE_COORD_IPHONE_IPAD_FLOAT_X(30, 64), buttonY});
     if (item3_) {
-        item3_->setPosition({oMacros::m_ONE_COORD_IPHONE_IPAD_FLOAT_X(134, 285.87f),
-                             buttonY + oMacros::m_ONE_COORD_IPHONE_IPAD_FLOAT_X(3, 6)});
+        item3_->setPosition(
+            {oMacros::m_ONE_COORD_IPHONE_IPAD_FLOAT_X(134, 285.87f), buttonY + (tablet ? 0.0f : 3.0f)});
     }
-    if (restart) restart->setPosition({window.width - restart->contentSize().width / 2, buttonY});
+    if (restart) {
+        restart->setPosition({window.width - restart->scale() * restart->contentSize().width / 2, buttonY});
+    }
     menu_ = panelparts::menuOf({menuButton, item3_, restart});
     if (menu_) addChild(menu_);
 

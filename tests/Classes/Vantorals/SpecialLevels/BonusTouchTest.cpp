@@ -13,6 +13,7 @@
 #include "Classes/Vantorals/General/GameLevel.h"
 #include "Classes/Vantorals/General/GameLevelHost.h"
 #include "Classes/Vantorals/General/GameMechanics.h"
+#include "Classes/Vantorals/General/PhysicsScale.h"
 #include "Classes/Vantorals/SpecialLevels/TouchButton.h"
 #include "Classes/Vantorals/oMacros.h"
 #include "Classes/orvik32/utils/oBox2dUtilities.h"
@@ -175,6 +176,27 @@ TEST_F(BonusTouchTest, TheBonusLevel5RocketFiresOnceAndPushesOnlyTheBallsOnTheFi
     runFor(3);
     EXPECT_EQ(social_.achievements(), std::vector<std::string>{"Fireworks Launcher"});
     EXPECT_EQ(test::childrenOf<nimbrel2d::CCParticleSystem>(level_).size(), 1u);
+}
+
+TEST_F(BonusTouchTest, TheBonusLevel5FuseWaitsForABallOnTheRocketsShelf) {
+    // The candle comes down on its fuse while the shelf is empty: the rocket stays until a ball is on it.
+    ASSERT_TRUE(play(test::candleLevel("")));
+    std::vector<b2Body*> balls;
+    for (b2Body* b = level_->world()->GetBodyList(); b; b = b->GetNext()) {
+        if (BodyInfo::of(b)->bodyType == "vantoral") balls.push_back(b);
+    }
+    ASSERT_EQ(balls.size(), 3u);
+    const std::vector<b2Vec2> shelf = {balls[0]->GetPosition(), balls[1]->GetPosition(),
+                                       balls[2]->GetPosition()};
+    for (std::size_t n = 0; n < balls.size(); ++n) {
+        balls[n]->SetTransform({(60 + 40 * float(n)) / PhysicsScale::kLevelUnitsPerMetre, 0.6f}, 0);
+    }
+    runFor(3);
+    EXPECT_TRUE(social_.achievements().empty()) << "the rocket fired at an empty shelf";
+
+    for (std::size_t n = 0; n < balls.size(); ++n) balls[n]->SetTransform(shelf[n], 0);
+    runFor(3);
+    EXPECT_EQ(social_.achievements(), std::vector<std::string>{"Fireworks Launcher"});
 }
 
 }  // namespace

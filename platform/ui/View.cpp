@@ -359,10 +359,18 @@ GraphicsContext& View::prepareLayer() {
     auto pixels = [](float extent) {
         return std::isfinite(extent) ? int(std::ceil(std::clamp(extent, 0.0f, 4096.0f))) : 0;
     };
-    const int width = pixels(model_.bounds.size.width), height = pixels(model_.bounds.size.height);
+    // A view shown off whole pixels draws a fraction of a pixel into its layer, so that the layer
+    // stands on the screen's pixels and the compositor copies it as it is, as drawing straight onto
+    // the screen would have placed each stroke.
+    const CGPoint phase = window_ ? pixelPhase(shownState().bounds.origin,
+                                               CGAffineTransformConcat(shownTransformToWindow(),
+                                                                       window_->screen().windowToScreen()))
+                                  : CGPointMake(0, 0);
+    const int width = pixels(phase.x + model_.bounds.size.width);
+    const int height = pixels(phase.y + model_.bounds.size.height);
     if (!layer_ || layer_->width() != width || layer_->height() != height)
         layer_ = std::make_unique<Layer>(width, height);
-    return layer_->beginDrawing(model_.bounds);
+    return layer_->beginDrawing(model_.bounds, phase);
 }
 
 // Hit tests and coordinates.

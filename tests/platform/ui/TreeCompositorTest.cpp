@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "platform/ui/GraphicsContext.h"
@@ -170,6 +171,102 @@ TEST(TreeCompositorTest, LayersOnWholePixelsComposeAsPaintingTheUprightTreeThrou
                 << ": channel off by " << difference.largest << " at (" << difference.x << ", "
                 << difference.y << ")";
         }
+    }
+}
+
+/// Views off whole pixels inside a host that may be off them too; some moved by whole points
+/// after they drew, which does not draw them again.
+struct OffPixelTree {
+    const char* name;
+    CGRect host;
+    CGRect view;
+    CGPoint movedAfterDrawing;
+};
+
+const OffPixelTree kOffPixelTrees[] = {
+    {"a cell of a 76.8-point grid",
+     CGRectMake(0, 0, 768, 1024),
+     CGRectMake(230.4f, 496.64f, 76.8f, 30.72f),
+     {}},
+    {"whole sizes a third of a point in",
+     CGRectMake(0, 0, 768, 1024),
+     CGRectMake(100.33f, 200.67f, 160, 40),
+     {}},
+    {"a host off whole pixels holding a view on them",
+     CGRectMake(10.5f, 20.25f, 700, 900),
+     CGRectMake(40, 60, 153.6f, 61.44f),
+     {}},
+    {"moved by whole points after drawing",
+     CGRectMake(0, 0, 768, 1024),
+     CGRectMake(307.2f, 655.36f, 76.8f, 30.72f),
+     {12, -7}},
+};
+
+TEST(TreeCompositorTest, ViewsOffWholePixelsComposeAsDrawingStraightOntoTheWindowsPixels) {
+    for (const OffPixelTree& tree : kOffPixelTrees) {
+        auto window = makeRef<Window>();
+        window->makeKeyAndVisible();
+        auto host = makeRef<View>(tree.host);
+        window->addSubview(host);
+        auto shaded = makeRef<ShadedView>(tree.view);
+        host->addSubview(shaded);
+        auto label = makeRef<Label>(CGRectOffset(tree.view, 0, tree.view.size.height + 3.3f));
+        label->setText("Off whole pixels, gQ|");
+        host->addSubview(label);
+        window->displayIfNeeded();
+        View* const views[] = {shaded.get(), label.get()};
+        for (View* view : views) {
+            const CGRect frame = view->frame();
+            view->setFrame(CGRectOffset(frame, tree.movedAfterDrawing.x, tree.movedAfterDrawing.y));
+        }
+        window->displayIfNeeded();
+        const CGAffineTransform& toScreen = window->screen().windowToScreen();
+        ComposedSurface screen(1024, 768), upright(768, 1024), painted(1024, 768);
+        composeOnto(*window, screen, toScreen);
+        // Each view drawn straight onto pixels of the window's own points, then turned whole.
+        upright.draw([&](cairo_t* cairo) {
+            for (View* view : views) {
+                const CGAffineTransform t = view->shownTransformToWindow();
+                const cairo_matrix_t matrix{t.a, t.b, t.c, t.d, t.tx, t.ty};
+                cairo_set_matrix(cairo, &matrix);
+                GraphicsContext context(cairo);
+                GraphicsContext::Scope scope(&context);
+                view->drawRect(view->bounds());
+            }
+        });
+        painted.draw([&](cairo_t* cairo) {
+            const cairo_matrix_t matrix{toScreen.a, toScreen.b,  toScreen.c,
+                                        toScreen.d, toScreen.tx, toScreen.ty};
+            cairo_set_matrix(cairo, &matrix);
+            cairo_set_source_surface(cairo, upright.surface, 0, 0);
+            cairo_paint(cairo);
+        });
+        const ChannelDifference difference = largestDifference(screen, painted);
+        EXPECT_LE(difference.largest, 1) << tree.name << ": channel off by " << difference.largest << " at ("
+                                         << difference.x << ", " << difference.y << ")";
+    }
+}
+
+TEST(TreeCompositorTest, APixelPhaseTakesTheTurnedFractionsOfTheShownOrigin) {
+    struct Case {
+        CGAffineTransform toDevice;
+        CGPoint origin, phase;
+    };
+    const Case cases[] = {
+        {CGAffineTransformIdentity, {230.4f, 496.64f}, {0.4f, 0.64f}},
+        {CGAffineTransformIdentity, {12, -7}, {0, 0}},
+        {CGAffineTransformMake(0, -1, 1, 0, 0, 768), {230.4f, 496.64f}, {0.4f, 0.64f}},
+        {CGAffineTransformMake(0, -1, 1, 0, 0.5f, 768.25f), {230.4f, 496.5f}, {0.15f, 0}},
+        {CGAffineTransformMake(-1, 0, 0, 1, 0.25f, 0), {10.5f, 3.125f}, {0.25f, 0.125f}},
+        // Not a quarter turn: no offset puts every pixel on one.
+        {CGAffineTransformMakeScale(2, 2), {0.25f, 0.25f}, {0, 0}},
+        // A view moved to no place stands nowhere.
+        {CGAffineTransformIdentity, {std::numeric_limits<float>::quiet_NaN(), 3.5f}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        const CGPoint phase = pixelPhase(c.origin, c.toDevice);
+        EXPECT_NEAR(c.phase.x, phase.x, 1e-3f) << c.origin.x << ", " << c.origin.y;
+        EXPECT_NEAR(c.phase.y, phase.y, 1e-3f) << c.origin.x << ", " << c.origin.y;
     }
 }
 

@@ -100,7 +100,10 @@ protected:
     }
 
     HXHTTPRequest* make(const std::string& url, Recorder& recorder) {
-        HXHTTPRequest* request = HXHTTPRequest::requestWithURL(url);
+        return take(HXHTTPRequest::requestWithURL(url), recorder);
+    }
+    /// A request made elsewhere (a form), set up as make() sets up its own.
+    HXHTTPRequest* take(HXHTTPRequest* request, Recorder& recorder) {
         request->setDelegate(&recorder);
         request->setUseCookiePersistence(false);
         made_.emplace_back(request);
@@ -340,51 +343,36 @@ TEST_F(HXHTTPRequestTest, RequestsStartedOnTheMainThreadAreServedThereOverItsKep
     EXPECT_EQ(1, server_.acceptCount());
     // A request that touches a file stays off the main thread: it waits for the network thread.
     const std::string body = folder.writeText("body", "sent from a file");
-    const std::pair<const char*, std::function<HXHTTPRequest*(Recorder&)>> touchingFiles[] = {
-        {"download into a file",
-         [&](Recorder& recorder) {
-             HXHTTPRequest* request = make(server_.url("/a"), recorder);
-             request->setDownloadDestinationPath((folder.path() / "a").string());
-             return request;
-         }},
-        {"body from a file",
-         [&](Recorder& recorder) {
-             HXHTTPRequest* request = make(server_.url("/a"), recorder);
-             request->setPostBodyFilePath(body);
-             return request;
-         }},
-        {"lasting cookies",
-         [&](Recorder& recorder) {
-             HXHTTPRequest* request = make(server_.url("/a"), recorder);
-             request->setUseCookiePersistence(true);
-             return request;
-         }},
-        {"saved credentials",
-         [&](Recorder& recorder) {
-             HXHTTPRequest* request = make(server_.url("/a"), recorder);
-             request->setUseKeychainPersistence(true);
-             return request;
-         }},
-        {"form with a file part",
-         [&](Recorder& recorder) {
-             HXFormDataRequest* form = HXFormDataRequest::requestWithURL(server_.url("/a"));
-             form->setDelegate(&recorder);
-             form->setUseCookiePersistence(false);
-             form->addFile(body, "upload");
-             made_.emplace_back(form);
-             return form;
-         }},
+    struct TouchingFiles {
+        const char* name;
+        bool form;
+        std::function<void(HXHTTPRequest&)> set;
+    };
+    const TouchingFiles touchingFiles[] = {
+        {"download into a file", false,
+         [&](HXHTTPRequest& r) { r.setDownloadDestinationPath((folder.path() / "a").string()); }},
+        {"body from a file", false, [&](HXHTTPRequest& r) { r.setPostBodyFilePath(body); }},
+        {"lasting cookies", false, [](HXHTTPRequest& r) { r.setUseCookiePersistence(true); }},
+        {"saved credentials", false, [](HXHTTPRequest& r) { r.setUseKeychainPersistence(true); }},
+        {"form with a file part", true,
+         [&](HXHTTPRequest& r) { static_cast<HXFormDataRequest&>(r).addFile(body, "upload"); }},
     };
     std::vector<Recorder> waiting(std::size(touchingFiles));
-    for (std::size_t i = 0; i < std::size(touchingFiles); ++i)
-        touchingFiles[i].second(waiting[i])->startAsynchronous();
+    for (std::size_t i = 0; i < std::size(touchingFiles); ++i) {
+        const std::string url = server_.url("/a");
+        HXHTTPRequest* request = take(touchingFiles[i].form ? HXFormDataRequest::requestWithURL(url)
+                                                            : HXHTTPRequest::requestWithURL(url),
+                                      waiting[i]);
+        touchingFiles[i].set(*request);
+        request->startAsynchronous();
+    }
     RunLoop::main().runFor(0.2);
     for (std::size_t i = 0; i < std::size(touchingFiles); ++i)
-        EXPECT_FALSE(waiting[i].ended) << touchingFiles[i].first << " ran on the main thread";
+        EXPECT_FALSE(waiting[i].ended) << touchingFiles[i].name << " ran on the main thread";
     *released = true;
     for (std::size_t i = 0; i < std::size(touchingFiles); ++i) {
         runUntilEnded(waiting[i]);
-        EXPECT_EQ("finished", waiting[i].outcome()) << touchingFiles[i].first;
+        EXPECT_EQ("finished", waiting[i].outcome()) << touchingFiles[i].name;
     }
     EXPECT_EQ("a", folder.read("a"));
 }

@@ -6,8 +6,13 @@
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <span>
 #include <string>
 
+#include "platform/foundation/ManualClock.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
@@ -174,6 +179,31 @@ TEST(TreeCompositorTest, LayersOnWholePixelsComposeAsPaintingTheUprightTreeThrou
     }
 }
 
+/// How far `window`'s screen, composed, stands from `views` drawn straight onto pixels of the
+/// window's own points where they show and turned onto the screen whole.
+ChannelDifference differenceFromDrawingStraight(Window& window, std::span<View* const> views) {
+    const CGAffineTransform& toScreen = window.screen().windowToScreen();
+    ComposedSurface screen(1024, 768), upright(768, 1024), painted(1024, 768);
+    composeOnto(window, screen, toScreen);
+    upright.draw([&](cairo_t* cairo) {
+        for (View* view : views) {
+            const CGAffineTransform t = view->shownTransformToWindow();
+            const cairo_matrix_t matrix{t.a, t.b, t.c, t.d, t.tx, t.ty};
+            cairo_set_matrix(cairo, &matrix);
+            GraphicsContext context(cairo);
+            GraphicsContext::Scope scope(&context);
+            view->drawRect(view->bounds());
+        }
+    });
+    painted.draw([&](cairo_t* cairo) {
+        const cairo_matrix_t matrix{toScreen.a, toScreen.b, toScreen.c, toScreen.d, toScreen.tx, toScreen.ty};
+        cairo_set_matrix(cairo, &matrix);
+        cairo_set_source_surface(cairo, upright.surface, 0, 0);
+        cairo_paint(cairo);
+    });
+    return largestDifference(screen, painted);
+}
+
 /// Views off whole pixels inside a host that may be off them too; some moved by whole points
 /// after they drew, which does not draw them again.
 struct OffPixelTree {
@@ -220,34 +250,44 @@ TEST(TreeCompositorTest, ViewsOffWholePixelsComposeAsDrawingStraightOntoTheWindo
             view->setFrame(CGRectOffset(frame, tree.movedAfterDrawing.x, tree.movedAfterDrawing.y));
         }
         window->displayIfNeeded();
-        const CGAffineTransform& toScreen = window->screen().windowToScreen();
-        ComposedSurface screen(1024, 768), upright(768, 1024), painted(1024, 768);
-        composeOnto(*window, screen, toScreen);
-        // Each view drawn straight onto pixels of the window's own points, then turned whole.
-        upright.draw([&](cairo_t* cairo) {
-            for (View* view : views) {
-                const CGAffineTransform t = view->shownTransformToWindow();
-                const cairo_matrix_t matrix{t.a, t.b, t.c, t.d, t.tx, t.ty};
-                cairo_set_matrix(cairo, &matrix);
-                GraphicsContext context(cairo);
-                GraphicsContext::Scope scope(&context);
-                view->drawRect(view->bounds());
-            }
-        });
-        painted.draw([&](cairo_t* cairo) {
-            const cairo_matrix_t matrix{toScreen.a, toScreen.b,  toScreen.c,
-                                        toScreen.d, toScreen.tx, toScreen.ty};
-            cairo_set_matrix(cairo, &matrix);
-            cairo_set_source_surface(cairo, upright.surface, 0, 0);
-            cairo_paint(cairo);
-        });
-        const ChannelDifference difference = largestDifference(screen, painted);
+        const ChannelDifference difference = differenceFromDrawingStraight(*window, views);
         EXPECT_LE(difference.largest, 1) << tree.name << ": channel off by " << difference.largest << " at ("
                                          << difference.x << ", " << difference.y << ")";
     }
 }
 
-TEST(TreeCompositorTest, APixelPhaseTakesTheTurnedFractionsOfTheShownOrigin) {
+TEST(TreeCompositorTest, AViewThatDrewOnItsWayToWholePixelsIsCopiedExactlyOnceThere) {
+    auto clock = std::make_shared<ManualClock>(50);
+    RunLoop::main().setClock(clock);
+    {
+        auto window = makeRef<Window>();
+        window->makeKeyAndVisible();
+        auto label = makeRef<Label>(CGRectMake(100, 100, 200, 30));
+        label->setText("Sliding in");
+        window->addSubview(label);
+        window->displayIfNeeded();
+        Animator::shared().begin("slide", nullptr);
+        Animator::shared().setDuration(1.0);
+        label->setCenter(CGPointMake(250, 180));
+        Animator::shared().commit();
+        RunLoop::main().runFor(0.37);
+        // Drawn again halfway, off whole pixels.
+        label->setText("Slid in");
+        window->displayIfNeeded();
+        ASSERT_NE(label->center().x, label->shownState().center.x);
+        RunLoop::main().runFor(1.0);
+        window->displayIfNeeded();
+        View* const views[] = {label.get()};
+        const ChannelDifference difference = differenceFromDrawingStraight(*window, views);
+        EXPECT_LE(difference.largest, 1) << "channel off by " << difference.largest << " at (" << difference.x
+                                         << ", " << difference.y << ")";
+        label->removeFromSuperview();
+        RunLoop::main().runFor(0);
+    }
+    RunLoop::main().setClock(nullptr);
+}
+
+TEST(TreeCompositorTest, APixelPhaseTakesTheTurnedFractionsOfTheOriginOnTheDevice) {
     struct Case {
         CGAffineTransform toDevice;
         CGPoint origin, phase;

@@ -1,5 +1,5 @@
 // The HTTP client against a sendfile server on loopback (so the server is never what is measured):
-// - a 64 MiB download kept in memory, ours (the shared queue and network thread, into the request's
+// - a 64 MiB download kept in memory, ours (the shared queue, on the main loop, into the request's
 //   body) beside libcurl's easy interface writing into a buffer reserved for the whole body, with
 //   the receive buffer our client asks curl for;
 // - the same download into a file, ours (download destination path) beside libcurl's easy
@@ -70,7 +70,9 @@ std::size_t fetchOurs(const std::string& url, const std::string& destination = "
     Waiter waiter;
     HXHTTPRequest* request = HXHTTPRequest::requestWithURL(url);
     request->setDelegate(&waiter);
+    // The baselines keep no cache and no cookies: neither does ours.
     request->setDownloadCache(nullptr);
+    request->setUseCookiePersistence(false);
     if (!destination.empty()) request->setDownloadDestinationPath(destination);
     request->startAsynchronous();
     platform::RunLoop::main().runUntil([&] { return waiter.done; }, 120);

@@ -61,6 +61,21 @@ bool QuarterTurn::of(const CGAffineTransform& t, QuarterTurn* turn) {
     return true;
 }
 
+CGPoint pixelPhase(CGPoint origin, const CGAffineTransform& toDevice) {
+    QuarterTurn turn;
+    if (!QuarterTurn::of(toDevice, &turn)) return CGPointMake(0, 0);
+    // Layer pixel (0, 0) stands at origin - phase, shown at `shown` - turn(phase): whole pixels
+    // when the phase is the turn's inverse, its transpose, of `shown`, less whole pixels.
+    const CGPoint shown = CGPointApplyAffineTransform(origin, toDevice);
+    auto fraction = [](float value) {
+        const float rest = value - std::floor(value);
+        // Not a number (a view moved to no place) stands nowhere: no phase.
+        return rest >= kWholePixel && rest <= 1 - kWholePixel ? rest : 0.0f;
+    };
+    return CGPointMake(fraction(float(turn.a) * shown.x + float(turn.b) * shown.y),
+                       fraction(float(turn.c) * shown.x + float(turn.d) * shown.y));
+}
+
 Layer::Layer(int width, int height)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),
@@ -161,8 +176,10 @@ _cairo_surface* Layer::turnedSurface(QuarterTurn turn) const {
     return turned_;
 }
 
-GraphicsContext& Layer::beginDrawing(CGRect bounds) {
+GraphicsContext& Layer::beginDrawing(CGRect bounds, CGPoint phase) {
     turnedCurrent_ = false;
+    phase_ = phase;
+    drawnSize_ = bounds.size;
     // A fresh cairo context each time: a drawRect that left its states unbalanced leaves nothing.
     cairo_t* cairo = cairo_create(surface_);
     // Outside the ink of the last drawing, where it is known, the layer is clear already.
@@ -175,7 +192,7 @@ GraphicsContext& Layer::beginDrawing(CGRect bounds) {
     cairo_reset_clip(cairo);
     cairo_set_operator(cairo, CAIRO_OPERATOR_OVER);
     inkKnown_ = false;
-    cairo_translate(cairo, -bounds.origin.x, -bounds.origin.y);
+    cairo_translate(cairo, phase.x - bounds.origin.x, phase.y - bounds.origin.y);
     drawing_ = std::make_unique<GraphicsContext>(cairo);
     cairo_destroy(cairo);
     return *drawing_;

@@ -22,6 +22,11 @@ struct QuarterTurn {
     bool operator==(const QuarterTurn&) const = default;
 };
 
+/// Where `origin` must stand in a layer's pixels for the layer, shown through `toDevice`, to fall on
+/// the device's pixels: each coordinate in [0, 1). (0, 0) when the map does not turn by whole
+/// quarters, since no offset then puts every pixel on one.
+CGPoint pixelPhase(CGPoint origin, const CGAffineTransform& toDevice);
+
 /// A rectangle of whole pixels.
 struct PixelBox {
     int x = 0, y = 0, width = 0, height = 0;
@@ -30,7 +35,9 @@ struct PixelBox {
 };
 
 /// The pixels a drawing view keeps between its redraws: premultiplied ARGB, one pixel a point,
-/// covering the view's bounds as they were when it drew.
+/// covering the view's bounds as they were when it drew. The bounds may stand a fraction of a
+/// pixel into the layer (its phase), so that a view shown off whole pixels draws onto the
+/// screen's own pixel grid.
 class Layer {
 public:
     /// A transparent layer of at least 0 x 0 pixels.
@@ -53,11 +60,19 @@ public:
     /// Where the ink box stands in the surface turned by `turn`.
     PixelBox turnedInkBox(QuarterTurn turn) const;
 
-    /// Clears the layer and returns a context that draws into it in the coordinates of `bounds`.
-    GraphicsContext& beginDrawing(CGRect bounds);
+    /// Where the bounds' origin stands in the layer's pixels: each coordinate in [0, 1).
+    CGPoint phase() const { return phase_; }
+    /// The size of the bounds the layer was last drawn for.
+    CGSize drawnSize() const { return drawnSize_; }
+
+    /// Clears the layer and returns a context that draws into it in the coordinates of `bounds`,
+    /// whose origin stands at `phase` in the layer's pixels.
+    GraphicsContext& beginDrawing(CGRect bounds, CGPoint phase = CGPointMake(0, 0));
 
 private:
     int width_, height_;
+    CGPoint phase_ = CGPointMake(0, 0);
+    CGSize drawnSize_ = CGSizeMake(0, 0);
     _cairo_surface* surface_;
     std::unique_ptr<GraphicsContext> drawing_;
     mutable _cairo_surface* turned_ = nullptr;

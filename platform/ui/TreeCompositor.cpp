@@ -111,14 +111,19 @@ void TreeCompositor::drawContent(const View& view, const ViewState& state,
     if (!layer || layer->width() == 0 || layer->height() == 0) return;
     if (!(bounds.size.width > 0 && bounds.size.height > 0)) return;
     // The drawing fills the bounds, stretched when they changed size since it was made.
-    const float scaleX = bounds.size.width / float(layer->width());
-    const float scaleY = bounds.size.height / float(layer->height());
-    const CGAffineTransform layerToDevice = CGAffineTransformScale(
-        CGAffineTransformTranslate(toDevice, bounds.origin.x, bounds.origin.y), scaleX, scaleY);
+    const CGSize drawn = layer->drawnSize();
+    if (!(drawn.width > 0 && drawn.height > 0)) return;
+    const float scaleX = bounds.size.width / drawn.width, scaleY = bounds.size.height / drawn.height;
+    const CGPoint phase = layer->phase();
+    const CGAffineTransform layerToDevice = CGAffineTransformTranslate(
+        CGAffineTransformScale(CGAffineTransformTranslate(toDevice, bounds.origin.x, bounds.origin.y), scaleX,
+                               scaleY),
+        -phase.x, -phase.y);
     if (drawWholePixels(*layer, layerToDevice)) return;
     cairo_save(cairo_);
     cairo_translate(cairo_, bounds.origin.x, bounds.origin.y);
     cairo_scale(cairo_, scaleX, scaleY);
+    cairo_translate(cairo_, -phase.x, -phase.y);
     cairo_set_source_surface(cairo_, layer->surface(), 0, 0);
     cairo_rectangle(cairo_, 0, 0, layer->width(), layer->height());
     cairo_fill(cairo_);

@@ -359,10 +359,19 @@ GraphicsContext& View::prepareLayer() {
     auto pixels = [](float extent) {
         return std::isfinite(extent) ? int(std::ceil(std::clamp(extent, 0.0f, 4096.0f))) : 0;
     };
-    const int width = pixels(model_.bounds.size.width), height = pixels(model_.bounds.size.height);
+    // A view standing off whole pixels draws a fraction of a pixel into its layer, so that the
+    // layer stands on the screen's pixels and the compositor copies it as it is, as drawing straight
+    // onto the screen would have placed each stroke. Where it stands by the model: where an
+    // animation brings it to rest, so that a view drawing on its way is copied once it is there.
+    const CGPoint phase = window_ ? pixelPhase(model_.bounds.origin,
+                                               CGAffineTransformConcat(placedTransformToWindow(false),
+                                                                       window_->screen().windowToScreen()))
+                                  : CGPointMake(0, 0);
+    const int width = pixels(phase.x + model_.bounds.size.width);
+    const int height = pixels(phase.y + model_.bounds.size.height);
     if (!layer_ || layer_->width() != width || layer_->height() != height)
         layer_ = std::make_unique<Layer>(width, height);
-    return layer_->beginDrawing(model_.bounds);
+    return layer_->beginDrawing(model_.bounds, phase);
 }
 
 // Hit tests and coordinates.
@@ -449,12 +458,16 @@ void View::removeGestureRecognizer(GestureRecognizer* recognizer) {
                   [recognizer](const Ref<GestureRecognizer>& r) { return r == recognizer; });
 }
 
-CGAffineTransform View::shownTransformToWindow() const {
+CGAffineTransform View::shownTransformToWindow() const { return placedTransformToWindow(true); }
+
+CGAffineTransform View::placedTransformToWindow(bool shown) const {
+    const auto state = [shown](const View& view) -> const ViewState& {
+        return shown ? view.shownState() : view.model_;
+    };
     CGAffineTransform transform = CGAffineTransformIdentity;
     for (const View* view = this; view->superview_; view = view->superview_)
-        transform =
-            CGAffineTransformConcat(CGAffineTransformConcat(transform, view->shownState().toSuperview()),
-                                    view->superview_->shownState().contentToBounds());
+        transform = CGAffineTransformConcat(CGAffineTransformConcat(transform, state(*view).toSuperview()),
+                                            state(*view->superview_).contentToBounds());
     return transform;
 }
 

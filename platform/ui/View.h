@@ -207,6 +207,8 @@ private:
 
     /// Marks the area the subtree shows now for recomposition.
     void markShownAreaDirty();
+    /// The map from bounds coordinates to the window's, through the values shown or the model's.
+    CGAffineTransform placedTransformToWindow(bool shown) const;
     /// Shows a move of the bounds origin to `origin` by moving the pixels on the screen, when
     /// nothing but this view's subtree shows where it stands; false, having done nothing, when it
     /// cannot.

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Quillet/system/HTTP/HXHTTPRequest/HXBandwidthThrottle.h"
@@ -172,7 +173,8 @@ TEST_F(HXHTTPRequestProgressTest, ReceiversClearedBeforeTheirReportsRunAreNotCal
     ProgressTally tally;
     HXHTTPRequest* request = make("/quick");
     request->setDownloadProgressDelegate(&tally);
-    request->startAsynchronous();
+    // Started off the main thread, it runs on the network thread, whose reports wait for the main loop.
+    std::thread([request] { request->startAsynchronous(); }).join();
     ASSERT_TRUE(testsupport::waitUntil([&] { return request->isFinished(); }));
     // Every report is waiting on the main loop by now.
     request->setDelegate(nullptr);

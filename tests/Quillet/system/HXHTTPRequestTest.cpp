@@ -3,18 +3,24 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include "Quillet/system/HTTP/HXHTTPRequest/HXFormDataRequest.h"
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPRequest.h"
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPResponseRules.h"
+#include "Quillet/system/HTTP/HXHTTPRequest/HXNetworkThread.h"
 #include "platform/foundation/AutoreleasePool.h"
 #include "platform/foundation/Ref.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/TLSConfiguration.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestCertificateAuthority.h"
 #include "tests/support/WaitUntil.h"
 
@@ -94,7 +100,10 @@ protected:
     }
 
     HXHTTPRequest* make(const std::string& url, Recorder& recorder) {
-        HXHTTPRequest* request = HXHTTPRequest::requestWithURL(url);
+        return take(HXHTTPRequest::requestWithURL(url), recorder);
+    }
+    /// A request made elsewhere (a form), set up as make() sets up its own.
+    HXHTTPRequest* take(HXHTTPRequest* request, Recorder& recorder) {
         request->setDelegate(&recorder);
         request->setUseCookiePersistence(false);
         made_.emplace_back(request);
@@ -310,6 +319,62 @@ TEST_F(HXHTTPRequestTest, TwoRequestsShareOneKeptAliveConnection) {
     EXPECT_EQ(1, server_.acceptCount());
     EXPECT_NE(0, first->connectionID());
     EXPECT_EQ(first->connectionID(), second->connectionID());
+}
+
+TEST_F(HXHTTPRequestTest, RequestsStartedOnTheMainThreadAreServedThereOverItsKeptConnection) {
+    server_.reply("/a", HttpReply::withStatus(200, "a"));
+    testsupport::TempFolder folder;
+    // The network thread is held busy until the end: what needs it waits.
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    HXNetworkThread::loop().perform([released] {
+        while (!*released) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    struct Release {
+        std::shared_ptr<std::atomic<bool>> flag;
+        ~Release() { *flag = true; }
+    } release{released};
+    for (int i = 0; i < 3; ++i) {
+        Recorder recorder;
+        make(server_.url("/a"), recorder)->startAsynchronous();
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return recorder.ended; }, 10)) << "request " << i;
+        EXPECT_EQ((std::vector<std::string>{"started", "headers", "finished"}), recorder.events);
+        EXPECT_TRUE(recorder.onlyMainThread);
+    }
+    EXPECT_EQ(1, server_.acceptCount());
+    // A request that touches a file stays off the main thread: it waits for the network thread.
+    const std::string body = folder.writeText("body", "sent from a file");
+    struct TouchingFiles {
+        const char* name;
+        bool form;
+        std::function<void(HXHTTPRequest&)> set;
+    };
+    const TouchingFiles touchingFiles[] = {
+        {"download into a file", false,
+         [&](HXHTTPRequest& r) { r.setDownloadDestinationPath((folder.path() / "a").string()); }},
+        {"body from a file", false, [&](HXHTTPRequest& r) { r.setPostBodyFilePath(body); }},
+        {"lasting cookies", false, [](HXHTTPRequest& r) { r.setUseCookiePersistence(true); }},
+        {"saved credentials", false, [](HXHTTPRequest& r) { r.setUseKeychainPersistence(true); }},
+        {"form with a file part", true,
+         [&](HXHTTPRequest& r) { static_cast<HXFormDataRequest&>(r).addFile(body, "upload"); }},
+    };
+    std::vector<Recorder> waiting(std::size(touchingFiles));
+    for (std::size_t i = 0; i < std::size(touchingFiles); ++i) {
+        const std::string url = server_.url("/a");
+        HXHTTPRequest* request = take(touchingFiles[i].form ? HXFormDataRequest::requestWithURL(url)
+                                                            : HXHTTPRequest::requestWithURL(url),
+                                      waiting[i]);
+        touchingFiles[i].set(*request);
+        request->startAsynchronous();
+    }
+    RunLoop::main().runFor(0.2);
+    for (std::size_t i = 0; i < std::size(touchingFiles); ++i)
+        EXPECT_FALSE(waiting[i].ended) << touchingFiles[i].name << " ran on the main thread";
+    *released = true;
+    for (std::size_t i = 0; i < std::size(touchingFiles); ++i) {
+        runUntilEnded(waiting[i]);
+        EXPECT_EQ("finished", waiting[i].outcome()) << touchingFiles[i].name;
+    }
+    EXPECT_EQ("a", folder.read("a"));
 }
 
 TEST_F(HXHTTPRequestTest, ResponsesThatForbidReuseGetANewConnectionNextTime) {
@@ -541,7 +606,8 @@ TEST_F(HXHTTPRequestTest, CancelReportsCodeFourOnce) {
 TEST_F(HXHTTPRequestTest, AReportFindsTheDelegateAsItIsWhenItRuns) {
     server_.reply("/quick", HttpReply::withStatus(200));
     HXHTTPRequest* request = make("/quick");
-    request->startAsynchronous();
+    // Started off the main thread, it runs on the network thread, whose reports wait for the main loop.
+    std::thread([request] { request->startAsynchronous(); }).join();
     ASSERT_TRUE(testsupport::waitUntil([&] { return request->isFinished(); }));
     request->setDelegate(nullptr);  // the reports are queued on the main loop by now
     RunLoop::main().runFor(0.1);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPRequest.h"
@@ -182,7 +183,8 @@ TEST_F(HXNetworkQueueTest, AQueueGoneBeforeARequestsLastReportArrivesIsNotTold) 
         platform::AutoreleasePool inner;  // so that the queue goes with its last reference
         platform::Ref<HXNetworkQueue> doomed = HXNetworkQueue::queue();
         doomed->addOperation(request.get());
-        doomed->go();
+        // Let go off the main thread, the request runs on the network thread.
+        std::thread([&doomed] { doomed->go(); }).join();
         // The request ends on the network thread; its reports wait for the main loop, not run here.
         ASSERT_TRUE(testsupport::waitUntil([&] { return request->isFinished(); }));
     }

@@ -5,8 +5,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <limits>
+#include <memory>
+#include <span>
 #include <string>
 
+#include "platform/foundation/ManualClock.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/GraphicsContext.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Layer.h"
@@ -170,6 +176,137 @@ TEST(TreeCompositorTest, LayersOnWholePixelsComposeAsPaintingTheUprightTreeThrou
                 << ": channel off by " << difference.largest << " at (" << difference.x << ", "
                 << difference.y << ")";
         }
+    }
+}
+
+/// How far `window`'s screen, composed, stands from `views` drawn straight onto pixels of the
+/// window's own points where they show and turned onto the screen whole.
+ChannelDifference differenceFromDrawingStraight(Window& window, std::span<View* const> views) {
+    const CGAffineTransform& toScreen = window.screen().windowToScreen();
+    ComposedSurface screen(1024, 768), upright(768, 1024), painted(1024, 768);
+    composeOnto(window, screen, toScreen);
+    upright.draw([&](cairo_t* cairo) {
+        for (View* view : views) {
+            const CGAffineTransform t = view->shownTransformToWindow();
+            const cairo_matrix_t matrix{t.a, t.b, t.c, t.d, t.tx, t.ty};
+            cairo_set_matrix(cairo, &matrix);
+            GraphicsContext context(cairo);
+            GraphicsContext::Scope scope(&context);
+            view->drawRect(view->bounds());
+        }
+    });
+    painted.draw([&](cairo_t* cairo) {
+        const cairo_matrix_t matrix{toScreen.a, toScreen.b, toScreen.c, toScreen.d, toScreen.tx, toScreen.ty};
+        cairo_set_matrix(cairo, &matrix);
+        cairo_set_source_surface(cairo, upright.surface, 0, 0);
+        cairo_paint(cairo);
+    });
+    return largestDifference(screen, painted);
+}
+
+/// Views off whole pixels inside a host that may be off them too; some moved by whole points
+/// after they drew, which does not draw them again.
+struct OffPixelTree {
+    const char* name;
+    CGRect host;
+    CGRect view;
+    CGPoint movedAfterDrawing;
+};
+
+const OffPixelTree kOffPixelTrees[] = {
+    {"a cell of a 76.8-point grid",
+     CGRectMake(0, 0, 768, 1024),
+     CGRectMake(230.4f, 496.64f, 76.8f, 30.72f),
+     {}},
+    {"whole sizes a third of a point in",
+     CGRectMake(0, 0, 768, 1024),
+     CGRectMake(100.33f, 200.67f, 160, 40),
+     {}},
+    {"a host off whole pixels holding a view on them",
+     CGRectMake(10.5f, 20.25f, 700, 900),
+     CGRectMake(40, 60, 153.6f, 61.44f),
+     {}},
+    {"moved by whole points after drawing",
+     CGRectMake(0, 0, 768, 1024),
+     CGRectMake(307.2f, 655.36f, 76.8f, 30.72f),
+     {12, -7}},
+};
+
+TEST(TreeCompositorTest, ViewsOffWholePixelsComposeAsDrawingStraightOntoTheWindowsPixels) {
+    for (const OffPixelTree& tree : kOffPixelTrees) {
+        auto window = makeRef<Window>();
+        window->makeKeyAndVisible();
+        auto host = makeRef<View>(tree.host);
+        window->addSubview(host);
+        auto shaded = makeRef<ShadedView>(tree.view);
+        host->addSubview(shaded);
+        auto label = makeRef<Label>(CGRectOffset(tree.view, 0, tree.view.size.height + 3.3f));
+        label->setText("Off whole pixels, gQ|");
+        host->addSubview(label);
+        window->displayIfNeeded();
+        View* const views[] = {shaded.get(), label.get()};
+        for (View* view : views) {
+            const CGRect frame = view->frame();
+            view->setFrame(CGRectOffset(frame, tree.movedAfterDrawing.x, tree.movedAfterDrawing.y));
+        }
+        window->displayIfNeeded();
+        const ChannelDifference difference = differenceFromDrawingStraight(*window, views);
+        EXPECT_LE(difference.largest, 1) << tree.name << ": channel off by " << difference.largest << " at ("
+                                         << difference.x << ", " << difference.y << ")";
+    }
+}
+
+TEST(TreeCompositorTest, AViewThatDrewOnItsWayToWholePixelsIsCopiedExactlyOnceThere) {
+    auto clock = std::make_shared<ManualClock>(50);
+    RunLoop::main().setClock(clock);
+    {
+        auto window = makeRef<Window>();
+        window->makeKeyAndVisible();
+        auto label = makeRef<Label>(CGRectMake(100, 100, 200, 30));
+        label->setText("Sliding in");
+        window->addSubview(label);
+        window->displayIfNeeded();
+        Animator::shared().begin("slide", nullptr);
+        Animator::shared().setDuration(1.0);
+        label->setCenter(CGPointMake(250, 180));
+        Animator::shared().commit();
+        RunLoop::main().runFor(0.37);
+        // Drawn again halfway, off whole pixels.
+        label->setText("Slid in");
+        window->displayIfNeeded();
+        ASSERT_NE(label->center().x, label->shownState().center.x);
+        RunLoop::main().runFor(1.0);
+        window->displayIfNeeded();
+        View* const views[] = {label.get()};
+        const ChannelDifference difference = differenceFromDrawingStraight(*window, views);
+        EXPECT_LE(difference.largest, 1) << "channel off by " << difference.largest << " at (" << difference.x
+                                         << ", " << difference.y << ")";
+        label->removeFromSuperview();
+        RunLoop::main().runFor(0);
+    }
+    RunLoop::main().setClock(nullptr);
+}
+
+TEST(TreeCompositorTest, APixelPhaseTakesTheTurnedFractionsOfTheOriginOnTheDevice) {
+    struct Case {
+        CGAffineTransform toDevice;
+        CGPoint origin, phase;
+    };
+    const Case cases[] = {
+        {CGAffineTransformIdentity, {230.4f, 496.64f}, {0.4f, 0.64f}},
+        {CGAffineTransformIdentity, {12, -7}, {0, 0}},
+        {CGAffineTransformMake(0, -1, 1, 0, 0, 768), {230.4f, 496.64f}, {0.4f, 0.64f}},
+        {CGAffineTransformMake(0, -1, 1, 0, 0.5f, 768.25f), {230.4f, 496.5f}, {0.15f, 0}},
+        {CGAffineTransformMake(-1, 0, 0, 1, 0.25f, 0), {10.5f, 3.125f}, {0.25f, 0.125f}},
+        // Not a quarter turn: no offset puts every pixel on one.
+        {CGAffineTransformMakeScale(2, 2), {0.25f, 0.25f}, {0, 0}},
+        // A view moved to no place stands nowhere.
+        {CGAffineTransformIdentity, {std::numeric_limits<float>::quiet_NaN(), 3.5f}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        const CGPoint phase = pixelPhase(c.origin, c.toDevice);
+        EXPECT_NEAR(c.phase.x, phase.x, 1e-3f) << c.origin.x << ", " << c.origin.y;
+        EXPECT_NEAR(c.phase.y, phase.y, 1e-3f) << c.origin.x << ", " << c.origin.y;
     }
 }
 

@@ -155,6 +155,8 @@ void HXFormDataRequest::appendPostString(const std::string& text) {
     if (const std::optional<std::string> bytes = encodedText(text, stringEncoding_)) appendPostData(*bytes);
 }
 
+bool HXFormDataRequest::touchesFiles() const { return !fileData_.empty() || HXHTTPRequest::touchesFiles(); }
+
 void HXFormDataRequest::buildPostBody() {
     if (haveBuiltPostBody()) return;
     if (!postData_.empty() || !fileData_.empty()) {

@@ -61,6 +61,8 @@ public:
 
     const std::vector<PostValue>& postData() const { return postData_; }
     const std::vector<FilePart>& fileData() const { return fileData_; }
+    /// File parts are read from disk too.
+    bool touchesFiles() const override;
     int postFormat() const { return postFormat_; }
     void setPostFormat(int format) { postFormat_ = format; }
     unsigned stringEncoding() const { return stringEncoding_; }

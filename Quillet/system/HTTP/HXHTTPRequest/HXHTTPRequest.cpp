@@ -184,8 +184,27 @@ void HXHTTPRequest::start() {
     }
     inProgress_ = true;
     setExecuting(true);
+    if (servedOnMainThread()) {
+        main();
+        return;
+    }
     Ref<HXHTTPRequest> self(this);
     HXNetworkThread::loop().perform([self] { self->main(); });
+}
+
+bool HXHTTPRequest::servedOnMainThread() const {
+    // A request that reads and writes no file is a few socket reads and writes between the main
+    // loop's other work: served there, it reaches its delegate without a hand-over each way, and
+    // the next request asked for from the delegate finds the connection kept on the same loop.
+    // The main thread never waits for the disk on a request's behalf.
+    return RunLoop::main().isLoopThread() && !touchesFiles();
+}
+
+bool HXHTTPRequest::touchesFiles() const {
+    std::lock_guard lock(cancelledLock_);
+    return !settings_.postBodyFilePath.empty() || settings_.shouldStreamPostDataFromDisk ||
+           !settings_.downloadDestinationPath.empty() || settings_.downloadCache ||
+           settings_.useCookiePersistence || settings_.useKeychainPersistence;
 }
 
 void HXHTTPRequest::startSynchronous() {

@@ -73,8 +73,9 @@ struct HXApplicationInfo {
 };
 
 /// One HTTP exchange. Started asynchronously it runs, with every other request, on one network
-/// thread (at most four at once through sharedQueue); started synchronously it runs on the
-/// caller's thread in a private loop mode. It follows redirects itself (at most five), keeps
+/// thread (at most four at once through sharedQueue), except that one started on the main thread
+/// that touches no file (touchesFiles) runs on the main thread's loop; started synchronously it
+/// runs on the caller's thread in a private loop mode. It follows redirects itself (at most five), keeps
 /// cookies in the shared cookie storage, reuses kept-alive connections, times out after
 /// timeOutSeconds of silence (retrying when asked) and reports to its delegate on the main
 /// thread. Threads: set it up before starting; cancel and the delegate may be touched from any
@@ -96,8 +97,12 @@ public:
     // Running.
     void startAsynchronous();
     void startSynchronous();
-    /// Hands the request to the network thread (what the shared queue calls).
+    /// Runs the request (what the shared queue calls): on the main thread's loop when started
+    /// there and it touches no file, otherwise handed to the network thread.
     void start() override;
+    /// Whether running the request may read or write a file: a body on disk, a download into a
+    /// file, the download cache, lasting cookies or saved credentials.
+    virtual bool touchesFiles() const;
     /// Ends a running request with code 4, reported once; nothing for a finished one.
     void cancel() override;
 
@@ -343,6 +348,8 @@ protected:
     void copySettingsTo(HXHTTPRequest& copy) const;
 
 private:
+    /// Whether start() serves the request on the calling thread, the main thread.
+    bool servedOnMainThread() const;
     // Building.
     void main();
     void buildRequestHeaders();

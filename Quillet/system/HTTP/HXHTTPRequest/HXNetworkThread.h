@@ -8,8 +8,9 @@ class RunLoop;
 
 namespace quillet {
 
-/// The one thread asynchronous requests run on: started on first use and run for the life of the
-/// process, so its loop's kept-alive connections serve every later request. It runs no loop of
+/// The one thread asynchronous requests run on (but those the main thread serves itself, see
+/// HXHTTPRequest::start): started on first use and run for the life of the process, so its loop's
+/// kept-alive connections serve every later request. It runs no loop of
 /// its own inside a pass.
 /// Threads: every call is safe from any thread.
 class HXNetworkThread {

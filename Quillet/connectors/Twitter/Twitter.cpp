@@ -41,6 +41,10 @@ void Twitter::postMessage(const std::string& message) {
     if (isLoggedIn()) oauth_->postTwitterMessage(message);
 }
 
+void Twitter::cancelSignIn() {
+    if (const platform::Ref<TwitterDialogController> dialog = dialogController_) dialog->dialogDidCancel();
+}
+
 void Twitter::closeDialog() {
     if (dialogController_) dialogController_->closeDialog();
 }

@@ -49,6 +49,8 @@ public:
     /// Posts a status message while signed in; otherwise nothing.
     void postMessage(const std::string& message);
 
+    /// Ends the sign-in under way as cancelled by the user (none: nothing happens).
+    void cancelSignIn();
     /// Takes the sign-in dialog off the screen; the sign-in stays under way.
     void closeDialog();
     /// Ends the sign-in under way: the dialog goes and the client reports to it no longer.

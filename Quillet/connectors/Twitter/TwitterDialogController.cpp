@@ -1,6 +1,7 @@
 #include "Quillet/connectors/Twitter/TwitterDialogController.h"
 
 #include <string_view>
+#include <utility>
 
 #include "Quillet/connectors/OAuth/OAuth.h"
 #include "Quillet/connectors/Twitter/TwitterConfiguration.h"
@@ -190,7 +191,14 @@ void TwitterDialogController::authorizeTwitterTokenDidFail(OAuth*) {
     if (delegate_) delegate_->twitterAuthorizeTokenDidFail(*this);
 }
 
+bool TwitterDialogController::cancelOperation() {
+    if (cancelled_ || !isViewLoaded() || !view()->superview()) return false;
+    dialogDidCancel();
+    return true;
+}
+
 void TwitterDialogController::dialogDidCancel() {
+    if (std::exchange(cancelled_, true)) return;
     const platform::Ref<TwitterDialogController> self(this);
     if (delegate_) delegate_->twitterAuthorizeTokenDidFail(*this);
 }

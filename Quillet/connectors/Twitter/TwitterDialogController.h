@@ -62,7 +62,10 @@ public:
     void requestTwitterTokenDidFail(OAuth* client) override;
     void authorizeTwitterTokenDidSucceed(OAuth* client) override;
     void authorizeTwitterTokenDidFail(OAuth* client) override;
+    /// Ends the sign-in as cancelled, once.
     void dialogDidCancel() override;
+    /// The Escape key: cancels the sign-in while its layer is up.
+    bool cancelOperation() override;
 
     platform::ui::ActivityIndicatorView* _activityIndicator() const { return activityIndicator_.get(); }
     TwitterDialog* _twitterWebView() const { return twitterWebView_.get(); }
@@ -89,6 +92,7 @@ private:
     std::optional<std::string> lastUrlLoadRequest_;
     TwitterViewControllerDelegate* delegate_;
     bool pinDisplayed_ = false;
+    bool cancelled_ = false;
     CCLifeline lifeline_;
 };
 

@@ -7,6 +7,7 @@
 #include "Quillet/connectors/Twitter/TwitterConfiguration.h"
 #include "Quillet/connectors/Twitter/TwitterPin.h"
 #include "Quillet/core/store/URLString.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
@@ -45,6 +46,12 @@ bool endsNoSignIn(const platform::Error& error) {
 ui::Window* hostWindow() {
     ui::Window* key = ui::Application::sharedApplication().keyWindow();
     return key ? key : screen::topApplicationWindow();
+}
+
+/// A new view for the dialog's page, from the configuration; nullptr where none can be shown.
+platform::Ref<ui::WebView> newTwitterWebView() {
+    const auto& makeWebView = twitterConfiguration().makeWebView;
+    return makeWebView ? makeWebView() : nullptr;
 }
 
 }  // namespace
@@ -90,11 +97,20 @@ void TwitterDialogController::removeActivityIndicator() {
 }
 
 bool TwitterDialogController::createWebViewWithUrl(const platform::net::URL& url) {
-    const auto& makeWebView = twitterConfiguration().makeWebView;
-    const platform::Ref<ui::WebView> page = makeWebView ? makeWebView() : nullptr;
+    const platform::Ref<ui::WebView> page = newTwitterWebView();
     if (!page) return false;
     removeActivityIndicator();
     twitterWebView_ = platform::makeRef<TwitterDialog>(page.get(), url, this);
+    view()->addSubview(twitterWebView_.get());
+    return true;
+}
+
+bool TwitterDialogController::showFailure(const platform::Error& failure) {
+    if (twitterWebView_ || !isViewLoaded() || !view()->superview()) return false;
+    const platform::Ref<ui::WebView> page = newTwitterWebView();
+    if (!page) return false;
+    removeActivityIndicator();
+    twitterWebView_ = platform::makeRef<TwitterDialog>(page.get(), failure, this);
     view()->addSubview(twitterWebView_.get());
     return true;
 }
@@ -179,7 +195,15 @@ void TwitterDialogController::requestTwitterTokenDidSucceed(OAuth* client) {
     if (delegate_) delegate_->twitterRequestTokenDidSucceed(*this);
 }
 
-void TwitterDialogController::requestTwitterTokenDidFail(OAuth*) {
+void TwitterDialogController::requestTwitterTokenDidFail(OAuth* client) {
+    const platform::Error failure =
+        client && client->lastFailure()
+            ? *client->lastFailure()
+            : platform::Error(platform::net::kURLErrorDomain, platform::net::kURLErrorUnknown,
+                              "The sign-in could not start");
+    platform::logMessage("Twitter: the sign-in could not start: %s", failure.text().c_str());
+    // The dialog says why, as it does for a page that failed; its close button ends the sign-in.
+    if (showFailure(failure)) return;
     if (delegate_) delegate_->twitterRequestTokenDidFail(*this);
 }
 

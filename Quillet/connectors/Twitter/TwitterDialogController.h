@@ -48,6 +48,9 @@ public:
     /// Replaces the spinner with the dialog showing `url`; false, with nothing changed, when no web
     /// view can be made here.
     bool createWebViewWithUrl(const platform::net::URL& url);
+    /// Replaces the spinner with the dialog saying why the sign-in could not start; false, with
+    /// nothing changed, when no web view can be made here or the layer is not shown.
+    bool showFailure(const platform::Error& failure);
     /// Takes the spinner, the dialog and the dimmed layer off the screen.
     void closeDialog();
     /// A PIN the user typed: sent as it is; an empty one ends the sign-in as failed.

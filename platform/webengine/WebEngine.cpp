@@ -3,22 +3,30 @@
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <variant>
 #include <vector>
 
+#include "platform/app/DisplayLink.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Timer.h"
 
 namespace platform::web {
 
 namespace {
 
 class EngineWebView;
+
+/// Runs `step` on the main loop a screen refresh from now, so that a frame may come before it.
+void afterARefresh(std::function<void()> step) {
+    RunLoop::main().scheduleTimer(DisplayLink::kRefreshInterval, false,
+                                  [step = std::move(step)](Timer&) { step(); });
+}
 
 /// The module, opened once on a thread of its own. The main thread hears of the end of the
 /// opening through its run loop; the views made meanwhile wait for it there.
@@ -41,14 +49,14 @@ public:
                 done_ = true;
             }
             opened_.notify_all();
-            loop->perform([this] { tellWaiting(); });
+            loop->perform([this] { afterARefresh([this] { startEngine(); }); });
         });
     }
-    /// The module's entry once the main thread has heard the opening ended (nullptr: it failed),
-    /// else nullopt.
+    /// The module's entry once the main thread has heard the opening ended and the engine
+    /// started (nullptr: either failed), else nullopt.
     std::optional<const WebEngineEntry*> heard() const {
         if (!heard_) return std::nullopt;
-        return entry_;
+        return started_;
     }
     /// The module's entry, waiting for the opening to end (nullptr: it failed).
     const WebEngineEntry* wait() {
@@ -82,15 +90,21 @@ private:
                        kWebEngineEntryName);
         return found;
     }
+    /// Starts the engine, then tells the views a refresh later.
+    void startEngine() {
+        if (entry_ && entry_->startEngine()) started_ = entry_;
+        afterARefresh([this] { tellWaiting(); });
+    }
     void tellWaiting();
 
     std::mutex mutex_;
     std::condition_variable opened_;
     std::thread thread_;
-    bool done_ = false;                       // guarded by mutex_
-    const WebEngineEntry* entry_ = nullptr;   // guarded by mutex_ until done_
-    bool heard_ = false;                      // main thread
-    std::vector<EngineWebView*> waiting_;     // main thread
+    bool done_ = false;                        // guarded by mutex_
+    const WebEngineEntry* entry_ = nullptr;    // guarded by mutex_ until done_
+    bool heard_ = false;                       // main thread
+    const WebEngineEntry* started_ = nullptr;  // main thread
+    std::vector<EngineWebView*> waiting_;      // main thread
 };
 
 /// A web view that holds the engine's own, which fills it: made at once when the module is open,
@@ -112,29 +126,26 @@ public:
     /// that load fails.
     void engineOpened(const WebEngineEntry* entry) {
         waiting_ = false;
-        const auto t0 = std::chrono::steady_clock::now();
         page_ = entry ? entry->makeIfAvailable() : nullptr;
-        logMessage("TEMP makeIfAvailable %.1f ms", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         if (!page_) return failPending();
         page_->setFrame(bounds());
         page_->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
         page_->setDelegate(this);
         addSubview(page_.get());
-        if (auto* request = std::get_if<net::URLRequest>(&pending_)) page_->loadRequest(*request);
-        if (auto* markup = std::get_if<Markup>(&pending_)) page_->loadHTMLString(markup->html, markup->baseURL);
-        pending_ = std::monostate{};
+        // The load goes to the engine a refresh later: a frame between the two.
+        afterARefresh([self = Ref<EngineWebView>(this)] { self->handOver(); });
     }
 
     void loadRequest(const net::URLRequest& request) override {
-        if (page_) return page_->loadRequest(request);
+        if (handedOver_) return page_->loadRequest(request);
         ask(request);
     }
     void loadHTMLString(const std::string& html, const std::optional<net::URL>& baseURL) override {
-        if (page_) return page_->loadHTMLString(html, baseURL);
+        if (handedOver_) return page_->loadHTMLString(html, baseURL);
         ask(Markup{html, baseURL});
     }
     void stopLoading() override {
-        if (page_) return page_->stopLoading();
+        if (handedOver_) return page_->stopLoading();
         if (std::exchange(pending_, std::monostate{}).index() == 0) return;
         const Ref<EngineWebView> self(this);
         if (delegate())
@@ -142,9 +153,9 @@ public:
                 *this, Error(ui::kWebViewErrorDomain, ui::kWebViewErrorCancelled, "The load was stopped"));
     }
     void reload() override {
-        if (page_) page_->reload();
+        if (handedOver_) page_->reload();
     }
-    bool isLoading() const override { return page_ ? page_->isLoading() : pending_.index() != 0; }
+    bool isLoading() const override { return handedOver_ ? page_->isLoading() : pending_.index() != 0; }
     std::string title() override { return page_ ? page_->title() : ""; }
     std::string stringByEvaluatingJavaScript(const std::string& script) override {
         return page_ ? page_->stringByEvaluatingJavaScript(script) : "";
@@ -162,6 +173,14 @@ private:
         std::optional<net::URL> baseURL;
     };
 
+    /// From now on the engine's view takes the loads, beginning with the one asked for meanwhile.
+    void handOver() {
+        handedOver_ = true;
+        if (auto* request = std::get_if<net::URLRequest>(&pending_)) page_->loadRequest(*request);
+        if (auto* markup = std::get_if<Markup>(&pending_))
+            page_->loadHTMLString(markup->html, markup->baseURL);
+        pending_ = std::monostate{};
+    }
     /// A load asked for before the engine's view stands here: it replaces an earlier one, and
     /// fails on the next turn where the engine was found unable to start.
     void ask(std::variant<std::monostate, net::URLRequest, Markup> load) {
@@ -193,6 +212,8 @@ private:
     Ref<ui::WebView> page_;
     std::variant<std::monostate, net::URLRequest, Markup> pending_;
     bool waiting_ = true;
+    /// The engine's view stands here and takes the loads itself.
+    bool handedOver_ = false;
 };
 
 void ModuleOpening::tellWaiting() {
@@ -200,7 +221,7 @@ void ModuleOpening::tellWaiting() {
     // A view told may make or let go of others: each is held until every one is told.
     std::vector<Ref<EngineWebView>> waiting;
     for (EngineWebView* view : std::exchange(waiting_, {})) waiting.emplace_back(view);
-    for (const Ref<EngineWebView>& view : waiting) view->engineOpened(entry_);
+    for (const Ref<EngineWebView>& view : waiting) view->engineOpened(started_);
 }
 
 }  // namespace

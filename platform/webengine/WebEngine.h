@@ -10,7 +10,9 @@ namespace platform::web {
 // The web engine (WebKitGTK, with GTK and all they load) is a module of its own, opened when the
 // first page needs it: a game that shows no page maps none of it. Opening it takes a second or
 // more, so no frame waits for it: the module is opened on a thread of its own while the web view
-// stands in, loading, and the engine's own view takes the view's place once it is open.
+// stands in, loading. Once it is open, the engine starts, the engine's own view takes the web
+// view's place and its first load goes to it, each a screen refresh after the one before, so that
+// a frame may come between them.
 // Threads: the module is opened on a thread of its own, started by the first call; every call,
 // and everything the views do, on the main thread.
 
@@ -31,6 +33,9 @@ void deleteWebCookiesForHost(const std::string& host);
 struct WebEngineEntry {
     Ref<ui::WebView> (*makeIfAvailable)();
     void (*deleteCookiesForHost)(const std::string& host);
+    /// Starts the engine (the toolkit, its display, the engine's shared context) ahead of the
+    /// first view; false where it cannot start.
+    bool (*startEngine)();
 };
 
 inline constexpr const char* kWebEngineEntryName = "vantorals_web_engine";

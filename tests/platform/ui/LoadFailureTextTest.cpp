@@ -31,7 +31,8 @@ TEST(LoadFailureTextTest, AFailureAPlayerMayMeetIsSaidInAPlainSentence) {
          "The server could not be reached."},
         {Error(kWebViewHTTPErrorDomain, 503, "503 Service Unavailable"),
          "The server failed to answer (503 Service Unavailable)."},
-        {Error(kWebViewHTTPErrorDomain, 404, "404 Not Found"), "The server has no such page (404 Not Found)."},
+        {Error(kWebViewHTTPErrorDomain, 404, "404 Not Found"),
+         "The server has no such page (404 Not Found)."},
         {Error("WebKitNetworkError", 399, "Load request failed"), "Load request failed"},
     };
     for (const Case& c : cases)

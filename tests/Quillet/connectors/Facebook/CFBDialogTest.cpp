@@ -293,7 +293,9 @@ class EndlessWebView : public platform::ui::WebView {
 public:
     using WebView::WebView;
     void loadRequest(const platform::net::URLRequest&) override { loading_ = true; }
-    void loadHTMLString(const std::string&, const std::optional<platform::net::URL>&) override { loading_ = true; }
+    void loadHTMLString(const std::string&, const std::optional<platform::net::URL>&) override {
+        loading_ = true;
+    }
     void stopLoading() override { loading_ = false; }
     void reload() override {}
     bool isLoading() const override { return loading_; }
@@ -320,8 +322,7 @@ TEST_F(CFBDialogTest, WhileItsPageLoadsThePanelHidesWhatLiesBehindAndItsSpinnerS
     auto at = [&](float x, float y) { return testsupport::pixelAt(*screen, int(y), int(768 - x)); };
     EXPECT_EQ((testsupport::RGBA{255, 255, 255, 255}), at(area.origin.x + 20, area.origin.y + 20))
         << "the page's place is white, not the red behind the panel";
-    const platform::CGPoint centre =
-        dialog->convertPointToView(dialog->spinner()->center(), window_.get());
+    const platform::CGPoint centre = dialog->convertPointToView(dialog->spinner()->center(), window_.get());
     int dark = 0;
     for (int dy = -10; dy <= 10; ++dy)
         for (int dx = -10; dx <= 10; ++dx) {

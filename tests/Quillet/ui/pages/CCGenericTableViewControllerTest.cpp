@@ -64,12 +64,12 @@ TEST_F(PageTest, AnAnswerWithNothingReadableInItShowsTheFailureWhoseOKLeadsBack)
         const char* name;
         std::function<void()> arrive;
     } cases[] = {
-        {"an answer the library could not read",
-         [this] { announce(kPageUrl, 1, description(kPageUrl)); }},
+        {"an answer the library could not read", [this] { announce(kPageUrl, 1, description(kPageUrl)); }},
         {"an empty answer",
          [] {
              platform::NotificationCenter::defaultCenter().postNotification(
-                 quillet::kFetchEndedUnansweredNotification, nullptr, Value(Value::Dictionary{{"url", kPageUrl}}));
+                 quillet::kFetchEndedUnansweredNotification, nullptr,
+                 Value(Value::Dictionary{{"url", kPageUrl}}));
          }},
     };
     for (const auto& c : cases) {

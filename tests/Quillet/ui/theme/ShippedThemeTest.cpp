@@ -117,7 +117,8 @@ TEST_F(ShippedThemeTest, ARowsTextBoxesLeaveEachOtherRoomAndTheTabsNameThePagesT
     ASSERT_EQ(theming().setCurrentTheme((*configuration)["Theme"].asString()),
               (*configuration)["Theme"].asString());
     // A long text is cut where its box ends: a box that reaches into another's draws over it.
-    for (const char* row : {"leaderboard_row", "achievement_row", "twoline", "picturetwoline", "profile_header"}) {
+    for (const char* row :
+         {"leaderboard_row", "achievement_row", "twoline", "picturetwoline", "profile_header"}) {
         const Value* description = theming().getSkinDescription(row);
         ASSERT_TRUE(description) << row;
         EXPECT_EQ(overlappingTexts(*description), std::vector<std::string>{}) << row;

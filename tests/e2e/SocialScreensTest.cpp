@@ -4,11 +4,7 @@
 // button and taps into the screens; what shows is read back at sample points, what the game heard
 // from its (verbose) log.
 #include <X11/keysym.h>
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +20,7 @@
 
 #include "platform/graphics/PngCodec.h"
 #include "tests/e2e/GameProcess.h"
+#include "tests/e2e/LoopbackPort.h"
 #include "tests/e2e/ScreenShots.h"
 #include "tests/e2e/SocialBundle.h"
 #include "tests/e2e/VirtualDisplay.h"
@@ -206,34 +203,6 @@ void serveShippedThemePages(testsupport::FakeSocialServer& service) {
     service.setPage("globalnav.cuid", R"({"uidata":{"type":"padnav_left","profiletab":3}})");
 }
 
-/// A port on loopback that takes connections and never answers: as a proxy for the web pages,
-/// it holds them loading.
-class SilentListener {
-public:
-    SilentListener() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            ::listen(socket_, 16) != 0 ||
-            ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            return;
-        port_ = ntohs(address.sin_port);
-    }
-    ~SilentListener() {
-        if (socket_ >= 0) ::close(socket_);
-    }
-    SilentListener(const SilentListener&) = delete;
-    SilentListener& operator=(const SilentListener&) = delete;
-    /// The proxy's address; empty when no port could be had.
-    std::string url() const { return port_ ? "http://127.0.0.1:" + std::to_string(port_) : ""; }
-
-private:
-    int socket_;
-    int port_ = 0;
-};
-
 /// The social screens played with the theme the game ships, its pages served by the fake service.
 class ShippedThemeSocialTest : public SocialScreensTest {
 protected:
@@ -321,13 +290,14 @@ protected:
 TEST_F(ShippedThemeSocialTest, TheGamesThemeDrawsEveryScreenAndEveryWayOutClosesThemWithTheMusicBack) {
     if (!display_.ok()) GTEST_SKIP() << "no X server to play on: " << display_.why();
     // The social network's secure pages go through a proxy that never answers: they stay loading.
-    const SilentListener proxy;
-    ASSERT_FALSE(proxy.url().empty());
-    GameProcess game(folder_.path(), {.display = display_.name(),
-                                      .arguments = {"--verbose"},
-                                      .environment = {{"VANTORALS_BUNDLE", bundle_.path().string()},
-                                                      {"https_proxy", proxy.url()},
-                                                      {"no_proxy", "127.0.0.1,localhost"}}});
+    const LoopbackPort proxy(LoopbackPort::Kind::Silent);
+    ASSERT_NE(proxy.port(), 0);
+    GameProcess game(folder_.path(),
+                     {.display = display_.name(),
+                      .arguments = {"--verbose"},
+                      .environment = {{"VANTORALS_BUNDLE", bundle_.path().string()},
+                                      {"https_proxy", "http://127.0.0.1:" + std::to_string(proxy.port())},
+                                      {"no_proxy", "127.0.0.1,localhost"}}});
     ASSERT_TRUE(game.waitFor("==== MainMenu is running")) << game.log();
     EXPECT_TRUE(game.waitFor("GameCenter Successed")) << game.log();
 
@@ -336,6 +306,24 @@ TEST_F(ShippedThemeSocialTest, TheGamesThemeDrawsEveryScreenAndEveryWayOutCloses
     display_.click(950, 582);
     expectScreen("social-theme-basic", {{46, 118, themeColour("images/nav/tab_start_pressed.png", 42, 38)},
                                         {46, 330, themeColour("images/nav/close.png", 42, 44)}});
+    // Game Center's sync, which the first opening starts, says so in a popup at the screen's bottom
+    // right, wholly on the screen: its panel's right border shows before the screen's edge.
+    // The panel's ground, under the screens' dimming.
+    const auto panel = [](const std::uint8_t* p) {
+        return std::abs(p[0] - 29) < 6 && std::abs(p[1] - 37) < 6 && std::abs(p[2] - 56) < 6;
+    };
+    const auto panelIn = [&](const std::vector<std::uint8_t>& rgba, int x0, int x1) {
+        int found = 0;
+        for (int y = 600; y < kScreenHeight; ++y)
+            for (int x = x0; x < x1; ++x)
+                found += panel(&rgba[(std::size_t(y) * kScreenWidth + x) * 4]) ? 1 : 0;
+        return found;
+    };
+    std::vector<std::uint8_t> withPopup;
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] { return panelIn(withPopup = display_.screenPixels(), 600, kScreenWidth) > 5000; }, 15s))
+        << "no popup";
+    EXPECT_EQ(panelIn(withPopup, kScreenWidth - 2, kScreenWidth), 0) << "the popup runs off the screen";
     keep("1-basic");
     // Escape closes the page, then the screens.
     display_.pressKey(XK_Escape);
@@ -477,26 +465,27 @@ TEST_F(ShippedThemeSocialTest, TheGamesThemeDrawsEveryScreenAndEveryWayOutCloses
     keep("f-dialog-escaped");
     EXPECT_LT(differingInPopover(profile, display_.screenPixels(), 360), 100) << "the profile page stays";
 
-    display_.click(250, 216);
-    EXPECT_TRUE(testsupport::waitUntil([&] { return requested("/quillet/missing.cuid"); }, 20s));
-    display_.waitUntilStill(5s, kScreensArea);
-    keep("g-failed-page");
-    // The profile's popover ends at 366; the menu moves under the rest.
-    EXPECT_GT(differingInPopover(profile, display_.screenPixels(), 360), 10000) << "the failure shows";
-    display_.click(271, 275);  // its OK
-    display_.waitUntilStill(5s, kScreensArea);
-    keep("h-failed-page-ok");
-    EXPECT_LT(differingInPopover(profile, display_.screenPixels(), 360), 100) << "the profile page as it was";
-    // A page whose answer is garbage fails the same way.
-    display_.click(250, 384);
-    EXPECT_TRUE(testsupport::waitUntil([&] { return requested("/quillet/garbage.cuid"); }, 20s));
-    display_.waitUntilStill(5s, kScreensArea);
-    keep("h2-garbage-page");
-    EXPECT_GT(differingInPopover(profile, display_.screenPixels(), 360), 10000) << "the failure shows";
-    display_.click(271, 275);  // its OK
-    display_.waitUntilStill(5s, kScreensArea);
-    keep("h3-garbage-page-ok");
-    EXPECT_LT(differingInPopover(profile, display_.screenPixels(), 360), 100) << "the profile page as it was";
+    // A page the service does not have, and one whose answer is garbage, show the theme's failure
+    // panel; its OK leads back to the profile page as it was.
+    const struct {
+        int rowY;
+        const char* path;
+        const char* shot;
+    } failingPages[] = {{216, "/quillet/missing.cuid", "g-failed-page"},
+                        {384, "/quillet/garbage.cuid", "h-garbage-page"}};
+    for (const auto& page : failingPages) {
+        SCOPED_TRACE(page.path);
+        display_.click(250, page.rowY);
+        EXPECT_TRUE(testsupport::waitUntil([&] { return requested(page.path); }, 20s));
+        display_.waitUntilStill(5s, kScreensArea);
+        keep(page.shot);
+        // The profile's popover ends at 366; the menu moves under the rest.
+        EXPECT_GT(differingInPopover(profile, display_.screenPixels(), 360), 10000) << "the failure shows";
+        display_.click(271, 275);  // its OK
+        display_.waitUntilStill(5s, kScreensArea);
+        EXPECT_LT(differingInPopover(profile, display_.screenPixels(), 360), 100)
+            << "the profile page as it was";
+    }
 
     // The sign-in dialog again, and Escape until the screens have closed: the plain menu, no
     // dialog left.

@@ -96,23 +96,21 @@ void TwitterDialogController::removeActivityIndicator() {
     activityIndicator_ = nullptr;
 }
 
-bool TwitterDialogController::createWebViewWithUrl(const platform::net::URL& url) {
+template <class Content>
+bool TwitterDialogController::putDialog(const Content& content) {
     const platform::Ref<ui::WebView> page = newTwitterWebView();
     if (!page) return false;
     removeActivityIndicator();
-    twitterWebView_ = platform::makeRef<TwitterDialog>(page.get(), url, this);
+    twitterWebView_ = platform::makeRef<TwitterDialog>(page.get(), content, this);
     view()->addSubview(twitterWebView_.get());
     return true;
 }
 
+bool TwitterDialogController::createWebViewWithUrl(const platform::net::URL& url) { return putDialog(url); }
+
 bool TwitterDialogController::showFailure(const platform::Error& failure) {
     if (twitterWebView_ || !isViewLoaded() || !view()->superview()) return false;
-    const platform::Ref<ui::WebView> page = newTwitterWebView();
-    if (!page) return false;
-    removeActivityIndicator();
-    twitterWebView_ = platform::makeRef<TwitterDialog>(page.get(), failure, this);
-    view()->addSubview(twitterWebView_.get());
-    return true;
+    return putDialog(failure);
 }
 
 void TwitterDialogController::closeDialog() {

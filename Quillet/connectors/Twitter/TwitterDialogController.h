@@ -89,6 +89,11 @@ private:
     /// Opens a link outside the application (web pages only) and forgets the last URL.
     void doOpenUrl(const std::string& url);
     void removeActivityIndicator();
+    /// Replaces the spinner with the dialog, in a new web view, of `content`: the page's address,
+    /// or why the sign-in could not start. False, with nothing changed, when no web view can be
+    /// made here.
+    template <class Content>
+    bool putDialog(const Content& content);
 
     platform::Ref<platform::ui::ActivityIndicatorView> activityIndicator_;
     platform::Ref<TwitterDialog> twitterWebView_;

@@ -132,20 +132,24 @@ public:
         page_->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
         page_->setDelegate(this);
         addSubview(page_.get());
-        // The load goes to the engine a refresh later: a frame between the two.
-        afterARefresh([self = Ref<EngineWebView>(this)] { self->handOver(); });
+        // The load asked for goes at once, in the same pass: a first load that came a refresh after
+        // its view was seen held by the engine for half a second.
+        if (auto* request = std::get_if<net::URLRequest>(&pending_)) page_->loadRequest(*request);
+        if (auto* markup = std::get_if<Markup>(&pending_))
+            page_->loadHTMLString(markup->html, markup->baseURL);
+        pending_ = std::monostate{};
     }
 
     void loadRequest(const net::URLRequest& request) override {
-        if (handedOver_) return page_->loadRequest(request);
+        if (page_) return page_->loadRequest(request);
         ask(request);
     }
     void loadHTMLString(const std::string& html, const std::optional<net::URL>& baseURL) override {
-        if (handedOver_) return page_->loadHTMLString(html, baseURL);
+        if (page_) return page_->loadHTMLString(html, baseURL);
         ask(Markup{html, baseURL});
     }
     void stopLoading() override {
-        if (handedOver_) return page_->stopLoading();
+        if (page_) return page_->stopLoading();
         if (std::exchange(pending_, std::monostate{}).index() == 0) return;
         const Ref<EngineWebView> self(this);
         if (delegate())
@@ -153,9 +157,9 @@ public:
                 *this, Error(ui::kWebViewErrorDomain, ui::kWebViewErrorCancelled, "The load was stopped"));
     }
     void reload() override {
-        if (handedOver_) page_->reload();
+        if (page_) page_->reload();
     }
-    bool isLoading() const override { return handedOver_ ? page_->isLoading() : pending_.index() != 0; }
+    bool isLoading() const override { return page_ ? page_->isLoading() : pending_.index() != 0; }
     std::string title() override { return page_ ? page_->title() : ""; }
     std::string stringByEvaluatingJavaScript(const std::string& script) override {
         return page_ ? page_->stringByEvaluatingJavaScript(script) : "";
@@ -173,14 +177,6 @@ private:
         std::optional<net::URL> baseURL;
     };
 
-    /// From now on the engine's view takes the loads, beginning with the one asked for meanwhile.
-    void handOver() {
-        handedOver_ = true;
-        if (auto* request = std::get_if<net::URLRequest>(&pending_)) page_->loadRequest(*request);
-        if (auto* markup = std::get_if<Markup>(&pending_))
-            page_->loadHTMLString(markup->html, markup->baseURL);
-        pending_ = std::monostate{};
-    }
     /// A load asked for before the engine's view stands here: it replaces an earlier one, and
     /// fails on the next turn where the engine was found unable to start.
     void ask(std::variant<std::monostate, net::URLRequest, Markup> load) {
@@ -212,8 +208,6 @@ private:
     Ref<ui::WebView> page_;
     std::variant<std::monostate, net::URLRequest, Markup> pending_;
     bool waiting_ = true;
-    /// The engine's view stands here and takes the loads itself.
-    bool handedOver_ = false;
 };
 
 void ModuleOpening::tellWaiting() {

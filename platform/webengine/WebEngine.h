@@ -10,9 +10,9 @@ namespace platform::web {
 // The web engine (WebKitGTK, with GTK and all they load) is a module of its own, opened when the
 // first page needs it: a game that shows no page maps none of it. Opening it takes a second or
 // more, so no frame waits for it: the module is opened on a thread of its own while the web view
-// stands in, loading. Once it is open, the engine starts, the engine's own view takes the web
-// view's place and its first load goes to it, each a screen refresh after the one before, so that
-// a frame may come between them.
+// stands in, loading. Once it is open, the engine starts, and a screen refresh later the engine's
+// own view takes the web view's place with the load asked for meanwhile: a frame may come between
+// the two.
 // Threads: the module is opened on a thread of its own, started by the first call; every call,
 // and everything the views do, on the main thread.
 

@@ -42,6 +42,16 @@ HTTPStreamError errorFor(CURLcode code) {
         case CURLE_SSL_INVALIDCERTSTATUS:
             error.kind = HTTPStreamError::Secure;
             break;
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            error.kind = HTTPStreamError::CannotFindHost;
+            break;
+        case CURLE_COULDNT_CONNECT:
+            error.kind = HTTPStreamError::CannotConnect;
+            break;
+        case CURLE_OPERATION_TIMEDOUT:
+            error.kind = HTTPStreamError::TimedOut;
+            break;
         default:
             break;
     }

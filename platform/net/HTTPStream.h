@@ -60,7 +60,7 @@ struct HTTPStreamSettings {
 
 /// How a stream failed, by meaning.
 struct HTTPStreamError {
-    enum Kind { ConnectionLost, Secure, Other };
+    enum Kind { ConnectionLost, Secure, Other, CannotFindHost, CannotConnect, TimedOut };
     Kind kind = Other;
     std::string description;
 };

@@ -65,7 +65,8 @@ void ActivityIndicatorView::drawRect(CGRect) {
     for (int spoke = 0; spoke < kSpokes; ++spoke) {
         // The brightest spoke leads; the ones behind it fade.
         const int behind = (step_ - spoke + kSpokes) % kSpokes;
-        cairo_set_source_rgba(cairo, 1, 1, 1, 1.0 - behind * 0.07);
+        const double shade = style_ == ActivityIndicatorStyle::Gray ? 0.35 : 1;
+        cairo_set_source_rgba(cairo, shade, shade, shade, 1.0 - behind * 0.07);
         const double angle = spoke * 2 * std::numbers::pi / kSpokes;
         const double sin = std::sin(angle), cos = -std::cos(angle);
         cairo_move_to(cairo, sin * radius * 0.5, cos * radius * 0.5);

@@ -10,8 +10,9 @@ class Timer;
 
 namespace platform::ui {
 
-/// The look of a spinner: white and 37 points across, or white and 20.
-enum class ActivityIndicatorStyle { WhiteLarge = 0, White = 1 };
+/// The look of a spinner: white and 37 points across, white and 20, or grey and 20 (for a light
+/// ground).
+enum class ActivityIndicatorStyle { WhiteLarge = 0, White = 1, Gray = 2 };
 
 /// A spinner: twelve spokes whose brightest one steps round twelve times a second on the main run
 /// loop's clock while it animates. Hidden while stopped, unless told otherwise.

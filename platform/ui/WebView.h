@@ -74,7 +74,9 @@ private:
 /// What a dialog around a web view shows in the page's place when the page failed to load: a
 /// label of dark words on white, centred, growing with the dialog; loadFailureText gives its words.
 Ref<Label> makeLoadFailureLabel();
-/// "The page could not be shown." and the failure's own words.
+/// "The page could not be shown." and why: a plain sentence where the failure is one a player
+/// may meet (the server's name not found, no connection, a time-out, the server's error), else the
+/// failure's own words.
 std::string loadFailureText(const Error& error);
 
 }  // namespace platform::ui

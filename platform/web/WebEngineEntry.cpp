@@ -6,5 +6,6 @@
 extern "C" {
 extern __attribute__((visibility("default"))) const platform::web::WebEngineEntry vantorals_web_engine;
 const platform::web::WebEngineEntry vantorals_web_engine{platform::web::WebKitView::makeIfAvailable,
-                                                         platform::web::WebKitView::deleteCookiesForHost};
+                                                         platform::web::WebKitView::deleteCookiesForHost,
+                                                         platform::web::WebKitView::isAvailable};
 }

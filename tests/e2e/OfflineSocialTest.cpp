@@ -1,11 +1,7 @@
 // The game's social button when the service does not answer: the built executable in a virtual X
 // server, its bundle's configuration pointing the social service at a loopback port where nothing
 // listens. What shows is read back at sample points of the screen.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -16,6 +12,7 @@
 #include <vector>
 
 #include "tests/e2e/GameProcess.h"
+#include "tests/e2e/LoopbackPort.h"
 #include "tests/e2e/ScreenShots.h"
 #include "tests/e2e/VirtualDisplay.h"
 #include "tests/support/BuildPaths.h"
@@ -29,29 +26,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr int kOfflineWidth = 1024, kOfflineHeight = 768;
-
-/// A loopback port bound and never listened on, so that every connection to it is refused, for as
-/// long as the object lives.
-class DeadPort {
-public:
-    DeadPort() : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-            ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            port_ = ntohs(address.sin_port);
-    }
-    ~DeadPort() { ::close(socket_); }
-    DeadPort(const DeadPort&) = delete;
-    DeadPort& operator=(const DeadPort&) = delete;
-    int port() const { return port_; }
-
-private:
-    int socket_;
-    int port_ = 0;
-};
 
 /// The build's bundle, its configuration's service base URL replaced by `serviceURL`.
 void linkBundleServedFrom(const fs::path& folder, const std::string& serviceURL) {
@@ -84,7 +58,7 @@ bool showsTheNoConnectionDialog(VirtualDisplay& display) {
 TEST(OfflineSocial, TheSocialButtonWithNoServiceAnsweringShowsTheNoConnectionDialogUntilOK) {
     VirtualDisplay display(kOfflineWidth, kOfflineHeight);
     if (!display.ok()) GTEST_SKIP() << "no X server to play on: " << display.why();
-    DeadPort dead;
+    const LoopbackPort dead(LoopbackPort::Kind::Refusing);
     ASSERT_NE(dead.port(), 0);
     testsupport::TempFolder folder, bundle;
     linkBundleServedFrom(bundle.path(), "http://127.0.0.1:" + std::to_string(dead.port()) + "/quillet/");

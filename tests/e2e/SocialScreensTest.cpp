@@ -6,11 +6,13 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -18,6 +20,7 @@
 
 #include "platform/graphics/PngCodec.h"
 #include "tests/e2e/GameProcess.h"
+#include "tests/e2e/LoopbackPort.h"
 #include "tests/e2e/ScreenShots.h"
 #include "tests/e2e/SocialBundle.h"
 #include "tests/e2e/VirtualDisplay.h"
@@ -167,7 +170,13 @@ void serveShippedThemePages(testsupport::FakeSocialServer& service) {
         {"type":"text","text":"Everything","href":"kinds.cuid"},
         {"type":"link","text":"A page that fails","href":"missing.cuid"},
         {"type":"twoline","line1":"Friends","line2":"3 online"},
-        {"type":"link","text":"Sign in with Facebook","href":"quillet://facebooklogin"})"));
+        {"type":"link","text":"Sign in with Facebook","href":"quillet://facebooklogin"},
+        {"type":"link","text":"A page of garbage","href":"garbage.cuid"})"));
+    // A page whose answer is no page description at all.
+    service.setPage("garbage.cuid", "{}");
+    service.scriptReplies(
+        "garbage.cuid",
+        std::vector<testsupport::HttpReply>(3, testsupport::HttpReply::withStatus(200, "this is not JSON")));
     service.setPage("kinds.cuid", group(R"({"type":"header","text":"Every kind"},
         {"type":"text","text":"A row","href":"profile.cuid"},
         {"type":"plaintext","text":"Plain text"},
@@ -184,9 +193,12 @@ void serveShippedThemePages(testsupport::FakeSocialServer& service) {
         {"type":"button","text":"Save","href":"profile.cuid"},
         {"type":"no_such_kind","text":"A kind the theme lacks"})"));
     std::string rows;
+    // The first player's name is longer than its box: it stops before the score.
     for (int i = 1; i < 40; ++i)
-        rows += R"({"type":"leaderboard_row","rank":")" + std::to_string(i) + R"(","name":"Player )" +
-                std::to_string(i) + R"(","score":")" + std::to_string(5000 - i * 100) + R"("},)";
+        rows += R"({"type":"leaderboard_row","rank":")" + std::to_string(i) + R"(","name":")" +
+                (i == 1 ? std::string("Maximiliana Wolkenstein-Trauttmansdorff")
+                        : "Player " + std::to_string(i)) +
+                R"(","score":")" + std::to_string(5000 - i * 100) + R"("},)";
     service.setPage("leaderboard.cuid", group(rows + R"({"type":"button","text":"The end"})"));
     service.setPage("globalnav.cuid", R"({"uidata":{"type":"padnav_left","profiletab":3}})");
 }
@@ -277,9 +289,15 @@ protected:
 // with its five tabs from 80 down, 90 apart, and its close button at 560-612.
 TEST_F(ShippedThemeSocialTest, TheGamesThemeDrawsEveryScreenAndEveryWayOutClosesThemWithTheMusicBack) {
     if (!display_.ok()) GTEST_SKIP() << "no X server to play on: " << display_.why();
-    GameProcess game(folder_.path(), {.display = display_.name(),
-                                      .arguments = {"--verbose"},
-                                      .environment = {{"VANTORALS_BUNDLE", bundle_.path().string()}}});
+    // The social network's secure pages go through a proxy that never answers: they stay loading.
+    const LoopbackPort proxy(LoopbackPort::Kind::Silent);
+    ASSERT_NE(proxy.port(), 0);
+    GameProcess game(folder_.path(),
+                     {.display = display_.name(),
+                      .arguments = {"--verbose"},
+                      .environment = {{"VANTORALS_BUNDLE", bundle_.path().string()},
+                                      {"https_proxy", "http://127.0.0.1:" + std::to_string(proxy.port())},
+                                      {"no_proxy", "127.0.0.1,localhost"}}});
     ASSERT_TRUE(game.waitFor("==== MainMenu is running")) << game.log();
     EXPECT_TRUE(game.waitFor("GameCenter Successed")) << game.log();
 
@@ -288,6 +306,24 @@ TEST_F(ShippedThemeSocialTest, TheGamesThemeDrawsEveryScreenAndEveryWayOutCloses
     display_.click(950, 582);
     expectScreen("social-theme-basic", {{46, 118, themeColour("images/nav/tab_start_pressed.png", 42, 38)},
                                         {46, 330, themeColour("images/nav/close.png", 42, 44)}});
+    // Game Center's sync, which the first opening starts, says so in a popup at the screen's bottom
+    // right, wholly on the screen: its panel's right border shows before the screen's edge.
+    // The panel's ground, under the screens' dimming.
+    const auto panel = [](const std::uint8_t* p) {
+        return std::abs(p[0] - 29) < 6 && std::abs(p[1] - 37) < 6 && std::abs(p[2] - 56) < 6;
+    };
+    const auto panelIn = [&](const std::vector<std::uint8_t>& rgba, int x0, int x1) {
+        int found = 0;
+        for (int y = 600; y < kScreenHeight; ++y)
+            for (int x = x0; x < x1; ++x)
+                found += panel(&rgba[(std::size_t(y) * kScreenWidth + x) * 4]) ? 1 : 0;
+        return found;
+    };
+    std::vector<std::uint8_t> withPopup;
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] { return panelIn(withPopup = display_.screenPixels(), 600, kScreenWidth) > 5000; }, 15s))
+        << "no popup";
+    EXPECT_EQ(panelIn(withPopup, kScreenWidth - 2, kScreenWidth), 0) << "the popup runs off the screen";
     keep("1-basic");
     // Escape closes the page, then the screens.
     display_.pressKey(XK_Escape);
@@ -345,6 +381,11 @@ TEST_F(ShippedThemeSocialTest, TheGamesThemeDrawsEveryScreenAndEveryWayOutCloses
     display_.waitUntilStill(5s, kScreensArea);
     keep("7-leaderboard");
     EXPECT_LT(count(display_.screenPixels(), 110, 20, 430, 740, green), 200);
+    // The first player's long name stops where its box ends, cut short: none of its light letters
+    // between there and the score (the row's name box ends at 326, its score's digits start at 358).
+    const auto light = [](const std::uint8_t* p) { return p[0] > 170 && p[1] > 170 && p[2] > 170; };
+    EXPECT_LT(count(display_.screenPixels(), 330, 24, 356, 64, light), 5)
+        << "the long name reaches the score";
     for (int i = 0; i < 4; ++i) display_.drag(280, 680, 280, 80);
     display_.waitUntilStill(5s, kScreensArea);
     keep("8-leaderboard-dragged");
@@ -371,42 +412,98 @@ TEST_F(ShippedThemeSocialTest, TheGamesThemeDrawsEveryScreenAndEveryWayOutCloses
     display_.waitUntilStill(5s, kScreensArea);
     keep("d-profile");
     const std::vector<std::uint8_t> profile = display_.screenPixels();
+    const std::size_t logBefore = game.log().size();
     display_.click(250, 332);
-    // The page's address is not found first, which may take the resolver a while.
+    // The dialog stands at once, loading (the web engine opens meanwhile): its page's place white
+    // under a grey spinner, whatever lies behind it.
     std::optional<Box> titleBar;
     EXPECT_TRUE(testsupport::waitUntil(
         [&] { return (titleBar = boxOf(display_.screenPixels(), kFacebookTitle)).has_value(); }, 90s))
         << "no sign-in dialog";
     display_.waitUntilStill(3s, kScreensArea);
-    keep("e-sign-in-dialog");
+    keep("e-loading-dialog");
+    if (titleBar) {
+        const std::vector<std::uint8_t> loading = display_.screenPixels();
+        const int middle = (titleBar->left + titleBar->right) / 2;
+        const auto white = [](const std::uint8_t* p) { return p[0] > 250 && p[1] > 250 && p[2] > 250; };
+        const auto grey = [](const std::uint8_t* p) {
+            return p[0] < 200 && std::abs(p[0] - p[1]) < 12 && std::abs(p[1] - p[2]) < 12;
+        };
+        EXPECT_GT(count(loading, titleBar->left + 10, titleBar->bottom + 10, middle - 30,
+                        titleBar->bottom + 150, white),
+                  20000)
+            << "the page's place is opaque white";
+        EXPECT_GT(count(loading, middle - 20, 370, middle + 20, 420, grey), 20) << "the spinner shows";
+    }
+    // The longest frame from the tap on: the game logs each frame that came late.
+    int longestFrame = 0;
+    std::vector<int> lateFrames;
+    const std::string since = game.log().substr(logBefore);
+    const std::string late = "a frame came ";
+    for (auto at = since.find(late); at != std::string::npos; at = since.find(late, at + 1)) {
+        lateFrames.push_back(std::atoi(since.c_str() + at + late.size()));
+        longestFrame = std::max(longestFrame, lateFrames.back());
+    }
+    RecordProperty("FirstWebDialogLongestFrameMs", longestFrame);
+    std::cout << "The first web dialog's longest frame: "
+              << (longestFrame ? std::to_string(longestFrame) + " ms" : "none came late")
+              << "; late frames (ms):";
+    for (const int frame : lateFrames) std::cout << " " << frame;
+    std::cout << "\n";
     if (titleBar) {
         titleBar = boxOf(display_.screenPixels(), kFacebookTitle);
         ASSERT_TRUE(titleBar);
         EXPECT_GT(titleBar->width(), 500) << "the title bar runs across the screen";
         EXPECT_LT(titleBar->height(), 40);
         EXPECT_LT(titleBar->top, 384) << "over the dialog's page, not under it";
-        // Its close button, at the bar's right end.
-        display_.click(titleBar->right - 14, (titleBar->top + titleBar->bottom) / 2);
     }
+    // Escape ends the dialog before anything under it: the profile page stays.
+    display_.pressKey(XK_Escape);
     EXPECT_TRUE(testsupport::waitUntil([&] { return !boxOf(display_.screenPixels(), kFacebookTitle); }, 10s))
         << "the dialog stays";
     display_.waitUntilStill(5s, kScreensArea);
-    keep("f-dialog-closed");
+    keep("f-dialog-escaped");
+    EXPECT_LT(differingInPopover(profile, display_.screenPixels(), 360), 100) << "the profile page stays";
 
-    display_.click(250, 216);
-    EXPECT_TRUE(testsupport::waitUntil([&] { return requested("/quillet/missing.cuid"); }, 20s));
-    display_.waitUntilStill(5s, kScreensArea);
-    keep("g-failed-page");
-    // The profile's popover ends at 366; the menu moves under the rest.
-    EXPECT_GT(differingInPopover(profile, display_.screenPixels(), 360), 10000) << "the failure shows";
-    display_.click(271, 275);  // its OK
-    display_.waitUntilStill(5s, kScreensArea);
-    keep("h-failed-page-ok");
-    EXPECT_LT(differingInPopover(profile, display_.screenPixels(), 360), 100) << "the profile page as it was";
+    // A page the service does not have, and one whose answer is garbage, show the theme's failure
+    // panel; its OK leads back to the profile page as it was.
+    const struct {
+        int rowY;
+        const char* path;
+        const char* shot;
+    } failingPages[] = {{216, "/quillet/missing.cuid", "g-failed-page"},
+                        {384, "/quillet/garbage.cuid", "h-garbage-page"}};
+    for (const auto& page : failingPages) {
+        SCOPED_TRACE(page.path);
+        display_.click(250, page.rowY);
+        EXPECT_TRUE(testsupport::waitUntil([&] { return requested(page.path); }, 20s));
+        display_.waitUntilStill(5s, kScreensArea);
+        keep(page.shot);
+        // The profile's popover ends at 366; the menu moves under the rest.
+        EXPECT_GT(differingInPopover(profile, display_.screenPixels(), 360), 10000) << "the failure shows";
+        display_.click(271, 275);  // its OK
+        display_.waitUntilStill(5s, kScreensArea);
+        EXPECT_LT(differingInPopover(profile, display_.screenPixels(), 360), 100)
+            << "the profile page as it was";
+    }
+
+    // The sign-in dialog again, and Escape until the screens have closed: the plain menu, no
+    // dialog left.
+    display_.click(250, 332);
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] { return boxOf(display_.screenPixels(), kFacebookTitle).has_value(); }, 90s))
+        << "no sign-in dialog";
+    display_.waitUntilStill(3s, kScreensArea);
+    display_.pressKey(XK_Escape);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !boxOf(display_.screenPixels(), kFacebookTitle); }, 10s));
+    display_.waitUntilStill(3s, kScreensArea);
     display_.pressKey(XK_Escape);
     display_.waitUntilStill(3s, kScreensArea);
     display_.pressKey(XK_Escape);
     EXPECT_TRUE(closedTimes(game, 3)) << game.log();
+    expectScreen("social-theme-closed-after-dialog",
+                 {{46, 590, themeColour("images/nav/close.png", 42, 30), false}});
+    EXPECT_FALSE(boxOf(display_.screenPixels(), kFacebookTitle)) << "a dialog is left";
     keep("i-closed");
 }
 

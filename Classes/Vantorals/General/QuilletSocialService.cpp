@@ -46,7 +46,7 @@ void QuilletSocialService::startSession(const std::string& appId, SocialDelegate
 // Set before the session is made: it makes its Twitter half then. The sign-in pages show in the web
 // engine, where there is a display for it.
 void QuilletSocialService::startTwitterWithTheSession() {
-    quillet::QuilletTwitter::startWithEverySession(platform::web::makeWebViewIfAvailable);
+    quillet::QuilletTwitter::startWithEverySession(platform::web::makeWebView);
 }
 
 // Likewise its social network half, whose dialogs show in the web engine where it can start.

@@ -36,6 +36,7 @@ public:
                                            const std::optional<platform::Value::Dictionary>& info) override;
     void facebookLogout(bool refresh, bool clientOnly) override;
     void facebookSyncClientTokenWithServerToken(const std::optional<std::string>& token) override;
+    void facebookCloseDialogs() override { facebook_->closeDialogs(); }
     /// Offers to publish the prompt's "publishinfo", unless a dialog is open.
     void facebookDisplayPublishDialog();
     /// Offers to publish a post of `message` titled `title` (linking to `titleUrl`), with a

@@ -101,7 +101,7 @@ bool FBIsDeviceTablet() { return platform::Device::current().idiom == platform::
 
 CFBDialog::CFBDialog(ui::WebView* webView)
     : webView_(webView),
-      spinner_(platform::makeRef<ui::ActivityIndicatorView>(ui::ActivityIndicatorStyle::WhiteLarge)),
+      spinner_(platform::makeRef<ui::ActivityIndicatorView>(ui::ActivityIndicatorStyle::Gray)),
       iconView_(platform::makeRef<ui::ImageView>(bundleImage("CFBKit.bundle/images/fbicon.png"))),
       titleLabel_(platform::makeRef<ui::Label>()),
       closeButton_(platform::makeRef<ui::Button>()) {
@@ -133,6 +133,9 @@ CFBDialog::CFBDialog(ui::WebView* webView)
     addSubview(titleLabel_.get());
 
     webView_->setFrame(CGRectMake(10, 10, 480, 480));
+    // White under the spinner until the page draws: the panel never shows what lies behind it.
+    webView_->setBackgroundColor(platform::Color::white());
+    webView_->setOpaque(true);
     webView_->setDelegate(this);
     webView_->setAutoresizingMask(ui::AutoresizingFlexibleWidth | ui::AutoresizingFlexibleHeight);
     addSubview(webView_.get());
@@ -278,6 +281,18 @@ void CFBDialog::cancel() {
         dialogDidFail(*loadFailure_);
     else
         dialogDidCancel(std::nullopt);
+}
+
+void CFBDialog::close() {
+    if (ended_) return;
+    const platform::Ref<CFBDialog> self(this);
+    dialogDidCancel(std::nullopt);
+}
+
+bool CFBDialog::cancelOperation() {
+    if (ended_) return false;
+    cancel();
+    return true;
 }
 
 bool CFBDialog::beginEnding() {

@@ -100,6 +100,10 @@ public:
     /// The close button: the dialog ends as not completed, or, once its page failed to load, with
     /// that failure.
     void cancel();
+    /// Ends the dialog as not completed, whatever its page did: what opened it has gone.
+    void close();
+    /// The Escape key: as the close button, unless the dialog has ended.
+    bool cancelOperation() override;
     /// What shows in the page's place once the page failed to load; nullptr before.
     platform::ui::Label* failureLabel() const { return failureLabel_.get(); }
     /// Whether the dialog has ended (it may still be fading out).

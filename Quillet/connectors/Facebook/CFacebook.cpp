@@ -149,6 +149,12 @@ void CFacebook::dialog(const std::string& action, platform::Value::Dictionary pa
     shown->show();
 }
 
+void CFacebook::closeDialogs() {
+    // Each is held while it ends: its delegate may replace it.
+    for (const platform::Ref<CFBDialog> dialog : {_loginDialog, _fbDialog})
+        if (dialog) dialog->close();
+}
+
 void CFacebook::logout(CFBSessionDelegate* delegate, bool clientOnly) {
     _sessionDelegate = delegate;
     if (!clientOnly) requestWithMethodName("auth.expireSession", {}, "GET", nullptr);

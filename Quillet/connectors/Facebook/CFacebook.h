@@ -83,6 +83,9 @@ public:
     /// Shows the web dialog of `action` with `params` (strings); "login" is the sign-in dialog.
     void dialog(const std::string& action, platform::Value::Dictionary params, CFBDialogDelegate* delegate);
 
+    /// Ends the open dialogs as not completed: what opened them has gone.
+    void closeDialogs();
+
     /// Signs out, telling the service to end the session.
     void logout(CFBSessionDelegate* delegate) { logout(delegate, false); }
 

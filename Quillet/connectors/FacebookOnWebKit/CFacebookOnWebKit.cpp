@@ -7,7 +7,7 @@ namespace quillet {
 
 void useWebKitForDialogs() {
     CFacebookConfiguration configuration = CFacebook::configuration();
-    configuration.makeWebView = platform::web::makeWebViewIfAvailable;
+    configuration.makeWebView = platform::web::makeWebView;
     configuration.deleteWebViewCookies = platform::web::deleteWebCookiesForHost;
     CFacebook::setConfiguration(std::move(configuration));
 }

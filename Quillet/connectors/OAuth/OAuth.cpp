@@ -13,6 +13,7 @@
 #include "platform/foundation/CalendarClock.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Log.h"
+#include "platform/net/HTTPStream.h"
 
 namespace quillet {
 namespace {
@@ -31,6 +32,39 @@ std::string randomNonce() {
 
 bool succeeded(const HXHTTPRequest& request) {
     return request.responseStatusCode() >= 200 && request.responseStatusCode() <= 299;
+}
+
+/// Why a token exchange failed, in the URL loading's terms where the network is the cause.
+platform::Error exchangeFailure(const HXHTTPRequest& request) {
+    namespace net = platform::net;
+    if (const std::optional<platform::Error>& error = request.error()) {
+        if (error->domain() == NetworkRequestErrorDomain && error->code() == HXRequestTimedOutErrorType)
+            return platform::Error(net::kURLErrorDomain, net::kURLErrorTimedOut, error->text());
+        const platform::Error* cause = error->underlying();
+        if (cause && cause->domain() == kHXHTTPStreamErrorDomain) {
+            switch (cause->code()) {
+                case net::HTTPStreamError::CannotFindHost:
+                    return platform::Error(net::kURLErrorDomain, net::kURLErrorCannotFindHost, cause->text());
+                case net::HTTPStreamError::CannotConnect:
+                    return platform::Error(net::kURLErrorDomain, net::kURLErrorCannotConnectToHost,
+                                           cause->text());
+                case net::HTTPStreamError::TimedOut:
+                    return platform::Error(net::kURLErrorDomain, net::kURLErrorTimedOut, cause->text());
+                default:
+                    break;
+            }
+        }
+    }
+    // An answer the server gave says more than what the request made of it.
+    if (request.responseStatusCode() != 0 && !succeeded(request))
+        return platform::Error(net::kURLErrorDomain, net::kURLErrorUnknown,
+                               platform::format(request.responseStatusCode() >= 500
+                                                    ? "The server failed to answer (status %d)."
+                                                    : "The server refused the sign-in (status %d).",
+                                                request.responseStatusCode()));
+    if (const std::optional<platform::Error>& error = request.error()) return *error;
+    return platform::Error(net::kURLErrorDomain, net::kURLErrorCannotDecodeContentData,
+                           "The server's answer held no token");
 }
 
 }  // namespace
@@ -184,23 +218,35 @@ bool OAuth::takeTokens(const HXHTTPRequest& request) {
 }
 
 void OAuth::requestTwitterTokenFinished(HXHTTPRequest* request) {
-    tell(request, takeTokens(*request) ? &OAuthTwitterCallbacks::requestTwitterTokenDidSucceed
-                                       : &OAuthTwitterCallbacks::requestTwitterTokenDidFail);
+    const bool taken = takeTokens(*request);
+    noteExchange(*request, taken);
+    tell(request, taken ? &OAuthTwitterCallbacks::requestTwitterTokenDidSucceed
+                        : &OAuthTwitterCallbacks::requestTwitterTokenDidFail);
 }
 
 void OAuth::requestTwitterTokenFailed(HXHTTPRequest* request) {
+    noteExchange(*request, false);
     tell(request, &OAuthTwitterCallbacks::requestTwitterTokenDidFail);
 }
 
 void OAuth::requestAuthorizeTwitterTokenWithVerifierFinished(HXHTTPRequest* request) {
     const bool taken = takeTokens(*request);
     if (taken) oauth_token_authorized_ = true;
+    noteExchange(*request, taken);
     tell(request, taken ? &OAuthTwitterCallbacks::authorizeTwitterTokenDidSucceed
                         : &OAuthTwitterCallbacks::authorizeTwitterTokenDidFail);
 }
 
 void OAuth::requestAuthorizeTwitterTokenWithVerifierFailed(HXHTTPRequest* request) {
+    noteExchange(*request, false);
     tell(request, &OAuthTwitterCallbacks::authorizeTwitterTokenDidFail);
+}
+
+void OAuth::noteExchange(const HXHTTPRequest& request, bool taken) {
+    if (taken)
+        lastFailure_.reset();
+    else
+        lastFailure_ = exchangeFailure(request);
 }
 
 void OAuth::postTwitterMessageSuccess(HXHTTPRequest* request) {

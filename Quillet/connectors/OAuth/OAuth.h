@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,8 @@ public:
     void setUser_id(std::string id) { user_id_ = std::move(id); }
     const std::string& screen_name() const { return screen_name_; }
     void setScreen_name(std::string name) { screen_name_ = std::move(name); }
+    /// Why the last token exchange failed (for the user); nullopt once one succeeded.
+    const std::optional<platform::Error>& lastFailure() const { return lastFailure_; }
     /// Not retained.
     OAuthTwitterCallbacks* delegate() const { return delegate_; }
     void setDelegate(OAuthTwitterCallbacks* delegate) { delegate_ = delegate; }
@@ -144,6 +147,8 @@ private:
     void requestTwitterTokenFailed(HXHTTPRequest* request);
     void requestAuthorizeTwitterTokenWithVerifierFinished(HXHTTPRequest* request);
     void requestAuthorizeTwitterTokenWithVerifierFailed(HXHTTPRequest* request);
+    /// Keeps why a token exchange failed, or forgets it once one succeeded.
+    void noteExchange(const HXHTTPRequest& request, bool taken);
     void postTwitterMessageSuccess(HXHTTPRequest* request);
     void postTwitterMessageFail(HXHTTPRequest* request);
 
@@ -157,6 +162,7 @@ private:
     std::string user_id_;
     std::string screen_name_;
     bool oauth_token_authorized_ = false;
+    std::optional<platform::Error> lastFailure_;
     OAuthTwitterCallbacks* delegate_ = nullptr;
     NonceSource nonceSource_;
     std::vector<Running> running_;

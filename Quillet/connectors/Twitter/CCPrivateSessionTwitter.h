@@ -30,6 +30,7 @@ public:
     void twitterLogin() override;
     void twitterLogout(bool refresh, bool clientOnly) override;
     void twitterProcessManualPinEntry(const std::optional<std::string>& pin) override;
+    void twitterCloseDialog() override { twitter_->cancelSignIn(); }
     /// The client keeps its own tokens: the service's never change it (the store below keeps
     /// nothing).
     void twitterSyncClientTokenWithServerToken(const std::optional<std::string>&,

@@ -47,6 +47,10 @@ void Twitter::setAccessToken(const std::string& token, const std::string& secret
     oauth_->setOauth_token_authorized(true);
 }
 
+void Twitter::cancelSignIn() {
+    if (const platform::Ref<TwitterDialogController> dialog = dialogController_) dialog->dialogDidCancel();
+}
+
 void Twitter::closeDialog() {
     if (dialogController_) dialogController_->closeDialog();
 }

@@ -52,6 +52,8 @@ public:
     /// until the client saves itself).
     void setAccessToken(const std::string& token, const std::string& secret);
 
+    /// Ends the sign-in under way as cancelled by the user (none: nothing happens).
+    void cancelSignIn();
     /// Takes the sign-in dialog off the screen; the sign-in stays under way.
     void closeDialog();
     /// Ends the sign-in under way: the dialog goes and the client reports to it no longer.

@@ -30,7 +30,17 @@ int statusBarOrientation() { return platform::Application::sharedApplication().s
 
 TwitterDialog::TwitterDialog(ui::WebView* webView, const platform::net::URL& url,
                              TwitterDialogDelegate* delegate)
-    : webView_(webView) {
+    : TwitterDialog(webView, delegate) {
+    webView_->loadRequest(platform::net::URLRequest(url));
+}
+
+TwitterDialog::TwitterDialog(ui::WebView* webView, const platform::Error& failure,
+                             TwitterDialogDelegate* delegate)
+    : TwitterDialog(webView, delegate) {
+    showLoadFailure(failure);
+}
+
+TwitterDialog::TwitterDialog(ui::WebView* webView, TwitterDialogDelegate* delegate) : webView_(webView) {
     setDelegate(delegate);
     sizeToFitOrientation(true);
     setAutoresizingMask(kFlexibleWidthAndHeight);
@@ -38,7 +48,6 @@ TwitterDialog::TwitterDialog(ui::WebView* webView, const platform::net::URL& url
     webView_->setAutoresizingMask(kFlexibleWidthAndHeight);
     addSubview(webView_.get());
     attachCloseButton();
-    webView_->loadRequest(platform::net::URLRequest(url));
     orientation_ = screen::currentDeviceOrientation();
     platform::NotificationCenter::defaultCenter().addObserver(
         this, platform::Device::kOrientationDidChangeNotification, nullptr,

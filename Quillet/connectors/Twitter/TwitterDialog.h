@@ -23,6 +23,9 @@ public:
     /// from the first, and the close button.
     TwitterDialog(platform::ui::WebView* webView, const platform::net::URL& url,
                   TwitterDialogDelegate* delegate);
+    /// Shows, in the page's place, why the sign-in could not start (see showLoadFailure).
+    TwitterDialog(platform::ui::WebView* webView, const platform::Error& failure,
+                  TwitterDialogDelegate* delegate);
 
     /// nullptr: nobody hears the dialog any more.
     void setDelegate(TwitterDialogDelegate* delegate);
@@ -46,6 +49,8 @@ protected:
     ~TwitterDialog() override;
 
 private:
+    /// The dialog around `webView`, laid out, showing nothing yet.
+    TwitterDialog(platform::ui::WebView* webView, TwitterDialogDelegate* delegate);
     void attachCloseButton();
     void deviceOrientationDidChange();
 

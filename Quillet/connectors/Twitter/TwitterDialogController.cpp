@@ -1,11 +1,13 @@
 #include "Quillet/connectors/Twitter/TwitterDialogController.h"
 
 #include <string_view>
+#include <utility>
 
 #include "Quillet/connectors/OAuth/OAuth.h"
 #include "Quillet/connectors/Twitter/TwitterConfiguration.h"
 #include "Quillet/connectors/Twitter/TwitterPin.h"
 #include "Quillet/core/store/URLString.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"
@@ -44,6 +46,12 @@ bool endsNoSignIn(const platform::Error& error) {
 ui::Window* hostWindow() {
     ui::Window* key = ui::Application::sharedApplication().keyWindow();
     return key ? key : screen::topApplicationWindow();
+}
+
+/// A new view for the dialog's page, from the configuration; nullptr where none can be shown.
+platform::Ref<ui::WebView> newTwitterWebView() {
+    const auto& makeWebView = twitterConfiguration().makeWebView;
+    return makeWebView ? makeWebView() : nullptr;
 }
 
 }  // namespace
@@ -88,14 +96,21 @@ void TwitterDialogController::removeActivityIndicator() {
     activityIndicator_ = nullptr;
 }
 
-bool TwitterDialogController::createWebViewWithUrl(const platform::net::URL& url) {
-    const auto& makeWebView = twitterConfiguration().makeWebView;
-    const platform::Ref<ui::WebView> page = makeWebView ? makeWebView() : nullptr;
+template <class Content>
+bool TwitterDialogController::putDialog(const Content& content) {
+    const platform::Ref<ui::WebView> page = newTwitterWebView();
     if (!page) return false;
     removeActivityIndicator();
-    twitterWebView_ = platform::makeRef<TwitterDialog>(page.get(), url, this);
+    twitterWebView_ = platform::makeRef<TwitterDialog>(page.get(), content, this);
     view()->addSubview(twitterWebView_.get());
     return true;
+}
+
+bool TwitterDialogController::createWebViewWithUrl(const platform::net::URL& url) { return putDialog(url); }
+
+bool TwitterDialogController::showFailure(const platform::Error& failure) {
+    if (twitterWebView_ || !isViewLoaded() || !view()->superview()) return false;
+    return putDialog(failure);
 }
 
 void TwitterDialogController::closeDialog() {
@@ -178,7 +193,15 @@ void TwitterDialogController::requestTwitterTokenDidSucceed(OAuth* client) {
     if (delegate_) delegate_->twitterRequestTokenDidSucceed(*this);
 }
 
-void TwitterDialogController::requestTwitterTokenDidFail(OAuth*) {
+void TwitterDialogController::requestTwitterTokenDidFail(OAuth* client) {
+    const platform::Error failure =
+        client && client->lastFailure()
+            ? *client->lastFailure()
+            : platform::Error(platform::net::kURLErrorDomain, platform::net::kURLErrorUnknown,
+                              "The sign-in could not start");
+    platform::logMessage("Twitter: the sign-in could not start: %s", failure.text().c_str());
+    // The dialog says why, as it does for a page that failed; its close button ends the sign-in.
+    if (showFailure(failure)) return;
     if (delegate_) delegate_->twitterRequestTokenDidFail(*this);
 }
 
@@ -190,7 +213,14 @@ void TwitterDialogController::authorizeTwitterTokenDidFail(OAuth*) {
     if (delegate_) delegate_->twitterAuthorizeTokenDidFail(*this);
 }
 
+bool TwitterDialogController::cancelOperation() {
+    if (cancelled_ || !isViewLoaded() || !view()->superview()) return false;
+    dialogDidCancel();
+    return true;
+}
+
 void TwitterDialogController::dialogDidCancel() {
+    if (std::exchange(cancelled_, true)) return;
     const platform::Ref<TwitterDialogController> self(this);
     if (delegate_) delegate_->twitterAuthorizeTokenDidFail(*this);
 }

@@ -48,6 +48,9 @@ public:
     /// Replaces the spinner with the dialog showing `url`; false, with nothing changed, when no web
     /// view can be made here.
     bool createWebViewWithUrl(const platform::net::URL& url);
+    /// Replaces the spinner with the dialog saying why the sign-in could not start; false, with
+    /// nothing changed, when no web view can be made here or the layer is not shown.
+    bool showFailure(const platform::Error& failure);
     /// Takes the spinner, the dialog and the dimmed layer off the screen.
     void closeDialog();
     /// A PIN the user typed: sent as it is; an empty one ends the sign-in as failed.
@@ -62,7 +65,10 @@ public:
     void requestTwitterTokenDidFail(OAuth* client) override;
     void authorizeTwitterTokenDidSucceed(OAuth* client) override;
     void authorizeTwitterTokenDidFail(OAuth* client) override;
+    /// Ends the sign-in as cancelled, once.
     void dialogDidCancel() override;
+    /// The Escape key: cancels the sign-in while its layer is up.
+    bool cancelOperation() override;
 
     platform::ui::ActivityIndicatorView* _activityIndicator() const { return activityIndicator_.get(); }
     TwitterDialog* _twitterWebView() const { return twitterWebView_.get(); }
@@ -83,12 +89,18 @@ private:
     /// Opens a link outside the application (web pages only) and forgets the last URL.
     void doOpenUrl(const std::string& url);
     void removeActivityIndicator();
+    /// Replaces the spinner with the dialog, in a new web view, of `content`: the page's address,
+    /// or why the sign-in could not start. False, with nothing changed, when no web view can be
+    /// made here.
+    template <class Content>
+    bool putDialog(const Content& content);
 
     platform::Ref<platform::ui::ActivityIndicatorView> activityIndicator_;
     platform::Ref<TwitterDialog> twitterWebView_;
     std::optional<std::string> lastUrlLoadRequest_;
     TwitterViewControllerDelegate* delegate_;
     bool pinDisplayed_ = false;
+    bool cancelled_ = false;
     CCLifeline lifeline_;
 };
 

@@ -66,6 +66,9 @@ public:
     /// The host that carries out Twitter's page changes (nullptr: none).
     virtual CCTwitterDelegate* twitterDelegate() = 0;
     virtual void setTwitterDelegate(CCTwitterDelegate* delegate) = 0;
+    /// Ends the social networks' web dialogs (sign-ins, posts) as cancelled: the screens that
+    /// opened them are closing.
+    virtual void closeSocialDialogs() = 0;
 
     // The game's delegate, when it listens.
     virtual void tellDelegateUiDeactivated() = 0;

@@ -32,6 +32,8 @@ public:
     /// Signs out (of this device only when `clientOnly`); with `refresh` the host then shows the
     /// settings page signed out.
     virtual void facebookLogout(bool refresh, bool clientOnly) = 0;
+    /// Ends the open dialogs as cancelled: the screens that asked for them have closed.
+    virtual void facebookCloseDialogs() {}
     /// The token the service keeps for the player, from the player document. The client keeps
     /// its own: the one its sign-in gave it.
     virtual void facebookSyncClientTokenWithServerToken(const std::optional<std::string>& token) = 0;

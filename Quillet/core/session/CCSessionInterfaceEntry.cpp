@@ -191,6 +191,8 @@ void CCSessionInterfaceEntry::deactivateQuilletUISecondStage() {
     session_.stopLocationManager();
     if (host_) {
         releaseSocialDelegates(session_, *host_);
+        // The web dialogs the screens opened go with them.
+        session_.closeSocialDialogs();
         host_->removeView();
         releaseLater(host_);
     }

@@ -88,6 +88,10 @@ private:
     }
     CCTwitterDelegate* twitterDelegate() override { return session_.twitterDelegate(); }
     void setTwitterDelegate(CCTwitterDelegate* delegate) override { session_.setTwitterDelegate(delegate); }
+    void closeSocialDialogs() override {
+        session_.facebook().facebookCloseDialogs();
+        session_.twitter().twitterCloseDialog();
+    }
     void tellDelegateUiDeactivated() override;
 
     CCPrivateSession& session_;

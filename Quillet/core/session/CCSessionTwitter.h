@@ -30,6 +30,9 @@ public:
     virtual void twitterLogout(bool refresh, bool clientOnly) = 0;
     /// The PIN the user typed into the service's PIN page, for the sign-in under way.
     virtual void twitterProcessManualPinEntry(const std::optional<std::string>& pin) = 0;
+    /// Ends the sign-in under way as cancelled, its dialog with it: the screens that asked for it
+    /// have closed.
+    virtual void twitterCloseDialog() {}
     /// The tokens the service keeps for the player, from the player document.
     virtual void twitterSyncClientTokenWithServerToken(const std::optional<std::string>& token,
                                                        const std::optional<std::string>& secret) = 0;

@@ -1,5 +1,7 @@
 #include "Quillet/ui/dialogs/CCModalPopupController.h"
 
+#include <algorithm>
+
 #include "Quillet/core/session/CCPrivateSession.h"
 #include "platform/foundation/NotificationCenter.h"
 
@@ -72,11 +74,7 @@ void CCModalPopupController::loadView(platform::ui::View& parent) {
     CGRect bounds = view_->bounds();
     bounds.size = view_->sizeThatFits(platform::CGSizeZero);
     view_->setBounds(bounds);
-    if (useWorkarounds_) {
-        CGRect frame = view_->frame();
-        frame.origin = rectForOrientation(screen::currentDeviceOrientation(), screen::isTablet()).origin;
-        view_->setFrame(frame);
-    }
+    if (useWorkarounds_) placeForOrientation(parent);
     parent.addSubview(view_);
     parent.bringSubviewToFront(view_);
     view_->setNeedsDisplay();
@@ -85,6 +83,17 @@ void CCModalPopupController::loadView(platform::ui::View& parent) {
         view_->setTransform(scaled(1.1f));
         view_->setAlpha(0.5f);
     });
+}
+
+void CCModalPopupController::placeForOrientation(const platform::ui::View& parent) {
+    const CGRect place = rectForOrientation(screen::currentDeviceOrientation(), screen::isTablet());
+    // The box the popup takes at full size, turned as it stands.
+    const platform::CGSize box =
+        platform::CGRectApplyAffineTransform({platform::CGPointZero, view_->bounds().size}, scaled(1)).size;
+    const platform::CGSize room = parent.bounds().size;
+    const float x = std::clamp(place.origin.x, 0.0f, std::max(0.0f, room.width - box.width));
+    const float y = std::clamp(place.origin.y, 0.0f, std::max(0.0f, room.height - box.height));
+    view_->setCenter(platform::CGPointMake(x + box.width / 2, y + box.height / 2));
 }
 
 void CCModalPopupController::step(const CCAnimationStep& step, const std::function<void()>& changes) {
@@ -142,9 +151,7 @@ void CCModalPopupController::didRotate() {
     CGRect bounds = view_->bounds();
     bounds.size = view_->sizeThatFits(platform::CGSizeZero);
     view_->setBounds(bounds);
-    CGRect frame = view_->frame();
-    frame.origin = rectForOrientation(screen::currentDeviceOrientation(), screen::isTablet()).origin;
-    view_->setFrame(frame);
+    placeForOrientation(*parent);
     parent->bringSubviewToFront(view_);
     view_->setNeedsDisplay();
 }

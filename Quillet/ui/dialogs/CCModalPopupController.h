@@ -25,7 +25,8 @@ public:
                                                                         bool workarounds,
                                                                         CCModalPopupObserver* observer);
 
-    /// Where the popup stands for the current orientation.
+    /// Where the popup's full-size box stands for the orientation, before it is moved onto its
+    /// parent.
     static platform::CGRect rectForOrientation(int orientation, bool tablet);
 
     CCModalPopupView* view() const { return view_.get(); }
@@ -37,6 +38,9 @@ protected:
 private:
     CCModalPopupController(CCUIDescription* description, bool workarounds, CCModalPopupObserver* observer);
     void loadView(platform::ui::View& parent);
+    /// Stands the popup at its place for the current orientation, moved in as far as it must to
+    /// rest wholly on `parent`.
+    void placeForOrientation(const platform::ui::View& parent);
     /// The transform of the orientation (with workarounds), then a scale.
     platform::CGAffineTransform scaled(float scale) const;
     void step(const CCAnimationStep& step, const std::function<void()>& changes);

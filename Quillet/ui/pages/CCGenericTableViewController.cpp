@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "Quillet/core/queues/CCFetchManager.h"
 #include "Quillet/ui/pages/CCNavSession.h"
 #include "Quillet/ui/pages/LinkText.h"
 #include "Quillet/ui/theme/CCTheming.h"
@@ -90,6 +91,13 @@ CCGenericTableViewController::CCGenericTableViewController(
     center.addObserver(this, pageUrlString(), nullptr, [this](const platform::Notification& notification) {
         fetchUpdateNotification(notification);
     });
+    // An answer with nothing in it is no page either.
+    center.addObserver(this, kFetchEndedUnansweredNotification, nullptr,
+                       [this](const platform::Notification& notification) {
+                           if (stringOf(notification.userInfo["url"]) != pageUrlString()) return;
+                           Ref<CCGenericTableViewController> self(this);
+                           showLoadFailure();
+                       });
     Ref<CCGenericTableViewController> self(this);
     if (hasData()) {
         prepareArrivedData(description);
@@ -270,10 +278,7 @@ void CCGenericTableViewController::fetchUpdateNotification(const platform::Notif
         if (status == 1) {
             if (pageArrived(url, notification.userInfo["waspost"].isString())) return;  // redirected
         } else if (status == 0) {
-            if (_progressIndicator) _progressIndicator->removeFromSuperview();
-            _progressIndicator = nullptr;
-            showDialog(CCTheming::uiDescriptionForNoConnection(), this);
-            _pendingConfirmedURLString = "quillet://goback";
+            showLoadFailure();
         } else if (status == 3) {
             if (_navController) _navController->loadUiDescription();
             if (_navController) _navController->genericTableViewControllerFailedToLoadPage(this);
@@ -287,6 +292,13 @@ void CCGenericTableViewController::fetchUpdateNotification(const platform::Notif
     }
 }
 
+void CCGenericTableViewController::showLoadFailure() {
+    if (_progressIndicator) _progressIndicator->removeFromSuperview();
+    _progressIndicator = nullptr;
+    showDialog(CCTheming::uiDescriptionForNoConnection(), this);
+    _pendingConfirmedURLString = "quillet://goback";
+}
+
 bool CCGenericTableViewController::pageArrived(const std::string& url, bool wasPost) {
     const bool plainLoadingShown = _tabLoadingView;
     removeProgressIndicator();
@@ -295,6 +307,11 @@ bool CCGenericTableViewController::pageArrived(const std::string& url, bool wasP
     auto* arrived =
         parsed ? dynamic_cast<CCUIDescription*>(session.fetchQueue().serverDataForURL(*parsed)) : nullptr;
     if (!arrived) return false;  // not a page: nothing to show
+    // An answer the library could not read holds no rows: it failed as a page that never came.
+    if (!arrived->dataAvailable()) {
+        showLoadFailure();
+        return true;
+    }
     _currentUIDescription = arrived;
     _pageImages->clear();
     if (arrived->dataAvailable()) prepareArrivedData(arrived);

@@ -117,8 +117,11 @@ private:
     void cancelRefreshTimer();
     void doCheckPrefetchImageUrls();
     void fetchUpdateNotification(const platform::Notification& notification);
-    /// Shows the page's arrived data; true when it redirected instead.
+    /// Shows the page's arrived data; true when it redirected instead, or held nothing the library
+    /// could read.
     bool pageArrived(const std::string& url, bool wasPost);
+    /// The theme's failure panel: its OK leads back.
+    void showLoadFailure();
     void showDialog(CCUIDescription* description, CCSessionDialogDelegate* delegate);
     void dialogButtonPressed(CCSessionDialog* dialog, const std::string& buttonId) override;
     /// The user information of a link from the page's table, without its submission keys.

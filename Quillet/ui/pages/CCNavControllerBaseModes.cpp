@@ -76,6 +76,8 @@ void CCNavControllerBase::loadUiDescription() {
         return;
     }
     _currentUIDescription = pageForUrl(serviceBaseUrl() + "globalnav.cuid");
+    // The bars stand already: the values the last opening left show at once, until newer ones come.
+    if (_currentUIDescription->dataAvailable()) updateBars(*_currentUIDescription);
     if (_currentUIDescription->dataAvailable() && !_currentUIDescription->isCacheControlMutable()) return;
     fetch.queueServerData(_currentUIDescription.get(), 1, 0);
 }

@@ -165,17 +165,17 @@ void CCPadTabController::updateMainViewShouldIntercept(bool intercept, bool opaq
     } else {
         host->setBounds({host->bounds().origin, bar});
         CGRect frame = host->frame();
-        const bool full = _uiHasBeenActivated;
+        // The bar rests where it stands over a popover, whatever its size: against the screen's
+        // left edge, from its top.
         switch (screen::currentDeviceOrientation()) {
             case 4:
-                frame.origin = full ? CGPoint{0, kFullBarY4} : CGPoint{0, 1024 - bar.width};
+                frame.origin = {0, 1024 - bar.width};
                 break;
             case 3:
-                frame.origin = {full ? kFullBarX3 : kBasicBarX3, 0};
+                frame.origin = {768 - bar.height, 0};
                 break;
             case 2:
-                frame.origin =
-                    full ? CGPoint{kFullBarX2, kFullBarY2} : CGPoint{768 - bar.width, 1024 - bar.height};
+                frame.origin = {768 - bar.width, 1024 - bar.height};
                 break;
             default:
                 frame.origin = platform::CGPointZero;

@@ -36,10 +36,6 @@ public:
     static constexpr const char* kPopoverRecreatedNotification = "CCPopoverRecreatedPostOrientationChange";
     /// The content width of a page's popover.
     static constexpr float kPopoverWidth = 320;
-    /// The bar's origins without a popover assume a full bar of 92 x 626 points and a basic bar of
-    /// 92 x 353 (in landscape), the skins' background sizes.
-    static constexpr float kFullBarX3 = 142, kBasicBarX3 = 415, kFullBarY4 = 932;
-    static constexpr float kFullBarX2 = 676, kFullBarY2 = 398;
     /// The delay before a page closed for a turn of the screen opens again.
     static constexpr double kReopenDelay = 0.1;
 

@@ -154,8 +154,9 @@ protected:
 };
 
 TEST_F(ActivityIndicatorTest, StepsRoundWhileAnimatingAndHidesWhenStopped) {
-    for (auto [style, side] :
-         {std::pair{ActivityIndicatorStyle::WhiteLarge, 37.0f}, {ActivityIndicatorStyle::White, 20.0f}}) {
+    for (auto [style, side] : {std::pair{ActivityIndicatorStyle::WhiteLarge, 37.0f},
+                               {ActivityIndicatorStyle::White, 20.0f},
+                               {ActivityIndicatorStyle::Gray, 20.0f}}) {
         auto spinner = makeRef<ActivityIndicatorView>(style);
         EXPECT_EQ(CGSizeMake(side, side), spinner->frame().size);
         EXPECT_TRUE(spinner->isHidden());

@@ -39,6 +39,8 @@ class HXInputStream;
 class HXNetworkQueue;
 
 inline constexpr const char* NetworkRequestErrorDomain = "HXHTTPRequestErrorDomain";
+/// The domain of a connection failure's cause: the code is the stream's HTTPStreamError::Kind.
+inline constexpr const char* kHXHTTPStreamErrorDomain = "HXHTTPStreamErrorDomain";
 
 enum HXNetworkErrorType : int {
     HXConnectionFailureErrorType = 1,

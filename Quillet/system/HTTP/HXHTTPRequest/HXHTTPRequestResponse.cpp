@@ -108,7 +108,7 @@ void HXHTTPRequest::streamFailed(HTTPStream&, const HTTPStreamError& streamError
         std::string text = "A connection failure occurred";
         if (streamError.kind == HTTPStreamError::Secure)
             text += ": SSL problem (possibly a bad/expired/self-signed certificate)";
-        const Error underlying("HXHTTPStreamErrorDomain", streamError.kind, streamError.description);
+        const Error underlying(kHXHTTPStreamErrorDomain, streamError.kind, streamError.description);
         failWithError(networkRequestError(HXConnectionFailureErrorType, text, &underlying));
     });
 }

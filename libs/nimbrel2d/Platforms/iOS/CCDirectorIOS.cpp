@@ -436,8 +436,11 @@ CCDirectorDisplayLink::~CCDirectorDisplayLink() { stopAnimation(); }
 void CCDirectorDisplayLink::startAnimation() {
     if (displayLink_) stopAnimation();  // never two links drawing each refresh
     markFrameStart();
-    displayLink_ =
-        platform::DisplayLink::displayLinkWithCallback([this](platform::DisplayLink&) { drawScene(); });
+    lastFrameTime_.reset();
+    displayLink_ = platform::DisplayLink::displayLinkWithCallback([this](platform::DisplayLink& link) {
+        noteLateFrame(link);
+        drawScene();
+    });
     displayLink_->setFrameInterval(static_cast<int>(std::floor(animationInterval_ * 60.0)));
     displayLink_->addToRunLoop(mainRunLoop());
 }
@@ -454,6 +457,16 @@ void CCDirectorDisplayLink::setAnimationInterval(double seconds) {
         stopAnimation();
         startAnimation();
     }
+}
+
+void CCDirectorDisplayLink::noteLateFrame(const platform::DisplayLink& link) {
+    const double now = link.timestamp(),
+                 period = link.frameInterval() * platform::DisplayLink::kRefreshInterval;
+    // Three periods and more: frames were skipped because the main thread was held up.
+    if (lastFrameTime_ && now - *lastFrameTime_ >= 3 * period)
+        platform::logDebug("CCDirector: a frame came %.0f ms after the one before",
+                           (now - *lastFrameTime_) * 1000);
+    lastFrameTime_ = now;
 }
 
 int CCDirectorDisplayLink::frameInterval() const { return displayLink_ ? displayLink_->frameInterval() : 0; }

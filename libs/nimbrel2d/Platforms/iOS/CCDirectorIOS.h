@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "libs/nimbrel2d/CCDirector.h"
@@ -163,7 +164,11 @@ protected:
     ~CCDirectorDisplayLink() override;
 
 private:
+    /// Logs (as a developer's trace) a frame that came long after the one before it.
+    void noteLateFrame(const platform::DisplayLink& link);
+
     std::shared_ptr<platform::DisplayLink> displayLink_;
+    std::optional<double> lastFrameTime_;
 };
 
 }  // namespace nimbrel2d

@@ -278,6 +278,89 @@ TEST_F(CFBDialogTest, LoadFailuresShowInThePanelAndEndTheDialogAsItClosesButNotT
     EXPECT_TRUE(broken->hasEnded());
 }
 
+/// Counts the Escape presses that reach it.
+class EscapeCounter : public platform::ui::View {
+public:
+    using View::View;
+    bool cancelOperation() override {
+        ++presses;
+        return true;
+    }
+    int presses = 0;
+};
+
+TEST_F(CFBDialogTest, EscapeEndsTheTopmostDialogAsCancelledBeforeAnythingUnderIt) {
+    auto under = platform::makeRef<EscapeCounter>(window_->bounds());
+    window_->addSubview(under.get());
+    auto dialog = makeDialog();
+    dialog->show();
+    run(1);
+    EXPECT_TRUE(window_->cancelTopmost());
+    EXPECT_EQ((std::vector<std::string>{"notCompleteWithUrl -", "didNotComplete"}), delegate_.calls);
+    EXPECT_EQ(0, under->presses);
+    // While it fades out, the next press goes to what lies under it.
+    EXPECT_TRUE(window_->cancelTopmost());
+    EXPECT_EQ(1, under->presses);
+    EXPECT_EQ(2u, delegate_.calls.size());
+}
+
+TEST_F(CFBDialogTest, ClosedByWhatOpenedItTheDialogEndsAsCancelledEvenAfterAFailedLoad) {
+    webView_->script(kLoading, failing(platform::Error("SoupHTTPErrorDomain", 7, "Could not connect")));
+    auto dialog = makeDialog();
+    dialog->show();
+    run(1);
+    ASSERT_TRUE(dialog->failureLabel());
+    dialog->close();
+    dialog->close();
+    EXPECT_EQ((std::vector<std::string>{"notCompleteWithUrl -", "didNotComplete"}), delegate_.calls);
+    run(0.31);
+    EXPECT_EQ(nullptr, dialog->superview());
+}
+
+/// A page that never comes: the view loads for as long as the test runs.
+class EndlessWebView : public platform::ui::WebView {
+public:
+    using WebView::WebView;
+    void loadRequest(const platform::net::URLRequest&) override { loading_ = true; }
+    void loadHTMLString(const std::string&, const std::optional<platform::net::URL>&) override {
+        loading_ = true;
+    }
+    void stopLoading() override { loading_ = false; }
+    void reload() override {}
+    bool isLoading() const override { return loading_; }
+    std::string title() override { return ""; }
+    std::string stringByEvaluatingJavaScript(const std::string&) override { return ""; }
+
+private:
+    bool loading_ = false;
+};
+
+TEST_F(CFBDialogTest, WhileItsPageLoadsThePanelHidesWhatLiesBehindAndItsSpinnerShowsOnIt) {
+    auto behind = platform::makeRef<platform::ui::View>(window_->bounds());
+    behind->setBackgroundColor(platform::Color{1, 0, 0, 1});
+    window_->addSubview(behind.get());
+    const auto page = platform::makeRef<EndlessWebView>();
+    auto dialog = platform::makeRef<CFBDialog>(page.get(), kServer, Value(Value::Dictionary{}), &delegate_);
+    dialog->show();
+    run(0.55);
+    ASSERT_TRUE(dialog->spinner()->isAnimating());
+    window_->displayIfNeeded();
+    const auto screen = window_->snapshot();
+    // The window stands upright on the landscape screen: its point (x, y) shows at (y, 768 - x).
+    const platform::CGRect area = dialog->convertRectToView(page->frame(), window_.get());
+    auto at = [&](float x, float y) { return testsupport::pixelAt(*screen, int(y), int(768 - x)); };
+    EXPECT_EQ((testsupport::RGBA{255, 255, 255, 255}), at(area.origin.x + 20, area.origin.y + 20))
+        << "the page's place is white, not the red behind the panel";
+    const platform::CGPoint centre = dialog->convertPointToView(dialog->spinner()->center(), window_.get());
+    int dark = 0;
+    for (int dy = -10; dy <= 10; ++dy)
+        for (int dx = -10; dx <= 10; ++dx) {
+            const testsupport::RGBA pixel = at(centre.x + float(dx), centre.y + float(dy));
+            dark += pixel.r < 160 && pixel.g < 160 && pixel.b < 160 ? 1 : 0;
+        }
+    EXPECT_GT(dark, 20) << "the spinner's spokes stand out on the white";
+}
+
 TEST_F(CFBDialogTest, AnAddressThatIsNoURLFailsTheDialogWithoutLoadingAnything) {
     auto dialog = makeDialog("no address at all");
     dialog->show();

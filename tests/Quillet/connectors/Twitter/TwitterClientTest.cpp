@@ -108,9 +108,12 @@ TEST_F(TwitterClientTest, ASecondLoginRemovesTheFirstDialogBeforeItsOwnLayerGoes
 }
 
 TEST_F(TwitterClientTest, DeferredTearDownAndHandOffDoNothingOnceTheirObjectIsGone) {
-    // A failure schedules the dialog's tear-down; the client goes first.
+    // A failure, said in the dialog and closed, schedules the dialog's tear-down; the client goes
+    // first.
     service_.oauth().scriptReplies(FakeOAuthProvider::kRequestTokenPath, {HttpReply::withStatus(401)});
     sessionTwitter().twitterLogin();
+    runUntil([&] { return client()._dialogController() && client()._dialogController()->_twitterWebView(); });
+    client()._dialogController()->_twitterWebView()->cancel();
     waitForHostCalls(1);
     session_->setTwitter(nullptr);
     run(0);

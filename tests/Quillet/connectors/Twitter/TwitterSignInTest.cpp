@@ -16,6 +16,20 @@ protected:
     /// The dimmed layer or dialog on the window: what the sign-in put there.
     std::size_t shownLayers() const { return window_->subviews().size(); }
     TwitterDialogController* controller() const { return client()._dialogController(); }
+    /// Waits for the dialog to say why the sign-in could not start, then closes it; nothing is
+    /// refreshed before.
+    void closeShownFailure(const std::string& reason) {
+        runUntil([&] {
+            return controller() && controller()->_twitterWebView() &&
+                   controller()->_twitterWebView()->failureLabel();
+        });
+        run(0.5);
+        EXPECT_TRUE(host_.calls.empty());
+        quillet::TwitterDialog& dialog = *controller()->_twitterWebView();
+        EXPECT_EQ(dialog.failureLabel()->text(), "The page could not be shown.\n\n" + reason);
+        EXPECT_TRUE(webView_->loadedRequests.empty()) << "no page to load";
+        dialog.closeButton()->sendActionsForControlEvents(platform::ui::ControlEventTouchUpInside);
+    }
 };
 
 TEST_F(TwitterSignInTest, ThePinReadFromTheAuthorizePageSignsInAndTheHostShowsTheSettingsWithBothTokens) {
@@ -87,13 +101,21 @@ TEST_F(TwitterSignInTest, EveryFailureRefreshesTheHostsPageOnceAndSavesNothing) 
         std::function<void(int token)> arrange;
         std::function<void()> act;
     } cases[] = {
-        {"the request token refused", 0,
+        {"the request token refused, said in the dialog, then closed", 0,
          [this](int) {
              service_.oauth().scriptReplies(
                  FakeOAuthProvider::kRequestTokenPath,
                  {HttpReply::withStatus(401, "oauth_token=x&oauth_token_secret=y")});
          },
-         nullptr},
+         [this] { closeShownFailure("The server refused the sign-in (status 401)."); }},
+        {"silence, said in the dialog, then closed", 0,
+         [this](int) {
+             quillet::HXHTTPRequest::setDefaultTimeOutSeconds(0.5);
+             HttpReply silent = HttpReply::withStatus(200, "oauth_token=x&oauth_token_secret=y");
+             silent.delaySeconds = 60;
+             service_.oauth().scriptReplies(FakeOAuthProvider::kRequestTokenPath, {silent});
+         },
+         [this] { closeShownFailure("The server took too long to answer."); }},
         {"the access token failing", 1,
          [this](int token) {
              service_.oauth().scriptReplies(
@@ -130,19 +152,18 @@ TEST_F(TwitterSignInTest, EveryFailureRefreshesTheHostsPageOnceAndSavesNothing) 
              controller()->_twitterWebView()->closeButton()->sendActionsForControlEvents(
                  platform::ui::ControlEventTouchUpInside);
          }},
-        {"no web view to show the page in", 4,
+        {"Escape, taken once", 4,
+         [this](int token) { webView_->script(authorizeURL(token), authorizePage(false, "1")); },
+         [this] {
+             runUntil([&] { return controller() && controller()->_twitterWebView(); });
+             EXPECT_TRUE(window_->cancelTopmost());
+             EXPECT_FALSE(window_->cancelTopmost()) << "the next press goes to what lies under it";
+         }},
+        {"no web view to show the page in", 5,
          [](int) {
              quillet::TwitterConfiguration configuration = quillet::twitterConfiguration();
              configuration.makeWebView = [] { return platform::Ref<platform::ui::WebView>(); };
              quillet::setTwitterConfiguration(std::move(configuration));
-         },
-         nullptr},
-        {"silence", 0,
-         [this](int) {
-             quillet::HXHTTPRequest::setDefaultTimeOutSeconds(0.5);
-             HttpReply silent = HttpReply::withStatus(200, "oauth_token=x&oauth_token_secret=y");
-             silent.delaySeconds = 60;
-             service_.oauth().scriptReplies(FakeOAuthProvider::kRequestTokenPath, {silent});
          },
          nullptr},
     };

@@ -272,7 +272,7 @@ TEST_F(CCSessionInterfaceEntryTest, ClosingAlwaysCompletes) {
         EXPECT_TRUE(shown.removed);
         EXPECT_TRUE(factory.dialogs.back()->removed);
         EXPECT_FALSE(session.pendingLink);
-        EXPECT_EQ(session.calls, Calls{"uiDeactivated"});
+        EXPECT_EQ(session.calls, (Calls{"closeSocialDialogs", "uiDeactivated"})) << "the web dialogs go too";
     }
 }
 

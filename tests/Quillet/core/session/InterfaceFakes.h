@@ -62,6 +62,7 @@ public:
     CCTwitterDelegate* twitterDelegate() override { return twitter; }
     void setTwitterDelegate(CCTwitterDelegate* delegate) override { twitter = delegate; }
     CCTwitterDelegate* twitter = nullptr;
+    void closeSocialDialogs() override { calls.push_back("closeSocialDialogs"); }
 
     /// How many calls were exactly `call`.
     int count(const std::string& call) const;

@@ -63,7 +63,7 @@ protected:
         observer_.popup = Ref<CCModalPopup>(popup.get());
         return popup;
     }
-    // Orientation 3 turns the popup a quarter: it stands at window x 0..50, y 729..1029.
+    // Orientation 3 turns the popup a quarter: it stands at window x 0..50, y 724..1024.
     static constexpr platform::CGPoint kOnPopup{25, 879};
 
     Observer observer_;
@@ -105,9 +105,26 @@ TEST_F(PopupTest, ARotationInTheHoldLeavesItVisibleAtTheNewPlace) {
     rotate(4);
     EXPECT_FALSE(popup->view()->isHidden());
     EXPECT_FLOAT_EQ(popup->view()->alpha(), 1);
-    EXPECT_EQ(popup->view()->frame().origin, CGPointMake(738, 125));
+    EXPECT_EQ(popup->view()->frame().origin, CGPointMake(718, 125)) << "moved in to the window's edge";
     run(3);
     EXPECT_EQ(observer_.reports, 1);
+}
+
+TEST_F(PopupTest, InEveryOrientationThePopupRestsWhollyOnTheWindow) {
+    for (const int orientation : {1, 2, 3, 4}) {
+        rotate(orientation);
+        Ref<CCModalPopupController> popup = show();
+        run(1.0);
+        const platform::CGRect frame = popup->view()->frame();
+        const platform::CGSize window = ui_->bounds().size;
+        // Within a hundredth of a point: the box is worked out through a quarter turn.
+        EXPECT_TRUE(frame.origin.x > -0.01f && frame.origin.y > -0.01f &&
+                    frame.origin.x + frame.size.width < window.width + 0.01f &&
+                    frame.origin.y + frame.size.height < window.height + 0.01f)
+            << "orientation " << orientation << ": " << platform::NSStringFromCGRect(frame);
+        observer_.popup = nullptr;
+    }
+    rotate(3);
 }
 
 TEST_F(PopupTest, APopupLetGoOfTakesItsViewAndTellsNobody) {

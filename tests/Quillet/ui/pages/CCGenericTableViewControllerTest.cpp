@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "Quillet/core/queues/CCFetchManager.h"
 #include "platform/app/Device.h"
 #include "tests/Quillet/ui/pages/PageFixture.h"
 #include "tests/support/LogCapture.h"
@@ -54,6 +57,40 @@ TEST_F(PageTest, WithoutAConnectionTheDialogLeadsBackAndAFailedRequestDropsThePa
     host_->calls.clear();
     announce(kPageUrl, 3);
     EXPECT_EQ(host_->calls, (Calls{"load bar", "failed"}));
+}
+
+TEST_F(PageTest, AnAnswerWithNothingReadableInItShowsTheFailureWhoseOKLeadsBack) {
+    const struct {
+        const char* name;
+        std::function<void()> arrive;
+    } cases[] = {
+        {"an answer the library could not read", [this] { announce(kPageUrl, 1, description(kPageUrl)); }},
+        {"an empty answer",
+         [] {
+             platform::NotificationCenter::defaultCenter().postNotification(
+                 quillet::kFetchEndedUnansweredNotification, nullptr,
+                 Value(Value::Dictionary{{"url", kPageUrl}}));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host_->calls.clear();
+        auto& page = show(description(kPageUrl), "progress");
+        c.arrive();
+        EXPECT_FALSE(page.progressIndicator());
+        ASSERT_TRUE(page.dialog());
+        EXPECT_EQ(host_->calls.front(), "dialog Internet Unavailable");
+        host_->dialogs.back()->press("button1");
+        EXPECT_EQ(host_->calls.back(), "failed");
+    }
+    // Another page's empty answer is none of its business.
+    host_->calls.clear();
+    auto& page = show(description(kPageUrl));
+    platform::NotificationCenter::defaultCenter().postNotification(
+        quillet::kFetchEndedUnansweredNotification, nullptr,
+        Value(Value::Dictionary{{"url", "http://service.test/quillet/other.cuid"}}));
+    EXPECT_FALSE(page.dialog());
+    EXPECT_TRUE(host_->calls.empty());
 }
 
 TEST_F(PageTest, WithoutAProgressSkinTheNoConnectionDialogShowsOverThePlainLoadingView) {

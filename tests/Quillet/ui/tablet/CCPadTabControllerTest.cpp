@@ -42,6 +42,15 @@ TEST_F(TabletTest, WithoutAPageTheHostIsTheBarAtTheOrientationsPlace) {
     }
 }
 
+TEST_F(TabletTest, TheBarShowsTheBadgesTheLastOpeningLeftAtOnce) {
+    // The bar's values as an earlier opening of the screens fetched them.
+    serve("globalnav.cuid")->_mainDataDictionary = platform::Value::Dictionary{
+        {"uidata", platform::Value::Dictionary{{"type", "padnav_left"}, {"profiletab", "3"}}}};
+    CCPadTabController& host = open();
+    ASSERT_TRUE(host.leftBarView());
+    EXPECT_EQ(host.leftBarView()->uiElement()["profiletab"].stringValue(), "3");
+}
+
 TEST_F(TabletTest, TheFirstPageOpensInAPopoverPointingAtItsTabOverTheDarkenedGame) {
     CCPadTabController& host = open();
     ASSERT_EQ(host.popovers().count(), 1);

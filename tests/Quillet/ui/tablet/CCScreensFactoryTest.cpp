@@ -133,6 +133,12 @@ TEST_F(ScreensTest, ABarTheThemeCannotCloseGetsAPlainCloseButtonThatClosesTheInt
     ASSERT_EQ(buttons.size(), 1u);
     EXPECT_EQ(buttons[0]->titleForState(platform::ui::ControlStateNormal), "Close");
     EXPECT_NEAR(host_->leftBarView()->bounds().size.height, 60, 0.01);
+    // It keeps its place whether a page's popover shows beside it or not.
+    host_->updateMainViewShouldIntercept(true, true);
+    const platform::CGPoint besideAPage = barPoint(46, 30);
+    host_->updateMainViewShouldIntercept(false, false);
+    EXPECT_NEAR(barPoint(46, 30).x, besideAPage.x, 0.01);
+    EXPECT_NEAR(barPoint(46, 30).y, besideAPage.y, 0.01);
 
     tap(barPoint(46, 30));
     run(1);

@@ -1,5 +1,7 @@
 // The game's own theme, as the asset generator ships it in the bundle.
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/foundation/PropertyList.h"
 #include "tests/support/BuildPaths.h"
@@ -87,6 +89,48 @@ TEST_F(ShippedThemeTest, GamesThemeValidatesAndItsSkinsFindTheirImages) {
     }
     EXPECT_GT(skins, 40);
     EXPECT_TRUE(theming().getImageFromPath("images/global_components/badge.png"));
+}
+
+/// The boxes of a skin's one-line texts that overlap another text box of the skin.
+std::vector<std::string> overlappingTexts(const Value& description) {
+    std::vector<const Value*> texts;
+    for (const Value& item : description["items"].asArray())
+        if (item["type"].stringValue() == "onelinetext") texts.push_back(&item);
+    std::vector<std::string> overlapping;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        for (std::size_t j = i + 1; j < texts.size(); ++j) {
+            const Value &a = *texts[i], &b = *texts[j];
+            const auto apart = [](const Value& first, const Value& second, const char* at, const char* size) {
+                return first[at].floatValue() + first[size].floatValue() <= second[at].floatValue() ||
+                       second[at].floatValue() + second[size].floatValue() <= first[at].floatValue();
+            };
+            if (!apart(a, b, "x", "w") && !apart(a, b, "y", "h"))
+                overlapping.push_back(a["id"].stringValue() + " and " + b["id"].stringValue());
+        }
+    return overlapping;
+}
+
+TEST_F(ShippedThemeTest, ARowsTextBoxesLeaveEachOtherRoomAndTheTabsNameThePagesTheLibraryPrefetches) {
+    const auto configuration = platform::PropertyList::readFile(std::string(testsupport::bundleFolder()) +
+                                                                "/VantoralsConfiguration.plist");
+    ASSERT_TRUE(configuration);
+    ASSERT_EQ(theming().setCurrentTheme((*configuration)["Theme"].asString()),
+              (*configuration)["Theme"].asString());
+    // A long text is cut where its box ends: a box that reaches into another's draws over it.
+    for (const char* row :
+         {"leaderboard_row", "achievement_row", "twoline", "picturetwoline", "profile_header"}) {
+        const Value* description = theming().getSkinDescription(row);
+        ASSERT_TRUE(description) << row;
+        EXPECT_EQ(overlappingTexts(*description), std::vector<std::string>{}) << row;
+    }
+    // The bars' Gifts tab opens the page the library fetches ahead for it.
+    for (const char* bar : {"padnav_left", "padnav_bottom", "globalnav_portrait", "globalnav_landscape"}) {
+        const Value* description = theming().getSkinDescription(bar);
+        ASSERT_TRUE(description) << bar;
+        const Value* gifts = theming().itemForId("giftingtab", description);
+        ASSERT_TRUE(gifts) << bar;
+        EXPECT_EQ((*gifts)["href"].stringValue(), "gifts_and_market.cuid") << bar;
+    }
 }
 
 }  // namespace

@@ -143,10 +143,10 @@ void AudioPlayer::stream() {
     const auto rate = static_cast<ALsizei>(file_->format().sampleRate);
     std::vector<int16_t> chunk(kFramesPerBuffer * channels);
     int loopsDone = 0;
-    bool endOfData = false;
-    // Whether the file yielded nothing since it was last wound back to its start: a damaged file
-    // whose header promises frames it does not have must not be wound back for ever.
-    bool rewoundWithoutData = false;
+    // The frame the file stands at. A file that ends short of the frames its header promises, or
+    // that cannot be decoded, is damaged: it ends there whatever the loops, which may still change
+    // after the player was prepared.
+    int64_t position = 0;
     bool damaged = false;
 
     const auto reclaim = [&](ALenum which) {
@@ -160,10 +160,8 @@ void AudioPlayer::stream() {
     };
     // A seek the file refuses leaves it where it was; the reads after it tell what is left.
     const auto moveTo = [&](int64_t frame) {
-        (void)file_->seekToFrame(frame);
+        if (file_->seekToFrame(frame)) position = frame;
         loopsDone = 0;
-        endOfData = false;
-        rewoundWithoutData = false;
         damaged = false;
     };
 
@@ -185,22 +183,25 @@ void AudioPlayer::stream() {
         }
         alSourcef(source, AL_GAIN, volume);
         reclaim(AL_BUFFERS_PROCESSED);
+        // A whole file's end is read again at each pass, so loops set after it was reached count.
+        bool endOfData = damaged;
         while (filling && !idle.empty() && !endOfData) {
             const int64_t frames = file_->readFrames16(chunk.data(), kFramesPerBuffer);
             if (frames > 0) {
-                rewoundWithoutData = false;
+                position += frames;
                 alBufferData(idle.back(), format, chunk.data(),
                              static_cast<ALsizei>(frames * channels * sizeof(int16_t)), rate);
                 alSourceQueueBuffers(source, 1, &idle.back());
                 idle.pop_back();
-            } else if (frames == 0 && !rewoundWithoutData && file_->lengthInFrames() > 0 &&
-                       (numberOfLoops < 0 || loopsDone < numberOfLoops)) {
-                (void)file_->seekToFrame(0);  // refused, the next read finds nothing and ends
-                rewoundWithoutData = true;
+            } else if (frames < 0 || position < file_->lengthInFrames()) {
+                damaged = endOfData = true;
+            } else if (position > 0 && (numberOfLoops < 0 || loopsDone < numberOfLoops)) {
+                // A file that cannot be wound back to its start cannot play its loops whole.
+                damaged = endOfData = !file_->seekToFrame(0);
+                position = 0;
                 ++loopsDone;
             } else {
                 endOfData = true;
-                damaged = frames < 0 || rewoundWithoutData;
             }
         }
         ALint state = AL_INITIAL;

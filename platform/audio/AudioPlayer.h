@@ -23,7 +23,8 @@ class AudioPlayerDelegate {
 public:
     virtual ~AudioPlayerDelegate() = default;
     /// The file played to its end (after its loops), or, not successfully, as far as it could be
-    /// decoded; not called for pause or stop.
+    /// decoded: a file that ends short of the length its header promises is damaged, and its loops
+    /// are not played. Not called for pause or stop.
     virtual void audioPlayerDidFinishPlaying(AudioPlayer* /*player*/, bool /*successfully*/) {}
     /// An interruption paused the player.
     virtual void audioPlayerBeginInterruption(AudioPlayer* /*player*/) {}

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <iterator>
@@ -42,6 +43,12 @@ protected:
         const std::string path = folder.path() / "music.wav";
         EXPECT_TRUE(testsupport::writeTone(
             path, {.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16, .seconds = seconds, .amplitude = amplitude}));
+        Ref<AudioPlayer> player = playerOf(path);
+        if (player) player->setDelegate(&delegate);
+        return player;
+    }
+
+    static Ref<AudioPlayer> playerOf(const std::string& path) {
         std::string error;
         Ref<AudioPlayer> player;
         {
@@ -50,7 +57,6 @@ protected:
             player = AudioPlayer::audioPlayerWithContentsOfFile(path, &error);
         }
         EXPECT_TRUE(player) << error;
-        if (player) player->setDelegate(&delegate);
         return player;
     }
 
@@ -137,13 +143,8 @@ TEST_F(AudioPlayerTest, AFileThatYieldsNoFramesEndsUnsuccessfullyEvenWhenLooping
         const std::string path = folder.path() / ("cut" + std::to_string(bytes) + ".flac");
         ASSERT_TRUE(testsupport::writeCutTone(
             path, {.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16, .seconds = 1}, bytes));
-        Ref<AudioPlayer> player;
-        {
-            platform::AutoreleasePool pool;
-            std::string error;
-            player = AudioPlayer::audioPlayerWithContentsOfFile(path, &error);
-            ASSERT_TRUE(player) << error;
-        }
+        Ref<AudioPlayer> player = playerOf(path);
+        ASSERT_TRUE(player);
         EXPECT_GT(player->duration(), 0) << "the header still promises a second";
         EndListener listener;
         player->setDelegate(&listener);
@@ -154,6 +155,56 @@ TEST_F(AudioPlayerTest, AFileThatYieldsNoFramesEndsUnsuccessfullyEvenWhenLooping
         EXPECT_FALSE(player->isPlaying());
         player->setVolume(0.5f);
         EXPECT_EQ(0.5f, player->volume());
+    }
+}
+
+// A prepared player fills its buffers at once; the moment given to it lets a file that fits in
+// them reach its end before the loops are set, as a channel sets them after loading its file.
+TEST_F(AudioPlayerTest, LoopsSetAfterPreparingCountForAFileAlreadyReadToItsEnd) {
+    Ref<AudioPlayer> player = playerOfTone(0.1);
+    ASSERT_TRUE(player);
+    player->prepareToPlay();
+    RunLoop::main().runFor(0.2);
+    player->setNumberOfLoops(-1);
+    player->play();
+    RunLoop::main().runFor(0.5);
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_EQ(0, delegate.finished);
+}
+
+TEST_F(AudioPlayerTest, ACutFilePreparedBeforeItsLoopsAreSetEndsUnsuccessfully) {
+    const std::string path = folder.path() / "cut.flac";
+    ASSERT_TRUE(
+        testsupport::writeCutTone(path, {.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16, .seconds = 1}, 90));
+    EndListener listener;
+    Ref<AudioPlayer> player = playerOf(path);
+    ASSERT_TRUE(player);
+    player->setDelegate(&listener);
+    player->prepareToPlay();
+    RunLoop::main().runFor(0.2);
+    player->setNumberOfLoops(-1);
+    player->play();
+    EXPECT_TRUE(RunLoop::main().runUntil([&] { return listener.ended != 0; }, 30.0));
+    EXPECT_EQ(-1, listener.ended);
+}
+
+TEST_F(AudioPlayerTest, AFileEndingShortOfItsHeadersLengthEndsUnsuccessfullyWhateverItsLoops) {
+    // Cut halfway, the MP3 decodes its first half and then ends without an error.
+    const std::string path = folder.path() / "cut.mp3";
+    ASSERT_TRUE(
+        testsupport::writeTone(path, {.format = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, .seconds = 1}));
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+    for (const int loops : {0, 2, -1}) {
+        SCOPED_TRACE(loops);
+        EndListener listener;
+        Ref<AudioPlayer> player = playerOf(path);
+        ASSERT_TRUE(player);
+        player->setDelegate(&listener);
+        player->setNumberOfLoops(loops);
+        player->play();
+        EXPECT_TRUE(RunLoop::main().runUntil([&] { return listener.ended != 0; }, 30.0));
+        EXPECT_EQ(-1, listener.ended);
+        EXPECT_FALSE(player->isPlaying());
     }
 }
 

@@ -17,10 +17,10 @@ const std::vector<LevelSolution>& incaSolutions() {
         // Red drops onto the lift's low end as it rises and is thrown over the wall; blue rolls the
         // whole lift, so it falls short of the wall only once the lift is on its way down.
         {"Inca", 7, {wait(2.55), cut(555, 600, 615, 600), wait(2.5), cut(360, 590, 420, 590)}},
-        // The big grey ball stops the volcano before the red one drops into the amphora on its top.
-        {"Inca",
-         8,
-         {cut(740, 560, 860, 560), wait(1.5), cut(360, 600, 480, 600), wait(0.5), cut(70, 560, 190, 560)}},
+        // Red floats over the volcano until the big grey ball stops it; let go at the start, the grey
+        // ball would drop into the red amphora: it is cut as it reaches the far end of its swing, over
+        // the volcano's detector.
+        {"Inca", 8, {cut(350, 530, 440, 530), cut(70, 560, 190, 560), wait(1.7), cut(540, 615, 740, 615)}},
         {"Inca", 9, {cut(700, 560, 900, 560), wait(1.5), cut(420, 480, 530, 480)}},
         // Each landed ball turns the branches the way the next one must roll.
         {"Inca",

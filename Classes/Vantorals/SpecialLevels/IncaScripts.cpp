@@ -23,6 +23,18 @@ constexpr char kBowSheet[] = "BowString";
 
 void applyLift(b2Body* ball, float force) { ball->ApplyForce({0, force}, ball->GetPosition(), true); }
 
+/// The speed, in metres per second, at which the volcano carries a small ball up, and how fast, per
+/// second, the ball's own speed is brought to it.
+constexpr float kVolcanoRise = 1;
+constexpr float kVolcanoGrip = 10;
+
+/// Bears the ball's weight and brings its speed to the volcano's rise, so that it floats at the top of
+/// the column, however fast it came in, instead of being thrown higher on each bounce.
+void carryUp(b2Body* ball) {
+    const float weight = -ball->GetMass() * ball->GetWorld()->GetGravity().y;
+    applyLift(ball, weight + ball->GetMass() * kVolcanoGrip * (kVolcanoRise - ball->GetLinearVelocity().y));
+}
+
 }  // namespace
 
 // ---- Bows ----
@@ -212,10 +224,9 @@ void Inca23::update() {
     if (!volcanoIsWorking_) return;
     for (b2Body* ball : ballsOn(volcanoBody_, Contact::Overlapping)) {
         if (ball->GetJointList()) continue;
-        const float rising = ball->GetLinearVelocity().y;
         if (isSmallBall(ball)) {
-            applyLift(ball, rising < 0 ? 20 : 30);
-        } else if (isBigBall(ball) && rising < 3.75f) {
+            carryUp(ball);
+        } else if (isBigBall(ball) && ball->GetLinearVelocity().y < 3.75f) {
             applyLift(ball, 30);
         }
     }

@@ -117,7 +117,7 @@ private:
 };
 
 /// A volcano lifting the free balls over it until a big ball reaches the detector, which puts out
-/// its smoke and earns "Volcano Stopper".
+/// its smoke and earns "Volcano Stopper": a small ball floats at the top of its column.
 class Inca23 : public BasicSpecialLevel {
 public:
     PF_FACTORY(Inca23, node);

@@ -1,6 +1,7 @@
 #include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -304,6 +305,24 @@ TEST_F(IncaScriptsTest, Inca23VolcanoStopsOnceForBigBallsOnItsDetectorAndNotForS
         step(5);
         EXPECT_EQ(probe->GetPosition().y > 300 / kUnitsPerMetre, !c.stops) << probe->GetPosition().y;
     }
+}
+
+TEST_F(IncaScriptsTest, Inca23VolcanoFloatsASmallBallAtTheTopOfItsColumnWithoutThrowingItHigher) {
+    load(kInca23);
+    // The small grey ball over the volcano, sent down into the column fast; it is carried up to the
+    // top within six seconds.
+    b2Body* probe = ballNearest({420, 300});
+    probe->SetLinearVelocity({0, -8});
+    step(360);
+    float lowest = probe->GetPosition().y, highest = lowest;
+    for (int frame = 0; frame < 600; ++frame) {
+        step(1);
+        lowest = std::min(lowest, probe->GetPosition().y);
+        highest = std::max(highest, probe->GetPosition().y);
+    }
+    // The column's top is at 500; the ball's radius is 15.
+    EXPECT_GT(lowest, 480 / kUnitsPerMetre);
+    EXPECT_LT(highest, 560 / kUnitsPerMetre);
 }
 
 TEST_F(IncaScriptsTest, Inca17WindFollowsTheColouredBallsLeft) {

@@ -150,8 +150,8 @@ void CFacebook::dialog(const std::string& action, platform::Value::Dictionary pa
 }
 
 void CFacebook::closeDialogs() {
-    // Each is held while it ends: its delegate may replace it.
-    for (const platform::Ref<CFBDialog> dialog : {_loginDialog, _fbDialog})
+    // Each is held (by the list's copy) while it ends: its delegate may replace it.
+    for (const platform::Ref<CFBDialog>& dialog : {_loginDialog, _fbDialog})
         if (dialog) dialog->close();
 }
 

@@ -14,30 +14,12 @@ namespace platform {
 
 namespace {
 
-/// Closes a descriptor when it goes.
-class SavedFileDescriptor {
-public:
-    explicit SavedFileDescriptor(int descriptor) : descriptor_(descriptor) {}
-    ~SavedFileDescriptor() {
-        if (descriptor_ >= 0) close(descriptor_);
-    }
-    SavedFileDescriptor(const SavedFileDescriptor&) = delete;
-    SavedFileDescriptor& operator=(const SavedFileDescriptor&) = delete;
-    int get() const { return descriptor_; }
-
-private:
-    const int descriptor_;
-};
-
-}  // namespace
-
-std::optional<std::string> readSavedFile(const std::string& path, std::size_t limit, std::string* error) {
+/// What readSavedFile answers, from the file open as `file`.
+std::optional<std::string> readOpenSavedFile(int file, const std::string& path, std::size_t limit,
+                                             std::string* error) {
     using Bytes = std::optional<std::string>;
-    // Not blocking: opening a FIFO waits for a writer otherwise.
-    const SavedFileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.get() < 0) return fail<Bytes>(error, "cannot open " + path + ": " + std::strerror(errno));
     struct stat status {};
-    if (fstat(file.get(), &status) != 0)
+    if (fstat(file, &status) != 0)
         return fail<Bytes>(error, "cannot read " + path + ": " + std::strerror(errno));
     if (!S_ISREG(status.st_mode)) return fail<Bytes>(error, path + " is not a regular file");
     if (std::size_t(status.st_size) > limit)
@@ -48,7 +30,7 @@ std::optional<std::string> readSavedFile(const std::string& path, std::size_t li
     bytes.reserve(std::size_t(status.st_size));
     char chunk[1 << 16];
     for (;;) {
-        const ssize_t got = read(file.get(), chunk, sizeof chunk);
+        const ssize_t got = read(file, chunk, sizeof chunk);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return fail<Bytes>(error, "cannot read " + path + ": " + std::strerror(errno));
         if (got == 0) return bytes;
@@ -58,6 +40,18 @@ std::optional<std::string> readSavedFile(const std::string& path, std::size_t li
                                           " bytes a file of its kind may hold");
         bytes.append(chunk, std::size_t(got));
     }
+}
+
+}  // namespace
+
+std::optional<std::string> readSavedFile(const std::string& path, std::size_t limit, std::string* error) {
+    // Not blocking: opening a FIFO waits for a writer otherwise.
+    const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (file < 0)
+        return fail<std::optional<std::string>>(error, "cannot open " + path + ": " + std::strerror(errno));
+    std::optional<std::string> bytes = readOpenSavedFile(file, path, limit, error);
+    close(file);
+    return bytes;
 }
 
 std::optional<Value> readSavedPropertyList(const std::string& path, std::size_t limit, std::string* error) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -136,11 +137,16 @@ struct LocationManager::Worker {
         GClueAccuracyLevel level;
     };
 
+    /// The start a connection or client that came belongs to, no longer in flight.
+    static Pending arrived(gpointer data) {
+        const std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+        --pending->worker->startsInFlight;
+        return *pending;
+    }
+
     static void busReady(GObject*, GAsyncResult* result, gpointer data) {
-        const Pending pending = *static_cast<Pending*>(data);
-        delete static_cast<Pending*>(data);
+        const Pending pending = arrived(data);
         Worker& worker = *pending.worker;
-        --worker.startsInFlight;
         GError* error = nullptr;
         GDBusConnection* systemBus = g_bus_get_finish(result, &error);
         if (pending.generation != worker.generation) {
@@ -165,10 +171,8 @@ struct LocationManager::Worker {
     }
 
     static void simpleReady(GObject*, GAsyncResult* result, gpointer data) {
-        const Pending pending = *static_cast<Pending*>(data);
-        delete static_cast<Pending*>(data);
+        const Pending pending = arrived(data);
         Worker& worker = *pending.worker;
-        --worker.startsInFlight;
         GError* error = nullptr;
         GClueSimple* simple = gclue_simple_new_finish(result, &error);
         if (pending.generation != worker.generation) {

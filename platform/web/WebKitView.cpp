@@ -178,11 +178,11 @@ struct WebKitView::Signals {
                              !webkit_navigation_action_is_redirect(action) && view->committed_;
         if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && !inFrame) view->ownPage_ = own;
         const bool allowed = view->shouldStart(uri, navigationType(action), own, inFrame);
-        // A page's new window opens in this view, once allowed as any navigation: there is no other
-        // to show it.
+        // A page's new window opens in this view, once allowed as any navigation (a window of
+        // markup with no address never is): there is no other to show it.
         if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
             webkit_policy_decision_ignore(decision);
-            if (allowed) webkit_web_view_load_uri(view->page_, uri);
+            if (allowed && !hasNoAddress(uri)) webkit_web_view_load_uri(view->page_, uri);
         } else if (allowed) {
             webkit_policy_decision_use(decision);
         } else {

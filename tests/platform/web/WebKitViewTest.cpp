@@ -336,13 +336,14 @@ TEST_F(WebKitViewTest, ATappedLinkTakesTheViewToNoOtherSchemeAndItsNewWindowIsAs
 <html><head><title>hostile</title><style>a{display:block;height:50px}</style></head><body style="margin:0">
 <a id="data" target="_blank" href="data:text/html,<title>taken</title>">data</a>
 <a id="script" target="_blank" href="javascript:document.title='ran'">script</a>
+<a id="blank" target="_blank" href="about:blank">blank</a>
 <a id="web" target="_blank" href="/declined-window">web</a>
 </body></html>)"));
     view_->loadRequest(requestFor(site_.url("/hostile")));
     ASSERT_TRUE(loadEnded());
     delegate_.questions.clear();
     delegate_.declinedPrefix = site_.url("/declined");
-    for (const char* link : {"data", "script"}) {
+    for (const char* link : {"data", "script", "blank"}) {
         SCOPED_TRACE(link);
         tap(middleOf(*view_, link));
         // Nothing was loaded or run: the page is still the one the view was given.

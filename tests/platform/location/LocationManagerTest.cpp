@@ -330,6 +330,11 @@ private:
 TEST_F(LocationManagerTest, StopsAmidAFloodOfPositionsLeaveNoNewsForAClientThatIsGone) {
     FakeGeoClueService service;
     GLibWarnings warnings;
+    // The process's bus connection is made first: the manager's bus is the process's.
+    service.deliver(1, 1, 5);
+    manager_->startUpdatingLocation();
+    waitFor([&] { return manager_->locationServicesEnabled(); });
+    manager_->stopUpdatingLocation();
     for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE(round);
         manager_->startUpdatingLocation();

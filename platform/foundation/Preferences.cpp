@@ -8,6 +8,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/LogLevel.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/SavedFile.h"
 #include "platform/foundation/UnreadableCopy.h"
 
 namespace platform {
@@ -37,7 +38,7 @@ void Preferences::loadIfNeeded() {
     loaded_ = true;
     if (!FileLocations::fileExists(path_)) return;
     std::string error;
-    std::optional<Value> contents = PropertyList::readFile(path_, &error);
+    std::optional<Value> contents = readSavedPropertyList(path_, savedFileLimit::kSettings, &error);
     if (contents && contents->isDictionary()) {
         values_ = std::move(contents->asDictionary());
     } else {

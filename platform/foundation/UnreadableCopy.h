@@ -8,9 +8,10 @@ namespace platform {
 
 /// The policy for a saved file that cannot be read: before anything writes over it, it is copied
 /// beside itself as "<path>.unreadable-<UTC date and time>" ("-2", "-3"... when that name is taken),
-/// so what it held is never lost. True when the copy was made (its path in `copy`) or the file is no
-/// longer there (`copy` empty); false with the reason in `error` when no copy could be made, and then
-/// nothing may write over the file.
+/// so what it held is never lost. What no store reads (a file past the largest saved file's limit,
+/// a FIFO, a link, a device) is moved there instead, as it is, with nothing read or written. True
+/// when it was kept (where, in `copy`) or the file is no longer there (`copy` empty); false with the
+/// reason in `error` when it could not be kept (a folder cannot), and then nothing may write over it.
 [[nodiscard]] bool keepUnreadableCopy(const std::string& path, std::string* copy, std::string* error);
 
 /// A store's saved file under that policy: once found unreadable, it stands in the way of every

@@ -12,6 +12,7 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Ref.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SavedFile.h"
 
 namespace platform::gamekit {
 
@@ -91,7 +92,7 @@ GameCenter::GameCenter(std::string path) : path_(std::move(path)), unreadableFil
     std::error_code ignored;
     if (!std::filesystem::exists(path_, ignored)) return;
     std::string error;
-    std::optional<Value> saved = PropertyList::readFile(path_, &error);
+    std::optional<Value> saved = readSavedPropertyList(path_, savedFileLimit::kSettings, &error);
     if (saved && saved->isDictionary()) {
         state_ = std::move(saved->asDictionary());
         return;

@@ -4,8 +4,11 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/foundation/RunLoop.h"
 
@@ -25,6 +28,28 @@ GClueAccuracyLevel accuracyLevelFor(double metres) {
 constexpr int kStopAnswerMilliseconds = 1000;
 /// How long the manager's thread, at its end, lets cancelled requests finish.
 constexpr auto kCancelledRequestsDrain = std::chrono::seconds(1);
+
+/// A number of a location object as the service sent it: nullopt when it sent none, or something
+/// else (the client library would read either as 0).
+std::optional<double> locationNumber(GClueLocation* position, const char* name) {
+    GVariant* value = g_dbus_proxy_get_cached_property(G_DBUS_PROXY(position), name);
+    std::optional<double> number;
+    if (value && g_variant_is_of_type(value, G_VARIANT_TYPE_DOUBLE)) number = g_variant_get_double(value);
+    if (value) g_variant_unref(value);
+    return number;
+}
+
+/// The position a location object holds; nullopt when it holds none: no latitude or longitude that
+/// is a number, or numbers that are no place on the earth.
+std::optional<Location> locationOf(GClueLocation* position) {
+    if (!G_IS_DBUS_PROXY(position)) return std::nullopt;
+    const std::optional<double> latitude = locationNumber(position, "Latitude");
+    const std::optional<double> longitude = locationNumber(position, "Longitude");
+    if (!latitude || !longitude) return std::nullopt;
+    const Location location{*latitude, *longitude, locationNumber(position, "Accuracy").value_or(-1)};
+    if (!location.isOnTheEarth()) return std::nullopt;
+    return location;
+}
 
 std::string messageOf(GError* error) {
     std::string message = error ? error->message : "unknown failure";
@@ -51,9 +76,11 @@ struct LocationManager::Worker {
         g_main_context_unref(context);
     }
 
-    /// Runs `task` on the worker's thread, in order with earlier ones.
+    /// Runs `task` on the worker's thread, in order with earlier ones, ahead of the service's news:
+    /// a flood of positions never holds a stop back.
     void post(std::function<void()> task) {
         GSource* source = g_idle_source_new();
+        g_source_set_priority(source, G_PRIORITY_HIGH);
         g_source_set_callback(
             source,
             [](gpointer data) -> gboolean {
@@ -74,23 +101,16 @@ struct LocationManager::Worker {
             if (!g_main_context_iteration(context, FALSE))
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+        // Their callbacks may still be on their way, but this context is never run again.
+        for (GClueSimple* client : retired) g_object_unref(client);
         if (bus) g_object_unref(bus);
         g_main_context_pop_thread_default(context);
     }
 
+    /// Connects to the bus and makes the service's client, all within the answer time: a bus that
+    /// takes the connection and never answers is given up on like a silent service.
     void start(unsigned startGeneration, GClueAccuracyLevel level, double answerSeconds) {
         stopService();
-        GError* error = nullptr;
-        GDBusConnection* systemBus = g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, &error);
-        if (!systemBus) {
-            report(startGeneration, "no system message bus: " + messageOf(error));
-            return;
-        }
-        // The program goes on without the bus when it goes away.
-        g_dbus_connection_set_exit_on_close(systemBus, FALSE);
-        if (bus) g_object_unref(bus);
-        bus = systemBus;
-
         generation = startGeneration;
         cancellable = g_cancellable_new();
         timeout = g_timeout_source_new(guint(answerSeconds * 1000));
@@ -106,26 +126,58 @@ struct LocationManager::Worker {
             this, nullptr);
         g_source_attach(timeout, context);
         ++startsInFlight;
-        gclue_simple_new(kDesktopId, level, cancellable, &Worker::simpleReady,
-                         new Pending{this, startGeneration});
+        g_bus_get(G_BUS_TYPE_SYSTEM, cancellable, &Worker::busReady,
+                  new Pending{this, startGeneration, level});
     }
 
-    /// Which start a client being made belongs to.
+    /// Which start a connection or a client being made belongs to.
     struct Pending {
         Worker* worker;
         unsigned generation;
+        GClueAccuracyLevel level;
     };
 
-    static void simpleReady(GObject*, GAsyncResult* result, gpointer data) {
-        const Pending pending = *static_cast<Pending*>(data);
-        delete static_cast<Pending*>(data);
+    /// The start a connection or client that came belongs to, no longer in flight.
+    static Pending arrived(gpointer data) {
+        const std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+        --pending->worker->startsInFlight;
+        return *pending;
+    }
+
+    static void busReady(GObject*, GAsyncResult* result, gpointer data) {
+        const Pending pending = arrived(data);
         Worker& worker = *pending.worker;
-        --worker.startsInFlight;
+        GError* error = nullptr;
+        GDBusConnection* systemBus = g_bus_get_finish(result, &error);
+        if (pending.generation != worker.generation) {
+            if (systemBus) g_object_unref(systemBus);
+            if (error) g_error_free(error);
+            return;
+        }
+        if (!systemBus) {
+            worker.stopService();
+            worker.report(pending.generation, "no system message bus: " + messageOf(error));
+            return;
+        }
+        // The program goes on without the bus when it goes away.
+        g_dbus_connection_set_exit_on_close(systemBus, FALSE);
+        if (worker.bus) g_object_unref(worker.bus);
+        worker.bus = systemBus;
+        // Never cancelled: a client cancelled while it is being made is let go by the client
+        // library under its own requests still on their way. One made for a start given up on is
+        // stopped and kept as any other.
+        ++worker.startsInFlight;
+        gclue_simple_new(kDesktopId, pending.level, nullptr, &Worker::simpleReady, new Pending(pending));
+    }
+
+    static void simpleReady(GObject*, GAsyncResult* result, gpointer data) {
+        const Pending pending = arrived(data);
+        Worker& worker = *pending.worker;
         GError* error = nullptr;
         GClueSimple* simple = gclue_simple_new_finish(result, &error);
         if (pending.generation != worker.generation) {
             // Stopped, or given up on, meanwhile.
-            if (simple) stopClient(simple);
+            if (simple) worker.retire(simple);
             if (error) g_error_free(error);
             return;
         }
@@ -147,10 +199,9 @@ struct LocationManager::Worker {
 
     void sendLocation() {
         GClueLocation* position = simple ? gclue_simple_get_location(simple) : nullptr;
-        if (!position) return;
-        const Location location{gclue_location_get_latitude(position), gclue_location_get_longitude(position),
-                                gclue_location_get_accuracy(position)};
-        starter->perform([owner = owner, startGeneration = generation, location] {
+        const std::optional<Location> location = position ? locationOf(position) : std::nullopt;
+        if (!location) return;
+        starter->perform([owner = owner, startGeneration = generation, location = *location] {
             if (*owner) (*owner)->took(startGeneration, location);
         });
     }
@@ -161,13 +212,15 @@ struct LocationManager::Worker {
         });
     }
 
-    /// Tells the service we are done with its client, and lets the client go.
-    static void stopClient(GClueSimple* simple) {
+    /// Tells the service we are done with its client, and keeps the client till the thread ends:
+    /// the client library's own requests and news may still be on their way to it, and they reach
+    /// it on this thread's context, which runs no more once the client is let go.
+    void retire(GClueSimple* simple) {
         if (GClueClient* client = gclue_simple_get_client(simple)) {
             g_dbus_proxy_set_default_timeout(G_DBUS_PROXY(client), kStopAnswerMilliseconds);
             gclue_client_call_stop_sync(client, nullptr, nullptr);
         }
-        g_object_unref(simple);
+        retired.push_back(simple);
     }
 
     void clearTimeout() {
@@ -188,7 +241,7 @@ struct LocationManager::Worker {
         }
         if (simple) {
             g_signal_handler_disconnect(simple, notifyHandler);
-            stopClient(simple);
+            retire(simple);
             simple = nullptr;
         }
     }
@@ -207,6 +260,8 @@ struct LocationManager::Worker {
     GSource* timeout = nullptr;
     GClueSimple* simple = nullptr;
     gulong notifyHandler = 0;
+    /// Clients stopped, kept till the thread ends.
+    std::vector<GClueSimple*> retired;
 };
 
 LocationManager::LocationManager() : self_(std::make_shared<LocationManager*>(this)) {}

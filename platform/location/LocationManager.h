@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,12 @@ struct Location {
     /// Radius of uncertainty in metres; negative when unknown.
     double horizontalAccuracy = -1;
     bool operator==(const Location&) const = default;
+    /// Whether this is a place on the earth: both numbers finite, the latitude within -90..90 and
+    /// the longitude within -180..180. Anything else is no position.
+    bool isOnTheEarth() const {
+        return std::isfinite(latitude) && std::isfinite(longitude) && std::fabs(latitude) <= 90 &&
+               std::fabs(longitude) <= 180;
+    }
 };
 
 class LocationManager;
@@ -21,7 +28,8 @@ class LocationManager;
 class LocationManagerDelegate {
 public:
     virtual ~LocationManagerDelegate() = default;
-    /// A new position; `oldLocation` is the one before it, nullopt for the first.
+    /// A new position, always a place on the earth (a reading of the service's that is not one, or
+    /// misses a number, is no news); `oldLocation` is the one before it, nullopt for the first.
     virtual void locationManagerDidUpdateToLocation(LocationManager& manager, const Location& newLocation,
                                                     const std::optional<Location>& oldLocation) = 0;
     /// The location service cannot be used (none on the bus, it refused us, or it did not answer
@@ -44,7 +52,8 @@ public:
 
     LocationManager();
     /// Stops updating; the delegate hears nothing more. Waits for the manager's thread, which
-    /// gives the service a second to acknowledge a stop and a second for cancelled requests.
+    /// gives the service a second to acknowledge a stop and a second for cancelled requests, however
+    /// busy or silent the bus: a connection still being made is cancelled, not waited for.
     ~LocationManager();
     LocationManager(const LocationManager&) = delete;
     LocationManager& operator=(const LocationManager&) = delete;
@@ -58,7 +67,7 @@ public:
     void setAnswerSeconds(double seconds) { answerSeconds_ = seconds; }
 
     /// Asks the service for positions, then for each change, until stopped. Nothing when updating
-    /// already.
+    /// already. A bus or service that has not answered within the answer time fails the start.
     void startUpdatingLocation();
     /// Lets the service go; what arrives after is dropped. The last position is kept.
     void stopUpdatingLocation();

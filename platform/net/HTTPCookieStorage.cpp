@@ -9,6 +9,7 @@
 #include "platform/foundation/Failure.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/SavedFile.h"
 
 namespace platform::net {
 
@@ -68,7 +69,7 @@ void HTTPCookieStorage::readFromFile() {
     std::error_code ignored;
     if (!std::filesystem::exists(path_, ignored)) return;
     std::string reason;
-    const std::optional<Value> list = PropertyList::readFile(path_, &reason);
+    const std::optional<Value> list = readSavedPropertyList(path_, savedFileLimit::kSettings, &reason);
     if (!list || !list->isArray()) {
         // The copy is where it can be found; without one, every save asks for it again.
         std::string note;

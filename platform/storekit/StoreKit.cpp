@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 
 #include "platform/foundation/AtomicFile.h"
@@ -11,6 +9,7 @@
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SavedFile.h"
 #include "platform/storekit/TransactionFile.h"
 
 namespace platform::storekit {
@@ -49,12 +48,10 @@ void SKPaymentTransaction::settle(SKPaymentTransactionState state, std::optional
 Store::Store(std::string path) : path_(std::move(path)), unreadableFile_(path_) {
     std::error_code ignored;
     if (!std::filesystem::exists(path_, ignored)) return;
-    std::string error = "it cannot be opened";
+    std::string error;
     std::optional<SKPaymentTransactions> saved;
-    if (std::ifstream file{path_, std::ios::binary}) {
-        const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-        saved = transactionsFromFileData(bytes, &error);
-    }
+    if (const std::optional<std::string> bytes = readSavedFile(path_, savedFileLimit::kRecords, &error))
+        saved = transactionsFromFileData(*bytes, &error);
     if (saved) {
         transactions_ = std::move(*saved);
         owesLastRun_ = !transactions_.empty();

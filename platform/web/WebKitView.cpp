@@ -151,24 +151,38 @@ void cookiesListed(GObject* manager, GAsyncResult* result, gpointer data) {
     (*deletion)->listed = true;
 }
 
+/// Markup with no address of its own, which the engine makes from what it is given: a frame's first
+/// page or one written by script (about:blank), a frame's srcdoc (about:srcdoc), data: addresses.
+bool hasNoAddress(const char* uri) {
+    return uri && (g_str_has_prefix(uri, "about:") || g_str_has_prefix(uri, "data:"));
+}
+
 }  // namespace
 
 /// The engine's signals, handed to the view they were connected for.
 struct WebKitView::Signals {
     static gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                                  WebKitPolicyDecisionType type, WebKitView* view) {
-        if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+        if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE)
+            return view->refusesAnswer(WEBKIT_RESPONSE_POLICY_DECISION(decision));
         WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
             WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
         const bool own = type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
                          std::exchange(view->ownLoadPending_, false);
-        const bool allowed = view->shouldStart(uri, navigationType(action), own);
-        // A page's new window opens in this view, once allowed as any navigation: there is no other
-        // to show it.
+        // The engine does not say whose navigation it is: one that is neither the view's own load
+        // nor a redirect, while the page is laid out from its address on (after its commit, before
+        // its end), is taken for a frame's, as the page's frames load then. Any other is taken for
+        // the page's, and asked about.
+        const bool inFrame = type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && !own &&
+                             !webkit_navigation_action_is_redirect(action) && view->committed_;
+        if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && !inFrame) view->ownPage_ = own;
+        const bool allowed = view->shouldStart(uri, navigationType(action), own, inFrame);
+        // A page's new window opens in this view, once allowed as any navigation (a window of
+        // markup with no address never is): there is no other to show it.
         if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
             webkit_policy_decision_ignore(decision);
-            if (allowed) webkit_web_view_load_uri(view->page_, uri);
+            if (allowed && !hasNoAddress(uri)) webkit_web_view_load_uri(view->page_, uri);
         } else if (allowed) {
             webkit_policy_decision_use(decision);
         } else {
@@ -178,6 +192,7 @@ struct WebKitView::Signals {
     }
 
     static void loadChanged(WebKitWebView*, WebKitLoadEvent event, WebKitView* view) {
+        view->committed_ = event == WEBKIT_LOAD_COMMITTED;
         if (event == WEBKIT_LOAD_STARTED) view->loadStarted();
         if (event == WEBKIT_LOAD_FINISHED) view->loadFinished();
     }
@@ -324,24 +339,42 @@ void WebKitView::loadFinished() {
 
 void WebKitView::loadFailed(const Error& error) {
     loading_ = false;
+    committed_ = false;
     failed_ = true;
     if (delegate()) delegate()->webViewDidFailLoad(*this, error);
 }
 
-bool WebKitView::shouldStart(const char* uri, ui::WebViewNavigationType type, bool own) {
+bool WebKitView::shouldStart(const char* uri, ui::WebViewNavigationType type, bool own, bool inFrame) {
+    // Markup with no address is loaded as the engine loads it: a frame's is the page's own, and a
+    // data: page is refused at its answer (refusesAnswer) but for the view's own load.
+    if (hasNoAddress(uri)) return true;
     const auto url = uri ? net::URL::parse(uri) : std::nullopt;
-    // The view's own load of markup without a base address ("about:blank") is the only one allowed
-    // without an address to ask about. Any other address the view cannot read is never loaded, and
-    // whoever waits on the page hears that it failed.
+    // Any other address the view cannot read is never loaded, and whoever waits on the page hears
+    // that it failed; a frame's leaves the page as it is.
     if (!url) {
-        if (!own)
+        if (!own && !inFrame)
             loadFailed(
                 Error(net::kURLErrorDomain, net::kURLErrorUnsupportedURL, "The address cannot be read"));
         return own;
     }
+    const bool web = url->scheme() == "http" || url->scheme() == "https";
+    // A frame's page of the page's own origin is the page's business; a frame's navigation to
+    // another origin (the dialog's result address among them) is asked about as the page's is.
+    const char* page = webkit_web_view_get_uri(page_);
+    const auto pageURL = page ? net::URL::parse(page) : std::nullopt;
+    if (inFrame && web && pageURL && pageURL->origin() == url->origin()) return true;
     if (delegate() && !delegate()->webViewShouldStartLoad(*this, net::URLRequest(*url), type)) return false;
     // A page goes to web pages alone: never to data, script, file or other addresses of the engine's.
-    return own || url->scheme() == "http" || url->scheme() == "https";
+    return own || web;
+}
+
+bool WebKitView::refusesAnswer(_WebKitResponsePolicyDecision* decision) {
+    WebKitURIRequest* request = webkit_response_policy_decision_get_request(decision);
+    if (ownPage_ || !webkit_response_policy_decision_is_main_frame_main_resource(decision) ||
+        !g_str_has_prefix(webkit_uri_request_get_uri(request), "data:"))
+        return false;
+    webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+    return true;
 }
 
 void WebKitView::forwardPointer(int type, const ui::TouchSet& touches) {

@@ -9,6 +9,7 @@
 // The engine's types, named here so that only this library includes its headers.
 struct _GtkWidget;
 struct _WebKitWebView;
+struct _WebKitResponsePolicyDecision;
 struct _cairo_surface;
 
 namespace platform::web {
@@ -69,9 +70,13 @@ private:
     void loadStarted();
     void loadFinished();
     void loadFailed(const Error& error);
-    /// Whether a navigation may go on: every one is put to the delegate, and only http and https
-    /// addresses are loaded, but for the view's own load (`own`) of what it was given.
-    bool shouldStart(const char* uri, ui::WebViewNavigationType type, bool own);
+    /// Whether a navigation may go on: markup with no address is loaded as the engine loads it, a
+    /// frame's (`inFrame`) page of the page's origin too; every other is put to the delegate, and only
+    /// http and https addresses are loaded, but for the view's own load (`own`) of what it was given.
+    bool shouldStart(const char* uri, ui::WebViewNavigationType type, bool own, bool inFrame);
+    /// Refuses (and answers true) the answer of a data: page the page went to: only the view's own
+    /// load shows one.
+    bool refusesAnswer(_WebKitResponsePolicyDecision* decision);
     void forwardPointer(int type, const ui::TouchSet& touches);
     /// A press and release of the key with the engine's key value `keyval`.
     void forwardKey(unsigned keyval);
@@ -85,6 +90,10 @@ private:
     bool loading_ = false;
     /// A load of loadRequest or loadHTMLString whose navigation the engine has not yet put to us.
     bool ownLoadPending_ = false;
+    /// The page's navigation under way is the view's own load.
+    bool ownPage_ = false;
+    /// The page's load is past its commit and not yet ended: its frames load.
+    bool committed_ = false;
     bool failed_ = false;
 };
 

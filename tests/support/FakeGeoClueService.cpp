@@ -65,6 +65,15 @@ constexpr const char* kGeoClueInterfaces = R"xml(<node>
   </interface>
 </node>)xml";
 
+/// A location object whose latitude is a text, as a broken service could send it.
+constexpr const char* kTextLatitudeInterface = R"xml(<node>
+  <interface name="org.freedesktop.GeoClue2.Location">
+    <property name="Latitude" type="s" access="read"/>
+    <property name="Longitude" type="d" access="read"/>
+    <property name="Accuracy" type="d" access="read"/>
+  </interface>
+</node>)xml";
+
 /// The dbus-daemon of the binary, ended when the binary exits.
 class BusDaemon {
 public:
@@ -135,6 +144,7 @@ const std::string& PrivateSystemBus::address() {
 struct FakeGeoClueService::Service {
     struct Position {
         double latitude, longitude, accuracy;
+        std::optional<Malformed> malformed;
     };
 
     explicit Service(Behaviour behaviour) : behaviour(behaviour) {
@@ -150,6 +160,7 @@ struct FakeGeoClueService::Service {
                 nullptr, nullptr, &error);
             if (connection) {
                 interfaces = g_dbus_node_info_new_for_xml(kGeoClueInterfaces, nullptr);
+                textLatitudeInterfaces = g_dbus_node_info_new_for_xml(kTextLatitudeInterface, nullptr);
                 registerObject(kManagerPath, kManagerInterface);
                 GVariant* owned = g_dbus_connection_call_sync(
                     connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
@@ -187,6 +198,7 @@ struct FakeGeoClueService::Service {
         g_dbus_connection_close_sync(connection, nullptr, nullptr);
         g_object_unref(connection);
         if (interfaces) g_dbus_node_info_unref(interfaces);
+        if (textLatitudeInterfaces) g_dbus_node_info_unref(textLatitudeInterfaces);
     }
 
     void post(std::function<void()> task) {
@@ -203,7 +215,7 @@ struct FakeGeoClueService::Service {
         g_source_unref(source);
     }
 
-    void registerObject(const std::string& path, const char* interface) {
+    void registerObject(const std::string& path, const char* interface, GDBusNodeInfo* described = nullptr) {
         static const GDBusInterfaceVTable vtable = {
             [](GDBusConnection*, const gchar*, const gchar* path, const gchar* interface, const gchar* method,
                GVariant*, GDBusMethodInvocation* call,
@@ -218,7 +230,8 @@ struct FakeGeoClueService::Service {
                 return TRUE;
             },
             {}};
-        GDBusInterfaceInfo* info = g_dbus_node_info_lookup_interface(interfaces, interface);
+        GDBusInterfaceInfo* info =
+            g_dbus_node_info_lookup_interface(described ? described : interfaces, interface);
         registrations.push_back(g_dbus_connection_register_object(connection, path.c_str(), info, &vtable,
                                                                   this, nullptr, nullptr));
     }
@@ -287,7 +300,9 @@ struct FakeGeoClueService::Service {
             return g_variant_new_uint32(accuracyLevel);
         }
         const auto found = locations.find(path);
-        const Position position = found == locations.end() ? Position{0, 0, 0} : found->second;
+        const Position position = found == locations.end() ? Position{0, 0, 0, {}} : found->second;
+        if (property == "Latitude" && position.malformed == Malformed::LatitudeAsText)
+            return g_variant_new_string(std::to_string(position.latitude).c_str());
         if (property == "Latitude") return g_variant_new_double(position.latitude);
         if (property == "Longitude") return g_variant_new_double(position.longitude);
         if (property == "Accuracy") return g_variant_new_double(position.accuracy);
@@ -306,7 +321,10 @@ struct FakeGeoClueService::Service {
     void announce(const Position& position) {
         const std::string path = "/org/freedesktop/GeoClue2/Location/" + std::to_string(locations.size() + 1);
         locations[path] = position;
-        registerObject(path, kLocationInterface);
+        if (position.malformed != Malformed::NoLocationObject)
+            registerObject(
+                path, kLocationInterface,
+                position.malformed == Malformed::LatitudeAsText ? textLatitudeInterfaces : nullptr);
         const std::string old = std::exchange(currentLocation, path);
         g_dbus_connection_emit_signal(connection, nullptr, clientPath.c_str(), kClientInterface,
                                       "LocationUpdated", g_variant_new("(oo)", old.c_str(), path.c_str()),
@@ -328,6 +346,7 @@ struct FakeGeoClueService::Service {
     // The service's thread only.
     GDBusConnection* connection = nullptr;
     GDBusNodeInfo* interfaces = nullptr;
+    GDBusNodeInfo* textLatitudeInterfaces = nullptr;
     std::vector<unsigned> registrations;
     std::vector<GDBusMethodInvocation*> unanswered;
     int clients = 0;
@@ -346,8 +365,13 @@ FakeGeoClueService::~FakeGeoClueService() = default;
 void FakeGeoClueService::deliver(double latitude, double longitude, double accuracy) {
     Service* service = service_.get();
     service->post([service, latitude, longitude, accuracy] {
-        service->deliver({latitude, longitude, accuracy});
+        service->deliver({latitude, longitude, accuracy, {}});
     });
+}
+
+void FakeGeoClueService::deliverMalformed(Malformed malformed) {
+    Service* service = service_.get();
+    service->post([service, malformed] { service->deliver({41.9, 12.5, 1000, malformed}); });
 }
 
 int FakeGeoClueService::starts() const {

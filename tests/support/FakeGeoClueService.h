@@ -33,6 +33,10 @@ public:
     /// The position the service knows now: a started client hears of it at once, one started
     /// later at its start.
     void deliver(double latitude, double longitude, double accuracy);
+    /// A reading whose numbers cannot be had: its location object is not on the bus, or its latitude
+    /// is a text ("41.9").
+    enum class Malformed { NoLocationObject, LatitudeAsText };
+    void deliverMalformed(Malformed malformed);
 
     int starts() const;
     int stops() const;

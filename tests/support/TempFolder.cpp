@@ -1,5 +1,6 @@
 #include "tests/support/TempFolder.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,6 +36,25 @@ std::string TempFolder::writeText(const std::string& name, std::string_view text
 std::string TempFolder::read(const std::string& name) const {
     std::ifstream file(path_ / name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::string TempFolder::plantEndless(const std::string& name, Endless kind) const {
+    const auto file = path_ / name;
+    std::filesystem::create_directories(file.parent_path());
+    std::filesystem::remove(file);
+    switch (kind) {
+        case Endless::Fifo:
+            mkfifo(file.c_str(), 0600);
+            break;
+        case Endless::LinkToZeroes:
+            std::filesystem::create_symlink("/dev/zero", file);
+            break;
+        case Endless::Huge:
+            std::ofstream(file, std::ios::binary).put('x');
+            std::filesystem::resize_file(file, std::uintmax_t(64) << 20);
+            break;
+    }
+    return file.string();
 }
 
 std::vector<std::string> TempFolder::unreadableCopiesOf(const std::string& name) const {

@@ -23,6 +23,11 @@ public:
     std::string writeText(const std::string& name, std::string_view text) const;
     /// The whole contents of a file ("" when it cannot be read).
     std::string read(const std::string& name) const;
+    /// What no reader may read whole, put in place of the file `name` (creating sub-folders): a FIFO
+    /// no one writes to, a link to /dev/zero, or a sparse file of 64 MiB (past every saved file's
+    /// and cache's limit, and taking no disk). Its full path.
+    enum class Endless { Fifo, LinkToZeroes, Huge };
+    std::string plantEndless(const std::string& name, Endless kind) const;
     /// The names of the copies kept of an unreadable file `name` ("<name>.unreadable-..."), sorted.
     std::vector<std::string> unreadableCopiesOf(const std::string& name) const;
 

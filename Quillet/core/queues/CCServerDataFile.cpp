@@ -1,9 +1,7 @@
 #include "Quillet/core/queues/CCServerDataFile.h"
 
 #include <filesystem>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 
 #include "Quillet/core/store/UnreadableFile.h"
 #include "platform/foundation/AtomicFile.h"
@@ -11,6 +9,7 @@
 #include "platform/foundation/KeyedArchiver.h"
 #include "platform/foundation/KeyedUnarchiver.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/SavedFile.h"
 
 namespace quillet {
 
@@ -26,12 +25,10 @@ CCServerDataFile::CCServerDataFile(const std::string& name)
 std::optional<CCServerDataList> CCServerDataFile::read() {
     std::error_code ignored;
     if (!std::filesystem::exists(path_, ignored)) return std::nullopt;
-    std::ifstream in(path_, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    std::string reason = "the file cannot be opened";
-    if (in) {
-        if (std::optional<CCServerDataList> objects = objectsFromArchive(bytes.str(), reason)) return objects;
+    std::string reason;
+    if (const std::optional<std::string> bytes =
+            platform::readSavedFile(path_, platform::savedFileLimit::kQueues, &reason)) {
+        if (std::optional<CCServerDataList> objects = objectsFromArchive(*bytes, reason)) return objects;
     }
     keepUnreadableFileAside(unreadableFile_, "the queue file", reason);
     return CCServerDataList{};

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "Quillet/core/scores/CCGameCenterSupport.h"
 #include "Quillet/core/scores/CCScoresSession.h"
@@ -19,6 +17,7 @@
 #include "platform/foundation/LogLevel.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SavedFile.h"
 #include "platform/gamekit/GameKit.h"
 
 namespace quillet {
@@ -264,12 +263,10 @@ void CCGameCenterPostManager::readFromFile() {
     const std::string path = saveFilePath();
     std::error_code ignored;
     if (!std::filesystem::exists(path, ignored)) return;
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    std::string reason = "the file cannot be opened";
-    if (in) {
-        if (std::optional<Queues> queues = queuesFromArchive(bytes.str(), reason)) {
+    std::string reason;
+    if (const std::optional<std::string> bytes =
+            platform::readSavedFile(path, platform::savedFileLimit::kQueues, &reason)) {
+        if (std::optional<Queues> queues = queuesFromArchive(*bytes, reason)) {
             _serverDataDictionary = std::move(*queues);
             return;
         }

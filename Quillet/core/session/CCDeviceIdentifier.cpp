@@ -1,14 +1,15 @@
 #include "Quillet/core/session/CCDeviceIdentifier.h"
 
 #include <cstdio>
-#include <fstream>
+#include <filesystem>
+#include <optional>
 #include <random>
-#include <sstream>
 
 #include "platform/bytes/Hex.h"
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/SavedFile.h"
 #include "platform/foundation/UnreadableCopy.h"
 
 namespace quillet {
@@ -33,13 +34,6 @@ std::string madeIdentifier() {
     return text;
 }
 
-std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 }  // namespace
 
 bool CCDeviceIdentifier::isWellFormed(const std::string& text) {
@@ -58,11 +52,16 @@ std::string CCDeviceIdentifier::deviceIdentifier() {
 
 std::string CCDeviceIdentifier::deviceIdentifierInFolder(const std::string& folder) {
     const std::string path = folder + "/" + kDeviceIdentifierFileName;
-    const std::string kept = fileText(path);
-    if (isWellFormed(kept)) return kept;
+    std::error_code missing;
+    const bool saved = std::filesystem::exists(std::filesystem::symlink_status(path, missing));
+    // Nullopt for a file that cannot be read (a FIFO, a device, one past the limit) too.
+    const std::optional<std::string> kept =
+        saved ? platform::readSavedFile(path, platform::savedFileLimit::kIdentifier) : std::nullopt;
+    if (kept && isWellFormed(*kept)) return *kept;
     const std::string made = madeIdentifier();
     std::string copy, error;
-    if (!kept.empty()) {
+    // An empty file holds nothing to keep.
+    if (saved && !(kept && kept->empty())) {
         if (!platform::keepUnreadableCopy(path, &copy, &error)) {
             platform::logMessage(
                 "Quillet: the unreadable device identifier in %s is left as it is, as no copy "

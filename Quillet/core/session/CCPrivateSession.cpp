@@ -424,14 +424,19 @@ void CCPrivateSession::locationManagerDidFailWithError(platform::location::Locat
 }
 
 void CCPrivateSession::addCommonFieldsToFormModel(Value::Dictionary& form) const {
-    if (locationServicesAvailable() && currentLocation_) {
-        form.set("quillet-latitude", currentLocation_->latitude);
-        form.set("quillet-longitude", currentLocation_->longitude);
+    addLocationFields(form, locationServicesAvailable() ? currentLocation_ : std::nullopt);
+    form.set("_spring_security_remember_me", "true");
+}
+
+void CCPrivateSession::addLocationFields(Value::Dictionary& form,
+                                         const std::optional<platform::location::Location>& location) {
+    if (location && location->isOnTheEarth()) {
+        form.set("quillet-latitude", location->latitude);
+        form.set("quillet-longitude", location->longitude);
     } else {
         form.set("quillet-latitude", "unavailable");
         form.set("quillet-longitude", "unavailable");
     }
-    form.set("_spring_security_remember_me", "true");
 }
 
 void CCPrivateSession::addHeadersToURLRequest(platform::net::URLRequest& request) {

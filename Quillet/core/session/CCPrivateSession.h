@@ -211,6 +211,10 @@ public:
     /// The position ("quillet-latitude", "quillet-longitude"), when services are available and a
     /// position is known, else "unavailable" for both; and the sign-in's remember-me field.
     void addCommonFieldsToFormModel(platform::Value::Dictionary& form) const;
+    /// The position fields of a form: `location`'s numbers when it is a place on the earth, else
+    /// "unavailable" for both, so that the form can always be written.
+    static void addLocationFields(platform::Value::Dictionary& form,
+                                  const std::optional<platform::location::Location>& location);
 
     // Orientation (the device orientation numbers: 1 portrait, 2 upside down, 3 and 4 landscape).
     /// The orientation in force: decided on first use from the status bar, or the first of the

@@ -12,6 +12,7 @@
 #include "platform/foundation/KeyedUnarchiver.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/SavedFile.h"
 
 namespace quillet {
 
@@ -57,7 +58,10 @@ void CCDataStore::readFromFile() {
     std::error_code ignored;
     if (!std::filesystem::exists(path_, ignored)) return;  // a first run: nothing saved yet
     std::string reason;
-    std::optional<platform::KeyedUnarchiver> decoder = platform::KeyedUnarchiver::fromFile(path_, &reason);
+    const std::optional<std::string> bytes =
+        platform::readSavedFile(path_, platform::savedFileLimit::kQueues, &reason);
+    std::optional<platform::KeyedUnarchiver> decoder =
+        bytes ? platform::KeyedUnarchiver::fromData(*bytes, &reason) : std::nullopt;
     if (decoder) {
         Value root = decoder->decodeValue(kDataStoreRootKey);
         if (root.isDictionary()) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "Quillet/system/HTTP/HXHTTPRequest/HXDownloadCache.h"
@@ -239,6 +240,8 @@ TEST_F(HXDownloadCacheTest, AHalfEntryOrAnUnreadableOneIsNeverServed) {
         bool withHeaders;
         bool withData;
         std::string headersFile;  // replaces the headers when not empty
+        /// Stands in the headers' place instead.
+        std::optional<TempFolder::Endless> endlessHeaders = std::nullopt;
     };
     const Case cases[] = {
         {"a body without headers", false, true, ""},
@@ -246,6 +249,9 @@ TEST_F(HXDownloadCacheTest, AHalfEntryOrAnUnreadableOneIsNeverServed) {
         {"headers that are no property list", true, true, "<plist><dict><key>Etag"},
         {"headers that are no dictionary of strings", true, true,
          "<plist><dict><key>Etag</key><integer>3</integer></dict></plist>"},
+        {"headers past the limit", true, true, "", TempFolder::Endless::Huge},
+        {"headers linked to /dev/zero", true, true, "", TempFolder::Endless::LinkToZeroes},
+        {"headers that are a FIFO", true, true, "", TempFolder::Endless::Fifo},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -257,6 +263,10 @@ TEST_F(HXDownloadCacheTest, AHalfEntryOrAnUnreadableOneIsNeverServed) {
             folder_.writeText(
                 root() + "/SessionStore/" + HXDownloadCache::keyForRequest(*unsent(path)) + ".cachedheaders",
                 c.headersFile);
+        if (c.endlessHeaders)
+            folder_.plantEndless(
+                root() + "/SessionStore/" + HXDownloadCache::keyForRequest(*unsent(path)) + ".cachedheaders",
+                *c.endlessHeaders);
         EXPECT_FALSE(cache_.cachedHeadersForRequest(*unsent(path)));
         EXPECT_FALSE(cache_.isCachedDataCurrentForRequest(*unsent(path)));
         Ref<HXHTTPRequest> request =
@@ -264,6 +274,27 @@ TEST_F(HXDownloadCacheTest, AHalfEntryOrAnUnreadableOneIsNeverServed) {
         EXPECT_FALSE(request->didUseCachedResponse());
         EXPECT_EQ("from the server", request->responseString());
         // The answer replaced the broken entry with a whole one.
+        EXPECT_EQ("from the server", cache_.cachedResponseDataForRequest(*request));
+    }
+}
+
+// A stored body that is no regular file, or is past the limit, is not read: the answer comes from
+// the server, and replaces it.
+TEST_F(HXDownloadCacheTest, ABodyThatIsNoRegularFileOrPastTheLimitIsFetchedAgain) {
+    int n = 0;
+    for (const TempFolder::Endless kind :
+         {TempFolder::Endless::Huge, TempFolder::Endless::LinkToZeroes, TempFolder::Endless::Fifo}) {
+        SCOPED_TRACE(n);
+        const std::string path = "/endless" + std::to_string(n++);
+        server_.reply(path, HttpReply::withStatus(200, "from the server"));
+        plant(path, {{"Etag", "x"}});
+        folder_.plantEndless(
+            root() + "/SessionStore/" + HXDownloadCache::keyForRequest(*unsent(path)) + ".cacheddata", kind);
+        EXPECT_FALSE(cache_.cachedResponseDataForRequest(*unsent(path)));
+        Ref<HXHTTPRequest> request =
+            fetch(path, [](HXHTTPRequest& r) { r.setCachePolicy(HXOnlyLoadIfNotCachedCachePolicy); });
+        EXPECT_FALSE(request->didUseCachedResponse());
+        EXPECT_EQ("from the server", request->responseString());
         EXPECT_EQ("from the server", cache_.cachedResponseDataForRequest(*request));
     }
 }

@@ -336,13 +336,14 @@ TEST_F(WebKitViewTest, ATappedLinkTakesTheViewToNoOtherSchemeAndItsNewWindowIsAs
 <html><head><title>hostile</title><style>a{display:block;height:50px}</style></head><body style="margin:0">
 <a id="data" target="_blank" href="data:text/html,<title>taken</title>">data</a>
 <a id="script" target="_blank" href="javascript:document.title='ran'">script</a>
+<a id="blank" target="_blank" href="about:blank">blank</a>
 <a id="web" target="_blank" href="/declined-window">web</a>
 </body></html>)"));
     view_->loadRequest(requestFor(site_.url("/hostile")));
     ASSERT_TRUE(loadEnded());
     delegate_.questions.clear();
     delegate_.declinedPrefix = site_.url("/declined");
-    for (const char* link : {"data", "script"}) {
+    for (const char* link : {"data", "script", "blank"}) {
         SCOPED_TRACE(link);
         tap(middleOf(*view_, link));
         // Nothing was loaded or run: the page is still the one the view was given.
@@ -406,6 +407,76 @@ TEST_F(WebKitViewTest, TheEnginesProcessKilledMidLoadFailsTheLoad) {
     EXPECT_EQ(delegate_.events.back(), "fail");
     EXPECT_EQ(delegate_.failure->domain(), platform::ui::kWebViewErrorDomain);
     EXPECT_EQ(delegate_.failure->code(), platform::web::kWebViewErrorEngineEnded);
+}
+
+// A page's frames: those with no address (a plain frame, about:blank, srcdoc, data:, one written by
+// script) load as the engine loads them, and so do those of the page's origin; only a frame's
+// navigation to another origin is asked about. The page loads and finishes.
+TEST_F(WebKitViewTest, APagesFramesLoadAndOnlyThoseOfOtherOriginsAreAsked) {
+    const std::string other = "http://localhost:" + std::to_string(site_.port());
+    site_.reply("/inner", testsupport::htmlPage("<p id='said'>inner</p>"));
+    site_.reply("/elsewhere-frame", testsupport::htmlPage("<p>elsewhere</p>"));
+    site_.reply("/framed", testsupport::htmlPage(R"(<!DOCTYPE html>
+<html><head><title>framed</title></head><body>
+<iframe id="plain"></iframe>
+<iframe id="blank" src="about:blank"></iframe>
+<iframe id="srcdoc" srcdoc="<p id='said'>inside</p>"></iframe>
+<iframe id="data" src="data:text/html,<p>data</p>"></iframe>
+<iframe id="same" src="/inner"></iframe>
+<iframe id="other" src=")" + other + R"(/elsewhere-frame"></iframe>
+<script>
+const written = document.createElement('iframe');
+written.id = 'written';
+document.body.appendChild(written);
+written.contentDocument.write("<p id='said'>written</p>");
+written.contentDocument.close();
+</script>
+</body></html>)"));
+    view_->loadRequest(requestFor(site_.url("/framed")));
+    ASSERT_TRUE(loadEnded());
+    EXPECT_EQ(delegate_.events, (std::vector<std::string>{"start", "finish"}));
+    ASSERT_EQ(delegate_.questions.size(), 2u);
+    EXPECT_EQ(delegate_.questions[0].url, site_.url("/framed"));
+    EXPECT_EQ(delegate_.questions[1].url, other + "/elsewhere-frame");
+    for (const char* frame : {"srcdoc", "same", "written"})
+        EXPECT_NE(view_->stringByEvaluatingJavaScript(std::string("document.getElementById('") + frame +
+                                                      "').contentDocument.getElementById('said').innerText"),
+                  "")
+            << frame;
+
+    // A page going to a data: address itself is refused, unlike a frame.
+    view_->stringByEvaluatingJavaScript("location.href = 'data:text/html,<title>taken</title>'");
+    platform::RunLoop::main().runFor(0.5);
+    EXPECT_EQ(view_->stringByEvaluatingJavaScript("document.title"), "framed");
+}
+
+// The dialog's result address reached from a frame, by its redirect or a link in it, is put to the
+// delegate whole, as the page's would be; the page itself goes on.
+TEST_F(WebKitViewTest, TheDialogsResultAddressIsAskedFromAFrame) {
+    site_.reply("/to-result", redirectTo("cfbkit://success#access_token=T2&expires_in=60"));
+    site_.reply("/with-link",
+                testsupport::htmlPage("<a id='result' href='cfbkit://success#access_token=T3'>done</a>"));
+    site_.reply("/outer", testsupport::htmlPage(R"(<!DOCTYPE html>
+<html><head><title>outer</title></head><body>
+<iframe id="redirected" src="/to-result"></iframe>
+<iframe id="linking" src="/with-link"></iframe>
+</body></html>)"));
+    delegate_.declinedPrefix = "cfbkit://";
+    view_->loadRequest(requestFor(site_.url("/outer")));
+    ASSERT_TRUE(loadEnded());
+    EXPECT_EQ(delegate_.events, (std::vector<std::string>{"start", "finish"}));
+    ASSERT_EQ(delegate_.questions.size(), 2u);
+    EXPECT_EQ(delegate_.questions[1].url, "cfbkit://success#access_token=T2&expires_in=60");
+
+    view_->stringByEvaluatingJavaScript(
+        "document.getElementById('linking').contentDocument.getElementById('result').click()");
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        platform::RunLoop::main().runFor(0.01);
+        return delegate_.questions.size() == 3;
+    }));
+    EXPECT_EQ(delegate_.questions[2].url, "cfbkit://success#access_token=T3");
+    EXPECT_EQ(delegate_.questions[2].type, WebViewNavigationType::LinkClicked);
+    EXPECT_EQ(view_->stringByEvaluatingJavaScript("document.title"), "outer");
 }
 
 }  // namespace

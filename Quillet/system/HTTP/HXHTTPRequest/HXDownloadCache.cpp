@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPRequest.h"
 #include "Quillet/system/HTTP/HXHTTPRequest/HXHTTPResponseRules.h"
@@ -19,6 +17,7 @@
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Exception.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/SavedFile.h"
 #include "platform/net/MD5.h"
 
 namespace quillet {
@@ -211,9 +210,10 @@ std::optional<HXDownloadCache::Headers> HXDownloadCache::cachedHeadersForRequest
     std::lock_guard lock(accessLock_);
     const std::optional<Entry> entry = storedEntry(request);
     if (!entry) return std::nullopt;
-    std::ifstream file(entry->headersPath, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    return headersFromPropertyList(bytes);
+    const std::optional<std::string> bytes =
+        platform::readSavedFile(entry->headersPath, platform::savedFileLimit::kCachedHeaders);
+    if (!bytes) return std::nullopt;
+    return headersFromPropertyList(*bytes);
 }
 
 std::optional<std::string> HXDownloadCache::pathToCachedResponseDataForRequest(
@@ -228,9 +228,8 @@ std::optional<std::string> HXDownloadCache::cachedResponseDataForRequest(const H
     std::lock_guard lock(accessLock_);
     const std::optional<std::string> path = pathToCachedResponseDataForRequest(request);
     if (!path) return std::nullopt;
-    std::ifstream file(*path, std::ios::binary);
-    if (!file) return std::nullopt;
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // An entry that is no regular file, or is past the limit, is not there.
+    return platform::readSavedFile(*path, platform::savedFileLimit::kCachedBody);
 }
 
 bool HXDownloadCache::isCachedDataCurrentForRequest(const HXHTTPRequest& request) const {

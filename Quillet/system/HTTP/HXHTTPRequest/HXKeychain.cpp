@@ -7,6 +7,7 @@
 #include "platform/foundation/Failure.h"
 #include "platform/foundation/FileLocations.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/SavedFile.h"
 #include "platform/foundation/UnreadableCopy.h"
 
 namespace quillet {
@@ -29,7 +30,8 @@ std::optional<platform::Value::Array> readEntries(std::string* error) {
     std::error_code missing;
     if (!std::filesystem::exists(path, missing)) return platform::Value::Array{};
     std::string reason;
-    std::optional<platform::Value> list = platform::PropertyList::readFile(path, &reason);
+    std::optional<platform::Value> list =
+        platform::readSavedPropertyList(path, platform::savedFileLimit::kRecords, &reason);
     if (!list || !list->isArray())
         return platform::fail<std::optional<platform::Value::Array>>(
             error, "the credentials file cannot be read (" + (list ? path + ": not a list" : reason) + ")");

@@ -86,6 +86,16 @@ TEST_F(CFBLoginDialogOnWebKitTest, TheFormsResultRedirectSignsInWithoutBeingFetc
     for (const auto& request : site_.requests()) EXPECT_EQ(std::string::npos, request.target.find("cfbkit"));
 }
 
+// A sign-in page with frames of no address shows as any other, and its form signs in.
+TEST_F(CFBLoginDialogOnWebKitTest, ASignInPageWithFramesShowsAndSignsIn) {
+    site_.reply("/authorize",
+                testsupport::htmlPage(R"(<!DOCTYPE html><html><head><title>Sign in</title></head><body>
+<iframe></iframe><iframe srcdoc="<p>help</p>"></iframe>
+<form action="/login" method="get"><input name="user" value="ann"></form></body></html>)"));
+    site_.reply("/login", redirectTo("cfbkit://success#access_token=T%2F1&expires_in=3600"));
+    EXPECT_EQ("login T/1 3600.000000", signIn());
+}
+
 TEST_F(CFBLoginDialogOnWebKitTest, AResultURLThatIsNoURLFailsTheSignInCleanly) {
     site_.reply("/login", redirectTo("cfbkit:success"));
     const auto dialog = showAndSubmit();

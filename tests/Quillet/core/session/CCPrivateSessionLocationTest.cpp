@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
+#include <optional>
 #include <string>
 
+#include "Quillet/core/json/JSONConvenience.h"
 #include "Quillet/core/session/CCPrivateSession.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HTTPCookieStorage.h"
@@ -81,6 +84,39 @@ TEST_F(CCPrivateSessionLocationTest, AServiceThatCannotBeUsedLeavesFormsUnavaila
         EXPECT_FALSE(session().locationServicesAvailable());
         EXPECT_EQ(formLocation(), "unavailable unavailable");
         session().stopLocationManager();
+    }
+}
+
+// Whatever position a form is given, it is written: one that is no place on the earth is sent as
+// no position at all.
+TEST_F(CCPrivateSessionLocationTest, EveryPositionLeavesAFormThatIsWrittenAndOnlyPlacesAreSent) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    const struct {
+        std::optional<platform::location::Location> location;
+        const char* sent;  // latitude and longitude in the written form
+    } cases[] = {
+        {platform::location::Location{41.9, 12.5, 10}, R"("quillet-latitude":41.9,"quillet-longitude":12.5)"},
+        {platform::location::Location{-90, -180, 10}, R"("quillet-latitude":-90,"quillet-longitude":-180)"},
+        {std::nullopt, R"("quillet-latitude":"unavailable","quillet-longitude":"unavailable")"},
+        {platform::location::Location{kNaN, 12.5, 10},
+         R"("quillet-latitude":"unavailable","quillet-longitude":"unavailable")"},
+        {platform::location::Location{41.9, kInfinity, 10},
+         R"("quillet-latitude":"unavailable","quillet-longitude":"unavailable")"},
+        {platform::location::Location{91, 12.5, 10},
+         R"("quillet-latitude":"unavailable","quillet-longitude":"unavailable")"},
+        {platform::location::Location{41.9, -181, 10},
+         R"("quillet-latitude":"unavailable","quillet-longitude":"unavailable")"},
+        {platform::location::Location{1e308, 1e308, 10},
+         R"("quillet-latitude":"unavailable","quillet-longitude":"unavailable")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sent);
+        Value::Dictionary form{{"name", Value("ann")}};
+        CCPrivateSession::addLocationFields(form, c.location);
+        const std::optional<std::string> written = JSONRepresentation(Value(form));
+        ASSERT_TRUE(written);
+        EXPECT_EQ(*written, std::string(R"({"name":"ann",)") + c.sent + "}");
     }
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -177,6 +178,36 @@ TEST_F(UnreadableSavedFileTest, NoStoreSavesOverAnUnreadableFileWhileNoCopyOfItC
         saveAChange();
         EXPECT_EQ(kUnreadable, documents.read(first + "-50"));
         EXPECT_TRUE(file.holdsAChange(path));
+    }
+}
+
+// In a saved file's place, what no store may read whole: a file past every store's limit (read
+// whole, then copied densely beside itself), a link to /dev/zero (read until memory runs out) or a
+// FIFO (which holds the start for ever). Each store opens without reading it, moves it aside as it
+// is, and saves a regular file in its place.
+TEST_F(UnreadableSavedFileTest, EveryStoreMovesAsideUnreadWhatIsNoRegularFileOrPastItsLimit) {
+    using Endless = testsupport::TempFolder::Endless;
+    const struct {
+        Endless kind;
+        const char* name;
+    } kinds[] = {{Endless::Huge, "huge"}, {Endless::LinkToZeroes, "link to zeroes"}, {Endless::Fifo, "FIFO"}};
+    for (const auto& kind : kinds) {
+        for (const SavedFile& file : savedFiles()) {
+            SCOPED_TRACE(std::string(file.store) + ", " + kind.name);
+            testsupport::TempFolder documents;
+            platform::FileLocations::setDocumentsPath(documents.path().string());
+            const std::string path = documents.plantEndless(file.name, kind.kind);
+            struct stat planted {};
+            ASSERT_EQ(0, lstat(path.c_str(), &planted));
+
+            file.open(path)();
+            const std::vector<std::string> copies = documents.unreadableCopiesOf(file.name);
+            ASSERT_EQ(1u, copies.size());
+            struct stat kept {};
+            ASSERT_EQ(0, lstat(copies[0].c_str(), &kept));
+            EXPECT_EQ(planted.st_ino, kept.st_ino) << "moved aside as it was, not copied";
+            EXPECT_TRUE(file.holdsAChange(path));
+        }
     }
 }
 

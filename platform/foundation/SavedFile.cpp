@@ -1,0 +1,66 @@
+#include "platform/foundation/SavedFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/foundation/Failure.h"
+#include "platform/foundation/PropertyList.h"
+
+namespace platform {
+
+namespace {
+
+/// What readSavedFile answers, from the file open as `file`.
+std::optional<std::string> readOpenSavedFile(int file, const std::string& path, std::size_t limit,
+                                             std::string* error) {
+    using Bytes = std::optional<std::string>;
+    struct stat status {};
+    if (fstat(file, &status) != 0)
+        return fail<Bytes>(error, "cannot read " + path + ": " + std::strerror(errno));
+    if (!S_ISREG(status.st_mode)) return fail<Bytes>(error, path + " is not a regular file");
+    if (std::size_t(status.st_size) > limit)
+        return fail<Bytes>(error, path + " holds " + std::to_string(status.st_size) +
+                                      " bytes, more than the " + std::to_string(limit) +
+                                      " a file of its kind may");
+    std::string bytes;
+    bytes.reserve(std::size_t(status.st_size));
+    char chunk[1 << 16];
+    for (;;) {
+        const ssize_t got = read(file, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return fail<Bytes>(error, "cannot read " + path + ": " + std::strerror(errno));
+        if (got == 0) return bytes;
+        // It may have grown since it was looked at.
+        if (bytes.size() + std::size_t(got) > limit)
+            return fail<Bytes>(error, path + " grew past the " + std::to_string(limit) +
+                                          " bytes a file of its kind may hold");
+        bytes.append(chunk, std::size_t(got));
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> readSavedFile(const std::string& path, std::size_t limit, std::string* error) {
+    // Not blocking: opening a FIFO waits for a writer otherwise.
+    const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (file < 0)
+        return fail<std::optional<std::string>>(error, "cannot open " + path + ": " + std::strerror(errno));
+    std::optional<std::string> bytes = readOpenSavedFile(file, path, limit, error);
+    close(file);
+    return bytes;
+}
+
+std::optional<Value> readSavedPropertyList(const std::string& path, std::size_t limit, std::string* error) {
+    const std::optional<std::string> bytes = readSavedFile(path, limit, error);
+    if (!bytes) return std::nullopt;
+    std::string reason;
+    std::optional<Value> value = PropertyList::fromData(*bytes, &reason);
+    if (!value) return fail<std::optional<Value>>(error, path + ": " + reason);
+    return value;
+}
+
+}  // namespace platform

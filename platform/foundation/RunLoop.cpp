@@ -188,16 +188,20 @@ bool RunLoop::runOnce(const std::string& mode) {
 
 bool RunLoop::fireDueTimers(double now, const std::string& mode) {
     std::vector<std::shared_ptr<Timer>> due;
+    std::vector<std::shared_ptr<Timer>> ended;
     {
         std::lock_guard lock(mutex_);
-        std::erase_if(timers_, [](const ScheduledTimer& scheduled) {
+        std::erase_if(timers_, [&ended](const ScheduledTimer& scheduled) {
             if (scheduled.timer->isValid()) return false;
-            scheduled.timer->dropCallbackIfDone();
+            ended.push_back(scheduled.timer);
             return true;
         });
         for (const auto& [timer, timerMode] : timers_)
             if (timerMode == mode && timer->fireTime() <= now) due.push_back(timer);
     }
+    // Outside the lock: a callback's captures may end objects whose destructors take locks of their
+    // own and, from another thread, wake this loop (which takes the same lock).
+    for (const auto& timer : ended) timer->dropCallbackIfDone();
     std::stable_sort(due.begin(), due.end(),
                      [](const auto& a, const auto& b) { return a->fireTime() < b->fireTime(); });
     bool fired = false;

@@ -103,6 +103,28 @@ TEST_F(RunLoopTest, AnInvalidatedTimerLetsGoOfWhatItsCallbackHolds) {
     EXPECT_TRUE(watch.expired());
 }
 
+TEST_F(RunLoopTest, WhatAnInvalidatedTimersCallbackHoldsMayUseTheLoopAsItEnds) {
+    // A request held by a timer's callback, say, whose end starts another transfer and wakes the loop.
+    struct WakesTheLoopAsItEnds {
+        WakesTheLoopAsItEnds(RunLoop& l, bool* p) : loop(l), posted(p) {}
+        RunLoop& loop;
+        bool* posted;
+        ~WakesTheLoopAsItEnds() {
+            loop.wakeUp();
+            loop.perform([posted = posted] { *posted = true; });
+        }
+    };
+    bool posted = false;
+    auto held = std::make_shared<WakesTheLoopAsItEnds>(loop_, &posted);
+    std::shared_ptr<Timer> timer = loop_.scheduleTimer(1, false, [held](Timer&) {});
+    held.reset();
+    timer->invalidate();
+    ASSERT_FALSE(posted);
+    loop_.runOnce();
+    loop_.runOnce();
+    EXPECT_TRUE(posted);
+}
+
 TEST_F(RunLoopTest, ATimerHoldingItsOwnHandleIsFreedWhenItEnds) {
     std::weak_ptr<Timer> watch;
     {

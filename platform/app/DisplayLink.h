@@ -30,13 +30,13 @@ public:
     bool isValid() const { return loop_ != nullptr; }
     /// When the callback was last called, in the loop clock's seconds.
     double timestamp() const { return timestamp_; }
+    /// The seconds between two calls of the callback.
+    double period() const { return frameInterval_ * kRefreshInterval; }
 
     void poll(RunLoop& loop) override;
     std::optional<double> nextWakeTime() const override;
 
 private:
-    double period() const { return frameInterval_ * kRefreshInterval; }
-
     Callback callback_;
     RunLoop* loop_ = nullptr;
     int frameInterval_ = 1;

@@ -35,7 +35,10 @@ std::string FileLocations::bundlePath() {
     }
     const std::string fromEnvironment = environment("VANTORALS_BUNDLE");
     if (!fromEnvironment.empty()) return fromEnvironment;
-    return shippedFile("bundle", "share/vantorals/bundle");
+    // Looked for once: every resource lookup asks for the bundle, and where the program stands
+    // does not change while it runs.
+    static const std::string shipped = shippedFile("bundle", "share/vantorals/bundle");
+    return shipped;
 }
 
 std::string FileLocations::shippedFile(const std::string& besideExecutable, const std::string& underPrefix,

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -26,19 +27,23 @@ std::optional<std::string> readOpenSavedFile(int file, const std::string& path, 
         return fail<Bytes>(error, path + " holds " + std::to_string(status.st_size) +
                                       " bytes, more than the " + std::to_string(limit) +
                                       " a file of its kind may");
-    std::string bytes;
-    bytes.reserve(std::size_t(status.st_size));
-    char chunk[1 << 16];
+    // Read in place, with room for one byte more than it held: a byte there says it grew since it
+    // was looked at.
+    std::string bytes(std::size_t(status.st_size) + 1, '\0');
+    std::size_t filled = 0;
     for (;;) {
-        const ssize_t got = read(file, chunk, sizeof chunk);
+        if (filled == bytes.size()) bytes.resize(std::min(limit + 1, bytes.size() * 2));
+        const ssize_t got = read(file, bytes.data() + filled, bytes.size() - filled);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return fail<Bytes>(error, "cannot read " + path + ": " + std::strerror(errno));
-        if (got == 0) return bytes;
-        // It may have grown since it was looked at.
-        if (bytes.size() + std::size_t(got) > limit)
+        if (got == 0) {
+            bytes.resize(filled);
+            return bytes;
+        }
+        filled += std::size_t(got);
+        if (filled > limit)
             return fail<Bytes>(error, path + " grew past the " + std::to_string(limit) +
                                           " bytes a file of its kind may hold");
-        bytes.append(chunk, std::size_t(got));
     }
 }
 

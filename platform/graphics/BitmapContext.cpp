@@ -25,27 +25,35 @@ EightBytes premultipliedPair(const std::uint8_t* pixels) {
     const EightLanes product = wide * alpha + 128;
     return __builtin_convertvector((product + (product >> 8)) >> 8, EightBytes);
 }
+
+/// `bytes` of straight pixels at `from` premultiplied into `to` (the same place, or one apart),
+/// each eight bytes or'ed with `opaque`. Each pair is read before it is written.
+void premultiplyPixels(const std::uint8_t* from, std::uint8_t* to, std::size_t bytes, EightBytes opaque) {
+    std::size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        // Two opaque pixels stay as they are, two clear ones become 0: most of a sprite sheet.
+        const unsigned alphas = unsigned(from[i + 3]) << 8 | from[i + 7];
+        EightBytes pair;
+        if (alphas == 0xFFFF)
+            std::memcpy(&pair, from + i, sizeof pair);
+        else if (alphas == 0)
+            pair = EightBytes{};
+        else
+            pair = premultipliedPair(from + i);
+        pair |= opaque;
+        std::memcpy(to + i, &pair, sizeof pair);
+    }
+    if (i < bytes) {
+        std::uint8_t last[8] = {};
+        std::memcpy(last, from + i, 4);
+        const EightBytes pair = premultipliedPair(last) | opaque;
+        std::memcpy(to + i, &pair, 4);
+    }
+}
 }  // namespace
 
 void premultiplyRGBA(std::uint8_t* pixels, std::size_t count) {
-    std::size_t i = 0;
-    for (; i + 8 <= count * 4; i += 8) {
-        // Two opaque pixels stay as they are, two clear ones become 0: most of a sprite sheet.
-        const unsigned alphas = unsigned(pixels[i + 3]) << 8 | pixels[i + 7];
-        if (alphas == 0xFFFF) continue;
-        if (alphas == 0) {
-            std::memset(pixels + i, 0, 8);
-            continue;
-        }
-        const EightBytes pair = premultipliedPair(pixels + i);
-        std::memcpy(pixels + i, &pair, sizeof pair);
-    }
-    if (i < count * 4) {
-        std::uint8_t last[8] = {};
-        std::memcpy(last, pixels + i, 4);
-        const EightBytes pair = premultipliedPair(last);
-        std::memcpy(pixels + i, &pair, 4);
-    }
+    premultiplyPixels(pixels, pixels, count * 4, EightBytes{});
 }
 
 BitmapContext::BitmapContext(std::uint8_t* pixels, unsigned width, unsigned height, BitmapLayout layout)
@@ -138,18 +146,8 @@ void BitmapContext::writeOverCleared(const Image& image, unsigned columns, unsig
         } else {
             // RGBX keeps 0xFF in every fourth byte.
             const std::uint8_t fourth = layout_ == BitmapLayout::RGBX ? 0xFF : 0;
-            const EightBytes opaque{0, 0, 0, fourth, 0, 0, 0, fourth};
-            unsigned x = 0;
-            for (; x + 8 <= columns * 4; x += 8) {
-                const EightBytes pair = premultipliedPair(source + x) | opaque;
-                std::memcpy(target + x, &pair, sizeof pair);
-            }
-            if (x < columns * 4) {
-                std::uint8_t last[8] = {};
-                std::memcpy(last, source + x, 4);
-                const EightBytes pair = premultipliedPair(last) | opaque;
-                std::memcpy(target + x, &pair, 4);
-            }
+            premultiplyPixels(source, target, std::size_t{columns} * 4,
+                              EightBytes{0, 0, 0, fourth, 0, 0, 0, fourth});
         }
     }
 }

@@ -70,10 +70,6 @@ constexpr png_alloc_size_t kMaxBlockBytes = 16u << 20;
 constexpr std::size_t kMaxBytesBeforeImageData = std::size_t{1} << 20;
 constexpr unsigned kMaxChunksBeforeImageData = 64;
 
-std::uint32_t bigEndian32(const std::uint8_t* at) {
-    return std::uint32_t{at[0]} << 24 | std::uint32_t{at[1]} << 16 | std::uint32_t{at[2]} << 8 | at[3];
-}
-
 /// How far a look over a file's chunks goes: to the first image data, or to the end chunk.
 enum class ChunkLook { ToImageData, ToEnd };
 
@@ -87,7 +83,7 @@ bool chunksAreWhole(std::span<const std::uint8_t> bytes, ChunkLook look) {
     bool imageData = false;
     for (;;) {
         if (bytes.size() - at < kFraming) return false;
-        const std::uint32_t length = bigEndian32(&bytes[at]);
+        const std::uint32_t length = png_get_uint_32(&bytes[at]);
         if (length > bytes.size() - at - kFraming) return false;
         const std::string_view type(reinterpret_cast<const char*>(&bytes[at + 4]), 4);
         if (chunks == 0 && type != "IHDR") return false;

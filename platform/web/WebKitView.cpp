@@ -360,9 +360,11 @@ bool WebKitView::shouldStart(const char* uri, ui::WebViewNavigationType type, bo
     const bool web = url->scheme() == "http" || url->scheme() == "https";
     // A frame's page of the page's own origin is the page's business; a frame's navigation to
     // another origin (the dialog's result address among them) is asked about as the page's is.
-    const char* page = webkit_web_view_get_uri(page_);
-    const auto pageURL = page ? net::URL::parse(page) : std::nullopt;
-    if (inFrame && web && pageURL && pageURL->origin() == url->origin()) return true;
+    if (inFrame && web) {
+        const char* page = webkit_web_view_get_uri(page_);
+        const auto pageURL = page ? net::URL::parse(page) : std::nullopt;
+        if (pageURL && pageURL->origin() == url->origin()) return true;
+    }
     if (delegate() && !delegate()->webViewShouldStartLoad(*this, net::URLRequest(*url), type)) return false;
     // A page goes to web pages alone: never to data, script, file or other addresses of the engine's.
     return own || web;

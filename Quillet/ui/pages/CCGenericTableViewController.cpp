@@ -314,7 +314,7 @@ bool CCGenericTableViewController::pageArrived(const std::string& url, bool wasP
     }
     _currentUIDescription = arrived;
     _pageImages->clear();
-    if (arrived->dataAvailable()) prepareArrivedData(arrived);
+    prepareArrivedData(arrived);
     if (const Value* redirect = arrived->uiElementForRedirect()) {
         handleRedirectElement(Value(*redirect));
         return true;

@@ -3,12 +3,10 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <unzip.h>
 #include <zip.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -18,7 +16,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/bytes/Text.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/SavedFile.h"
 
 namespace quillet {
 
@@ -34,12 +34,6 @@ std::vector<std::string_view> nameSteps(std::string_view name) {
         start = end + 1;
     }
     return steps;
-}
-
-std::string foldedCase(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return text;
 }
 
 }  // namespace
@@ -61,7 +55,7 @@ bool CCThemeEntryPaths::add(std::string_view name, std::string* conflict) {
         if (step.empty() || step == ".") continue;
         if (!spelling.empty()) spelling += '/';
         spelling += step;
-        paths.emplace_back(spelling, foldedCase(spelling));
+        paths.emplace_back(spelling, platform::bytes::asciiLowercased(spelling));
     }
     // Only the last step may be a file.
     const auto isFolder = [&](std::size_t i) { return i + 1 < paths.size() || name.ends_with('/'); };
@@ -128,14 +122,6 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-struct DescriptorCloser {
-    explicit DescriptorCloser(int descriptor) : descriptor(descriptor) {}
-    ~DescriptorCloser() { close(descriptor); }
-    DescriptorCloser(const DescriptorCloser&) = delete;
-    DescriptorCloser& operator=(const DescriptorCloser&) = delete;
-    int descriptor;
-};
-
 struct FileContents {
     std::string bytes;
     std::time_t modified = 0;
@@ -148,24 +134,11 @@ std::optional<FileContents> readRegularFile(const std::string& path, std::uint64
     struct stat named;
     if (stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || std::uint64_t(named.st_size) > limit)
         return std::nullopt;
-    // Not blocking, and checked again once open: what is there may have changed since.
-    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) return std::nullopt;
-    const DescriptorCloser closer(descriptor);
-    struct stat opened;
-    if (fstat(descriptor, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != named.st_dev ||
-        opened.st_ino != named.st_ino)
-        return std::nullopt;
-    FileContents contents{{}, opened.st_mtime};
-    char block[4096];
-    for (;;) {
-        const ssize_t got = read(descriptor, block, sizeof block);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return std::nullopt;
-        if (got == 0) return contents;
-        contents.bytes.append(block, std::size_t(got));
-        if (contents.bytes.size() > limit) return std::nullopt;
-    }
+    // Read as a saved file is: not blocking, and checked again once open, since what is there may
+    // have changed since.
+    std::optional<std::string> bytes = platform::readSavedFile(path, std::size_t(limit));
+    if (!bytes) return std::nullopt;
+    return FileContents{std::move(*bytes), named.st_mtime};
 }
 
 }  // namespace

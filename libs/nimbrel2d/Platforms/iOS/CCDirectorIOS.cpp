@@ -460,8 +460,7 @@ void CCDirectorDisplayLink::setAnimationInterval(double seconds) {
 }
 
 void CCDirectorDisplayLink::noteLateFrame(const platform::DisplayLink& link) {
-    const double now = link.timestamp(),
-                 period = link.frameInterval() * platform::DisplayLink::kRefreshInterval;
+    const double now = link.timestamp(), period = link.period();
     // Three periods and more: frames were skipped because the main thread was held up.
     if (lastFrameTime_ && now - *lastFrameTime_ >= 3 * period)
         platform::logDebug("CCDirector: a frame came %.0f ms after the one before",
